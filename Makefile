@@ -1,0 +1,41 @@
+# `make run` starts Tolvane; `make test` runs every test. Both install what is
+# missing first (scripts/bootstrap), so they work on a fresh Debian machine.
+JOBS ?= $(shell nproc)
+TEST_HOST := build/asan/src/testhost/tolvane-test-host
+
+.PHONY: run test bootstrap page build build-asan test-native test-page test-e2e bench clean
+
+run: build
+	./build/default/src/app/tolvane
+
+test: test-native test-page test-e2e
+
+bootstrap:
+	scripts/bootstrap
+
+page: bootstrap
+	cd frontend && npm run build
+
+build: page
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: page
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+test-native: build-asan
+	ctest --preset asan -j $(JOBS)
+
+test-page: bootstrap
+	cd frontend && npm test
+
+test-e2e: build-asan
+	cd frontend && TOLVANE_TEST_HOST=$(CURDIR)/$(TEST_HOST) npm run e2e
+
+bench: page
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+
+clean:
+	rm -rf build frontend/dist

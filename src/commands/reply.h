@@ -1,0 +1,23 @@
+#pragma once
+// What a command hands back to the page: its result, or one sentence for the
+// user. Nothing else crosses the bridge; technical detail goes to the log.
+
+#include <functional>
+#include <string>
+
+#include "util/json.h"
+
+namespace tolvane::commands {
+
+struct CommandReply {
+  bool ok = true;
+  Json value;  // the result, or the sentence as a JSON string
+
+  static CommandReply success(Json result) { return {true, std::move(result)}; }
+  static CommandReply failure(std::string sentence) { return {false, Json(std::move(sentence))}; }
+};
+
+// Answers the page once. The shell decides on which thread the answer lands.
+using ReplyFn = std::function<void(CommandReply)>;
+
+}  // namespace tolvane::commands

@@ -1,0 +1,58 @@
+#include "commands/router.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "commands/runtime_commands.h"
+#include "runtime/logging.h"
+
+namespace tolvane::commands {
+namespace {
+
+constexpr CommandSpec kCommands[] = {
+    {"health_check", CommandMode::sync, prepare_health_check},
+    {"runtime_information", CommandMode::sync, prepare_runtime_information},
+    {"verify_database", CommandMode::sync, prepare_verify_database},
+};
+
+// A command that throws has failed in a way its own sentences do not cover;
+// the page still gets one sentence and the log gets the detail.
+CommandReply run_guarded(std::string_view name, const CommandJob& job) {
+  try {
+    return job();
+  } catch (const std::exception& error) {
+    runtime::log_for("tolvane_lib::commands")->error("command {} failed: {}", name, error.what());
+  } catch (...) {
+    runtime::log_for("tolvane_lib::commands")->error("command {} failed with an unknown error", name);
+  }
+  return CommandReply::failure("Tolvane could not complete that request. Open the logs folder for technical details.");
+}
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() { return kCommands; }
+
+bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn reply) const {
+  const auto* spec = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [name](const CommandSpec& command) { return command.name == name; });
+  if (spec == std::end(kCommands)) return false;
+
+  CommandJob job;
+  try {
+    job = spec->prepare(CommandArguments(spec->name, args, state_));
+  } catch (const CommandRefused& refusal) {
+    reply(CommandReply::failure(refusal.what()));
+    return true;
+  }
+
+  if (spec->mode == CommandMode::sync) {
+    reply(run_guarded(spec->name, job));
+  } else {
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
+      reply(run_guarded(name, job));
+    });
+  }
+  return true;
+}
+
+}  // namespace tolvane::commands

@@ -1,0 +1,106 @@
+#include "runtime/logging.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <spdlog/details/log_msg.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+namespace tolvane::runtime {
+namespace {
+
+// The level in upper case ("TRACE", "INFO"); spdlog only offers lower case or a letter.
+class UpperCaseLevel final : public spdlog::custom_flag_formatter {
+ public:
+  void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+    auto name = spdlog::level::to_string_view(msg.level);
+    std::string upper(name.data(), name.size());
+    if (upper == "WARNING") upper = "WARN";
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    dest.append(upper.data(), upper.data() + upper.size());
+  }
+  std::unique_ptr<custom_flag_formatter> clone() const override {
+    return std::make_unique<UpperCaseLevel>();
+  }
+};
+
+std::unique_ptr<spdlog::formatter> line_layout() {
+  auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc);
+  formatter->add_flag<UpperCaseLevel>('*').set_pattern("[%Y-%m-%d][%H:%M:%S][%n][%*] %v");
+  return formatter;
+}
+
+// Every logger writes to one distributing sink whose destinations start_log
+// swaps under the sink's own lock, so loggers handed out earlier stay valid.
+struct LogRegistry {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> destinations = std::make_shared<spdlog::sinks::dist_sink_mt>();
+  std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers;
+};
+
+LogRegistry& registry() {
+  static LogRegistry instance;
+  return instance;
+}
+
+// An oversized log is replaced rather than rotated: no older file remains.
+void drop_oversized_log(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!error && size > kLogFileSizeLimit) std::filesystem::remove(file, error);
+}
+
+}  // namespace
+
+std::filesystem::path log_file_path(const std::filesystem::path& logs_directory,
+                                    std::string_view product_name) {
+  return logs_directory / (std::string(product_name) + ".log");
+}
+
+void start_log(const std::filesystem::path& logs_directory, std::string_view product_name,
+               bool to_standard_output) {
+  std::vector<spdlog::sink_ptr> sinks;
+  if (to_standard_output) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+  std::string file_problem;
+  try {
+    std::filesystem::create_directories(logs_directory);
+    const auto file = log_file_path(logs_directory, product_name);
+    drop_oversized_log(file);
+    sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false));
+  } catch (const std::exception& error) {
+    file_problem = error.what();
+  }
+  for (auto& sink : sinks) {
+    sink->set_formatter(line_layout());
+    sink->set_level(spdlog::level::trace);
+  }
+  registry().destinations->set_sinks(std::move(sinks));
+  if (!file_problem.empty()) log_for("tolvane_lib")->error("could not open the log file: {}", file_problem);
+}
+
+void stop_log() {
+  auto& destinations = *registry().destinations;
+  destinations.flush();
+  destinations.set_sinks({});
+}
+
+std::shared_ptr<spdlog::logger> log_for(std::string_view target) {
+  auto& logs = registry();
+  std::lock_guard lock(logs.mutex);
+  if (auto found = logs.loggers.find(target); found != logs.loggers.end()) return found->second;
+  auto logger = std::make_shared<spdlog::logger>(std::string(target), logs.destinations);
+  logger->set_level(spdlog::level::trace);
+  logger->flush_on(spdlog::level::trace);
+  logs.loggers.emplace(std::string(target), logger);
+  return logger;
+}
+
+}  // namespace tolvane::runtime

@@ -1,0 +1,100 @@
+#pragma once
+// The managed state: the objects start-up builds once and every command that
+// needs them receives by type. They live until the process ends and are never
+// replaced; ApplicationState is read-only after registration.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "database/migrations.h"
+
+namespace tolvane::runtime {
+
+// The folders of one installation, in the order the runtime reports them.
+struct RuntimePaths {
+  std::filesystem::path data_directory;
+  std::filesystem::path database_path;
+  std::filesystem::path attachments_directory;
+  std::filesystem::path backup_directory;
+  std::filesystem::path export_directory;
+  std::filesystem::path import_directory;
+  std::filesystem::path logs_directory;
+};
+
+// What a backup or restore job needs; every job takes its own copy.
+struct BackupPaths {
+  std::filesystem::path database_file;
+  std::filesystem::path data_directory;
+  std::filesystem::path database_path;
+  std::filesystem::path attachments_directory;
+  std::filesystem::path backup_directory;
+};
+
+struct ApplicationState {
+  database::DatabaseHandle database;
+  BackupPaths backup;
+  RuntimePaths paths;
+};
+
+// The signed-in staff member.
+struct StaffSession {
+  std::string staffId;
+  std::string displayName;
+  std::string role;
+  std::string signedInAt;  // RFC 3339
+};
+
+struct SessionState {
+  mutable std::mutex mutex;
+  std::optional<StaffSession> session;
+
+  std::optional<StaffSession> current() const {
+    std::lock_guard lock(mutex);
+    return session;
+  }
+};
+
+// Set once the first exit request has been looked at.
+struct BackupTriggers {
+  std::atomic<bool> exit_backup_handled{false};
+};
+
+// The technician mode's session.
+struct ServiceAdminSession {
+  bool authenticated = false;
+  std::int64_t authenticated_at_ms = 0;
+  std::int64_t last_activity_ms = 0;
+};
+
+struct ServiceState {
+  mutable std::mutex mutex;
+  std::optional<ServiceAdminSession> admin_session;
+};
+
+// The registry through which commands reach the managed state. Start-up fills
+// it once; before that every member is empty and commands that need state are
+// refused.
+class ManagedState {
+ public:
+  void manage(std::shared_ptr<const ApplicationState> application, std::shared_ptr<SessionState> session,
+              std::shared_ptr<BackupTriggers> triggers, std::shared_ptr<ServiceState> service);
+
+  std::shared_ptr<const ApplicationState> application() const;
+  std::shared_ptr<SessionState> session() const;
+  std::shared_ptr<BackupTriggers> triggers() const;
+  std::shared_ptr<ServiceState> service() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const ApplicationState> application_;
+  std::shared_ptr<SessionState> session_;
+  std::shared_ptr<BackupTriggers> triggers_;
+  std::shared_ptr<ServiceState> service_;
+};
+
+}  // namespace tolvane::runtime

@@ -1,0 +1,43 @@
+#include "util/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+std::string system_error_text() { return std::strerror(errno); }
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+Expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  std::filesystem::path part = target;
+  part += ".part";
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Unexpected(system_error_text());
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  std::string problem = written ? std::string() : system_error_text();
+  if (::close(fd) != 0 && problem.empty()) problem = system_error_text();
+  if (problem.empty() && ::rename(part.c_str(), target.c_str()) != 0) problem = system_error_text();
+  if (!problem.empty()) {
+    ::unlink(part.c_str());
+    return Unexpected(problem);
+  }
+  return {};
+}
+
+}  // namespace tolvane

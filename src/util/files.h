@@ -1,0 +1,16 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "util/expected.h"
+
+namespace tolvane {
+
+// Writes `bytes` to a `.part` sibling of `target`, syncs it and renames it over
+// `target`, so readers see the old file or the whole new one. On failure the
+// `.part` file is removed and `target` is untouched; the error is the system's text.
+[[nodiscard]] Expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
+                                                                std::string_view bytes);
+
+}  // namespace tolvane

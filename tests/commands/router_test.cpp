@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "commands/router.h"
+#include "runtime/startup.h"
+#include "shell/bridge.h"
+#include "support/temp_dir.h"
+
+namespace tolvane::commands {
+namespace {
+
+// A desktop that is never shown: these tests only reach application commands.
+class NoDesktop final : public shell::DesktopServices {
+ public:
+  std::string show_message(const shell::MessageDialog& dialog) override { return dialog.buttons.back(); }
+  Json open_dialog(const Json&) override { return nullptr; }
+  std::optional<std::filesystem::path> save_dialog(const Json&) override { return std::nullopt; }
+  bool open_path(const std::filesystem::path&) override { return true; }
+};
+
+class RouterTest : public ::testing::Test {
+ protected:
+  // Invokes through the bridge, as the page does, and waits for the one reply.
+  CommandReply invoke(std::string_view command, const Json& args = Json::object()) {
+    std::mutex mutex;
+    std::condition_variable replied;
+    std::optional<CommandReply> answer;
+    int replies = 0;
+    bridge_.invoke(command, args, [&](CommandReply reply) {
+      std::lock_guard lock(mutex);
+      answer = std::move(reply);
+      ++replies;
+      replied.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    replied.wait(lock, [&] { return answer.has_value(); });
+    EXPECT_EQ(replies, 1);
+    return *answer;
+  }
+
+  void start_up() {
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    ASSERT_TRUE(ready) << ready.error();
+  }
+
+  testing::TempDir dir_;
+  runtime::ManagedState state_;
+  runtime::TaskPool pool_{2};
+  CommandRouter router_{state_, pool_};
+  NoDesktop desktop_;
+  shell::Bridge bridge_{router_, desktop_, state_};
+};
+
+TEST_F(RouterTest, HealthCheckAnswersReadyWithoutState) {
+  const auto reply = invoke("health_check");
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.value, "Tolvane is ready");
+}
+
+TEST_F(RouterTest, NamesMatchExactlyAndCaseSensitively) {
+  for (const char* name : {"Health_check", "health_check ", "HEALTH_CHECK", "health", "", "nope"}) {
+    const auto reply = invoke(name);
+    EXPECT_FALSE(reply.ok) << name;
+    EXPECT_EQ(reply.value, "Command " + std::string(name) + " not found");
+  }
+}
+
+TEST_F(RouterTest, StateCommandsAreRefusedBeforeStartUp) {
+  const auto reply = invoke("runtime_information");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value, "state not managed for field `state` on command `runtime_information`");
+}
+
+TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {
+  start_up();
+  const auto reply = invoke("runtime_information");
+  ASSERT_TRUE(reply.ok) << reply.value;
+  const auto data = (dir_ / "data").string();
+  const Json expected = {{"version", "0.1.0"},
+                         {"dataDirectory", data},
+                         {"databasePath", data + "/tolvane.sqlite3"},
+                         {"attachmentsDirectory", data + "/attachments"},
+                         {"backupDirectory", data + "/backups"},
+                         {"exportDirectory", data + "/exports"},
+                         {"importDirectory", data + "/imports"},
+                         {"logsDirectory", (dir_ / "logs").string()},
+                         {"schemaVersion", 5}};
+  EXPECT_EQ(reply.value.dump(), expected.dump());
+}
+
+TEST_F(RouterTest, VerifyDatabaseAnswersNullOnAHealthyFileAndASentenceWhenItIsGone) {
+  start_up();
+  EXPECT_EQ(invoke("verify_database").value, nullptr);
+
+  std::filesystem::remove(dir_ / "data" / "tolvane.sqlite3");
+  const auto reply = invoke("verify_database");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value,
+            "Tolvane found a problem while checking the database. No data was changed. Open the logs folder for "
+            "technical details.");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "tolvane.sqlite3")) << "verification must not create the file";
+}
+
+TEST_F(RouterTest, DesktopCommandsOutsideTheAllowListAreRefused) {
+  for (const char* name : {"plugin:log|log", "plugin:window|set_title", "plugin:fs|write_file", "plugin:shell|execute"}) {
+    const auto reply = invoke(name, Json::object());
+    EXPECT_FALSE(reply.ok) << name;
+    EXPECT_NE(reply.value.get<std::string>().find("not allowed"), std::string::npos) << name;
+  }
+}
+
+TEST_F(RouterTest, WriteTextFileReachesOnlyThePathTheSaveDialogReturned) {
+  const auto target = dir_ / "report.csv";
+  const auto reply = invoke("plugin:fs|write_text_file", {{"path", target.string()}, {"contents", "a,b\n"}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(RouterTest, OpenPathReachesOnlyTheInstallationFolders) {
+  start_up();
+  EXPECT_TRUE(invoke("plugin:opener|open_path", {{"path", (dir_ / "data" / "backups").string()}}).ok);
+  EXPECT_TRUE(invoke("plugin:opener|open_path", {{"path", (dir_ / "logs").string()}}).ok);
+  for (const auto& other : {dir_.path(), dir_ / "data" / "backups" / ".." / "..", std::filesystem::path("/etc")})
+    EXPECT_FALSE(invoke("plugin:opener|open_path", {{"path", other.string()}}).ok) << other;
+}
+
+}  // namespace
+}  // namespace tolvane::commands

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "runtime/backup_paths.h"
+#include "runtime/startup.h"
+#include "support/temp_dir.h"
+
+namespace tolvane::runtime {
+namespace {
+
+TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
+  testing::TempDir dir;
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, {dir / "home/data", dir / "home/logs"});
+  ASSERT_TRUE(ready) << ready.error();
+
+  for (const char* folder : {"data", "data/attachments", "data/backups", "data/exports", "data/imports", "logs"})
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "home" / folder)) << folder;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "home/data/tolvane.sqlite3"));
+
+  ASSERT_TRUE(state.application());
+  EXPECT_EQ(state.application()->database.path, dir / "home/data/tolvane.sqlite3");
+  EXPECT_EQ(state.application()->backup.backup_directory, dir / "home/data/backups");
+  EXPECT_TRUE(state.session() && !state.session()->current());
+  EXPECT_TRUE(state.triggers() && !state.triggers()->exit_backup_handled);
+  EXPECT_TRUE(state.service());
+}
+
+TEST(StartUp, AnUnresolvedDirectoryStopsWithTheShellText) {
+  testing::TempDir dir;
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, {Unexpected(std::string("unknown path")), dir / "logs"});
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error(), "unknown path");
+  EXPECT_FALSE(state.application());
+}
+
+TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
+  struct Case {
+    const char* blocked;  // a file standing where this folder must go
+    const char* role;
+  };
+  const Case cases[] = {{"data", "business data"}, {"data/attachments", "attachments"}, {"data/backups", "backup"},
+                        {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    std::filesystem::create_directories((dir / c.blocked).parent_path());
+    std::ofstream(dir / c.blocked) << "not a folder";
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+    ASSERT_FALSE(ready) << c.blocked;
+    const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
+                               (dir / c.blocked).string() + ": ";
+    EXPECT_EQ(ready.error().substr(0, prefix.size()), prefix) << ready.error();
+    EXPECT_FALSE(state.application());
+  }
+}
+
+TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
+  testing::TempDir dir;
+  {
+    ManagedState first;
+    ASSERT_TRUE(setup_runtime_on_app_start(first, {dir / "data", dir / "logs"}));
+  }
+  auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
+  ASSERT_TRUE(connection);
+  connection->exec("PRAGMA user_version = 6");
+
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 6, supported 5)");
+}
+
+TEST(PathInsideBaseDir, JudgesComponentsNotText) {
+  struct Case {
+    const char* base;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"/d/data", "/d/data/tolvane.sqlite3", true},
+      {"/d/data", "/d/data/./attachments", true},
+      {"/d/data/", "/d/data/backups", true},
+      {"/d/data", "/d/data", false},                // nothing after the base
+      {"/d/data", "/d/data-old/backups", false},    // a text prefix is not a folder
+      {"/d/data", "/d/data/../elsewhere", false},
+      {"/d/data", "/d/data/a/../../x", false},
+      {"/d/data", "/etc/passwd", false},
+      {"/d/data", "relative/data/x", false},
+  };
+  for (const auto& c : cases) {
+    auto checked = path_inside_base_dir(c.base, c.path);
+    EXPECT_EQ(checked.has_value(), c.inside) << c.base << " ∋ " << c.path;
+    if (!checked) EXPECT_EQ(checked.error().technical_text(), std::string("unsafe or non-portable archive path: ") + c.path);
+  }
+}
+
+TEST(PrepareBackupDirectory, RefusesPathsOutsideTheDataDirectoryAndAForeignDatabaseFile) {
+  testing::TempDir dir;
+  auto paths = runtime_paths_for(dir / "data", dir / "logs");
+
+  auto outside = paths;
+  outside.attachments_directory = dir / "elsewhere/attachments";
+  auto refused = prepare_backup_directory(outside.database_path, outside);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().technical_text(),
+            "unsafe or non-portable archive path: " + (dir / "elsewhere/attachments").string());
+
+  auto foreign = prepare_backup_directory(dir / "data/other.sqlite3", paths);
+  ASSERT_FALSE(foreign);
+  EXPECT_EQ(foreign.error().technical_text(),
+            "invalid Tolvane backup: database handle and application paths refer to different files");
+
+  auto prepared = prepare_backup_directory(paths.database_path, paths);
+  ASSERT_TRUE(prepared);
+  EXPECT_TRUE(std::filesystem::is_directory(paths.backup_directory));
+  EXPECT_EQ(prepared->database_file, paths.database_path);
+}
+
+}  // namespace
+}  // namespace tolvane::runtime
