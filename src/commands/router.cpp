@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
 #include "runtime/logging.h"
 
@@ -13,6 +14,7 @@ constexpr CommandSpec kCommands[] = {
     {"health_check", CommandMode::sync, prepare_health_check},
     {"runtime_information", CommandMode::sync, prepare_runtime_information},
     {"verify_database", CommandMode::sync, prepare_verify_database},
+    {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
 };
 
 // A command that throws has failed in a way its own sentences do not cover;

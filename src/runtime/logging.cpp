@@ -21,8 +21,9 @@ class UpperCaseLevel final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
     auto name = spdlog::level::to_string_view(msg.level);
+    // The five levels read TRACE, DEBUG, INFO, WARN and ERROR.
+    if (msg.level == spdlog::level::warn) name = "warn";
     std::string upper(name.data(), name.size());
-    if (upper == "WARNING") upper = "WARN";
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     dest.append(upper.data(), upper.data() + upper.size());

@@ -7,6 +7,7 @@
 //
 // A small stand-in for std::expected, which this compiler does not ship yet.
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -56,16 +57,16 @@ class [[nodiscard]] Expected<void, E> {
  public:
   Expected() = default;
   template <typename G>
-  Expected(Unexpected<G> unexpected) : error_(std::move(unexpected.error)), failed_(true) {}
+  Expected(Unexpected<G> unexpected) : error_(std::in_place, std::move(unexpected.error)) {}
 
-  bool has_value() const noexcept { return !failed_; }
+  bool has_value() const noexcept { return !error_.has_value(); }
   explicit operator bool() const noexcept { return has_value(); }
-  E& error() & { return error_; }
-  const E& error() const& { return error_; }
+  E& error() & { return *error_; }
+  const E& error() const& { return *error_; }
+  E&& error() && { return std::move(*error_); }
 
  private:
-  E error_{};
-  bool failed_ = false;
+  std::optional<E> error_;
 };
 
 }  // namespace tolvane

@@ -41,7 +41,8 @@ TEST(CommandArguments, RefusesWithTheShellSentenceNamingKeyAndCommand) {
 
 TEST(CommandArguments, NeverEchoesTheValueSent) {
   runtime::ManagedState state;
-  CommandArguments arguments("quick_login", Json::parse(R"({"pin":918273})"), state);
+  const Json args = Json::parse(R"({"pin":918273})");
+  CommandArguments arguments("quick_login", args, state);
   try {
     (void)arguments.required_text("pin");
     FAIL() << "a number was accepted as the PIN text";

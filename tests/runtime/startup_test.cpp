@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "database/connection.h"
 #include "runtime/backup_paths.h"
 #include "runtime/startup.h"
 #include "support/temp_dir.h"
@@ -93,7 +94,9 @@ TEST(PathInsideBaseDir, JudgesComponentsNotText) {
   for (const auto& c : cases) {
     auto checked = path_inside_base_dir(c.base, c.path);
     EXPECT_EQ(checked.has_value(), c.inside) << c.base << " ∋ " << c.path;
-    if (!checked) EXPECT_EQ(checked.error().technical_text(), std::string("unsafe or non-portable archive path: ") + c.path);
+    if (!checked) {
+      EXPECT_EQ(checked.error().technical_text(), std::string("unsafe or non-portable archive path: ") + c.path);
+    }
   }
 }
 

@@ -1,0 +1,81 @@
+#include "backup/backup_error.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "util/text.h"
+
+namespace tolvane::backup {
+
+BackupError BackupError::of(BackupErrorKind kind, std::string detail) {
+  BackupError error;
+  error.kind = kind;
+  error.detail = std::move(detail);
+  return error;
+}
+
+BackupError BackupError::io(std::string context, std::filesystem::path path, std::error_code source) {
+  BackupError error;
+  error.kind = BackupErrorKind::Io;
+  error.io_context = std::move(context);
+  error.io_path = std::move(path);
+  error.io_source = source;
+  return error;
+}
+
+BackupError BackupError::unsupported_format_version(std::int64_t found, std::int64_t supported) {
+  BackupError error;
+  error.kind = BackupErrorKind::UnsupportedFormatVersion;
+  error.found = found;
+  error.supported = supported;
+  return error;
+}
+
+BackupError BackupError::unsupported_schema_version(std::int64_t found, std::int64_t supported) {
+  BackupError error = unsupported_format_version(found, supported);
+  error.kind = BackupErrorKind::UnsupportedSchemaVersion;
+  return error;
+}
+
+std::string BackupError::technical_text() const {
+  switch (kind) {
+    case BackupErrorKind::OperationInProgress:
+      return "another Tolvane backup or restore operation is already running";
+    case BackupErrorKind::Io:
+      return fmt::format("{} failed for {}: {}", io_context, path_text(io_path), io_source.message());
+    case BackupErrorKind::Sqlite:
+      return fmt::format("SQLite backup operation failed: {}", detail);
+    case BackupErrorKind::Database:
+      return fmt::format("Tolvane database operation failed: {}", detail);
+    case BackupErrorKind::Zip:
+      return fmt::format("backup archive operation failed: {}", detail);
+    case BackupErrorKind::WalkDirectory:
+      return fmt::format("could not enumerate Tolvane attachments: {}", detail);
+    case BackupErrorKind::ManifestJson:
+      return fmt::format("backup manifest is not valid JSON: {}", detail);
+    case BackupErrorKind::InvalidArchive:
+      return fmt::format("invalid Tolvane backup: {}", detail);
+    case BackupErrorKind::UnsupportedFormatVersion:
+      return fmt::format("backup format version {} is not supported (maximum {})", found, supported);
+    case BackupErrorKind::UnsupportedSchemaVersion:
+      return fmt::format("backup schema version {} is newer than this Tolvane build supports ({})", found, supported);
+    case BackupErrorKind::UnsafePath:
+      return fmt::format("unsafe or non-portable archive path: {}", detail);
+    case BackupErrorKind::EntryTooLarge:
+      return fmt::format("backup entry {} exceeded its declared size", detail);
+    case BackupErrorKind::ChecksumMismatch:
+      return fmt::format("checksum mismatch for backup entry {}", detail);
+    case BackupErrorKind::MissingAttachment:
+      return fmt::format("attachment file recorded by Tolvane is missing: {}", detail);
+    case BackupErrorKind::AttachmentMetadataMismatch:
+      return fmt::format("attachment file does not match its database metadata: {}", detail);
+    case BackupErrorKind::RollbackFailed:
+      return fmt::format("Tolvane could not replace live data and rollback also failed: {}", detail);
+    case BackupErrorKind::InvalidRetentionPolicy:
+      return "backup retention policy must keep at least one generation per category";
+  }
+  return "unknown backup error";
+}
+
+}  // namespace tolvane::backup

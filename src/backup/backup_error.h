@@ -1,0 +1,58 @@
+// BackupError: the error of the backup and restore code, one kind per failure
+// with its technical text (logged; the page gets a sentence instead).
+//
+//   return Unexpected(BackupError::of(BackupErrorKind::InvalidArchive, "manifest.json is missing"));
+//   ...
+//   log(error.technical_text());  // "invalid Tolvane backup: manifest.json is missing"
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace tolvane::backup {
+
+enum class BackupErrorKind {
+  OperationInProgress,
+  Io,
+  Sqlite,
+  Database,
+  Zip,
+  WalkDirectory,
+  ManifestJson,
+  InvalidArchive,
+  UnsupportedFormatVersion,
+  UnsupportedSchemaVersion,
+  UnsafePath,
+  EntryTooLarge,
+  ChecksumMismatch,
+  MissingAttachment,
+  AttachmentMetadataMismatch,
+  RollbackFailed,
+  InvalidRetentionPolicy,
+};
+
+struct BackupError {
+  BackupErrorKind kind = BackupErrorKind::OperationInProgress;
+  // The text that the kinds with one text carry (Sqlite to RollbackFailed).
+  std::string detail;
+  // Io: what was being done, to which path, and the system's error.
+  std::string io_context;
+  std::filesystem::path io_path;
+  std::error_code io_source;
+  // UnsupportedFormatVersion and UnsupportedSchemaVersion.
+  std::int64_t found = 0;
+  std::int64_t supported = 0;
+
+  // A kind with its text, or one of the two kinds without fields.
+  [[nodiscard]] static BackupError of(BackupErrorKind kind, std::string detail = {});
+  [[nodiscard]] static BackupError io(std::string context, std::filesystem::path path, std::error_code source);
+  [[nodiscard]] static BackupError unsupported_format_version(std::int64_t found, std::int64_t supported);
+  [[nodiscard]] static BackupError unsupported_schema_version(std::int64_t found, std::int64_t supported);
+
+  // The display text, for instance "invalid Tolvane backup: {detail}".
+  [[nodiscard]] std::string technical_text() const;
+};
+
+}  // namespace tolvane::backup

@@ -1,0 +1,179 @@
+#include "commands/repository_command.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "repository/dispatcher.h"
+#include "repository/permissions.h"
+#include "repository/settings_store.h"
+#include "repository/time.h"
+#include "runtime/logging.h"
+
+namespace tolvane::commands {
+namespace {
+
+constexpr std::int64_t kServiceAdminIdleLimitMs = 1'200'000;
+
+// Need an active Service Admin session, whoever is signed in.
+constexpr std::array<std::string_view, 2> kServiceAdminOperations = {"getMessagingStatus", "saveTwilioConfiguration"};
+
+// Free of the sign-in rule.
+constexpr std::array<std::string_view, 30> kReadOnlyOperations = {
+    "getShopSettings",
+    "getClient",
+    "searchClients",
+    "getPet",
+    "searchPets",
+    "getService",
+    "listServices",
+    "listStaff",
+    "getAppointment",
+    "listAppointments",
+    "findAppointmentConflicts",
+    "getGroomingDraft",
+    "getLastGroomingRecord",
+    "listGroomingRecords",
+    "getTransaction",
+    "getTransactionForAppointment",
+    "listTransactions",
+    "getSnapshot",
+    "searchGlobal",
+    "getReports",
+    "listAuditLog",
+    "listMessageTemplates",
+    "listMessages",
+    "listClientPhones",
+    "getMessagingReadiness",
+    "listPricingRules",
+    "quoteServicePrice",
+    "listScheduleBlocks",
+    "listWaitlistEntries",
+    "listStaffAvailability",
+};
+
+struct OperationPermission {
+  std::string_view operation;
+  std::string_view permission;
+};
+
+// Need, when sign-in is on, a signed-in member who holds the permission.
+constexpr std::array<OperationPermission, 20> kOperationPermissions = {{
+    {"createStaff", "staff.manage"},
+    {"updateStaff", "staff.manage"},
+    {"setStaffActive", "staff.manage"},
+    {"setStaffPin", "staff.manage"},
+    {"setStaffPassword", "staff.manage"},
+    {"saveStaffAvailability", "staff.manage"},
+    {"deleteStaffAvailability", "staff.manage"},
+    {"updateShopSettings", "settings.manage"},
+    {"createService", "services.manage"},
+    {"updateService", "services.manage"},
+    {"deactivateService", "services.manage"},
+    {"savePricingRule", "services.manage"},
+    {"deletePricingRule", "services.manage"},
+    {"executeImport", "data.manage"},
+    {"exportRecords", "data.manage"},
+    {"seedDemoShop", "data.manage"},
+    {"resetDemoData", "data.manage"},
+    {"recordMessage", "messages.write"},
+    {"sendSms", "messages.write"},
+    {"saveTwilioConfiguration", "settings.manage"},
+}};
+
+bool is_service_admin_operation(std::string_view operation) {
+  return std::find(kServiceAdminOperations.begin(), kServiceAdminOperations.end(), operation) !=
+         kServiceAdminOperations.end();
+}
+
+bool is_read_only_operation(std::string_view operation) {
+  return std::find(kReadOnlyOperations.begin(), kReadOnlyOperations.end(), operation) != kReadOnlyOperations.end();
+}
+
+std::optional<std::string_view> permission_for(std::string_view operation) {
+  const auto* found =
+      std::find_if(kOperationPermissions.begin(), kOperationPermissions.end(),
+                   [operation](const OperationPermission& entry) { return entry.operation == operation; });
+  if (found == kOperationPermissions.end()) return std::nullopt;
+  return found->permission;
+}
+
+// Why the request may not go on, or nothing when it may.
+std::optional<std::string> refusal(const std::string& operation, const std::filesystem::path& database_file,
+                                   const runtime::SessionState& session, runtime::ServiceState& service) {
+  const bool service_admin_operation = is_service_admin_operation(operation);
+  if (service_admin_operation && !service_admin_session_active(service, repository::now_unix_ms()))
+    return "Sign in to Service Admin to use this control.";
+
+  const bool sign_in_on = repository::sign_in_required(database_file);
+  const auto signed_in = session.current();
+
+  // A technician's Service Admin work is not staff work.
+  if (service_admin_operation && service_admin_session_active(service, repository::now_unix_ms())) return std::nullopt;
+  if (!sign_in_on || is_read_only_operation(operation)) return std::nullopt;
+  if (!signed_in) return "Please sign in before making changes.";
+
+  const auto permission = permission_for(operation);
+  if (!permission) return std::nullopt;
+  const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
+  if (allowed && *allowed) return std::nullopt;
+  return fmt::format("Your role does not have the {} permission.", *permission);
+}
+
+CommandReply dispatch(const repository::RepositoryContext& context, const std::string& operation, const Json& args) {
+  const auto log = runtime::log_for("tolvane_lib::commands");
+  try {
+    auto result = repository::dispatch_repository_operation(context, operation, args);
+    if (result) return CommandReply::success(std::move(*result));
+    log->error("repository operation {} failed: {}", operation, repository::repository_error_display(result.error()));
+    return CommandReply::failure(repository::repository_error_user_message(result.error()));
+  } catch (const std::exception& error) {
+    log->error("repository operation {} could not be joined: {}", operation, error.what());
+  } catch (...) {
+    log->error("repository operation {} could not be joined: unknown failure", operation);
+  }
+  return CommandReply::failure("Tolvane could not complete that operation. Please try again.");
+}
+
+}  // namespace
+
+bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms) {
+  std::lock_guard lock(service.mutex);
+  auto& session = service.admin_session;
+  if (!session) return false;
+  if (!session->authenticated || now_ms - session->last_activity_ms > kServiceAdminIdleLimitMs) {
+    session.reset();
+    return false;
+  }
+  session->last_activity_ms = now_ms;
+  return true;
+}
+
+CommandReply run_repository_command(const std::string& operation, const Json& args,
+                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    runtime::ServiceState& service) {
+  const repository::RepositoryContext context{application.database.path, application.paths.attachments_directory,
+                                              application.paths.export_directory};
+  if (auto refused = refusal(operation, context.database_file, session, service))
+    return CommandReply::failure(std::move(*refused));
+  return dispatch(context, operation, args);
+}
+
+CommandJob prepare_tolvane_repository(const CommandArguments& arguments) {
+  std::string operation = arguments.required_text("operation");
+  Json args = arguments.required_array("args");
+  auto application = arguments.application();
+  auto session = arguments.session();
+  auto service = arguments.service();
+  return [operation = std::move(operation), args = std::move(args), application = std::move(application),
+          session = std::move(session), service = std::move(service)] {
+    return run_repository_command(operation, args, *application, *session, *service);
+  };
+}
+
+}  // namespace tolvane::commands

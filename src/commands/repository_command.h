@@ -1,0 +1,38 @@
+#pragma once
+// tolvane_repository {operation, args}: the one command through which shop
+// data reaches the page, and the one place where access to it is decided.
+// In this order: the two messaging-configuration operations need an active
+// Service Admin session; when the shop has switched sign-in on (setting
+// `security.login_enabled`, read afresh for every request) every operation
+// but the reads needs a signed-in staff member; the permission-gated
+// operations also need that member to hold their permission. A refusal
+// answers its sentence and dispatches nothing. Otherwise the dispatcher runs
+// the operation; a failure is logged (target `tolvane_lib::commands`) with its
+// technical text and the page gets only its sentence.
+//
+// Asynchronous: prepared on the calling thread, run on the worker pool.
+
+#include <cstdint>
+#include <string>
+
+#include "commands/router.h"
+#include "runtime/state.h"
+#include "util/json.h"
+
+namespace tolvane::commands {
+
+// Reads `operation` (text) and `args` (array), then the application, session
+// and service state.
+CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
+
+// The command's body. Blocks on the database; keep it off the event loop.
+CommandReply run_repository_command(const std::string& operation, const Json& args,
+                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    runtime::ServiceState& service);
+
+// True while the Service Admin session is authenticated and its last activity
+// lies at most 1,200,000 ms before `now_ms`; asking renews it to `now_ms`. An
+// expired session is cleared and answers false.
+bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms);
+
+}  // namespace tolvane::commands

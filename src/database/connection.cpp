@@ -1,0 +1,156 @@
+#include "database/connection.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "database/schema.h"
+#include "util/text.h"
+
+namespace tolvane::database {
+
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+constexpr const char* kConnectionPragmas[] = {
+    "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",  "PRAGMA synchronous = NORMAL",
+    "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY", "PRAGMA recursive_triggers = ON",
+};
+
+// The first foreign-key violation as "{table} row {rowid} references {parent}".
+constexpr std::string_view kFirstForeignKeyViolation =
+    "SELECT printf('%s row %d references %s', \"table\", rowid, parent) FROM pragma_foreign_key_check LIMIT 1";
+
+// The file name handed to SQLite. This SQLite is built to read names that start
+// with "file:" as URIs whatever the open flags say, so such a relative name is
+// prefixed with "./" to stay a plain file name.
+std::string sqlite_file_name(const std::filesystem::path& path) {
+  std::string name = path.string();
+  if (name.find('\0') != std::string::npos) {
+    throw SqliteError(SQLITE_CANTOPEN, "the database path contains a NUL character");
+  }
+  if (name.starts_with("file:")) {
+    name.insert(0, "./");
+  }
+  return name;
+}
+
+// Opens read-write in serialized mode with the busy timeout and every pragma.
+// A failure closes the connection (the Connection owns it) before it is thrown.
+Connection open_configured(const std::filesystem::path& path, bool create_missing) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create_missing ? SQLITE_OPEN_CREATE : 0);
+  Connection connection = Connection::open(sqlite_file_name(path), flags);
+  connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+  for (const char* pragma : kConnectionPragmas) {
+    connection.exec(pragma);
+  }
+  return connection;
+}
+
+// The first row of "PRAGMA integrity_check"; "ok" for a healthy file.
+std::string first_integrity_check_row(Connection& connection) {
+  Statement check = connection.prepare("PRAGMA integrity_check");
+  return check.step() ? check.column_text(0) : std::string("ok");
+}
+
+std::optional<std::string> first_foreign_key_violation(Connection& connection) {
+  Statement check = connection.prepare(kFirstForeignKeyViolation);
+  if (!check.step()) {
+    return std::nullopt;
+  }
+  return check.column_text(0);
+}
+
+using backup::BackupError;
+using backup::BackupErrorKind;
+
+BackupError invalid_archive(std::string text) {
+  return BackupError::of(BackupErrorKind::InvalidArchive, std::move(text));
+}
+
+Expected<DatabaseInspection, BackupError> inspect_open_database(Connection& connection,
+                                                                std::optional<std::int64_t> expected_schema) {
+  connection.exec("PRAGMA foreign_keys = ON");
+  const std::int64_t application_id = connection.query_int64("PRAGMA application_id");
+  if (application_id != kApplicationId) {
+    return Unexpected(
+        invalid_archive("database application id is " + std::to_string(application_id) + ", expected 1414483030"));
+  }
+  const std::int64_t schema_version = connection.query_int64("PRAGMA user_version");
+  if (schema_version < 1) {
+    return Unexpected(invalid_archive("database schema version is missing"));
+  }
+  if (schema_version > kNewestSchemaVersion) {
+    return Unexpected(BackupError::unsupported_schema_version(schema_version, kNewestSchemaVersion));
+  }
+  if (expected_schema && *expected_schema != schema_version) {
+    return Unexpected(invalid_archive("manifest declares schema " + std::to_string(*expected_schema) +
+                                      ", but its database is schema " + std::to_string(schema_version)));
+  }
+  Statement integrity = connection.prepare("PRAGMA integrity_check");
+  while (integrity.step()) {
+    if (std::string row = integrity.column_text(0); row != "ok") {
+      return Unexpected(invalid_archive("SQLite integrity check failed: " + row));
+    }
+  }
+  if (auto violation = first_foreign_key_violation(connection)) {
+    return Unexpected(invalid_archive("SQLite foreign-key check failed: " + *violation));
+  }
+  return DatabaseInspection{schema_version, application_id};
+}
+
+}  // namespace
+
+DatabaseResult<Connection> open_connection(const std::filesystem::path& path) {
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> { return open_configured(path, true); });
+}
+
+DatabaseResult<void> check_foreign_keys(Connection& connection) {
+  return returning_sqlite_errors([&]() -> DatabaseResult<void> {
+    if (auto violation = first_foreign_key_violation(connection)) {
+      return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(*violation)}));
+    }
+    return {};
+  });
+}
+
+DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path) {
+  // Verifying must not create the file it was asked about: SQLite would make a
+  // new, empty and perfectly healthy database at a path whose file was lost.
+  std::error_code status_error;
+  if (!std::filesystem::exists(path, status_error) && !status_error) {
+    return Unexpected(
+        DatabaseError(DatabaseError::IntegrityCheckFailed{"database file is missing: " + path_text(path)}));
+  }
+  return returning_sqlite_errors([&]() -> DatabaseResult<void> {
+    Connection connection = open_configured(path, false);
+    if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
+      return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(first_row)}));
+    }
+    return check_foreign_keys(connection);
+  });
+}
+
+Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
+  try {
+    return connection.query_int64("PRAGMA user_version");
+  } catch (const SqliteError& error) {
+    return Unexpected(error);
+  }
+}
+
+Expected<DatabaseInspection, backup::BackupError> inspect_database_file(const std::filesystem::path& path,
+                                                                        std::optional<std::int64_t> expected_schema) {
+  try {
+    Connection connection = Connection::open(sqlite_file_name(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+    connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+    return inspect_open_database(connection, expected_schema);
+  } catch (const SqliteError& error) {
+    return Unexpected(BackupError::of(BackupErrorKind::Sqlite, error.what()));
+  }
+}
+
+}  // namespace tolvane::database

@@ -1,0 +1,57 @@
+// Opening the shop database and checking a database file.
+//
+// There is no connection pool: every operation opens its own connection with
+// open_connection, uses it on one thread and lets it close when it goes out of
+// scope, on success and failure alike. SQLite arbitrates between connections
+// (WAL journaling, a busy timeout of 5,000 ms for writers).
+//
+//   DatabaseResult<Connection> opened = open_connection(database_path);
+//   if (!opened) return Unexpected(opened.error());
+//   Connection connection = std::move(*opened);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "backup/backup_error.h"
+#include "database/database_error.h"
+#include "database/sqlite.h"
+#include "util/expected.h"
+
+namespace tolvane::database {
+
+// Opens `path` read-write, creating the file when missing, in SQLite's
+// serialized threading mode and without URI file names, then sets the busy
+// timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
+// synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY and
+// recursive_triggers. The first failing setting closes the connection again.
+[[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
+
+// The first foreign-key violation as IntegrityCheckFailed with the text
+// "{table} row {rowid} references {parent}"; no violation is success.
+[[nodiscard]] DatabaseResult<void> check_foreign_keys(Connection& connection);
+
+// Runs SQLite's integrity check and then check_foreign_keys on an existing
+// database file. Never creates a file: a missing one is IntegrityCheckFailed
+// with "database file is missing: {path}".
+[[nodiscard]] DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path);
+
+// The file's `user_version` pragma.
+[[nodiscard]] Expected<std::int64_t, SqliteError> read_user_version(Connection& connection);
+
+// What a read-only inspection of a database file found.
+struct DatabaseInspection {
+  std::int64_t schema_version = 0;
+  std::int64_t application_id = 0;
+};
+
+// Inspects the database file of a backup snapshot or a staged restore without
+// changing or creating anything: its application id must be Tolvane's, its
+// schema version 1 to kNewestSchemaVersion (and `expected_schema` when given),
+// and it must pass the integrity and foreign-key checks. Failures are the
+// backup error kinds Sqlite, InvalidArchive and UnsupportedSchemaVersion.
+[[nodiscard]] Expected<DatabaseInspection, backup::BackupError> inspect_database_file(
+    const std::filesystem::path& path, std::optional<std::int64_t> expected_schema);
+
+}  // namespace tolvane::database

@@ -1,0 +1,98 @@
+// DatabaseError: the error of the database layer (connection, checks, schema
+// migration, search queries). Its technical text goes to the log and, at
+// start-up, into the start-up failure message; it never reaches the page as is.
+//
+//   DatabaseResult<void> verified = verify_database_integrity(path);
+//   if (!verified) {
+//     if (verified.error().is<DatabaseError::IntegrityCheckFailed>()) { ... }
+//     log(verified.error().technical_text());
+//   }
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "database/sqlite.h"
+#include "util/expected.h"
+
+namespace tolvane::database {
+
+class DatabaseError {
+ public:
+  struct CreateDataDirectory {
+    std::filesystem::path path;
+    std::error_code source;
+  };
+  struct DatabasePathIsDirectory {
+    std::filesystem::path path;
+  };
+  struct ForeignApplicationDatabase {
+    std::int64_t found;
+  };
+  struct Sqlite {
+    SqliteError error;
+  };
+  struct SchemaTooNew {
+    std::int64_t found;
+    std::int64_t supported;
+  };
+  struct MigrationChecksumMismatch {
+    std::int64_t version;
+    std::string name;
+  };
+  struct InvalidMigrationHistory {
+    std::string text;
+  };
+  struct IntegrityCheckFailed {
+    std::string text;
+  };
+  struct InvalidSearchQuery {
+    std::string text;
+  };
+
+  using Variant =
+      std::variant<CreateDataDirectory, DatabasePathIsDirectory, ForeignApplicationDatabase, Sqlite, SchemaTooNew,
+                   MigrationChecksumMismatch, InvalidMigrationHistory, IntegrityCheckFailed, InvalidSearchQuery>;
+
+  // Implicit on purpose, so that a variant or a SQLite error is returned as is:
+  //   return Unexpected(DatabaseError(DatabaseError::SchemaTooNew{6, 5}));
+  DatabaseError(Variant variant);
+  DatabaseError(const SqliteError& error) : DatabaseError(Sqlite{error}) {}
+
+  [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
+  template <typename Kind>
+  [[nodiscard]] bool is() const noexcept {
+    return std::holds_alternative<Kind>(variant_);
+  }
+  template <typename Kind>
+  [[nodiscard]] const Kind* get_if() const noexcept {
+    return std::get_if<Kind>(&variant_);
+  }
+
+  // The display text, for instance "database integrity check failed: ...".
+  [[nodiscard]] const std::string& technical_text() const noexcept { return technical_text_; }
+
+ private:
+  Variant variant_;
+  std::string technical_text_;
+};
+
+template <typename T>
+using DatabaseResult = Expected<T, DatabaseError>;
+
+// Runs `operation` (which returns a DatabaseResult), turning a SqliteError that
+// it throws into the failure DatabaseError `Sqlite`.
+template <typename Operation>
+auto returning_sqlite_errors(Operation&& operation) -> decltype(std::forward<Operation>(operation)()) {
+  try {
+    return std::forward<Operation>(operation)();
+  } catch (const SqliteError& error) {
+    return Unexpected(DatabaseError(error));
+  }
+}
+
+}  // namespace tolvane::database

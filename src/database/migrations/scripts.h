@@ -1,0 +1,16 @@
+// The schema scripts of src/database/migrations, embedded byte for byte at build
+// time (see embed_scripts.cmake). Their SHA-256 checksums are recorded in every
+// shop database, so a released script never changes.
+#pragma once
+
+#include <string_view>
+
+namespace tolvane::database::scripts {
+
+extern const std::string_view core_records;     // 0001_core_records.sql
+extern const std::string_view shop_workflows;   // 0002_shop_workflows.sql
+extern const std::string_view search_index;     // 0003_search_index.sql
+extern const std::string_view client_sms;       // 0004_client_sms.sql
+extern const std::string_view managed_service;  // 0005_managed_service.sql
+
+}  // namespace tolvane::database::scripts

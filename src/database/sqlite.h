@@ -1,0 +1,190 @@
+// A small RAII layer over the SQLite C API.
+//
+// Every subsystem reaches the shop database through these three types:
+//
+//   auto connection = open_connection(path);              // database/connection.h
+//   Transaction transaction(connection);                  // BEGIN IMMEDIATE
+//   auto insert = connection.prepare(
+//       "INSERT INTO notes (client_id, body) VALUES (?1, ?2)");
+//   insert.bind_all(client_id, body).run();
+//   transaction.commit();                                 // otherwise rolled back
+//
+// Failures throw SqliteError, which keeps SQLite's extended result code so that
+// callers can tell, for instance, a UNIQUE violation from any other failure.
+// A Connection and its Statements belong to one thread at a time.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tolvane::database {
+
+// A failed SQLite call: the extended result code and SQLite's message.
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(int extended_code, const std::string& message);
+
+  // The extended result code, such as SQLITE_CONSTRAINT_UNIQUE.
+  [[nodiscard]] int extended_code() const noexcept { return extended_code_; }
+  // The primary result code (the low byte), such as SQLITE_CONSTRAINT.
+  [[nodiscard]] int primary_code() const noexcept { return extended_code_ & 0xff; }
+
+ private:
+  int extended_code_;
+};
+
+class Statement;
+
+// An owned handle on one open SQLite connection; closing happens on destruction.
+class Connection {
+ public:
+  // Opens `filename` with the given sqlite3_open_v2 flags. The handle is closed
+  // again before a failure is thrown, so no half-open connection escapes.
+  static Connection open(const std::string& filename, int flags);
+
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Runs every statement of `sql` in order (a batch without parameters).
+  void exec(const std::string& sql);
+  [[nodiscard]] Statement prepare(std::string_view sql);
+  // The first column of the first row of `sql`, which must return a row.
+  [[nodiscard]] std::int64_t query_int64(std::string_view sql);
+
+  // True while an explicit transaction is open on this connection.
+  [[nodiscard]] bool in_transaction() const noexcept;
+  [[nodiscard]] std::int64_t last_insert_rowid() const noexcept;
+  // Rows changed by the most recent INSERT, UPDATE or DELETE.
+  [[nodiscard]] std::int64_t changes() const noexcept;
+  void set_busy_timeout(int milliseconds);
+
+  // The error SQLite currently reports on this connection, as an exception object.
+  [[nodiscard]] SqliteError last_error() const;
+  [[nodiscard]] sqlite3* handle() const noexcept { return handle_; }
+
+ private:
+  explicit Connection(sqlite3* handle) noexcept : handle_(handle) {}
+  void close() noexcept;
+
+  sqlite3* handle_ = nullptr;
+};
+
+// A prepared statement. Parameters are numbered from 1, columns from 0.
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  Statement& bind_int64(int index, std::int64_t value);
+  Statement& bind_double(int index, double value);
+  Statement& bind_text(int index, std::string_view value);
+  Statement& bind_blob(int index, std::span<const std::byte> value);
+  Statement& bind_null(int index);
+
+  // Binds by the value's type: integers and bool as INTEGER, floating point as
+  // REAL, anything viewable as text as TEXT, byte spans as BLOB, nullptr and an
+  // empty optional as NULL.
+  template <typename T>
+  Statement& bind(int index, const T& value);
+
+  // Binds the arguments to parameters 1, 2, 3 ...
+  template <typename... Args>
+  Statement& bind_all(const Args&... values) {
+    int index = 0;
+    (bind(++index, values), ...);
+    return *this;
+  }
+
+  // Advances to the next row: true when a row is available, false when done.
+  [[nodiscard]] bool step();
+  // Steps until the statement is done, for statements whose rows do not matter.
+  void run();
+  // Makes the statement ready to run again; bindings are kept.
+  void reset() noexcept;
+
+  [[nodiscard]] int column_count() const noexcept;
+  [[nodiscard]] bool column_is_null(int column) const noexcept;
+  [[nodiscard]] std::int64_t column_int64(int column) const noexcept;
+  [[nodiscard]] double column_double(int column) const noexcept;
+  // The column as text; NULL reads as the empty text.
+  [[nodiscard]] std::string column_text(int column) const;
+  [[nodiscard]] std::vector<std::byte> column_blob(int column) const;
+  [[nodiscard]] std::optional<std::int64_t> column_optional_int64(int column) const noexcept;
+  [[nodiscard]] std::optional<std::string> column_optional_text(int column) const;
+
+ private:
+  friend class Connection;
+  Statement(sqlite3* connection, sqlite3_stmt* handle) noexcept : connection_(connection), handle_(handle) {}
+  void check_bind(int result) const;
+
+  sqlite3* connection_ = nullptr;
+  sqlite3_stmt* handle_ = nullptr;
+};
+
+// Runs "BEGIN IMMEDIATE" and rolls the transaction back on destruction unless it
+// was committed. Not nestable: SQLite refuses a BEGIN inside a transaction.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  // See commit_or_roll_back.
+  void commit();
+
+ private:
+  Connection& connection_;
+};
+
+// Executes "COMMIT"; when the connection is still inside the transaction
+// afterwards (the commit failed), executes "ROLLBACK", ignoring its failure, and
+// throws the commit's error.
+void commit_or_roll_back(Connection& connection);
+
+// Executes "ROLLBACK" when the connection is inside a transaction; never throws.
+void roll_back_quietly(Connection& connection) noexcept;
+
+template <typename T>
+Statement& Statement::bind(int index, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return bind_int64(index, value ? 1 : 0);
+  } else if constexpr (std::is_integral_v<T>) {
+    return bind_int64(index, static_cast<std::int64_t>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return bind_double(index, static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, std::nullptr_t> || std::is_same_v<T, std::nullopt_t>) {
+    return bind_null(index);
+  } else if constexpr (std::is_convertible_v<const T&, std::span<const std::byte>>) {
+    return bind_blob(index, value);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return bind_text(index, value);
+  } else if constexpr (requires {
+                         typename T::value_type;
+                         value.has_value();
+                         *value;
+                       }) {
+    return value.has_value() ? bind(index, *value) : bind_null(index);
+  } else {
+    static_assert(!sizeof(T), "no SQLite binding for this type");
+  }
+}
+
+}  // namespace tolvane::database

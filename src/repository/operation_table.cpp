@@ -1,0 +1,137 @@
+#include "repository/operation_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "repository/core_operations.h"
+
+namespace tolvane::repository {
+namespace {
+
+// The handler of an operation whose issue has not built it yet.
+constexpr OperationHandler kNotBuiltYet = nullptr;
+
+constexpr OperationSpec kOperations[] = {
+    // Shop settings, snapshot, audit and search.
+    {"getShopSettings", {}, kNotBuiltYet},
+    {"updateShopSettings", {arg::record("ShopSettingsUpdateInput", "settings")}, kNotBuiltYet},
+    {"getSnapshot", {}, kNotBuiltYet},
+    {"listAuditLog", {arg::page_request()}, handle_list_audit_log},
+    {"searchGlobal", {arg::text("search text"), arg::page_request()}, kNotBuiltYet},
+
+    // Clients, phones, pets, warnings, photos and attachments.
+    {"getClient", {arg::text("client id")}, kNotBuiltYet},
+    {"searchClients", {arg::text("search text"), arg::optional_record("ClientSearchOptions")}, kNotBuiltYet},
+    {"createClient", {arg::record("ClientWriteInput", "client")}, kNotBuiltYet},
+    {"updateClient", {arg::text("client id"), arg::record("ClientUpdateInput", "client changes")}, kNotBuiltYet},
+    {"archiveClient", {arg::text("client id")}, kNotBuiltYet},
+    {"listClientPhones", {arg::text("client id")}, kNotBuiltYet},
+    {"saveClientPhone", {arg::record("ClientPhoneInput", "phone number")}, kNotBuiltYet},
+    {"deleteClientPhone", {arg::text("phone number id")}, kNotBuiltYet},
+    {"getPet", {arg::text("pet id")}, kNotBuiltYet},
+    {"searchPets", {arg::text("search text"), arg::optional_record("PetSearchOptions")}, kNotBuiltYet},
+    {"createPet", {arg::record("PetProfileInput", "pet")}, kNotBuiltYet},
+    {"updatePet", {arg::text("pet id"), arg::record("PetUpdateInput", "pet changes")}, kNotBuiltYet},
+    {"archivePet", {arg::text("pet id")}, kNotBuiltYet},
+    {"addPetWarning", {arg::text("pet id"), arg::record("PetWarningInput", "warning")}, kNotBuiltYet},
+    {"setPetWarningActive", {arg::text("pet id"), arg::text("warning id"), arg::boolean()}, kNotBuiltYet},
+    {"addPetPhoto", {arg::text("pet id"), arg::record("PetPhotoInput", "photo")}, kNotBuiltYet},
+    {"setPrimaryPetPhoto", {arg::text("pet id"), arg::text("photo id")}, kNotBuiltYet},
+    {"ingestAttachment", {arg::record("IngestAttachmentInput", "attachment")}, kNotBuiltYet},
+
+    // Services and scheduling.
+    {"getService", {arg::text("service id")}, kNotBuiltYet},
+    {"listServices", {arg::optional_record("ServiceListOptions")}, kNotBuiltYet},
+    {"createService", {arg::record("ServiceWriteInput", "service")}, kNotBuiltYet},
+    {"updateService", {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")}, kNotBuiltYet},
+    {"deactivateService", {arg::text("service id")}, kNotBuiltYet},
+    {"getAppointment", {arg::text("appointment id")}, kNotBuiltYet},
+    {"listAppointments", {arg::optional_record("AppointmentListOptions")}, kNotBuiltYet},
+    {"findAppointmentConflicts",
+     {arg::text("groomer id"), arg::text("start time"), arg::text("end time"), arg::optional_text()},
+     kNotBuiltYet},
+    {"bookAppointment", {arg::record("BookAppointmentInput", "appointment")}, kNotBuiltYet},
+    {"rescheduleAppointment",
+     {arg::text("appointment id"), arg::record("RescheduleAppointmentInput", "schedule changes")},
+     kNotBuiltYet},
+    {"overrideAppointmentServicePrice",
+     {arg::text("appointment id"), arg::text("appointment service id"), arg::integer("adjusted price"),
+      arg::text("adjustment reason")},
+     kNotBuiltYet},
+    {"transitionAppointment",
+     {arg::text("appointment id"), arg::record("AppointmentTransitionInput", "appointment status")},
+     kNotBuiltYet},
+    {"rebookAppointment", {arg::record("RebookAppointmentInput", "rebooking")}, kNotBuiltYet},
+    {"createRecurrence", {arg::record("CreateRecurrenceInput", "recurrence")}, kNotBuiltYet},
+    {"updateRecurrenceSeries", {arg::record("UpdateRecurrenceSeriesInput", "series changes")}, kNotBuiltYet},
+    {"listScheduleBlocks", {arg::text("range start"), arg::text("range end"), arg::optional_text()}, kNotBuiltYet},
+    {"createScheduleBlock", {arg::record("ScheduleBlockInput", "block")}, kNotBuiltYet},
+    {"deleteScheduleBlock", {arg::text("block id")}, kNotBuiltYet},
+    {"listWaitlistEntries", {arg::optional_text()}, kNotBuiltYet},
+    {"addWaitlistEntry", {arg::record("WaitlistEntryInput", "entry")}, kNotBuiltYet},
+    {"updateWaitlistEntry", {arg::text("entry id"), arg::record("WaitlistUpdateInput", "changes")}, kNotBuiltYet},
+    {"bookFromWaitlist", {arg::record("BookFromWaitlistInput", "booking")}, kNotBuiltYet},
+
+    // Grooming, pricing and checkout.
+    {"checkInAppointment", {arg::text("appointment id"), arg::record("CheckInInput", "check-in")}, kNotBuiltYet},
+    {"startGroom", {arg::text("appointment id")}, kNotBuiltYet},
+    {"markReadyForPickup", {arg::text("appointment id")}, kNotBuiltYet},
+    {"getGroomingDraft", {arg::text("appointment id")}, kNotBuiltYet},
+    {"useLastGroom", {arg::text("appointment id")}, kNotBuiltYet},
+    {"saveGroomingDraft",
+     {arg::text("appointment id"), arg::record("GroomingDraftUpdate", "grooming notes")},
+     kNotBuiltYet},
+    {"completeGroom", {arg::text("appointment id"), arg::optional_record("GroomingDraftUpdate")}, kNotBuiltYet},
+    {"getLastGroomingRecord", {arg::text("pet id")}, kNotBuiltYet},
+    {"listGroomingRecords", {arg::text("pet id"), arg::page_request()}, kNotBuiltYet},
+    {"listPricingRules", {arg::optional_text()}, kNotBuiltYet},
+    {"savePricingRule", {arg::record("PricingRuleInput", "rule")}, kNotBuiltYet},
+    {"deletePricingRule", {arg::text("rule id")}, kNotBuiltYet},
+    {"quoteServicePrice", {arg::text("service id"), arg::optional_text()}, kNotBuiltYet},
+    {"completeCheckout", {arg::record("CompleteCheckoutInput", "checkout")}, kNotBuiltYet},
+    {"getTransaction", {arg::text("transaction id")}, kNotBuiltYet},
+    {"listTransactions", {arg::optional_record("TransactionListOptions")}, kNotBuiltYet},
+    {"getTransactionForAppointment", {arg::text("appointment id")}, kNotBuiltYet},
+
+    // Staff.
+    {"listStaff", {}, kNotBuiltYet},
+    {"createStaff", {arg::record("StaffWriteInput", "staff")}, kNotBuiltYet},
+    {"updateStaff", {arg::text("staff id"), arg::record("StaffUpdateInput", "staff changes")}, kNotBuiltYet},
+    {"setStaffActive", {arg::text("staff id"), arg::boolean()}, kNotBuiltYet},
+    {"setStaffPin", {arg::text("staff id"), arg::text("pin")}, kNotBuiltYet},
+    {"setStaffPassword", {arg::text("staff id"), arg::text("password")}, kNotBuiltYet},
+    {"listStaffAvailability", {arg::text("staff id")}, kNotBuiltYet},
+    {"saveStaffAvailability", {arg::record("StaffAvailabilityInput", "availability")}, kNotBuiltYet},
+    {"deleteStaffAvailability", {arg::text("availability id")}, kNotBuiltYet},
+
+    // Messaging.
+    {"getMessagingReadiness", {}, kNotBuiltYet},
+    {"getMessagingStatus", {}, kNotBuiltYet},
+    {"saveTwilioConfiguration", {arg::record("TwilioConfigurationInput", "Twilio settings")}, kNotBuiltYet},
+    {"listMessageTemplates", {}, kNotBuiltYet},
+    {"saveMessageTemplate", {arg::record("MessageTemplateUpdate", "template")}, kNotBuiltYet},
+    {"recordMessage", {arg::record("RecordMessageInput", "message")}, kNotBuiltYet},
+    {"listMessages", {arg::optional_record("MessageListOptions")}, kNotBuiltYet},
+    {"sendSms", {arg::record("SendSmsInput", "text message")}, kNotBuiltYet},
+
+    // Reports, exports, imports and demo data.
+    {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},
+    {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, kNotBuiltYet},
+    {"executeImport", {arg::record("ExecuteImportInput", "import")}, kNotBuiltYet},
+    {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, kNotBuiltYet},
+    {"resetDemoData", {}, kNotBuiltYet},
+};
+
+static_assert(std::size(kOperations) == 84, "the repository has exactly 84 operations");
+
+}  // namespace
+
+std::span<const OperationSpec> repository_operations() { return kOperations; }
+
+const OperationSpec* find_repository_operation(std::string_view name) {
+  const auto* found = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                   [name](const OperationSpec& operation) { return operation.name == name; });
+  return found == std::end(kOperations) ? nullptr : found;
+}
+
+}  // namespace tolvane::repository

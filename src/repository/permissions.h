@@ -1,0 +1,27 @@
+#pragma once
+// Whether a staff member may use a permission-gated operation.
+//
+//   auto allowed = staff_has_permission(database_file, session.staffId, "settings.manage");
+//   if (!allowed || !*allowed) refuse();
+//
+// Rights come only from an active member's active roles: a member who has been
+// deactivated while still signed in, or whose role has been switched off,
+// holds no permission.
+
+#include <filesystem>
+#include <string_view>
+
+#include "database/database_error.h"
+
+namespace tolvane::repository {
+
+// Opens its own connection on `database_file` and runs one query. True when
+// the active staff member with public id `staff_public_id` holds
+// `permission_code` through at least one active role; false for an unknown or
+// inactive member. A connection that cannot be opened or a failing query is
+// the DatabaseError.
+[[nodiscard]] database::DatabaseResult<bool> staff_has_permission(const std::filesystem::path& database_file,
+                                                                  std::string_view staff_public_id,
+                                                                  std::string_view permission_code);
+
+}  // namespace tolvane::repository

@@ -1,0 +1,110 @@
+#include "repository/validators.h"
+
+#include <fmt/format.h>
+
+#include <cstddef>
+
+namespace tolvane::repository {
+
+namespace {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The code point at the start of `text` and its length in bytes. A byte that
+// starts no well-formed sequence reads as itself with length 1, which is never
+// white space, so malformed text is kept rather than trimmed.
+struct CodePoint {
+  char32_t value;
+  std::size_t length;
+};
+
+CodePoint decode_first(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 1;
+  char32_t value = lead;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return {lead < 0x80 ? char32_t{lead} : char32_t{0xFFFD}, 1};
+  }
+  if (text.size() < length) return {0xFFFD, 1};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return {0xFFFD, 1};
+  return {value, length};
+}
+
+// Length of the white-space code point that ends `text`, or 0.
+std::size_t trailing_white_space_length(std::string_view text) {
+  std::size_t start = text.size();
+  // A code point is at most four bytes; walk back over continuation bytes.
+  while (start > 0 && text.size() - start < 4) {
+    --start;
+    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
+  }
+  const CodePoint last = decode_first(text.substr(start));
+  return (start + last.length == text.size() && is_white_space(last.value)) ? last.length : 0;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const CodePoint first = decode_first(text);
+    if (!is_white_space(first.value)) break;
+    text.remove_prefix(first.length);
+  }
+  while (const std::size_t length = trailing_white_space_length(text)) {
+    text.remove_suffix(length);
+  }
+  return text;
+}
+
+bool contains_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const CodePoint next = decode_first(text);
+    if (is_white_space(next.value)) return true;
+    text.remove_prefix(next.length);
+  }
+  return false;
+}
+
+std::optional<std::string> non_blank(std::string_view text) {
+  if (trim_white_space(text).empty()) return std::nullopt;
+  return std::string(text);
+}
+
+std::optional<std::string> non_blank_optional(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return non_blank(*text);
+}
+
+RepositoryResult<void> required_text(std::string_view text, std::string_view label) {
+  if (trim_white_space(text).empty()) {
+    return Unexpected(RepositoryError::validation(fmt::format("{} is required.", label)));
+  }
+  return {};
+}
+
+RepositoryResult<void> validate_email(std::string_view text) {
+  if (text.empty() || (text.find('@') != std::string_view::npos && !contains_white_space(text))) {
+    return {};
+  }
+  return Unexpected(RepositoryError::validation("Enter a valid email address."));
+}
+
+}  // namespace tolvane::repository

@@ -1,0 +1,55 @@
+#include "database/database_test_support.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "database/connection.h"
+#include "database/migrations.h"
+
+namespace tolvane::database::testing {
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-database-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("could not create a temporary directory");
+  }
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Connection connect(const std::filesystem::path& path) {
+  DatabaseResult<Connection> opened = open_connection(path);
+  if (!opened) {
+    throw std::runtime_error(opened.error().technical_text());
+  }
+  return std::move(*opened);
+}
+
+Connection migrated_connection(const std::filesystem::path& path) {
+  DatabaseResult<DatabaseHandle> migrated = open_and_migrate_database(path);
+  if (!migrated) {
+    throw std::runtime_error(migrated.error().technical_text());
+  }
+  return connect(path);
+}
+
+std::string query_text(Connection& connection, std::string_view sql) {
+  Statement statement = connection.prepare(sql);
+  if (!statement.step()) {
+    throw std::runtime_error("query returned no rows: " + std::string(sql));
+  }
+  return statement.column_text(0);
+}
+
+std::int64_t now_epoch_milliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace tolvane::database::testing

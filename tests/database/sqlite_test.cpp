@@ -1,0 +1,118 @@
+#include "database/sqlite.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "database/database_test_support.h"
+
+namespace tolvane::database {
+namespace {
+
+using testing::connect;
+using testing::TemporaryDirectory;
+
+class SqliteLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_.exec("CREATE TABLE items (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE CHECK (code <> 'bad'))");
+  }
+
+  std::int64_t item_count() { return connection_.query_int64("SELECT count(*) FROM items"); }
+
+  TemporaryDirectory directory_;
+  Connection connection_ = connect(directory_ / "items.sqlite3");
+};
+
+TEST_F(SqliteLayerTest, TransactionRollsBackUnlessCommitted) {
+  {
+    Transaction abandoned(connection_);
+    connection_.exec("INSERT INTO items (code) VALUES ('a')");
+  }
+  EXPECT_EQ(item_count(), 0);
+  EXPECT_FALSE(connection_.in_transaction());
+
+  {
+    Transaction kept(connection_);
+    connection_.exec("INSERT INTO items (code) VALUES ('a')");
+    kept.commit();
+  }
+  EXPECT_EQ(item_count(), 1);
+}
+
+TEST_F(SqliteLayerTest, TransactionRollsBackWhenAnErrorLeavesTheScope) {
+  try {
+    Transaction transaction(connection_);
+    connection_.exec("INSERT INTO items (code) VALUES ('a')");
+    connection_.exec("INSERT INTO items (code) VALUES ('a')");
+    transaction.commit();
+    FAIL() << "the duplicate code was accepted";
+  } catch (const SqliteError&) {
+  }
+  EXPECT_EQ(item_count(), 0);
+  EXPECT_FALSE(connection_.in_transaction());
+}
+
+TEST_F(SqliteLayerTest, ErrorsCarryTheExtendedResultCode) {
+  connection_.exec("INSERT INTO items (code) VALUES ('a')");
+  struct Case {
+    const char* sql;
+    int extended_code;
+  };
+  for (const Case& c : {Case{"INSERT INTO items (code) VALUES ('a')", SQLITE_CONSTRAINT_UNIQUE},
+                        Case{"INSERT INTO items (code) VALUES ('bad')", SQLITE_CONSTRAINT_CHECK},
+                        Case{"INSERT INTO items (code) VALUES (NULL)", SQLITE_CONSTRAINT_NOTNULL}}) {
+    Statement insert = connection_.prepare(c.sql);
+    try {
+      insert.run();
+      ADD_FAILURE() << c.sql << " was accepted";
+    } catch (const SqliteError& error) {
+      EXPECT_EQ(error.extended_code(), c.extended_code) << c.sql;
+      EXPECT_EQ(error.primary_code(), SQLITE_CONSTRAINT) << c.sql;
+    }
+  }
+  try {
+    (void)connection_.prepare("SELECT x FROM nowhere");
+    ADD_FAILURE() << "a query over a missing table was prepared";
+  } catch (const SqliteError& error) {
+    EXPECT_EQ(error.extended_code(), SQLITE_ERROR);
+    EXPECT_STREQ(error.what(), "no such table: nowhere");
+  }
+}
+
+TEST_F(SqliteLayerTest, ValuesRoundTripThroughBindingsAndColumns) {
+  const std::vector<std::byte> blob{std::byte{0}, std::byte{0xff}, std::byte{7}};
+  const std::vector<std::byte> empty_blob;
+  Statement select = connection_.prepare("SELECT ?1, ?2, ?3, ?4, ?5, ?6, typeof(?6), ?7, ?8, ?9");
+  select.bind_all(std::int64_t{9'007'199'254'740'993}, 2.5, std::string("Zoë · Bo"), nullptr, blob, empty_blob,
+                  std::optional<std::int64_t>{}, std::optional<std::string>{"x"}, true);
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.column_int64(0), 9'007'199'254'740'993);
+  EXPECT_DOUBLE_EQ(select.column_double(1), 2.5);
+  EXPECT_EQ(select.column_text(2), "Zoë · Bo");
+  EXPECT_TRUE(select.column_is_null(3));
+  EXPECT_EQ(select.column_optional_text(3), std::nullopt);
+  EXPECT_EQ(select.column_blob(4), blob);
+  EXPECT_EQ(select.column_text(6), "blob");
+  EXPECT_EQ(select.column_optional_int64(7), std::nullopt);
+  EXPECT_EQ(select.column_optional_text(8), "x");
+  EXPECT_EQ(select.column_int64(9), 1);
+  EXPECT_FALSE(select.step());
+}
+
+TEST_F(SqliteLayerTest, StatementCanRunAgainAfterAFailedStep) {
+  Statement insert = connection_.prepare("INSERT INTO items (code) VALUES (?1)");
+  insert.bind(1, "a").run();
+  insert.reset();
+  EXPECT_THROW(insert.run(), SqliteError);
+  insert.bind(1, "b").run();
+  EXPECT_EQ(item_count(), 2);
+  EXPECT_EQ(connection_.last_insert_rowid(), 2);
+  EXPECT_EQ(connection_.changes(), 1);
+}
+
+}  // namespace
+}  // namespace tolvane::database
