@@ -9,6 +9,10 @@
 
 namespace tolvane::commands {
 
+// The answer when a command failed in a way its own sentences do not cover.
+inline constexpr const char* kCommandFailedSentence =
+    "Tolvane could not complete that request. Open the logs folder for technical details.";
+
 struct CommandReply {
   bool ok = true;
   Json value;  // the result, or the sentence as a JSON string

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/global_search_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
 #include "runtime/logging.h"
@@ -14,6 +15,7 @@ constexpr CommandSpec kCommands[] = {
     {"health_check", CommandMode::sync, prepare_health_check},
     {"runtime_information", CommandMode::sync, prepare_runtime_information},
     {"verify_database", CommandMode::sync, prepare_verify_database},
+    {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
 };
 
@@ -27,7 +29,7 @@ CommandReply run_guarded(std::string_view name, const CommandJob& job) {
   } catch (...) {
     runtime::log_for("tolvane_lib::commands")->error("command {} failed with an unknown error", name);
   }
-  return CommandReply::failure("Tolvane could not complete that request. Open the logs folder for technical details.");
+  return CommandReply::failure(kCommandFailedSentence);
 }
 
 }  // namespace

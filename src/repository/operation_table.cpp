@@ -3,7 +3,20 @@
 #include <algorithm>
 #include <iterator>
 
+#include "repository/attachments.h"
+#include "repository/client_operations.h"
+#include "repository/client_phones.h"
+#include "repository/client_search.h"
 #include "repository/core_operations.h"
+#include "repository/global_search.h"
+#include "repository/pet_photos.h"
+#include "repository/pet_warnings.h"
+#include "repository/pets_operations.h"
+#include "repository/pets_search.h"
+#include "repository/services.h"
+#include "repository/shop_settings.h"
+#include "repository/snapshot.h"
+#include "repository/staff_list.h"
 
 namespace tolvane::repository {
 namespace {
@@ -13,38 +26,42 @@ constexpr OperationHandler kNotBuiltYet = nullptr;
 
 constexpr OperationSpec kOperations[] = {
     // Shop settings, snapshot, audit and search.
-    {"getShopSettings", {}, kNotBuiltYet},
-    {"updateShopSettings", {arg::record("ShopSettingsUpdateInput", "settings")}, kNotBuiltYet},
-    {"getSnapshot", {}, kNotBuiltYet},
+    {"getShopSettings", {}, handle_get_shop_settings},
+    {"updateShopSettings", {arg::record("ShopSettingsUpdateInput", "settings")}, handle_update_shop_settings},
+    {"getSnapshot", {}, handle_get_snapshot},
     {"listAuditLog", {arg::page_request()}, handle_list_audit_log},
-    {"searchGlobal", {arg::text("search text"), arg::page_request()}, kNotBuiltYet},
+    {"searchGlobal", {arg::text("search text"), arg::page_request()}, handle_search_global},
 
     // Clients, phones, pets, warnings, photos and attachments.
-    {"getClient", {arg::text("client id")}, kNotBuiltYet},
-    {"searchClients", {arg::text("search text"), arg::optional_record("ClientSearchOptions")}, kNotBuiltYet},
-    {"createClient", {arg::record("ClientWriteInput", "client")}, kNotBuiltYet},
-    {"updateClient", {arg::text("client id"), arg::record("ClientUpdateInput", "client changes")}, kNotBuiltYet},
-    {"archiveClient", {arg::text("client id")}, kNotBuiltYet},
-    {"listClientPhones", {arg::text("client id")}, kNotBuiltYet},
-    {"saveClientPhone", {arg::record("ClientPhoneInput", "phone number")}, kNotBuiltYet},
-    {"deleteClientPhone", {arg::text("phone number id")}, kNotBuiltYet},
-    {"getPet", {arg::text("pet id")}, kNotBuiltYet},
-    {"searchPets", {arg::text("search text"), arg::optional_record("PetSearchOptions")}, kNotBuiltYet},
-    {"createPet", {arg::record("PetProfileInput", "pet")}, kNotBuiltYet},
-    {"updatePet", {arg::text("pet id"), arg::record("PetUpdateInput", "pet changes")}, kNotBuiltYet},
-    {"archivePet", {arg::text("pet id")}, kNotBuiltYet},
-    {"addPetWarning", {arg::text("pet id"), arg::record("PetWarningInput", "warning")}, kNotBuiltYet},
-    {"setPetWarningActive", {arg::text("pet id"), arg::text("warning id"), arg::boolean()}, kNotBuiltYet},
-    {"addPetPhoto", {arg::text("pet id"), arg::record("PetPhotoInput", "photo")}, kNotBuiltYet},
-    {"setPrimaryPetPhoto", {arg::text("pet id"), arg::text("photo id")}, kNotBuiltYet},
-    {"ingestAttachment", {arg::record("IngestAttachmentInput", "attachment")}, kNotBuiltYet},
+    {"getClient", {arg::text("client id")}, handle_get_client},
+    {"searchClients", {arg::text("search text"), arg::optional_record("ClientSearchOptions")}, handle_search_clients},
+    {"createClient", {arg::record("ClientWriteInput", "client")}, handle_create_client},
+    {"updateClient",
+     {arg::text("client id"), arg::record("ClientUpdateInput", "client changes")},
+     handle_update_client},
+    {"archiveClient", {arg::text("client id")}, handle_archive_client},
+    {"listClientPhones", {arg::text("client id")}, handle_list_client_phones},
+    {"saveClientPhone", {arg::record("ClientPhoneInput", "phone number")}, handle_save_client_phone},
+    {"deleteClientPhone", {arg::text("phone number id")}, handle_delete_client_phone},
+    {"getPet", {arg::text("pet id")}, handle_get_pet},
+    {"searchPets", {arg::text("search text"), arg::optional_record("PetSearchOptions")}, handle_search_pets},
+    {"createPet", {arg::record("PetProfileInput", "pet")}, handle_create_pet},
+    {"updatePet", {arg::text("pet id"), arg::record("PetUpdateInput", "pet changes")}, handle_update_pet},
+    {"archivePet", {arg::text("pet id")}, handle_archive_pet},
+    {"addPetWarning", {arg::text("pet id"), arg::record("PetWarningInput", "warning")}, handle_add_pet_warning},
+    {"setPetWarningActive", {arg::text("pet id"), arg::text("warning id"), arg::boolean()},
+     handle_set_pet_warning_active},
+    {"addPetPhoto", {arg::text("pet id"), arg::record("PetPhotoInput", "photo")}, handle_add_pet_photo},
+    {"setPrimaryPetPhoto", {arg::text("pet id"), arg::text("photo id")}, handle_set_primary_pet_photo},
+    {"ingestAttachment", {arg::record("IngestAttachmentInput", "attachment")}, handle_ingest_attachment},
 
     // Services and scheduling.
-    {"getService", {arg::text("service id")}, kNotBuiltYet},
-    {"listServices", {arg::optional_record("ServiceListOptions")}, kNotBuiltYet},
-    {"createService", {arg::record("ServiceWriteInput", "service")}, kNotBuiltYet},
-    {"updateService", {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")}, kNotBuiltYet},
-    {"deactivateService", {arg::text("service id")}, kNotBuiltYet},
+    {"getService", {arg::text("service id")}, handle_get_service},
+    {"listServices", {arg::optional_record("ServiceListOptions")}, handle_list_services},
+    {"createService", {arg::record("ServiceWriteInput", "service")}, handle_create_service},
+    {"updateService", {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")},
+     handle_update_service},
+    {"deactivateService", {arg::text("service id")}, handle_deactivate_service},
     {"getAppointment", {arg::text("appointment id")}, kNotBuiltYet},
     {"listAppointments", {arg::optional_record("AppointmentListOptions")}, kNotBuiltYet},
     {"findAppointmentConflicts",
@@ -94,7 +111,7 @@ constexpr OperationSpec kOperations[] = {
     {"getTransactionForAppointment", {arg::text("appointment id")}, kNotBuiltYet},
 
     // Staff.
-    {"listStaff", {}, kNotBuiltYet},
+    {"listStaff", {}, handle_list_staff},
     {"createStaff", {arg::record("StaffWriteInput", "staff")}, kNotBuiltYet},
     {"updateStaff", {arg::text("staff id"), arg::record("StaffUpdateInput", "staff changes")}, kNotBuiltYet},
     {"setStaffActive", {arg::text("staff id"), arg::boolean()}, kNotBuiltYet},

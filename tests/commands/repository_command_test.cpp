@@ -109,14 +109,16 @@ class RepositoryCommandTest : public ::testing::Test {
   }
 
   // kDispatched when the request passed the rules and reached the dispatcher,
-  // otherwise the refusal's sentence.
+  // otherwise the refusal's sentence. Called without arguments, a built
+  // operation answers its own required-argument sentence and an unbuilt one
+  // its unknown-operation sentence: both come from the dispatcher.
   std::string outcome(const std::string& operation) {
     const CommandReply reply = run(operation);
-    if (reply.ok)
-      return operation == "listAuditLog" && reply.value.contains("items") ? kDispatched : reply.value.dump();
+    if (reply.ok) return kDispatched;
     const std::string sentence = reply.value.get<std::string>();
-    if (sentence == "The Tolvane operation '" + operation + "' is not available in this build.") return kDispatched;
-    return sentence;
+    const bool refused_by_rules = sentence == kSignIn || sentence == kServiceAdmin ||
+                                  sentence.starts_with("Your role does not have the ");
+    return refused_by_rules ? sentence : kDispatched;
   }
 
   testing::TempDir dir_;

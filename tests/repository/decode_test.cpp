@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "repository/request_text.h"
+#include "util/request_text.h"
 
 namespace tolvane::repository {
+namespace {
 
 // Records shaped like the shop's input records: every kind of field once.
-struct Address {
+// They live in an anonymous namespace so they never clash with the shop's own records.
+struct SampleAddress {
   std::string city;
   std::optional<std::string> postal_code;
 };
@@ -22,22 +24,8 @@ struct ClientSample {
   std::optional<std::string> nickname;
   std::uint32_t visits = 0;
   bool active = false;
-  std::optional<Address> address;
+  std::optional<SampleAddress> address;
   std::vector<std::string> tags{"new"};
-};
-
-template <>
-struct InputRecord<Address> {
-  static constexpr auto layout =
-      record_layout<Address>("Address", field("city", &Address::city), field("postalCode", &Address::postal_code));
-};
-
-template <>
-struct InputRecord<ClientSample> {
-  static constexpr auto layout = record_layout<ClientSample>(
-      "ClientSample", field("name", &ClientSample::name), field("nickname", &ClientSample::nickname),
-      field("visits", &ClientSample::visits), field("active", &ClientSample::active),
-      field("address", &ClientSample::address), defaulted_field("tags", &ClientSample::tags));
 };
 
 struct Numbers {
@@ -46,6 +34,23 @@ struct Numbers {
   std::optional<std::uint8_t> small;
   std::optional<double> weight;
   std::optional<Json> options;
+};
+
+}  // namespace
+
+template <>
+struct InputRecord<SampleAddress> {
+  static constexpr auto layout =
+      record_layout<SampleAddress>("Address", field("city", &SampleAddress::city),
+                                    field("postalCode", &SampleAddress::postal_code));
+};
+
+template <>
+struct InputRecord<ClientSample> {
+  static constexpr auto layout = record_layout<ClientSample>(
+      "ClientSample", field("name", &ClientSample::name), field("nickname", &ClientSample::nickname),
+      field("visits", &ClientSample::visits), field("active", &ClientSample::active),
+      field("address", &ClientSample::address), defaulted_field("tags", &ClientSample::tags));
 };
 
 template <>

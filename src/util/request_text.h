@@ -17,10 +17,10 @@
 #include "util/expected.h"
 #include "util/json.h"
 
-namespace tolvane::repository {
+namespace tolvane {
 
 // The JSON value of `text`, or a message that names the byte where reading
 // failed and never quotes the text.
 [[nodiscard]] Expected<Json, std::string> parse_request_text(std::string_view text);
 
-}  // namespace tolvane::repository
+}  // namespace tolvane

@@ -1,11 +1,11 @@
-#include "repository/request_text.h"
+#include "util/request_text.h"
 
 #include <fmt/format.h>
 
 #include <utility>
 #include <vector>
 
-namespace tolvane::repository {
+namespace tolvane {
 namespace {
 
 // Builds the value as the reader walks the text; objects keep every member.
@@ -83,4 +83,4 @@ Expected<Json, std::string> parse_request_text(std::string_view text) {
   return value;
 }
 
-}  // namespace tolvane::repository
+}  // namespace tolvane

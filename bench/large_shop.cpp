@@ -1,0 +1,319 @@
+#include "large_shop.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/connection.h"
+#include "database/migrations.h"
+#include "database/sqlite.h"
+#include "repository/time.h"
+
+namespace tolvane::bench {
+namespace {
+
+constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kDay = 24 * 60 * kMinute;
+
+constexpr std::array<std::string_view, 48> kFirstNames = {
+    "Mia",   "Liam",   "Olivia", "Noah",  "Emma",   "José",   "Sofía",  "Lucas", "Amelia", "Mateo",  "Chloé", "Ethan",
+    "Ava",   "Zoë",    "Isaac",  "Nora",  "Omar",   "Leila",  "Hugo",   "Ines",  "Grace",  "Henry",  "Aiko",  "Ravi",
+    "Priya", "Jonas",  "Freya",  "Kai",   "Maya",   "Elena",  "Björn",  "Anna",  "Tom",    "Sarah",  "David", "Laura",
+    "Pat",   "Robin",  "Jamie",  "Alex",  "Renée",  "Noé",    "Marta",  "Ivan",  "Yusuf",  "Hana",   "Chen",  "Dana"};
+constexpr std::array<std::string_view, 64> kLastNames = {
+    "Rossi",    "Smith",   "Johnson",  "García",   "Müller",   "Nguyen",  "Brown",   "Martínez", "Wilson",  "Anderson",
+    "Taylor",   "Thomas",  "Moore",    "Jackson",  "Martin",   "Lee",     "Pérez",   "Thompson", "White",   "Harris",
+    "Sánchez",  "Clark",   "Ramírez",  "Lewis",    "Robinson", "Walker",  "Young",   "Allen",    "King",    "Wright",
+    "Scott",    "Torres",  "Hill",     "Flores",   "Green",    "Adams",   "Nelson",  "Baker",    "Hall",    "Rivera",
+    "Campbell", "Mitchell", "Carter",  "Roberts",  "Gómez",    "Phillips", "Evans",  "Turner",   "Díaz",    "Parker",
+    "Cruz",     "Edwards", "Collins",  "Reyes",    "Stewart",  "Morris",  "Morales", "Murphy",   "Cook",    "Rogers",
+    "O'Brien",  "Kowalski", "Schmidt", "Fischer"};
+constexpr std::array<std::string_view, 48> kPetNames = {
+    "Biscuit", "Bella",  "Max",    "Luna",   "Charlie", "Daisy",  "Milo",   "Coco",   "Rocky",  "Lola",
+    "Buddy",   "Sadie",  "Teddy",  "Molly",  "Bear",    "Rosie",  "Duke",   "Penny",  "Oliver", "Ruby",
+    "Toby",    "Zoe",    "Murphy", "Ginger", "Winston", "Pepper", "Gus",    "Maple",  "Ollie",  "Hazel",
+    "Finn",    "Willow", "Louie",  "Olive",  "Rex",     "Nala",   "Simba",  "Cleo",   "Ziggy",  "Peanut",
+    "Mochi",   "Sushi",  "Pixel",  "Nacho",  "Kiwi",    "Waffles", "Pretzel", "Noodle"};
+constexpr std::array<std::string_view, 24> kDogBreeds = {
+    "Poodle",          "Golden Retriever", "Labrador Retriever", "Shih Tzu",      "Yorkshire Terrier",
+    "Goldendoodle",    "Labradoodle",      "Bichon Frise",       "Maltese",       "Schnauzer",
+    "Cocker Spaniel",  "Pomeranian",       "Havanese",           "Cavapoo",       "German Shepherd",
+    "Australian Shepherd", "Border Collie", "Dachshund",         "Lhasa Apso",    "Westie",
+    "Bernese Mountain Dog", "Samoyed",     "Siberian Husky",     "Chihuahua"};
+constexpr std::array<std::string_view, 6> kCatBreeds = {"Persian", "Maine Coon", "Ragdoll", "Siamese",
+                                                        "Domestic Shorthair", "Himalayan"};
+constexpr std::array<std::string_view, 10> kColors = {"black", "white",  "brown", "cream", "apricot",
+                                                      "grey",  "red",    "tan",   "merle", "brindle"};
+constexpr std::array<std::string_view, 12> kCities = {"Austin",   "Round Rock", "Cedar Park", "Georgetown",
+                                                      "Pflugerville", "Leander", "Buda",     "Kyle",
+                                                      "Lakeway",  "Manor",      "Hutto",      "Dripping Springs"};
+constexpr std::array<std::string_view, 12> kStreets = {"Oak",   "Maple", "Cedar",  "Elm",     "Pecan",  "Willow",
+                                                       "Lamar", "Congress", "Burnet", "Guadalupe", "Riverside", "Bee Cave"};
+constexpr std::array<std::string_view, 4> kAreaCodes = {"512", "737", "555", "830"};
+
+struct WarningKind {
+  std::string_view code;
+  std::string_view category;
+  std::string_view title;
+  std::string_view severity;
+};
+constexpr std::array<WarningKind, 6> kWarnings = {{
+    {"bite_warning", "bite", "Bites when nails are trimmed", "critical"},
+    {"senior_pet", "medical", "Senior, keep sessions short", "info"},
+    {"skin_condition", "medical", "Sensitive skin, hypoallergenic shampoo only", "warning"},
+    {"difficult_handling", "handling", "Two people needed for the dryer", "warning"},
+    {"allergy", "allergy", "Allergic to oatmeal shampoo", "warning"},
+    {"diabetic", "medical", "Diabetic, feed on schedule", "critical"},
+}};
+
+struct ServiceKind {
+  std::string_view name;
+  std::string_view category;
+  int minutes;
+  std::int64_t price_cents;
+};
+constexpr std::array<ServiceKind, 10> kServices = {{
+    {"Full Groom", "Grooming", 120, 8500},
+    {"Bath and Brush", "Bathing", 60, 4500},
+    {"Puppy Intro Groom", "Grooming", 60, 4000},
+    {"Nail Trim", "Add-ons", 15, 1500},
+    {"Teeth Brushing", "Add-ons", 10, 1200},
+    {"De-shedding Treatment", "Bathing", 90, 6500},
+    {"Face, Feet and Tail", "Grooming", 45, 3500},
+    {"Cat Groom", "Grooming", 90, 7500},
+    {"Flea Bath", "Bathing", 60, 5500},
+    {"Hand Stripping", "Grooming", 150, 12000},
+}};
+
+class Random {
+ public:
+  explicit Random(std::uint32_t seed) : engine_(seed) {}
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+  std::int64_t between64(std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(engine_);
+  }
+  bool chance(double probability) { return std::bernoulli_distribution(probability)(engine_); }
+  template <typename List>
+  std::string_view pick(const List& list) {
+    return list[static_cast<std::size_t>(between(0, static_cast<int>(list.size()) - 1))];
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// "YYYY-MM-DD" of an instant's UTC date.
+std::string utc_date(std::int64_t unix_ms) {
+  auto date = repository::utc_date_text(unix_ms);
+  if (!date) throw std::runtime_error("an appointment date could not be written");
+  return *date;
+}
+
+struct Phone {
+  std::string shown;
+  std::string digits;
+};
+
+Phone random_phone(Random& random) {
+  const std::string area(random.pick(kAreaCodes));
+  const int exchange = random.between(200, 999);
+  const int line = random.between(0, 9999);
+  return {fmt::format("({}) {:03}-{:04}", area, exchange, line), fmt::format("{}{:03}{:04}", area, exchange, line)};
+}
+
+struct Owner {
+  std::int64_t id;
+  std::string first_name;
+  std::string last_name;
+};
+
+struct PetRow {
+  std::int64_t id;
+  std::int64_t client_id;
+};
+
+void insert_staff_and_services(database::Connection& connection) {
+  connection.exec(R"(
+    INSERT INTO staff (id, first_name, last_name, display_name, color) VALUES
+      (1, 'Robin', 'Hale', 'Robin', '#2563EB'), (2, 'Casey', 'Moreno', 'Casey', '#DB2777'),
+      (3, 'Jordan', 'Ng', 'Jordan', '#059669'), (4, 'Sam', 'Ortiz', 'Sam', '#D97706'),
+      (5, 'Alexis', 'Park', 'Alexis', '#7C3AED'), (6, 'Taylor', 'Brooks', 'Taylor', '#0891B2'),
+      (7, 'Morgan', 'Reed', 'Morgan', '#64748B'), (8, 'Quinn', 'Fox', 'Quinn', '#DC2626');
+    INSERT INTO staff_roles (staff_id, role_id) VALUES (1, 1), (2, 2), (3, 3), (4, 3), (5, 3), (6, 3), (7, 3), (8, 2);
+  )");
+  auto category = connection.prepare("INSERT OR IGNORE INTO service_categories (name) VALUES (?1)");
+  auto service = connection.prepare(
+      "INSERT INTO services (category_id, name, default_duration_minutes, default_price_minor) "
+      "VALUES ((SELECT id FROM service_categories WHERE name=?1), ?2, ?3, ?4)");
+  for (const ServiceKind& kind : kServices) {
+    category.reset();
+    category.bind_all(kind.category).run();
+    service.reset();
+    service.bind_all(kind.category, kind.name, kind.minutes, kind.price_cents).run();
+  }
+}
+
+std::vector<Owner> insert_clients(database::Connection& connection, Random& random, int count,
+                                  std::int64_t now_unix_ms) {
+  auto client = connection.prepare(
+      "INSERT INTO clients (first_name, last_name, preferred_name, primary_phone, normalized_primary_phone, "
+      "alternate_phone, normalized_alternate_phone, email, normalized_email, street_address, city, state_region, "
+      "postal_code, preferred_contact_method, internal_notes, account_status, archived_at, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, lower(?8), ?9, ?10, 'TX', ?11, ?12, ?13, ?14, ?15, ?16, ?16)");
+  auto phone = connection.prepare(
+      "INSERT INTO client_phones (client_id, label, phone, normalized_phone, is_primary, pickup_notifications, "
+      "sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6)");
+  constexpr std::array<std::string_view, 4> kContactMethods = {"phone", "text", "text", "email"};
+  std::vector<Owner> owners;
+  owners.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Owner owner{0, std::string(random.pick(kFirstNames)), std::string(random.pick(kLastNames))};
+    const Phone primary = random_phone(random);
+    const std::optional<Phone> alternate =
+        random.chance(0.2) ? std::optional<Phone>(random_phone(random)) : std::nullopt;
+    const std::string email =
+        random.chance(0.7) ? fmt::format("{}.{}{}@example.com", lower_ascii(owner.first_name),
+                                         lower_ascii(owner.last_name), i)
+                           : std::string();
+    const int status = random.between(1, 100);
+    const char* account_status = status <= 92 ? "active" : status <= 96 ? "on_hold" : "archived";
+    const std::int64_t created_at = now_unix_ms - random.between64(30, 3 * 365) * kDay;
+    client.reset();
+    client
+        .bind_all(owner.first_name, owner.last_name, random.chance(0.1) ? std::string(random.pick(kFirstNames)) : "",
+                  primary.shown, primary.digits, alternate ? alternate->shown : "", alternate ? alternate->digits : "",
+                  email, fmt::format("{} {} St", random.between(100, 9999), random.pick(kStreets)),
+                  random.pick(kCities), fmt::format("78{:03}", random.between(600, 799)), random.pick(kContactMethods),
+                  random.chance(0.15) ? "Prefers morning drop-off; pays by card" : "", account_status,
+                  std::string_view(account_status) == "archived" ? std::optional<std::int64_t>(now_unix_ms)
+                                                                 : std::nullopt,
+                  created_at)
+        .run();
+    owner.id = connection.last_insert_rowid();
+    phone.reset();
+    phone.bind_all(owner.id, "Mobile", primary.shown, primary.digits, 1, 0).run();
+    if (alternate && alternate->digits != primary.digits) {
+      phone.reset();
+      phone.bind_all(owner.id, "Home", alternate->shown, alternate->digits, 0, 1).run();
+    }
+    owners.push_back(std::move(owner));
+  }
+  return owners;
+}
+
+std::vector<PetRow> insert_pets(database::Connection& connection, Random& random, const std::vector<Owner>& owners,
+                                int count, std::int64_t now_unix_ms) {
+  auto pet = connection.prepare(
+      "INSERT INTO pets (client_id, name, species, breed, sex, birth_date, weight_grams, primary_color, coat_type, "
+      "behavioral_notes, grooming_preferences, haircut_style, status, archived_at, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?15)");
+  auto warning = connection.prepare(
+      "INSERT INTO pet_warnings (pet_id, warning_code, title, category, severity, details, is_active, resolved_at, "
+      "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9)");
+  constexpr std::array<std::string_view, 3> kSexes = {"female", "male", "unknown"};
+  std::vector<PetRow> pets;
+  pets.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Owner& owner = i < static_cast<int>(owners.size())
+                             ? owners[static_cast<std::size_t>(i)]
+                             : owners[static_cast<std::size_t>(random.between(0, static_cast<int>(owners.size()) - 1))];
+    const bool cat = random.chance(0.15);
+    const int status = random.between(1, 100);
+    const char* pet_status = status <= 95 ? "active" : status <= 98 ? "archived" : "deceased";
+    const std::int64_t created_at = now_unix_ms - random.between64(30, 3 * 365) * kDay;
+    pet.reset();
+    pet.bind_all(owner.id, random.pick(kPetNames), cat ? "cat" : "dog", cat ? random.pick(kCatBreeds) : random.pick(kDogBreeds),
+                 random.pick(kSexes), random.chance(0.8) ? std::optional<std::string>(utc_date(created_at - random.between64(200, 4000) * kDay)) : std::nullopt,
+                 random.chance(0.9) ? std::optional<std::int64_t>(random.between(1500, 45000)) : std::nullopt,
+                 random.pick(kColors), cat ? "short" : "double", random.chance(0.1) ? "Nervous around dryers" : "",
+                 random.chance(0.3) ? "Teddy bear face, short body" : "", random.chance(0.3) ? "Kennel cut" : "",
+                 pet_status,
+                 std::string_view(pet_status) == "active" ? std::nullopt : std::optional<std::int64_t>(now_unix_ms),
+                 created_at)
+        .run();
+    const std::int64_t pet_id = connection.last_insert_rowid();
+    pets.push_back({pet_id, owner.id});
+    if (random.chance(0.12)) {
+      const WarningKind& kind = kWarnings[static_cast<std::size_t>(random.between(0, static_cast<int>(kWarnings.size()) - 1))];
+      const bool resolved = random.chance(0.2);
+      warning.reset();
+      warning
+          .bind_all(pet_id, kind.code, kind.title, kind.category, kind.severity, "Noted at a previous visit",
+                    resolved ? 0 : 1, resolved ? std::optional<std::int64_t>(now_unix_ms) : std::nullopt,
+                    created_at + kDay)
+          .run();
+    }
+  }
+  return pets;
+}
+
+void insert_appointments(database::Connection& connection, Random& random, const std::vector<PetRow>& pets,
+                         int count, std::int64_t now_unix_ms) {
+  auto appointment = connection.prepare(
+      "INSERT INTO appointments (client_id, pet_id, groomer_id, scheduled_date_local, starts_at, ends_at, timezone, "
+      "status, requested_services_summary, expected_price_minor, completed_at, cancelled_at, cancellation_reason, "
+      "no_show_at, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'UTC', ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14)");
+  const std::int64_t first = now_unix_ms - 3 * 365 * kDay;
+  const std::int64_t last = now_unix_ms + 60 * kDay;
+  for (int i = 0; i < count; ++i) {
+    const PetRow& pet = pets[static_cast<std::size_t>(random.between(0, static_cast<int>(pets.size()) - 1))];
+    const ServiceKind& service = kServices[static_cast<std::size_t>(random.between(0, static_cast<int>(kServices.size()) - 1))];
+    // Quarter-hour starts during opening hours.
+    const std::int64_t day = random.between64(first / kDay, last / kDay) * kDay;
+    const std::int64_t starts_at = day + (8 * 60 + 15 * random.between(0, 32)) * kMinute;
+    const std::int64_t ends_at = starts_at + service.minutes * kMinute;
+    std::string status;
+    std::optional<std::int64_t> completed_at, cancelled_at, no_show_at;
+    if (ends_at < now_unix_ms) {
+      const int roll = random.between(1, 100);
+      status = roll <= 88 ? "completed" : roll <= 96 ? "cancelled" : "no_show";
+    } else {
+      status = random.chance(0.6) ? "scheduled" : "confirmed";
+    }
+    if (status == "completed") completed_at = ends_at;
+    if (status == "cancelled") cancelled_at = starts_at - kDay;
+    if (status == "no_show") no_show_at = starts_at + 30 * kMinute;
+    appointment.reset();
+    appointment
+        .bind_all(pet.client_id, pet.id, random.between(3, 7), utc_date(starts_at), starts_at, ends_at, status,
+                  service.name, service.price_cents, completed_at, cancelled_at,
+                  cancelled_at ? "Client called to cancel" : "", no_show_at, starts_at - random.between64(1, 30) * kDay)
+        .run();
+  }
+}
+
+}  // namespace
+
+void generate_large_shop(const std::filesystem::path& database_file, const LargeShopSize& size,
+                         std::int64_t now_unix_ms) {
+  if (std::filesystem::exists(database_file))
+    throw std::runtime_error(fmt::format("{} exists already", database_file.string()));
+  auto migrated = database::open_and_migrate_database(database_file);
+  if (!migrated) throw std::runtime_error(migrated.error().technical_text());
+  auto opened = database::open_connection(database_file);
+  if (!opened) throw std::runtime_error(opened.error().technical_text());
+  database::Connection& connection = *opened;
+
+  Random random(20240601);
+  database::Transaction transaction(connection);
+  insert_staff_and_services(connection);
+  const std::vector<Owner> owners = insert_clients(connection, random, size.clients, now_unix_ms);
+  const std::vector<PetRow> pets = insert_pets(connection, random, owners, size.pets, now_unix_ms);
+  insert_appointments(connection, random, pets, size.appointments, now_unix_ms);
+  transaction.commit();
+  connection.exec("PRAGMA optimize");
+}
+
+}  // namespace tolvane::bench

@@ -1,0 +1,30 @@
+#pragma once
+// A large, realistic shop written straight into a migrated database file: the
+// data set the repository benchmarks run against.
+//
+//   LargeShopSize size;                       // 50,000 clients, 75,000 pets, 300,000 appointments
+//   generate_large_shop("/tmp/shop.sqlite3", size);
+//
+// The content follows from a fixed seed, so two runs write the same shop
+// (public ids and time stamps aside). Everything is inserted with prepared
+// statements in one transaction; the schema's triggers keep the search
+// projection in step as they would for the application's own writes.
+
+#include <cstdint>
+#include <filesystem>
+
+namespace tolvane::bench {
+
+struct LargeShopSize {
+  int clients = 50'000;
+  int pets = 75'000;  // every client has one; the rest go to random owners
+  int appointments = 300'000;
+};
+
+// Creates and migrates `database_file` (which must not exist yet) and fills
+// it. `now_unix_ms` anchors the appointment book: three years back, two
+// months ahead. Throws std::runtime_error on failure.
+void generate_large_shop(const std::filesystem::path& database_file, const LargeShopSize& size,
+                         std::int64_t now_unix_ms);
+
+}  // namespace tolvane::bench

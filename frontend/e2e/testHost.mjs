@@ -1,0 +1,120 @@
+// Starts the native test host (the real back end serving the embedded page over
+// loopback HTTP) in fresh temporary data and log folders.
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { request } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+
+const readyLine = /^listening (http:\/\/127\.0\.0\.1:(\d+))\/\?token=(\S+)$/;
+const startTimeoutMs = 20_000;
+
+export function testHostPath() {
+  const configured = process.env.TOLVANE_TEST_HOST;
+  if (configured) return configured;
+  return new URL('../../build/asan/src/testhost/tolvane-test-host', import.meta.url).pathname;
+}
+
+/**
+ * Resolves once the host has printed its one ready line. `stop()` sends SIGTERM,
+ * waits for the exit, removes the temporary folders and answers {code, signal}.
+ */
+export async function startTestHost() {
+  const root = await mkdtemp(join(tmpdir(), 'tolvane-e2e-'));
+  const dataDir = join(root, 'data');
+  const logDir = join(root, 'logs');
+  const child = spawn(testHostPath(), ['--data-dir', dataDir, '--log-dir', logDir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.setEncoding('utf8').on('data', (chunk) => {
+    stderr += chunk;
+  });
+  const exited = new Promise((resolve) => {
+    child.once('exit', (code, signal) => resolve({ code, signal }));
+  });
+
+  const lines = createInterface({ input: child.stdout });
+  try {
+    const match = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no ready line within ${startTimeoutMs} ms`)), startTimeoutMs);
+      child.once('error', reject);
+      exited.then(({ code, signal }) => reject(new Error(`exited early (code ${code}, signal ${signal})`)));
+      // Log records may precede the ready line; stdout keeps draining after it
+      // so the host never blocks on a full pipe.
+      lines.on('line', (line) => {
+        const parsed = readyLine.exec(line);
+        if (parsed) {
+          clearTimeout(timer);
+          resolve(parsed);
+        }
+      });
+    });
+    const [, origin, port, token] = match;
+    return {
+      origin,
+      port: Number(port),
+      token,
+      url: `${origin}/?token=${token}`,
+      dataDir,
+      logDir,
+      async stop() {
+        if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+        const status = await exited;
+        await rm(root, { recursive: true, force: true });
+        return status;
+      },
+    };
+  } catch (error) {
+    child.kill('SIGKILL');
+    await exited;
+    await rm(root, { recursive: true, force: true });
+    throw new Error(`The test host at ${testHostPath()} did not start: ${error.message}\n${stderr}`);
+  }
+}
+
+/**
+ * POSTs a command to the host's IPC endpoint. node:http lets the test send a
+ * foreign Host or Origin, which browsers would never allow a page to forge.
+ */
+export function postCommand(host, command, { token, headers = {}, body = {} } = {}) {
+  const payload = JSON.stringify(body);
+  const allHeaders = { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(payload), ...headers };
+  if (token !== undefined) allHeaders['X-Tolvane-Token'] = token;
+  return new Promise((resolve, reject) => {
+    const req = request(
+      { host: '127.0.0.1', port: host.port, method: 'POST', path: `/__ipc/${command}`, headers: allHeaders },
+      (res) => {
+        let text = '';
+        res.setEncoding('utf8').on('data', (chunk) => {
+          text += chunk;
+        });
+        res.on('end', () => resolve({ status: res.statusCode, text }));
+      },
+    );
+    req.on('error', reject);
+    req.end(payload);
+  });
+}
+
+/**
+ * Runs one repository operation the way the page does and answers its value;
+ * a refusal rejects with the native sentence.
+ */
+export async function callRepository(host, operation, args = []) {
+  const { status, text } = await postCommand(host, 'tolvane_repository', {
+    token: host.token,
+    body: { operation, args },
+  });
+  if (status !== 200) throw new Error(`tolvane_repository answered HTTP ${status}`);
+  const answer = JSON.parse(text);
+  if (!answer.ok) throw new Error(answer.error);
+  return answer.value;
+}
+
+/** Runs a native command and answers {ok, value} or {ok, error} as the host sends it. */
+export async function callCommand(host, command, args = {}) {
+  const { text } = await postCommand(host, command, { token: host.token, body: args });
+  return JSON.parse(text);
+}

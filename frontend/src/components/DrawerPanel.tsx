@@ -1,0 +1,63 @@
+import { X } from 'lucide-react';
+import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useRestoreFocus } from './useRestoreFocus';
+
+interface DrawerPanelProps {
+  title: string;
+  eyebrow?: string;
+  description?: string;
+  onClose: () => void;
+  wide?: boolean;
+  children: ReactNode;
+}
+
+/** A side drawer over a scrim. Escape, the scrim and the close button close it; focus returns afterwards. */
+export function DrawerPanel({ title, eyebrow, description, onClose, wide = false, children }: DrawerPanelProps) {
+  const headingId = useId();
+  const descriptionId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  const closeLabel = `Close ${title}`;
+  useRestoreFocus();
+
+  useEffect(() => {
+    panel.current?.focus();
+  }, []);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [onClose]);
+
+  // On the document body, above every stacking context of the screen that opened it.
+  return createPortal(
+    <div className="drawer-layer">
+      <button type="button" className="drawer-layer__scrim" aria-label={closeLabel} onClick={onClose} />
+      <div
+        ref={panel}
+        className={wide ? 'drawer-panel drawer-panel--wide' : 'drawer-panel'}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={headingId}
+        aria-describedby={description !== undefined ? descriptionId : undefined}
+        tabIndex={-1}
+      >
+        <header className="drawer-panel__header">
+          <div>
+            {eyebrow !== undefined && <p className="panel__eyebrow">{eyebrow}</p>}
+            <h2 id={headingId}>{title}</h2>
+            {description !== undefined && <p id={descriptionId}>{description}</p>}
+          </div>
+          <button type="button" className="drawer-panel__close" aria-label={closeLabel} onClick={onClose}>
+            <X size={18} aria-hidden="true" />
+          </button>
+        </header>
+        <div className="drawer-panel__body">{children}</div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,36 @@
+import { format, isValid, parseISO } from 'date-fns';
+
+const calendarDatePattern = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** A calendar date is that local day in every time zone; anything else is read as an instant. */
+function toDate(value: string | Date): Date {
+  if (value instanceof Date) return value;
+  const calendar = calendarDatePattern.exec(value);
+  if (calendar !== null) {
+    const [, year, month, day] = calendar.map(Number) as [number, number, number, number];
+    const date = new Date(year, month - 1, day);
+    return date.getMonth() === month - 1 ? date : new Date(Number.NaN);
+  }
+  return parseISO(value);
+}
+
+/** "Mar 5, 2025"; "Not yet" without a value, "Unknown date" for one that cannot be read. */
+export function formatShortDate(value: string | Date | null | undefined): string {
+  if (value === null || value === undefined || value === '') return 'Not yet';
+  const date = toDate(value);
+  return isValid(date) ? format(date, 'MMM d, yyyy') : 'Unknown date';
+}
+
+/** "Mar 5, 9:30 AM"; "Unknown time" for an instant that cannot be read. */
+export function formatShortDateTime(value: string | Date): string {
+  const date = typeof value === 'string' ? parseISO(value) : value;
+  return isValid(date) ? format(date, 'MMM d, h:mm a') : 'Unknown time';
+}
+
+/** `no_show` → "No Show". */
+export function titleCaseCode(code: string): string {
+  return code
+    .split('_')
+    .map((part) => part.charAt(0).toUpperCase() + part.slice(1))
+    .join(' ');
+}

@@ -1,0 +1,105 @@
+import type { Id, Instant } from './common';
+
+export interface DateRange {
+  from: Instant;
+  to: Instant;
+}
+
+export interface BusinessReport {
+  range: DateRange;
+  revenue: {
+    transactionCount: number;
+    subtotalCents: number;
+    discountCents: number;
+    taxCents: number;
+    tipCents: number;
+    totalCents: number;
+    averageTicketCents: number;
+  };
+  groomers: Array<{
+    groomerId?: Id | null;
+    groomerName: string;
+    appointments: number;
+    serviceRevenueCents: number;
+    tipsCents: number;
+    averageTicketCents: number;
+  }>;
+  services: Array<{
+    serviceId?: Id | null;
+    serviceName: string;
+    quantity: number;
+    revenueCents: number;
+    averagePriceCents: number;
+  }>;
+  customers: {
+    newClients: number;
+    returningClients: number;
+    inactiveClients: number;
+    clientsServed: number;
+    averageVisitsPerClient: number;
+  };
+  appointments: {
+    total: number;
+    completed: number;
+    cancelled: number;
+    noShow: number;
+    cancellationRate: number;
+    noShowRate: number;
+  };
+}
+
+export type ExportKind = 'clients' | 'pets' | 'appointments' | 'grooming_history' | 'transactions';
+
+export interface ExportResult {
+  kind: string;
+  path: string;
+  rowCount: number;
+}
+
+export interface ImportColumnMapping {
+  sourceColumn: string;
+  targetField?: string | null;
+  confidenceBasisPoints?: number | null;
+  confirmed?: boolean | null;
+}
+
+export interface ImportRow {
+  sourceRow: number;
+  values: Record<string, string>;
+}
+
+/**
+ * The import wizard's request. Only the keys of the native import record
+ * travel; anything else the wizard keeps on it stays on the page.
+ */
+export interface ImportRequest {
+  entityType: string;
+  sourceFileName: string;
+  sourceSha256: string;
+  columns: ImportColumnMapping[];
+  rows: ImportRow[];
+  backupHistoryId?: number | null;
+  optionsJson?: unknown;
+  [pageOnly: string]: unknown;
+}
+
+export interface ImportRowIssue {
+  sourceRow: number;
+  severity: 'warning' | 'error';
+  code: string;
+  message: string;
+}
+
+export interface ImportResult {
+  committed: boolean;
+  runPublicId: string;
+  imported: number;
+  rejected: number;
+  ignored: number;
+  warnings: ImportRowIssue[];
+  errors: ImportRowIssue[];
+  message: string;
+}
+
+/** The generated demo shop, sent whole to `seedDemoShop`. */
+export type DemoSeedPayload = Record<string, unknown>;

@@ -1,0 +1,9 @@
+export type * from './checkout';
+export type * from './clients';
+export type * from './common';
+export type * from './data';
+export type * from './messaging';
+export type * from './pets';
+export type * from './scheduling';
+export type * from './settings';
+export type * from './staff';

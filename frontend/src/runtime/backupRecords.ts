@@ -1,0 +1,131 @@
+// The page's forms of the backup commands' answers. The native side answers
+// in snake_case; every field is checked before a screen sees it, so nothing is
+// ever shown half-read.
+import {
+  type AnswerRecord,
+  expectRecord,
+  fieldValue,
+  readNumber,
+  readOptionalNumber,
+  readOptionalText,
+  readText,
+} from './answerFields';
+
+export const backupKinds = ['manual', 'automatic', 'pre_import', 'pre_migration', 'pre_restore'] as const;
+export type BackupKind = (typeof backupKinds)[number];
+
+export interface BackupManifestSummary {
+  format: string;
+  formatVersion: number;
+  archiveId: string;
+  createdAtUnixMs: number;
+  applicationVersion: string;
+  schemaVersion: number;
+  kind: BackupKind;
+  fileCount: number;
+}
+
+export interface BackupCreated {
+  path: string;
+  archiveSha256: string;
+  archiveSizeBytes: number;
+  historyId?: number;
+  manifest: BackupManifestSummary;
+}
+
+export interface BackupHistoryEntry {
+  id: number;
+  kind: BackupKind;
+  status: string;
+  archivePath?: string;
+  archiveSizeBytes?: number;
+  sha256?: string;
+  schemaVersion: number;
+  startedAtUnixMs: number;
+  completedAtUnixMs?: number;
+  failureMessage?: string;
+}
+
+export interface RestoreOutcome {
+  restoredFrom: string;
+  restoredManifest: BackupManifestSummary;
+  safetyBackup: BackupCreated;
+  historyRecorded: boolean;
+}
+
+function readKind(record: AnswerRecord): BackupKind {
+  const kind = fieldValue(record, 'kind');
+  if (!backupKinds.includes(kind as BackupKind)) throw new Error('Tolvane received an unknown backup type.');
+  return kind as BackupKind;
+}
+
+/** Copies the optional fields that are present, so absent ones stay absent. */
+function withOptional<T extends object>(base: T, optional: Record<string, unknown>): T {
+  const copy: Record<string, unknown> = { ...(base as Record<string, unknown>) };
+  for (const [key, value] of Object.entries(optional)) if (value !== undefined) copy[key] = value;
+  return copy as T;
+}
+
+export function readManifestSummary(answer: unknown): BackupManifestSummary {
+  const record = expectRecord(answer, 'backup manifest');
+  const files = fieldValue(record, 'files');
+  return {
+    format: readText(record, 'format'),
+    formatVersion: readNumber(record, 'formatVersion'),
+    archiveId: readText(record, 'archiveId'),
+    createdAtUnixMs: readNumber(record, 'createdAtUnixMs'),
+    applicationVersion: readText(record, 'applicationVersion'),
+    schemaVersion: readNumber(record, 'schemaVersion'),
+    kind: readKind(record),
+    fileCount: Array.isArray(files) ? files.length : 0,
+  };
+}
+
+export function readBackupCreated(answer: unknown): BackupCreated {
+  const record = expectRecord(answer, 'backup artifact');
+  return withOptional(
+    {
+      path: readText(record, 'path'),
+      archiveSha256: readText(record, 'archiveSha256'),
+      archiveSizeBytes: readNumber(record, 'archiveSizeBytes'),
+      manifest: readManifestSummary(fieldValue(record, 'manifest')),
+    },
+    { historyId: readOptionalNumber(record, 'historyId') },
+  );
+}
+
+export function readBackupHistoryEntry(answer: unknown): BackupHistoryEntry {
+  const record = expectRecord(answer, 'backup history');
+  return withOptional(
+    {
+      id: readNumber(record, 'id'),
+      kind: readKind(record),
+      status: readText(record, 'status'),
+      schemaVersion: readNumber(record, 'schemaVersion'),
+      startedAtUnixMs: readNumber(record, 'startedAtUnixMs'),
+    },
+    {
+      archivePath: readOptionalText(record, 'archivePath'),
+      archiveSizeBytes: readOptionalNumber(record, 'archiveSizeBytes'),
+      sha256: readOptionalText(record, 'sha256'),
+      completedAtUnixMs: readOptionalNumber(record, 'completedAtUnixMs'),
+      failureMessage: readOptionalText(record, 'failureMessage'),
+    },
+  );
+}
+
+export function readBackupHistory(answer: unknown): BackupHistoryEntry[] {
+  if (!Array.isArray(answer)) throw new Error('Tolvane received invalid backup history.');
+  return answer.map(readBackupHistoryEntry);
+}
+
+export function readRestoreOutcome(answer: unknown): RestoreOutcome {
+  const record = expectRecord(answer, 'restore outcome');
+  return {
+    restoredFrom: readText(record, 'restoredFrom'),
+    restoredManifest: readManifestSummary(fieldValue(record, 'restoredManifest')),
+    safetyBackup: readBackupCreated(fieldValue(record, 'safetyBackup')),
+    // Only an explicit true counts: a text "true" is not a recorded history row.
+    historyRecorded: fieldValue(record, 'historyRecorded') === true,
+  };
+}

@@ -1,0 +1,16 @@
+// Runtime information, backups, restore and folders, as the settings screens
+// reach them: the native commands in the desktop shell, a simulation in a
+// plain browser.
+import type { BackupCreated, BackupHistoryEntry, BackupKind, RestoreOutcome } from './backupRecords';
+import type { RuntimeInformation } from './runtimeInformation';
+
+export interface RuntimeAdapter {
+  environment: 'native' | 'demo';
+  label: string;
+  runtimeInformation(): Promise<RuntimeInformation>;
+  createBackup(kind?: BackupKind): Promise<BackupCreated>;
+  listBackups(limit?: number): Promise<BackupHistoryEntry[]>;
+  chooseRestoreFile(): Promise<string | undefined>;
+  restoreBackup(archivePath: string): Promise<RestoreOutcome>;
+  openFolder(path: string): Promise<void>;
+}

@@ -1,0 +1,37 @@
+import { Navigate, Route, Routes } from 'react-router-dom';
+import { ScreenPlaceholder } from '../screens/ScreenPlaceholder';
+import { AppShell } from './AppShell';
+
+// Each screen arrives with its own feature; until then its route shows the screen's title.
+const screens: ReadonlyArray<[path: string, title: string]> = [
+  ['/', 'Dashboard'],
+  ['/schedule', 'Schedule'],
+  ['/clients', 'Clients'],
+  ['/clients/:clientId', 'Clients'],
+  ['/pets', 'Pets'],
+  ['/pets/:petId', 'Pets'],
+  ['/check-in', 'Check in'],
+  ['/grooming', 'Grooming queue'],
+  ['/checkout', 'Checkout'],
+  ['/messages', 'Messages'],
+  ['/reports', 'Reports'],
+  ['/staff', 'Staff'],
+  ['/services', 'Services'],
+  ['/support', 'Support'],
+  ['/settings', 'Settings'],
+  ['/settings/imports', 'Import business data'],
+];
+
+/** The route table: every address lives after "#"; an unknown one is replaced by "/". */
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route element={<AppShell />}>
+        {screens.map(([path, title]) => (
+          <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
+        ))}
+      </Route>
+      <Route path="*" element={<Navigate to="/" replace />} />
+    </Routes>
+  );
+}

@@ -1,0 +1,154 @@
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { renderApp, shopSettings } from '../test/renderApp';
+import { screenTitle } from './sidebarEntries';
+
+afterEach(() => {
+  window.localStorage.clear();
+  delete document.documentElement.dataset.theme;
+  document.documentElement.style.colorScheme = '';
+});
+
+async function shell(options: Parameters<typeof renderApp>[0] = {}) {
+  const rendered = renderApp(options);
+  await screen.findByRole('complementary', { name: 'Primary' });
+  return rendered;
+}
+
+const topBarTitle = () => document.querySelector('.topbar__title')?.textContent;
+const activeLinks = () => [...document.querySelectorAll('.sidebar-link--active')].map((link) => link.textContent);
+
+describe('screenTitle', () => {
+  it.each([
+    ['/', 'Dashboard'],
+    ['/clients/0a1b', 'Clients'],
+    ['/settings/imports', 'Settings'],
+    ['/support', 'Help'],
+    ['/check-in', 'Tolvane'],
+  ])('%s is titled %s', (pathname, title) => {
+    expect(screenTitle(pathname)).toBe(title);
+  });
+});
+
+describe('routes and navigation', () => {
+  it('opens a client record under Clients with the Clients link active', async () => {
+    await shell({ hash: '#/clients/0a1b' });
+    expect(topBarTitle()).toBe('Clients');
+    expect(activeLinks()).toEqual(['Clients']);
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Clients');
+  });
+
+  it('navigates through the sidebar, with the Dashboard active on "/" only', async () => {
+    await shell();
+    expect(activeLinks()).toEqual(['Dashboard']);
+    fireEvent.click(screen.getByRole('link', { name: 'Schedule' }));
+    expect(window.location.hash).toBe('#/schedule');
+    expect(activeLinks()).toEqual(['Schedule']);
+    expect(topBarTitle()).toBe('Schedule');
+  });
+
+  it('replaces an unknown address by the Dashboard without a history entry', async () => {
+    window.location.hash = '#/';
+    const entries = window.history.length;
+    await shell({ hash: '#/no/such/place' });
+    expect(window.location.hash).toBe('#/');
+    expect(topBarTitle()).toBe('Dashboard');
+    // One entry for the test setting the address; the redirect adds none.
+    expect(window.history.length).toBe(entries + 1);
+  });
+
+  it('links help to the shortcuts panel of the settings', async () => {
+    await shell();
+    expect(screen.getByRole('link', { name: 'Help & shortcuts' }).getAttribute('href')).toBe('#/settings?panel=shortcuts');
+  });
+});
+
+describe('top bar', () => {
+  it('shows the shop name, and the demo marker only in demo mode', async () => {
+    await shell();
+    expect((await screen.findByText('Bubbles & Bows')).className).toBe('topbar__context');
+    expect(screen.queryByText('Demo mode')).toBeNull();
+  });
+
+  it('marks demo mode', async () => {
+    await shell({ operations: { getShopSettings: async () => ({ ...shopSettings, demoMode: true }) } });
+    expect(await screen.findByText('Demo mode')).toBeTruthy();
+  });
+
+  it('offers staff access when sign-in is off and opens the Staff screen', async () => {
+    await shell({ commands: { session_status: async () => null } });
+    const profile = screen.getByRole('button', { name: 'Open staff' });
+    expect(profile.textContent).toBe('TStaff accessSign-in not required');
+    fireEvent.click(profile);
+    expect(window.location.hash).toBe('#/staff');
+  });
+
+  it('asks for sign-in when it is required and no session is known', async () => {
+    const { invoke } = await shell({
+      operations: { getShopSettings: async () => ({ ...shopSettings, loginEnabled: true }), listStaff: async () => [] },
+    });
+    const profile = await screen.findByRole('button', { name: 'Sign in' });
+    expect(within(profile).getByText('Required to make changes')).toBeTruthy();
+    // session_status is not built into this fake: its failure leaves the no-session form.
+    expect(invoke).toHaveBeenCalledWith('session_status', {});
+    fireEvent.click(profile);
+    expect(screen.getByRole('dialog', { name: 'Staff sign-in' })).toBeTruthy();
+  });
+
+  it('shows the signed-in member with initials of the first two words and the role label', async () => {
+    await shell({
+      operations: { getShopSettings: async () => ({ ...shopSettings, loginEnabled: true }) },
+      commands: {
+        session_status: async () => ({ staffId: 's1', displayName: 'mary ann smith', role: 'owner_admin', signedInAt: '2025-03-05T09:00:00.000Z' }),
+      },
+    });
+    const profile = await screen.findByRole('button', { name: 'Signed in staff member' });
+    expect(profile.textContent).toBe('MAmary ann smithOwner / Admin');
+  });
+});
+
+describe('appearance', () => {
+  it('starts from the stored choice, toggles the root theme and keeps the choice', async () => {
+    window.localStorage.setItem('tolvane.appearance', 'dark');
+    await shell();
+    expect(document.documentElement.dataset.theme).toBe('dark');
+    expect(document.documentElement.style.colorScheme).toBe('dark');
+    fireEvent.click(screen.getByRole('button', { name: 'Use light appearance' }));
+    expect(document.documentElement.dataset.theme).toBe('light');
+    expect(window.localStorage.getItem('tolvane.appearance')).toBe('light');
+    expect(screen.getByRole('button', { name: 'Use dark appearance' })).toBeTruthy();
+  });
+
+  it('ignores a stored value that is neither light nor dark', async () => {
+    window.localStorage.setItem('tolvane.appearance', 'sepia');
+    await shell();
+    // jsdom reports no system preference for dark, so the light appearance applies.
+    expect(document.documentElement.dataset.theme).toBe('light');
+  });
+});
+
+describe('opening the command palette', () => {
+  it.each([
+    ['Ctrl+K', { ctrlKey: true, key: 'k' }],
+    ['Ctrl+Shift+K', { ctrlKey: true, shiftKey: true, key: 'K' }],
+  ])('%s opens it; Escape closes it and gives the focus back', async (_name, keys) => {
+    await shell();
+    const trigger = screen.getByRole('button', { name: /Search clients, pets, appointments/ });
+    trigger.focus();
+    const event = new KeyboardEvent('keydown', { ...keys, bubbles: true, cancelable: true });
+    act(() => {
+      document.dispatchEvent(event);
+    });
+    expect(event.defaultPrevented).toBe(true);
+    expect(screen.getByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Search Tolvane' })).toBeNull();
+    expect(document.activeElement).toBe(trigger);
+  });
+
+  it('opens from the top-bar trigger', async () => {
+    await shell();
+    fireEvent.click(screen.getByRole('button', { name: /Search clients, pets, appointments/ }));
+    expect(screen.getByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
+  });
+});

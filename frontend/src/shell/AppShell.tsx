@@ -1,0 +1,40 @@
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { Outlet } from 'react-router-dom';
+import { CommandPalette } from './CommandPalette';
+import type { ShellLayoutContext } from './shellLayoutContext';
+import { Sidebar } from './Sidebar';
+import { TopBar } from './TopBar';
+import { useAppearance } from './useAppearance';
+
+/** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
+export function AppShell() {
+  const { appearance, toggleAppearance } = useAppearance();
+  const [searchOpen, setSearchOpen] = useState(false);
+  const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
+  const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
+  const layoutContext = useMemo<ShellLayoutContext>(() => ({ openGlobalSearch }), [openGlobalSearch]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'k') {
+        event.preventDefault();
+        setSearchOpen(true);
+      }
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, []);
+
+  return (
+    <div className="app-shell">
+      <Sidebar />
+      <div className="app-shell__workspace">
+        <TopBar appearance={appearance} onToggleAppearance={toggleAppearance} onOpenSearch={openGlobalSearch} />
+        <main className="app-content" id="main-content">
+          <Outlet context={layoutContext} />
+        </main>
+      </div>
+      <CommandPalette open={searchOpen} onClose={closeGlobalSearch} />
+    </div>
+  );
+}

@@ -1,0 +1,95 @@
+import { Bell, Moon, Search, Sun } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { useLocation, useNavigate } from 'react-router-dom';
+import { IconButton } from '../components/IconButton';
+import type { StaffSession } from '../repository/records';
+import { useAsyncData } from '../repository/useAsyncData';
+import { useRepository } from '../repository/TolvaneProvider';
+import { isDesktopShell } from '../runtime/bridge';
+import { ProfileButton } from './ProfileButton';
+import { screenTitle } from './sidebarEntries';
+import { StaffSignInDialog } from './StaffSignInDialog';
+import { fetchSessionStatus } from './staffSession';
+import type { Appearance } from './useAppearance';
+
+interface TopBarProps {
+  appearance: Appearance;
+  onToggleAppearance: () => void;
+  onOpenSearch: () => void;
+}
+
+/** The staff session known to the page: asked once in desktop mode; a failed question leaves none. */
+function useStaffSession() {
+  const [session, setSession] = useState<StaffSession | null>(null);
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    let current = true;
+    fetchSessionStatus().then(
+      (answer) => {
+        if (current) setSession(answer);
+      },
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, []);
+  return [session, setSession] as const;
+}
+
+export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarProps) {
+  const { repository } = useRepository();
+  const { pathname } = useLocation();
+  const navigate = useNavigate();
+  // Loaded once per repository: a changed shop name shows after the next start.
+  const settings = useAsyncData(() => repository.getShopSettings(), [repository]).data;
+  const [session, setSession] = useStaffSession();
+  const [signingIn, setSigningIn] = useState(false);
+  const other = appearance === 'light' ? 'dark' : 'light';
+
+  return (
+    <header className="topbar">
+      <p className="topbar__location">
+        <span className="topbar__context">{settings?.shopName ?? 'Tolvane'}</span>
+        <span className="topbar__separator" aria-hidden="true">
+          /
+        </span>
+        <strong className="topbar__title">{screenTitle(pathname)}</strong>
+      </p>
+      <div className="topbar__actions">
+        <button type="button" className="global-search-trigger" onClick={onOpenSearch}>
+          <Search size={15} aria-hidden="true" />
+          <span className="global-search-trigger__text">Search clients, pets, appointments…</span>
+          <kbd>Ctrl K</kbd>
+        </button>
+        {settings?.demoMode === true && (
+          <span className="demo-indicator">
+            <span className="demo-indicator__dot" aria-hidden="true" />
+            Demo mode
+          </span>
+        )}
+        <IconButton label={`Use ${other} appearance`} tone="quiet" onClick={onToggleAppearance}>
+          {appearance === 'light' ? <Moon size={17} aria-hidden="true" /> : <Sun size={17} aria-hidden="true" />}
+        </IconButton>
+        <IconButton label="Open messages" tone="quiet" className="notification-button" onClick={() => navigate('/messages')}>
+          <Bell size={17} aria-hidden="true" />
+        </IconButton>
+        <ProfileButton
+          loginEnabled={settings?.loginEnabled ?? false}
+          session={session}
+          onOpenStaff={() => navigate('/staff')}
+          onSignIn={() => setSigningIn(true)}
+        />
+      </div>
+      {signingIn && (
+        <StaffSignInDialog
+          onClose={() => setSigningIn(false)}
+          onSignedIn={(signedIn) => {
+            setSession(signedIn);
+            setSigningIn(false);
+          }}
+        />
+      )}
+    </header>
+  );
+}

@@ -1,0 +1,43 @@
+import {
+  CalendarDays,
+  ChartColumn,
+  LayoutDashboard,
+  LifeBuoy,
+  MessageSquareText,
+  PawPrint,
+  Receipt,
+  Scissors,
+  Settings,
+  Sparkles,
+  UserCog,
+  Users,
+  type LucideIcon,
+} from 'lucide-react';
+
+export interface SidebarEntry {
+  label: string;
+  route: string;
+  icon: LucideIcon;
+}
+
+export const sidebarEntries: readonly SidebarEntry[] = [
+  { label: 'Dashboard', route: '/', icon: LayoutDashboard },
+  { label: 'Schedule', route: '/schedule', icon: CalendarDays },
+  { label: 'Clients', route: '/clients', icon: Users },
+  { label: 'Pets', route: '/pets', icon: PawPrint },
+  { label: 'Grooming', route: '/grooming', icon: Scissors },
+  { label: 'Checkout', route: '/checkout', icon: Receipt },
+  { label: 'Messages', route: '/messages', icon: MessageSquareText },
+  { label: 'Reports', route: '/reports', icon: ChartColumn },
+  { label: 'Staff', route: '/staff', icon: UserCog },
+  { label: 'Services', route: '/services', icon: Sparkles },
+  { label: 'Settings', route: '/settings', icon: Settings },
+  { label: 'Help', route: '/support', icon: LifeBuoy },
+];
+
+/** "Dashboard" for "/", the label of the entry named by the first path segment, else "Tolvane". */
+export function screenTitle(pathname: string): string {
+  if (pathname === '/') return 'Dashboard';
+  const firstSegment = pathname.split('/')[1] ?? '';
+  return sidebarEntries.find((entry) => entry.route === `/${firstSegment}`)?.label ?? 'Tolvane';
+}

@@ -1,0 +1,42 @@
+import { useCallback, useEffect, useState } from 'react';
+
+export type Appearance = 'light' | 'dark';
+
+const storageKey = 'tolvane.appearance';
+
+function storedAppearance(): Appearance | undefined {
+  try {
+    const stored = window.localStorage.getItem(storageKey);
+    return stored === 'light' || stored === 'dark' ? stored : undefined;
+  } catch {
+    return undefined; // A store that cannot be read counts as empty.
+  }
+}
+
+function systemAppearance(): Appearance {
+  return window.matchMedia?.('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';
+}
+
+/** Applies an appearance to the document root, where the style sheet reads it. */
+export function applyAppearance(appearance: Appearance): void {
+  const root = document.documentElement;
+  root.dataset.theme = appearance;
+  root.style.colorScheme = appearance;
+}
+
+/** The light or dark appearance: the last choice kept in local storage, else the system's preference. */
+export function useAppearance() {
+  const [appearance, setAppearance] = useState<Appearance>(() => storedAppearance() ?? systemAppearance());
+
+  useEffect(() => {
+    applyAppearance(appearance);
+    try {
+      window.localStorage.setItem(storageKey, appearance);
+    } catch {
+      // A store that cannot be written keeps the choice for this page life only.
+    }
+  }, [appearance]);
+
+  const toggleAppearance = useCallback(() => setAppearance((current) => (current === 'light' ? 'dark' : 'light')), []);
+  return { appearance, toggleAppearance };
+}

@@ -1,0 +1,66 @@
+import { Suspense, useEffect, useState } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { LoadingPanel } from '../components/LoadingPanel';
+import { FirstRunWizard } from '../firstRun/FirstRunWizard';
+import { RepositoryClient } from '../repository/RepositoryClient';
+import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { AppRoutes } from '../shell/AppRoutes';
+
+type BootState = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'first_run' } | { status: 'ready' };
+
+const openFailureFallback = 'Tolvane could not open the shop database.';
+
+/**
+ * Start-up inside the desktop shell: the shop settings decide between the
+ * first-run setup and the application. There is no retry; a failure stays
+ * until the page is reloaded.
+ */
+export function DesktopBoot() {
+  const [repository] = useState(() => new RepositoryClient());
+  const [state, setState] = useState<BootState>({ status: 'loading' });
+  const navigate = useNavigate();
+
+  useEffect(() => {
+    let current = true;
+    repository.getShopSettings().then(
+      (settings) => {
+        if (current) setState({ status: settings.firstRunComplete ? 'ready' : 'first_run' });
+      },
+      (reason: unknown) => {
+        if (current) setState({ status: 'failed', message: reason instanceof Error ? reason.message : openFailureFallback });
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [repository]);
+
+  switch (state.status) {
+    case 'loading':
+      return <LoadingPanel />;
+    case 'failed':
+      return (
+        <div className="loading-panel loading-panel--failed" role="alert">
+          <p className="loading-panel__message">{state.message}</p>
+        </div>
+      );
+    case 'first_run':
+      return (
+        <FirstRunWizard
+          onComplete={() => setState({ status: 'ready' })}
+          onImportRequested={() => {
+            navigate('/settings/imports');
+            setState({ status: 'ready' });
+          }}
+        />
+      );
+    case 'ready':
+      return (
+        <TolvaneProvider repository={repository}>
+          <Suspense fallback={<LoadingPanel />}>
+            <AppRoutes />
+          </Suspense>
+        </TolvaneProvider>
+      );
+  }
+}

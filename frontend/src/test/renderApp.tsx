@@ -1,0 +1,55 @@
+import { render } from '@testing-library/react';
+import { HashRouter } from 'react-router-dom';
+import { AppRoot } from '../start/AppRoot';
+import { installFakeBridge } from './fakeBridge';
+
+export const shopSettings = {
+  shopName: 'Bubbles & Bows',
+  address: { street: '1 Main St', city: 'Springfield', state: 'IL', postalCode: '62701' },
+  phone: '5551234567',
+  email: 'desk@example.com',
+  businessHours: {},
+  appearance: 'system',
+  loginEnabled: false,
+  demoMode: false,
+  backupSchedule: 'daily',
+  backupRetention: 14,
+  taxRateBasisPoints: 825,
+  firstRunComplete: true,
+};
+
+type OperationHandler = (args: unknown[]) => Promise<unknown>;
+type CommandHandler = (args: Record<string, unknown>) => Promise<unknown>;
+
+/**
+ * Renders the whole page in desktop mode at `hash` over a fake bridge. Repository
+ * operations answer from `operations` (getShopSettings defaults to a finished
+ * shop); other commands from `commands`; anything else rejects like the router.
+ */
+export function renderApp({
+  hash = '#/',
+  operations = {},
+  commands = {},
+}: { hash?: string; operations?: Record<string, OperationHandler>; commands?: Record<string, CommandHandler> } = {}) {
+  const allOperations: Record<string, OperationHandler> = { getShopSettings: async () => shopSettings, ...operations };
+  const invoke = installFakeBridge({
+    ...commands,
+    tolvane_repository: async ({ operation, args }) => {
+      const handler = allOperations[operation as string];
+      if (handler === undefined) throw `The Tolvane operation '${String(operation)}' is not available in this build.`;
+      return handler(args as unknown[]);
+    },
+  });
+  window.location.hash = hash;
+  const view = render(
+    <HashRouter>
+      <AppRoot />
+    </HashRouter>,
+  );
+  return { invoke, view };
+}
+
+/** The operations the page sent through `tolvane_repository`, in order. */
+export function repositoryCalls(invoke: ReturnType<typeof installFakeBridge>) {
+  return invoke.mock.calls.filter(([command]) => command === 'tolvane_repository').map(([, args]) => args);
+}

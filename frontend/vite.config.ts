@@ -1,0 +1,34 @@
+/// <reference types="vitest/config" />
+import react from '@vitejs/plugin-react';
+import { defineConfig } from 'vite';
+
+// The desktop shell embeds every file of dist/ under its request path, so the
+// names must follow "/assets/<name>-<8 hex digits>.<ext>".
+const hashedName = 'assets/[name]-[hash:8]';
+
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The content-security policy only admits fonts and scripts from the page's
+    // own origin, so nothing may be inlined as a data: URL.
+    assetsInlineLimit: 0,
+    rolldownOptions: {
+      output: {
+        hashCharacters: 'hex',
+        entryFileNames: `${hashedName}.js`,
+        chunkFileNames: `${hashedName}.js`,
+        assetFileNames: `${hashedName}[extname]`,
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/test/setup.ts'],
+    restoreMocks: true,
+  },
+});

@@ -1,0 +1,80 @@
+#include "app/application.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "app/app_context.h"
+#include "app/gtk_shell.h"
+#include "app/large_stack_thread.h"
+#include "commands/router.h"
+#include "runtime/exit.h"
+#include "runtime/logging.h"
+#include "runtime/startup.h"
+#include "runtime/state.h"
+#include "runtime/task_pool.h"
+#include "shell/bridge.h"
+
+namespace tolvane::app {
+namespace {
+
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+// The context is built on a thread with a generous stack of its own, as it
+// was sized for a large configuration; nothing but its result comes back.
+std::optional<ApplicationContext> create_context_on_own_thread() {
+  std::optional<Expected<ApplicationContext, std::string>> created;
+  if (!run_on_thread_with_stack(kContextStackBytes, [&] { created.emplace(create_application_context()); })) {
+    fmt::print(stderr, "unable to create thread with 8MiB stack\n");
+    return std::nullopt;
+  }
+  if (!*created) {
+    fmt::print(stderr, "the application context failed during creation: {}\n", created->error());
+    return std::nullopt;
+  }
+  return std::move(**created);
+}
+
+std::size_t worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+int run_application() {
+  const runtime::ShellDirectories directories = runtime::platform_directories();
+  if (directories.logs_directory) runtime::start_log(*directories.logs_directory, runtime::kProductName);
+
+  const std::optional<ApplicationContext> context = create_context_on_own_thread();
+  if (!context) return kContextFailureStatus;
+
+  auto built = GtkShell::build(*context);
+  if (!built) {
+    fmt::print(stderr, "Tolvane could not start. Technical details: {}\n", built.error());
+    return EXIT_FAILURE;
+  }
+  DesktopShell& shell = **built;
+
+  runtime::ManagedState state;
+  runtime::TaskPool pool(worker_count());
+  const commands::CommandRouter router(state, pool);
+  tolvane::shell::Bridge bridge(router, shell.services(), state);
+
+  const int status = shell.run({
+      .setup = [&] { return runtime::setup_runtime_on_app_start(state, directories); },
+      .invoke = [&](std::string_view command, const Json& args,
+                    commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
+      .exit_requested =
+          [&](const runtime::ExitRequest& request) {
+            return runtime::handle_exit_requested(state, request, pool, [&shell](int code) { shell.exit(code); });
+          },
+  });
+  // Tasks still running finish before the state they use goes away.
+  pool.join();
+  runtime::stop_log();
+  return status;
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,26 @@
+#include "app/bridge_message.h"
+
+#include "util/request_text.h"
+
+namespace tolvane::app {
+
+Expected<InvokeMessage, std::string> decode_invoke_message(std::string_view text) {
+  // Repeated keys are kept, so the record decoder can refuse a field sent twice.
+  auto parsed = parse_request_text(text);
+  if (!parsed || !parsed->is_object()) return Unexpected(std::string("invalid invoke message"));
+  Json& message = *parsed;
+  const auto command = message.find("command");
+  if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty())
+    return Unexpected(std::string("invalid invoke message: the command name is missing"));
+  InvokeMessage decoded{command->get<std::string>(), Json::object()};
+  if (auto args = message.find("args"); args != message.end() && !args->is_null()) decoded.args = std::move(*args);
+  return decoded;
+}
+
+std::string encode_reply(const commands::CommandReply& reply) {
+  const Json answer =
+      reply.ok ? Json{{"ok", true}, {"value", reply.value}} : Json{{"ok", false}, {"error", reply.value}};
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace tolvane::app

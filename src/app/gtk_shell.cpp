@@ -1,0 +1,133 @@
+#include "app/gtk_shell.h"
+
+#include <fmt/format.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main_loop.h"
+#include "app/page_scheme.h"
+#include "app/page_view.h"
+
+namespace tolvane::app {
+namespace {
+
+std::string display_name() {
+  if (const char* name = gdk_get_display_arg_name(); name != nullptr) return name;
+  if (const char* name = g_getenv("DISPLAY"); name != nullptr) return name;
+  return {};
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<GtkShell>, std::string> GtkShell::build(const ApplicationContext& context) {
+  if (!gtk_init_check(nullptr, nullptr)) return Unexpected(fmt::format("cannot open display: {}", display_name()));
+  if (!g_application_id_is_valid(std::string(context.identifier).c_str()))
+    return Unexpected(fmt::format("invalid application identifier: {}", context.identifier));
+  return std::unique_ptr<GtkShell>(new GtkShell(context));
+}
+
+GtkShell::GtkShell(const ApplicationContext& context) : context_(context) {
+  // Every start is its own instance, as on the other platforms.
+  application_ = gtk_application_new(std::string(context_.identifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(application_, "activate",
+                   G_CALLBACK(+[](GtkApplication*, gpointer self) { static_cast<GtkShell*>(self)->on_activate(); }),
+                   this);
+}
+
+GtkShell::~GtkShell() {
+  if (window_ != nullptr) gtk_widget_destroy(window_);
+  g_object_unref(application_);
+}
+
+int GtkShell::run(const ShellHooks& hooks) {
+  hooks_ = hooks;
+  const auto on_quit_signal = +[](gpointer self) -> gboolean {
+    static_cast<GtkShell*>(self)->request_exit(std::nullopt);
+    return G_SOURCE_CONTINUE;
+  };
+  const guint sigterm_source = g_unix_signal_add(SIGTERM, on_quit_signal, this);
+  const guint sigint_source = g_unix_signal_add(SIGINT, on_quit_signal, this);
+  const int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
+  // A quit signal that arrives while the process finishes is absorbed.
+  // Removing the sources would restore the default action, and a repeated
+  // SIGTERM (some supervisors send two) would then kill the process and turn
+  // a clean exit into status 143.
+  for (const guint id : {sigterm_source, sigint_source})
+    g_source_set_callback(
+        g_main_context_find_source_by_id(nullptr, id), [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
+        nullptr);
+  return quitting_ ? exit_status_ : status;
+}
+
+void GtkShell::exit(int code) {
+  post_to_main_loop([this, code] { request_exit(code); });
+}
+
+// A non-unique application is activated exactly once, when its loop starts.
+void GtkShell::on_activate() {
+  if (auto ready = hooks_.setup(); !ready) {
+    fmt::print(stderr, "Failed to setup app: error encountered during setup hook: {}\n", ready.error());
+    quit(EXIT_FAILURE);
+    return;
+  }
+  open_window();
+}
+
+void GtkShell::open_window() {
+  const WindowOptions& options = context_.window;
+  window_ = gtk_application_window_new(application_);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, std::string(options.title).c_str());
+  gtk_window_set_default_size(window, options.width, options.height);
+  GdkGeometry minimum{};
+  minimum.min_width = options.min_width;
+  minimum.min_height = options.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, TRUE);
+
+  WebKitWebView* view =
+      create_page_view(context_.assets, [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
+        hooks_.invoke(command, args, std::move(reply));
+      });
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<GtkShell*>(self)->request_exit(std::nullopt);
+                     return TRUE;  // the exit path decides whether the window goes
+                   }),
+                   this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     auto* shell = static_cast<GtkShell*>(self);
+                     shell->window_ = nullptr;
+                     shell->services_.set_parent(nullptr);
+                   }),
+                   this);
+  services_.set_parent(window);
+
+  webkit_web_view_load_uri(view, page_uri(options.page).c_str());
+  gtk_widget_show_all(window_);
+}
+
+void GtkShell::request_exit(std::optional<int> code) {
+  if (quitting_) return;
+  if (hooks_.exit_requested(runtime::ExitRequest{code}) == runtime::ExitDecision::hold) {
+    // The task holding the exit ends it later through exit(); until then the
+    // process keeps running without a window.
+    if (window_ != nullptr) gtk_widget_hide(window_);
+    return;
+  }
+  quit(code.value_or(0));
+}
+
+void GtkShell::quit(int code) {
+  quitting_ = true;
+  exit_status_ = code;
+  if (window_ != nullptr) gtk_widget_destroy(window_);
+  g_application_quit(G_APPLICATION(application_));
+}
+
+}  // namespace tolvane::app

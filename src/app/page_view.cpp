@@ -1,0 +1,53 @@
+#include "app/page_view.h"
+
+#include "app/navigation_policy.h"
+#include "app/page_scheme.h"
+#include "runtime/logging.h"
+
+namespace tolvane::app {
+namespace {
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED)
+    runtime::log_for("tolvane_lib::shell")->debug("page loaded: {}", webkit_web_view_get_uri(view));
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
+  // A navigation the policy refused ends its load this way too; that is not a failure.
+  if (error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+    return FALSE;
+  runtime::log_for("tolvane_lib::shell")->error("the page {} could not load: {}", uri, error->message);
+  return FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  runtime::log_for("tolvane_lib::shell")
+      ->error("the page's web process ended unexpectedly ({})",
+              reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit exceeded" : "crashed");
+}
+
+}  // namespace
+
+WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke) {
+  WebKitWebContext* context = webkit_web_context_new();
+  register_page_scheme(context, assets);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  attach_script_bridge(content, std::move(invoke));
+  WebKitSettings* settings = webkit_settings_new_with_settings("enable-developer-extras", FALSE, nullptr);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  // The scheme handler lives in the context; the view keeps it for its whole life.
+  g_object_set_data_full(G_OBJECT(view), "tolvane-web-context", context, g_object_unref);
+
+  attach_navigation_policy(view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  return view;
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,22 @@
+#pragma once
+// The web view that shows the embedded page: served from memory under the
+// page scheme, bridged to native commands, kept on its own origin, with the
+// developer tools off. Files dropped on it reach the page's drop handlers.
+//
+//   WebKitWebView* view = create_page_view(context.assets, invoke);
+//   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+//   webkit_web_view_load_uri(view, page_uri("/index.html").c_str());
+
+#include <webkit2/webkit2.h>
+
+#include <span>
+
+#include "app/script_bridge.h"
+#include "assets/asset_table.h"
+
+namespace tolvane::app {
+
+// A new, floating web view; `assets` must outlive it.
+WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke);
+
+}  // namespace tolvane::app

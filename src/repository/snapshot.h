@@ -1,0 +1,54 @@
+// The whole-data snapshot: one bulk read of the shop's working data that the
+// check-in, checkout and grooming screens work from instead of many small
+// queries. Each list has a fixed filter, order and row limit, and holds the
+// same records the single-record operations return.
+//
+//   auto snapshot = get_snapshot(database_path);
+//   if (!snapshot) return Unexpected(snapshot.error());
+//   // {"settings":{...},"clients":[...],"pets":[...],"staff":[...],"services":[...],
+//   //  "appointments":[...],"groomingRecords":[...],"transactions":[...],"recurrences":[...],"auditLog":[...]}
+//
+// Reads run on one connection outside any transaction, so a change committed
+// between two lists may show in the later one only. The first failure ends
+// the read; no partial snapshot is returned.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/sqlite.h"
+#include "repository/arguments.h"
+#include "repository/context.h"
+#include "repository/pets.h"
+#include "repository/repository_error.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+inline constexpr std::int64_t kSnapshotPetLimit = 20000;
+inline constexpr std::int64_t kSnapshotAuditEntryLimit = 100;
+
+// Every warning, active or resolved, of every active pet, by the pet's public
+// id, each list in creation order. The warnings' petId is left empty: they
+// travel inside their pet.
+[[nodiscard]] RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_snapshot_warnings(
+    database::Connection& connection);
+
+// The active pets by name without regard to ASCII case, at most 20,000, read
+// in one statement, each with its warnings taken from `warnings`. Photos,
+// veterinarian, vaccination, spayed-or-neutered and approximate age are not
+// read; a birth date shows as the birthday whether or not it is approximate.
+[[nodiscard]] RepositoryResult<std::vector<Pet>> load_snapshot_pets(
+    database::Connection& connection, std::unordered_map<std::string, std::vector<PetWarning>> warnings);
+
+// The snapshot of the database at `database_path`.
+[[nodiscard]] RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path);
+
+// getSnapshot (no arguments) → the snapshot.
+[[nodiscard]] RepositoryResult<Json> handle_get_snapshot(const RepositoryContext& context,
+                                                         const OperationArguments& arguments);
+
+}  // namespace tolvane::repository

@@ -1,0 +1,51 @@
+#include "app/bridge_message.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane::app {
+namespace {
+
+TEST(BridgeMessage, DecodesTheCommandAndItsArguments) {
+  struct Case {
+    std::string_view text;
+    std::string command;
+    Json args;
+  };
+  const Case cases[] = {
+      {R"({"command":"health_check","args":{}})", "health_check", Json::object()},
+      {R"({"command":"create_backup","args":{"kind":"manual"}})", "create_backup", Json{{"kind", "manual"}}},
+      {R"({"command":"health_check"})", "health_check", Json::object()},
+      {R"({"command":"health_check","args":null})", "health_check", Json::object()},
+      // Arguments that are not an object go through; the command refuses them with its own sentence.
+      {R"({"command":"global_search","args":[1,2]})", "global_search", Json{1, 2}},
+  };
+  for (const auto& [text, command, args] : cases) {
+    SCOPED_TRACE(text);
+    auto decoded = decode_invoke_message(text);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->command, command);
+    EXPECT_EQ(decoded->args, args);
+  }
+}
+
+TEST(BridgeMessage, RefusesMessagesWithoutACommandName) {
+  for (std::string_view text :
+       {"", "not json", "[]", R"("health_check")", R"({"args":{}})", R"({"command":""})", R"({"command":42})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(decode_invoke_message(text));
+  }
+}
+
+TEST(BridgeMessage, EncodesResultsAndSentences) {
+  using commands::CommandReply;
+  EXPECT_EQ(encode_reply(CommandReply::success(Json{{"b", 1}, {"a", nullptr}})),
+            R"({"ok":true,"value":{"b":1,"a":null}})");
+  EXPECT_EQ(encode_reply(CommandReply::failure("That client was not found.")),
+            R"({"ok":false,"error":"That client was not found."})");
+  // A file name in a foreign encoding must not break the answer.
+  EXPECT_EQ(encode_reply(CommandReply::success(std::string("caf\xE9.csv"))),
+            "{\"ok\":true,\"value\":\"caf\xEF\xBF\xBD.csv\"}");
+}
+
+}  // namespace
+}  // namespace tolvane::app
