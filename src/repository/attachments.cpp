@@ -15,6 +15,7 @@
 
 #include "database/connection.h"
 #include "repository/file_digest.h"
+#include "repository/pet_photos.h"
 #include "repository/public_ids.h"
 #include "repository/time.h"
 #include "repository/validators.h"
@@ -60,7 +61,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kMediaTy
 constexpr std::string_view kInsertAttachment =
     "INSERT INTO attachments(relative_path,original_filename,media_type,byte_size,sha256,created_at) "
     "VALUES (?1,?2,?3,?4,?5,?6)";
-constexpr std::string_view kClearPrimaryPhoto = "UPDATE pet_attachments SET is_primary=0 WHERE pet_id=?1";
 constexpr std::string_view kLinkToPet =
     "INSERT INTO pet_attachments(pet_id,attachment_id,attachment_role,is_primary,caption) VALUES (?1,?2,?3,?4,?5)";
 constexpr std::string_view kLinkToAppointment =
@@ -267,7 +267,7 @@ RepositoryResult<void> link_attachment(database::Connection& connection, const E
   if (kind.type == "pet") {
     if (make_primary && input.category != "profile_photo")
       return Unexpected(RepositoryError::validation("Only a profile photo can be made primary."));
-    if (make_primary) connection.prepare(kClearPrimaryPhoto).bind_all(*record_row_id).run();
+    if (make_primary) clear_primary_pet_photo(connection, *record_row_id);
     connection.prepare(kLinkToPet)
         .bind_all(*record_row_id, attachment_row_id, pet_role(input.category), make_primary, caption)
         .run();

@@ -33,10 +33,9 @@ RepositoryResult<std::optional<std::string>> label_sent(const std::optional<std:
   return std::optional<std::string>(std::string(trimmed));
 }
 
-// What an existing entry holds, for the values a change does not send.
-struct StoredEntry {
-  std::int64_t row_id = 0;
-  std::int64_t client_row_id = 0;
+// The columns saveClientPhone writes besides the number: each taken from the
+// input when sent, else from the existing entry, else the default of a new one.
+struct EntryValues {
   std::string label;
   bool is_primary = false;
   bool sms_enabled = true;
@@ -44,6 +43,13 @@ struct StoredEntry {
   bool opted_out = false;
   std::optional<std::int64_t> opted_out_at;
   std::string notes;
+};
+
+// What an existing entry holds, for the values a change does not send.
+struct StoredEntry {
+  std::int64_t row_id = 0;
+  std::int64_t client_row_id = 0;
+  EntryValues values;
 };
 
 RepositoryResult<StoredEntry> read_stored_entry(database::Connection& connection, std::string_view public_id) {
@@ -57,34 +63,25 @@ RepositoryResult<StoredEntry> read_stored_entry(database::Connection& connection
   return StoredEntry{
       .row_id = *row_id,
       .client_row_id = select.column_int64(0),
-      .label = select.column_text(1),
-      .is_primary = select.column_int64(2) != 0,
-      .sms_enabled = select.column_int64(3) != 0,
-      .pickup_notifications = select.column_int64(4) != 0,
-      .opted_out = select.column_int64(5) != 0,
-      .opted_out_at = select.column_optional_int64(6),
-      .notes = select.column_text(7),
+      .values =
+          {
+              .label = select.column_text(1),
+              .is_primary = select.column_int64(2) != 0,
+              .sms_enabled = select.column_int64(3) != 0,
+              .pickup_notifications = select.column_int64(4) != 0,
+              .opted_out = select.column_int64(5) != 0,
+              .opted_out_at = select.column_optional_int64(6),
+              .notes = select.column_text(7),
+          },
   };
 }
 
-// The columns saveClientPhone writes besides the number: each taken from the
-// input when sent, else from the existing entry, else the default of a new one.
-struct EntryValues {
-  std::string label;
-  bool is_primary = false;
-  bool sms_enabled = true;
-  bool pickup_notifications = false;
-  bool opted_out = false;
-  std::optional<std::int64_t> opted_out_at;
-  std::string notes;
-};
-
 EntryValues entry_values(const ClientPhoneInput& input, const std::optional<std::string>& label,
                          const std::optional<StoredEntry>& existing, std::int64_t now) {
-  const StoredEntry current = existing.value_or(StoredEntry{});
+  const EntryValues current = existing ? existing->values : EntryValues{};
   EntryValues values;
   // A changed entry keeps its label unless the page sends one.
-  values.label = label.value_or(existing ? existing->label : std::string(kDefaultLabel));
+  values.label = label.value_or(existing ? current.label : std::string(kDefaultLabel));
   values.is_primary = input.is_primary.value_or(current.is_primary);
   values.sms_enabled = input.sms_enabled.value_or(current.sms_enabled);
   values.opted_out = input.opted_out.value_or(current.opted_out);

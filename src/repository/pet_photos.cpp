@@ -21,7 +21,6 @@ constexpr std::string_view kSelectPhotosOfPet =
 constexpr std::string_view kIsProfilePhotoOfPet =
     "SELECT EXISTS(SELECT 1 FROM pet_attachments WHERE pet_id=?1 AND attachment_id=?2 "
     "AND attachment_role='profile_photo')";
-constexpr std::string_view kClearPrimaryPhoto = "UPDATE pet_attachments SET is_primary=0 WHERE pet_id=?1";
 constexpr std::string_view kSetPrimaryPhoto =
     "UPDATE pet_attachments SET is_primary=1 WHERE pet_id=?1 AND attachment_id=?2";
 
@@ -74,6 +73,10 @@ RepositoryResult<std::vector<PetPhoto>> load_pet_photos(database::Connection& co
   });
 }
 
+void clear_primary_pet_photo(database::Connection& connection, std::int64_t pet_row_id) {
+  connection.prepare("UPDATE pet_attachments SET is_primary=0 WHERE pet_id=?1").bind_all(pet_row_id).run();
+}
+
 RepositoryResult<PetPhoto> add_pet_photo(const RepositoryContext& context, std::string_view pet_id,
                                          const PetPhotoInput& input) {
   auto attachment = ingest_attachment(
@@ -99,8 +102,7 @@ RepositoryResult<Pet> set_primary_pet_photo(const std::filesystem::path& databas
     is_profile_photo.bind_all(*pet_row_id, *photo_row_id);
     if (!is_profile_photo.step() || is_profile_photo.column_int64(0) == 0)
       return Unexpected(RepositoryError::not_found("photo"));
-    // Cleared first, so the one-primary-photo index never sees two.
-    connection.prepare(kClearPrimaryPhoto).bind_all(*pet_row_id).run();
+    clear_primary_pet_photo(connection, *pet_row_id);
     connection.prepare(kSetPrimaryPhoto).bind_all(*pet_row_id, *photo_row_id).run();
     auto pet = load_pet(connection, *pet_row_id);
     if (!pet) return Unexpected(std::move(pet).error());

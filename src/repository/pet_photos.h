@@ -62,6 +62,10 @@ struct PetPhoto {
 [[nodiscard]] RepositoryResult<std::vector<PetPhoto>> load_pet_photos(database::Connection& connection,
                                                                       std::int64_t pet_row_id);
 
+// Takes the primary mark off every photo of the pet, before another is given it:
+// the one-primary-photo index never sees two. Throws database::SqliteError.
+void clear_primary_pet_photo(database::Connection& connection, std::int64_t pet_row_id);
+
 // addPetPhoto: ingests `input.path` as the pet's profile photo.
 [[nodiscard]] RepositoryResult<PetPhoto> add_pet_photo(const RepositoryContext& context, std::string_view pet_id,
                                                        const PetPhotoInput& input);

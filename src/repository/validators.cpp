@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "util/utf8.h"
+
 namespace tolvane::repository {
 
 namespace {
@@ -14,38 +16,11 @@ bool is_white_space(char32_t c) {
 }
 
 // The code point at the start of `text` and its length in bytes. A byte that
-// starts no well-formed sequence reads as itself with length 1, which is never
+// starts no well-formed sequence reads as U+FFFD with length 1, which is never
 // white space, so malformed text is kept rather than trimmed.
-struct CodePoint {
-  char32_t value;
-  std::size_t length;
-};
-
-CodePoint decode_first(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 1;
-  char32_t value = lead;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return {lead < 0x80 ? char32_t{lead} : char32_t{0xFFFD}, 1};
-  }
-  if (text.size() < length) return {0xFFFD, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return {0xFFFD, 1};
-  return {value, length};
+Utf8Character decode_first(std::string_view text) {
+  constexpr char32_t kReplacementCharacter = 0xFFFD;
+  return decode_utf8_character(text).value_or(Utf8Character{kReplacementCharacter, 1});
 }
 
 // Length of the white-space code point that ends `text`, or 0.
@@ -56,16 +31,16 @@ std::size_t trailing_white_space_length(std::string_view text) {
     --start;
     if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
   }
-  const CodePoint last = decode_first(text.substr(start));
-  return (start + last.length == text.size() && is_white_space(last.value)) ? last.length : 0;
+  const Utf8Character last = decode_first(text.substr(start));
+  return (start + last.length == text.size() && is_white_space(last.code_point)) ? last.length : 0;
 }
 
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
   while (!text.empty()) {
-    const CodePoint first = decode_first(text);
-    if (!is_white_space(first.value)) break;
+    const Utf8Character first = decode_first(text);
+    if (!is_white_space(first.code_point)) break;
     text.remove_prefix(first.length);
   }
   while (const std::size_t length = trailing_white_space_length(text)) {
@@ -76,8 +51,8 @@ std::string_view trim_white_space(std::string_view text) {
 
 bool contains_white_space(std::string_view text) {
   while (!text.empty()) {
-    const CodePoint next = decode_first(text);
-    if (is_white_space(next.value)) return true;
+    const Utf8Character next = decode_first(text);
+    if (is_white_space(next.code_point)) return true;
     text.remove_prefix(next.length);
   }
   return false;

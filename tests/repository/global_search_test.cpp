@@ -45,7 +45,7 @@ class GlobalSearchTest : public testing::ShopDatabase {
   // "kind:title" of each hit of searchGlobal, in order.
   std::vector<std::string> found(const std::string& text, const std::string& page = "null") {
     std::vector<std::string> hits;
-    for (const Json& hit : succeed("searchGlobal", "[" + Json(text).dump() + "," + page + "]"))
+    for (const Json& hit : succeed("searchGlobal", Json::array({text, Json::parse(page)}).dump()))
       hits.push_back(hit.at("kind").get<std::string>() + ":" + hit.at("title").get<std::string>());
     return hits;
   }
@@ -99,7 +99,7 @@ TEST_F(GlobalSearchTest, TermsWithoutALetterOrNumberAreDropped) {
   // Kept punctuation joins a term into a phrase of words.
   EXPECT_EQ(found("mia@rossi.test"), std::vector<std::string>{"client:Mia Rossi"});
   for (const char* text : {"!!!", "***", "#", "-", "- . _ @ +", "\"\""}) {
-    EXPECT_EQ(refusal("searchGlobal", "[" + Json(text).dump() + "]"), kNothingSearchable) << text;
+    EXPECT_EQ(refusal("searchGlobal", Json::array({text}).dump()), kNothingSearchable) << text;
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(GlobalSearchTest, TextLengthIsCountedInCharactersAndOnlyTwelveTermsAreKep
     for (int i = 0; i < 160; ++i) text += "é";
     return text;
   }();
-  EXPECT_EQ(succeed("searchGlobal", "[" + Json(longest).dump() + "]").dump(), "[]");
-  EXPECT_EQ(refusal("searchGlobal", "[" + Json(longest + "e").dump() + "]"),
+  EXPECT_EQ(succeed("searchGlobal", Json::array({longest}).dump()).dump(), "[]");
+  EXPECT_EQ(refusal("searchGlobal", Json::array({longest + "e"}).dump()),
             "search text must be 160 characters or fewer");
 
   std::string words;

@@ -16,6 +16,27 @@ TEST(UnicodeTextTest, CountsCharactersNotBytes) {
             3U);  // a stray byte counts once
 }
 
+// Every byte of an ill-formed sequence counts once; the well-formed neighbours
+// at each boundary count as one character.
+TEST(UnicodeTextTest, CountsIllFormedSequencesByteByByte) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"\xC0\xAF", 2U},          // overlong '/'
+      {"\xE0\x80\xAF", 3U},      // overlong, three bytes
+      {"\xE0\xA0\x80", 1U},      // U+0800, the smallest three-byte character
+      {"\xED\xA0\x80", 3U},      // a surrogate
+      {"\xED\x9F\xBF", 1U},      // U+D7FF, just below the surrogates
+      {"\xF0\x8F\xBF\xBF", 4U},  // overlong, four bytes
+      {"\xF0\x90\x80\x80", 1U},  // U+10000
+      {"\xF4\x8F\xBF\xBF", 1U},  // U+10FFFF, the last character
+      {"\xF4\x90\x80\x80", 4U},  // beyond U+10FFFF
+      {"\xE2\x82", 2U},          // cut short
+      {"\xE2\x82"
+       "A",
+       3U},  // cut short by an ASCII letter
+  };
+  for (const auto& [text, count] : cases) EXPECT_EQ(character_count(text), count) << text;
+}
+
 TEST(UnicodeTextTest, LowerCasesBeyondAscii) {
   const std::pair<const char*, const char*> cases[] = {
       {"ADA@Example.COM", "ada@example.com"},
