@@ -33,7 +33,8 @@ int on_open(sqlite3* connection, const char**, const sqlite3_api_routines*) {
 }
 
 [[noreturn]] void fail(sqlite3* connection, sqlite3_stmt* statement, const std::string& sql) {
-  const std::string message = "bare replay failed: " + std::string(sqlite3_errmsg(connection)) + " in " + sql.substr(0, 120);
+  const std::string message =
+      "bare replay failed: " + std::string(sqlite3_errmsg(connection)) + " in " + sql.substr(0, 120);
   sqlite3_finalize(statement);
   sqlite3_close(connection);
   throw std::runtime_error(message);

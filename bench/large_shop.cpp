@@ -21,39 +21,58 @@ constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kDay = 24 * 60 * kMinute;
 
 constexpr std::array<std::string_view, 48> kFirstNames = {
-    "Mia",   "Liam",   "Olivia", "Noah",  "Emma",   "José",   "Sofía",  "Lucas", "Amelia", "Mateo",  "Chloé", "Ethan",
-    "Ava",   "Zoë",    "Isaac",  "Nora",  "Omar",   "Leila",  "Hugo",   "Ines",  "Grace",  "Henry",  "Aiko",  "Ravi",
-    "Priya", "Jonas",  "Freya",  "Kai",   "Maya",   "Elena",  "Björn",  "Anna",  "Tom",    "Sarah",  "David", "Laura",
-    "Pat",   "Robin",  "Jamie",  "Alex",  "Renée",  "Noé",    "Marta",  "Ivan",  "Yusuf",  "Hana",   "Chen",  "Dana"};
+    "Mia",   "Liam",  "Olivia", "Noah", "Emma",  "José",  "Sofía", "Lucas", "Amelia", "Mateo", "Chloé", "Ethan",
+    "Ava",   "Zoë",   "Isaac",  "Nora", "Omar",  "Leila", "Hugo",  "Ines",  "Grace",  "Henry", "Aiko",  "Ravi",
+    "Priya", "Jonas", "Freya",  "Kai",  "Maya",  "Elena", "Björn", "Anna",  "Tom",    "Sarah", "David", "Laura",
+    "Pat",   "Robin", "Jamie",  "Alex", "Renée", "Noé",   "Marta", "Ivan",  "Yusuf",  "Hana",  "Chen",  "Dana"};
 constexpr std::array<std::string_view, 64> kLastNames = {
-    "Rossi",    "Smith",   "Johnson",  "García",   "Müller",   "Nguyen",  "Brown",   "Martínez", "Wilson",  "Anderson",
-    "Taylor",   "Thomas",  "Moore",    "Jackson",  "Martin",   "Lee",     "Pérez",   "Thompson", "White",   "Harris",
-    "Sánchez",  "Clark",   "Ramírez",  "Lewis",    "Robinson", "Walker",  "Young",   "Allen",    "King",    "Wright",
-    "Scott",    "Torres",  "Hill",     "Flores",   "Green",    "Adams",   "Nelson",  "Baker",    "Hall",    "Rivera",
-    "Campbell", "Mitchell", "Carter",  "Roberts",  "Gómez",    "Phillips", "Evans",  "Turner",   "Díaz",    "Parker",
-    "Cruz",     "Edwards", "Collins",  "Reyes",    "Stewart",  "Morris",  "Morales", "Murphy",   "Cook",    "Rogers",
+    "Rossi",    "Smith",    "Johnson", "García",  "Müller",   "Nguyen",   "Brown",   "Martínez", "Wilson", "Anderson",
+    "Taylor",   "Thomas",   "Moore",   "Jackson", "Martin",   "Lee",      "Pérez",   "Thompson", "White",  "Harris",
+    "Sánchez",  "Clark",    "Ramírez", "Lewis",   "Robinson", "Walker",   "Young",   "Allen",    "King",   "Wright",
+    "Scott",    "Torres",   "Hill",    "Flores",  "Green",    "Adams",    "Nelson",  "Baker",    "Hall",   "Rivera",
+    "Campbell", "Mitchell", "Carter",  "Roberts", "Gómez",    "Phillips", "Evans",   "Turner",   "Díaz",   "Parker",
+    "Cruz",     "Edwards",  "Collins", "Reyes",   "Stewart",  "Morris",   "Morales", "Murphy",   "Cook",   "Rogers",
     "O'Brien",  "Kowalski", "Schmidt", "Fischer"};
 constexpr std::array<std::string_view, 48> kPetNames = {
-    "Biscuit", "Bella",  "Max",    "Luna",   "Charlie", "Daisy",  "Milo",   "Coco",   "Rocky",  "Lola",
-    "Buddy",   "Sadie",  "Teddy",  "Molly",  "Bear",    "Rosie",  "Duke",   "Penny",  "Oliver", "Ruby",
-    "Toby",    "Zoe",    "Murphy", "Ginger", "Winston", "Pepper", "Gus",    "Maple",  "Ollie",  "Hazel",
-    "Finn",    "Willow", "Louie",  "Olive",  "Rex",     "Nala",   "Simba",  "Cleo",   "Ziggy",  "Peanut",
+    "Biscuit", "Bella",  "Max",    "Luna",   "Charlie", "Daisy",   "Milo",    "Coco",  "Rocky",  "Lola",
+    "Buddy",   "Sadie",  "Teddy",  "Molly",  "Bear",    "Rosie",   "Duke",    "Penny", "Oliver", "Ruby",
+    "Toby",    "Zoe",    "Murphy", "Ginger", "Winston", "Pepper",  "Gus",     "Maple", "Ollie",  "Hazel",
+    "Finn",    "Willow", "Louie",  "Olive",  "Rex",     "Nala",    "Simba",   "Cleo",  "Ziggy",  "Peanut",
     "Mochi",   "Sushi",  "Pixel",  "Nacho",  "Kiwi",    "Waffles", "Pretzel", "Noodle"};
-constexpr std::array<std::string_view, 24> kDogBreeds = {
-    "Poodle",          "Golden Retriever", "Labrador Retriever", "Shih Tzu",      "Yorkshire Terrier",
-    "Goldendoodle",    "Labradoodle",      "Bichon Frise",       "Maltese",       "Schnauzer",
-    "Cocker Spaniel",  "Pomeranian",       "Havanese",           "Cavapoo",       "German Shepherd",
-    "Australian Shepherd", "Border Collie", "Dachshund",         "Lhasa Apso",    "Westie",
-    "Bernese Mountain Dog", "Samoyed",     "Siberian Husky",     "Chihuahua"};
-constexpr std::array<std::string_view, 6> kCatBreeds = {"Persian", "Maine Coon", "Ragdoll", "Siamese",
-                                                        "Domestic Shorthair", "Himalayan"};
-constexpr std::array<std::string_view, 10> kColors = {"black", "white",  "brown", "cream", "apricot",
-                                                      "grey",  "red",    "tan",   "merle", "brindle"};
-constexpr std::array<std::string_view, 12> kCities = {"Austin",   "Round Rock", "Cedar Park", "Georgetown",
-                                                      "Pflugerville", "Leander", "Buda",     "Kyle",
-                                                      "Lakeway",  "Manor",      "Hutto",      "Dripping Springs"};
-constexpr std::array<std::string_view, 12> kStreets = {"Oak",   "Maple", "Cedar",  "Elm",     "Pecan",  "Willow",
-                                                       "Lamar", "Congress", "Burnet", "Guadalupe", "Riverside", "Bee Cave"};
+constexpr std::array<std::string_view, 24> kDogBreeds = {"Poodle",
+                                                         "Golden Retriever",
+                                                         "Labrador Retriever",
+                                                         "Shih Tzu",
+                                                         "Yorkshire Terrier",
+                                                         "Goldendoodle",
+                                                         "Labradoodle",
+                                                         "Bichon Frise",
+                                                         "Maltese",
+                                                         "Schnauzer",
+                                                         "Cocker Spaniel",
+                                                         "Pomeranian",
+                                                         "Havanese",
+                                                         "Cavapoo",
+                                                         "German Shepherd",
+                                                         "Australian Shepherd",
+                                                         "Border Collie",
+                                                         "Dachshund",
+                                                         "Lhasa Apso",
+                                                         "Westie",
+                                                         "Bernese Mountain Dog",
+                                                         "Samoyed",
+                                                         "Siberian Husky",
+                                                         "Chihuahua"};
+constexpr std::array<std::string_view, 6> kCatBreeds = {"Persian", "Maine Coon",         "Ragdoll",
+                                                        "Siamese", "Domestic Shorthair", "Himalayan"};
+constexpr std::array<std::string_view, 10> kColors = {"black", "white", "brown", "cream", "apricot",
+                                                      "grey",  "red",   "tan",   "merle", "brindle"};
+constexpr std::array<std::string_view, 12> kCities = {"Austin",       "Round Rock", "Cedar Park", "Georgetown",
+                                                      "Pflugerville", "Leander",    "Buda",       "Kyle",
+                                                      "Lakeway",      "Manor",      "Hutto",      "Dripping Springs"};
+constexpr std::array<std::string_view, 12> kStreets = {"Oak",    "Maple",     "Cedar",     "Elm",
+                                                       "Pecan",  "Willow",    "Lamar",     "Congress",
+                                                       "Burnet", "Guadalupe", "Riverside", "Bee Cave"};
 constexpr std::array<std::string_view, 4> kAreaCodes = {"512", "737", "555", "830"};
 
 struct WarningKind {
@@ -182,23 +201,22 @@ std::vector<Owner> insert_clients(database::Connection& connection, Random& rand
     const Phone primary = random_phone(random);
     const std::optional<Phone> alternate =
         random.chance(0.2) ? std::optional<Phone>(random_phone(random)) : std::nullopt;
-    const std::string email =
-        random.chance(0.7) ? fmt::format("{}.{}{}@example.com", lower_ascii(owner.first_name),
-                                         lower_ascii(owner.last_name), i)
-                           : std::string();
+    const std::string email = random.chance(0.7) ? fmt::format("{}.{}{}@example.com", lower_ascii(owner.first_name),
+                                                               lower_ascii(owner.last_name), i)
+                                                 : std::string();
     const int status = random.between(1, 100);
     const char* account_status = status <= 92 ? "active" : status <= 96 ? "on_hold" : "archived";
     const std::int64_t created_at = now_unix_ms - random.between64(30, 3 * 365) * kDay;
     client.reset();
     client
-        .bind_all(owner.first_name, owner.last_name, random.chance(0.1) ? std::string(random.pick(kFirstNames)) : "",
-                  primary.shown, primary.digits, alternate ? alternate->shown : "", alternate ? alternate->digits : "",
-                  email, fmt::format("{} {} St", random.between(100, 9999), random.pick(kStreets)),
-                  random.pick(kCities), fmt::format("78{:03}", random.between(600, 799)), random.pick(kContactMethods),
-                  random.chance(0.15) ? "Prefers morning drop-off; pays by card" : "", account_status,
-                  std::string_view(account_status) == "archived" ? std::optional<std::int64_t>(now_unix_ms)
-                                                                 : std::nullopt,
-                  created_at)
+        .bind_all(
+            owner.first_name, owner.last_name, random.chance(0.1) ? std::string(random.pick(kFirstNames)) : "",
+            primary.shown, primary.digits, alternate ? alternate->shown : "", alternate ? alternate->digits : "", email,
+            fmt::format("{} {} St", random.between(100, 9999), random.pick(kStreets)), random.pick(kCities),
+            fmt::format("78{:03}", random.between(600, 799)), random.pick(kContactMethods),
+            random.chance(0.15) ? "Prefers morning drop-off; pays by card" : "", account_status,
+            std::string_view(account_status) == "archived" ? std::optional<std::int64_t>(now_unix_ms) : std::nullopt,
+            created_at)
         .run();
     owner.id = connection.last_insert_rowid();
     phone.reset();
@@ -233,19 +251,22 @@ std::vector<PetRow> insert_pets(database::Connection& connection, Random& random
     const char* pet_status = status <= 95 ? "active" : status <= 98 ? "archived" : "deceased";
     const std::int64_t created_at = now_unix_ms - random.between64(30, 3 * 365) * kDay;
     pet.reset();
-    pet.bind_all(owner.id, random.pick(kPetNames), cat ? "cat" : "dog", cat ? random.pick(kCatBreeds) : random.pick(kDogBreeds),
-                 random.pick(kSexes), random.chance(0.8) ? std::optional<std::string>(utc_date(created_at - random.between64(200, 4000) * kDay)) : std::nullopt,
-                 random.chance(0.9) ? std::optional<std::int64_t>(random.between(1500, 45000)) : std::nullopt,
-                 random.pick(kColors), cat ? "short" : "double", random.chance(0.1) ? "Nervous around dryers" : "",
-                 random.chance(0.3) ? "Teddy bear face, short body" : "", random.chance(0.3) ? "Kennel cut" : "",
-                 pet_status,
-                 std::string_view(pet_status) == "active" ? std::nullopt : std::optional<std::int64_t>(now_unix_ms),
-                 created_at)
+    pet.bind_all(
+           owner.id, random.pick(kPetNames), cat ? "cat" : "dog",
+           cat ? random.pick(kCatBreeds) : random.pick(kDogBreeds), random.pick(kSexes),
+           random.chance(0.8) ? std::optional<std::string>(utc_date(created_at - random.between64(200, 4000) * kDay))
+                              : std::nullopt,
+           random.chance(0.9) ? std::optional<std::int64_t>(random.between(1500, 45000)) : std::nullopt,
+           random.pick(kColors), cat ? "short" : "double", random.chance(0.1) ? "Nervous around dryers" : "",
+           random.chance(0.3) ? "Teddy bear face, short body" : "", random.chance(0.3) ? "Kennel cut" : "", pet_status,
+           std::string_view(pet_status) == "active" ? std::nullopt : std::optional<std::int64_t>(now_unix_ms),
+           created_at)
         .run();
     const std::int64_t pet_id = connection.last_insert_rowid();
     pets.push_back({pet_id, owner.id});
     if (random.chance(0.12)) {
-      const WarningKind& kind = kWarnings[static_cast<std::size_t>(random.between(0, static_cast<int>(kWarnings.size()) - 1))];
+      const WarningKind& kind =
+          kWarnings[static_cast<std::size_t>(random.between(0, static_cast<int>(kWarnings.size()) - 1))];
       const bool resolved = random.chance(0.2);
       warning.reset();
       warning
@@ -258,8 +279,8 @@ std::vector<PetRow> insert_pets(database::Connection& connection, Random& random
   return pets;
 }
 
-void insert_appointments(database::Connection& connection, Random& random, const std::vector<PetRow>& pets,
-                         int count, std::int64_t now_unix_ms) {
+void insert_appointments(database::Connection& connection, Random& random, const std::vector<PetRow>& pets, int count,
+                         std::int64_t now_unix_ms) {
   auto appointment = connection.prepare(
       "INSERT INTO appointments (client_id, pet_id, groomer_id, scheduled_date_local, starts_at, ends_at, timezone, "
       "status, requested_services_summary, expected_price_minor, completed_at, cancelled_at, cancellation_reason, "
@@ -269,7 +290,8 @@ void insert_appointments(database::Connection& connection, Random& random, const
   const std::int64_t last = now_unix_ms + 60 * kDay;
   for (int i = 0; i < count; ++i) {
     const PetRow& pet = pets[static_cast<std::size_t>(random.between(0, static_cast<int>(pets.size()) - 1))];
-    const ServiceKind& service = kServices[static_cast<std::size_t>(random.between(0, static_cast<int>(kServices.size()) - 1))];
+    const ServiceKind& service =
+        kServices[static_cast<std::size_t>(random.between(0, static_cast<int>(kServices.size()) - 1))];
     // Quarter-hour starts during opening hours.
     const std::int64_t day = random.between64(first / kDay, last / kDay) * kDay;
     const std::int64_t starts_at = day + (8 * 60 + 15 * random.between(0, 32)) * kMinute;

@@ -83,8 +83,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string label = name.substr(0, name.size() - 5);
       const auto bare = medians_.find(label + "/bare");
       if (bare == medians_.end()) continue;
-      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare->second,
-                               ours / bare->second);
+      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare->second, ours / bare->second);
     }
   }
 
@@ -123,8 +122,9 @@ std::filesystem::path working_copy(const std::filesystem::path& pristine) {
 std::string sample_client_id() {
   auto connection = database::open_connection(context.database_file);
   if (!connection) throw std::runtime_error(connection.error().technical_text());
-  auto select = connection->prepare("SELECT public_id FROM clients WHERE account_status='active' ORDER BY id LIMIT 1 "
-                                    "OFFSET 25000");
+  auto select = connection->prepare(
+      "SELECT public_id FROM clients WHERE account_status='active' ORDER BY id LIMIT 1 "
+      "OFFSET 25000");
   if (!select.step()) throw std::runtime_error("the shop has too few clients");
   return select.column_text(0);
 }
@@ -169,16 +169,16 @@ int main(int argc, char** argv) {
       auto result =
           tolvane::repository::dispatch_repository_operation(context, operation.operation, operation.arguments);
       if (!result) {
-        throw std::runtime_error(operation.label + " failed: " +
-                                 tolvane::repository::repository_error_display(result.error()));
+        throw std::runtime_error(operation.label +
+                                 " failed: " + tolvane::repository::repository_error_display(result.error()));
       }
       recorded_result = std::move(*result);
     });
     // The replay re-inserts the recorded client's phone row (its client row is new each time).
     if (operation.operation == "createClient") {
-      operation.undo_before_replay = fmt::format(
-          "DELETE FROM client_phones WHERE client_id=(SELECT id FROM clients WHERE public_id='{}')",
-          recorded_result.at("id").get<std::string>());
+      operation.undo_before_replay =
+          fmt::format("DELETE FROM client_phones WHERE client_id=(SELECT id FROM clients WHERE public_id='{}')",
+                      recorded_result.at("id").get<std::string>());
     }
     for (const char* side : {"ours", "bare"}) {
       const bool ours = std::string_view(side) == "ours";

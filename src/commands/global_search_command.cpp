@@ -15,9 +15,10 @@ std::optional<std::uint64_t> optional_count(const CommandArguments& arguments, s
   const auto value = arguments.optional_whole(key);
   if (!value) return std::nullopt;
   if (*value < 0) {
-    throw CommandRefused(fmt::format("invalid args `{}` for command `{}`: invalid value: expected a whole number "
-                                     "that is not negative",
-                                     key, arguments.command()));
+    throw CommandRefused(
+        fmt::format("invalid args `{}` for command `{}`: invalid value: expected a whole number "
+                    "that is not negative",
+                    key, arguments.command()));
   }
   return static_cast<std::uint64_t>(*value);
 }

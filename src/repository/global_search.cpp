@@ -1,19 +1,17 @@
 #include "repository/global_search.h"
 
 #include <locale.h>
+#include <sqlite3.h>
 #include <wctype.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <limits>
-#include <locale>
-
-#include <sqlite3.h>
 
 #include "database/connection.h"
 #include "repository/phones.h"
 #include "repository/unicode_text.h"
 #include "repository/validators.h"
+#include "util/utf8.h"
 
 namespace tolvane::repository {
 namespace {
@@ -67,20 +65,10 @@ bool is_kept_punctuation(char32_t character) {
 // byte that starts no well-formed sequence reads as U+FFFD on its own.
 template <typename Visit>
 void for_each_character(std::string_view text, Visit&& visit) {
-  const auto& utf8 = std::use_facet<std::codecvt<char32_t, char, std::mbstate_t>>(std::locale::classic());
   while (!text.empty()) {
-    std::mbstate_t state{};
-    char32_t character = 0;
-    char32_t* character_end = nullptr;
-    const char* next = nullptr;
-    utf8.in(state, text.data(), text.data() + text.size(), next, &character, &character + 1, character_end);
-    std::size_t length = static_cast<std::size_t>(next - text.data());
-    if (character_end != &character + 1 || length == 0) {
-      character = 0xFFFD;
-      length = 1;
-    }
-    visit(character, text.substr(0, length));
-    text.remove_prefix(length);
+    const Utf8Character character = decode_utf8_character(text).value_or(Utf8Character{0xFFFD, 1});
+    visit(character.code_point, text.substr(0, character.length));
+    text.remove_prefix(character.length);
   }
 }
 
@@ -126,8 +114,7 @@ database::DatabaseResult<SearchEntity> entity_of(const std::string& word) {
   if (word == "client") return SearchEntity::client;
   if (word == "pet") return SearchEntity::pet;
   if (word == "appointment") return SearchEntity::appointment;
-  return Unexpected(database::DatabaseError(
-      database::SqliteError(SQLITE_MISMATCH, "unknown search entity " + word)));
+  return Unexpected(database::DatabaseError(database::SqliteError(SQLITE_MISMATCH, "unknown search entity " + word)));
 }
 
 database::DatabaseResult<SearchHit> map_search_row(const database::Statement& row) {

@@ -259,28 +259,29 @@ RepositoryResult<Json> handle_update_service(const RepositoryContext& context, c
   if (!public_id) return Unexpected(std::move(public_id).error());
   auto changes = arguments.record<ServiceUpdateInput>(1);
   if (!changes) return Unexpected(std::move(changes).error());
-  return change_service(
-      context, *public_id, "service.updated", "Service updated",
-      [&](database::Connection& connection, std::int64_t row_id) -> RepositoryResult<void> {
-        auto stored = reload_service(connection, row_id);
-        if (!stored) return Unexpected(std::move(stored).error());
-        const std::string name = changes->name.value_or(stored->name);
-        const std::string category = changes->category.value_or(stored->category);
-        const std::string description = changes->description.value_or(stored->description);
-        const std::uint32_t duration = changes->default_duration_minutes.value_or(stored->default_duration_minutes);
-        const std::int64_t price = changes->default_price_cents.value_or(stored->default_price_cents);
-        const bool taxable = changes->taxable.value_or(stored->taxable);
-        const bool active = changes->active.value_or(stored->active);
-        if (auto valid = validate_service_fields(name, category, duration, price); !valid) return valid;
-        auto category_id = find_or_create_service_category(connection, category);
-        if (!category_id) return Unexpected(std::move(category_id).error());
-        return writing_service_row([&] {
-          connection.prepare(kUpdateService)
-              .bind_all(*category_id, trim_white_space(name), trim_white_space(description), duration, price,
-                        taxable, active, now_unix_ms(), row_id)
-              .run();
-        });
-      });
+  return change_service(context, *public_id, "service.updated", "Service updated",
+                        [&](database::Connection& connection, std::int64_t row_id) -> RepositoryResult<void> {
+                          auto stored = reload_service(connection, row_id);
+                          if (!stored) return Unexpected(std::move(stored).error());
+                          const std::string name = changes->name.value_or(stored->name);
+                          const std::string category = changes->category.value_or(stored->category);
+                          const std::string description = changes->description.value_or(stored->description);
+                          const std::uint32_t duration =
+                              changes->default_duration_minutes.value_or(stored->default_duration_minutes);
+                          const std::int64_t price = changes->default_price_cents.value_or(stored->default_price_cents);
+                          const bool taxable = changes->taxable.value_or(stored->taxable);
+                          const bool active = changes->active.value_or(stored->active);
+                          if (auto valid = validate_service_fields(name, category, duration, price); !valid)
+                            return valid;
+                          auto category_id = find_or_create_service_category(connection, category);
+                          if (!category_id) return Unexpected(std::move(category_id).error());
+                          return writing_service_row([&] {
+                            connection.prepare(kUpdateService)
+                                .bind_all(*category_id, trim_white_space(name), trim_white_space(description), duration,
+                                          price, taxable, active, now_unix_ms(), row_id)
+                                .run();
+                          });
+                        });
 }
 
 RepositoryResult<Json> handle_deactivate_service(const RepositoryContext& context,

@@ -79,8 +79,8 @@ struct InputRecord<ServiceWriteInput> {
 template <>
 struct InputRecord<ServiceUpdateInput> {
   static constexpr auto layout = record_layout<ServiceUpdateInput>(
-      "ServiceUpdateInput", field("name", &ServiceUpdateInput::name),
-      field("category", &ServiceUpdateInput::category), field("description", &ServiceUpdateInput::description),
+      "ServiceUpdateInput", field("name", &ServiceUpdateInput::name), field("category", &ServiceUpdateInput::category),
+      field("description", &ServiceUpdateInput::description),
       field("defaultDurationMinutes", &ServiceUpdateInput::default_duration_minutes),
       field("defaultPriceCents", &ServiceUpdateInput::default_price_cents),
       field("taxable", &ServiceUpdateInput::taxable), field("active", &ServiceUpdateInput::active));
@@ -89,8 +89,7 @@ struct InputRecord<ServiceUpdateInput> {
 template <>
 struct InputRecord<ServiceListOptions> {
   static constexpr auto layout = record_layout<ServiceListOptions>(
-      "ServiceListOptions", field("page", &ServiceListOptions::page),
-      field("pageSize", &ServiceListOptions::page_size),
+      "ServiceListOptions", field("page", &ServiceListOptions::page), field("pageSize", &ServiceListOptions::page_size),
       field("includeInactive", &ServiceListOptions::include_inactive));
 };
 

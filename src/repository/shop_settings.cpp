@@ -110,8 +110,8 @@ RepositoryResult<void> apply_update(database::Connection& connection, const Shop
         .prepare(
             "UPDATE shop_profile SET street_address=?1,city=?2,state_region=?3,postal_code=?4,updated_at=?5 "
             "WHERE id=1")
-        .bind_all(trim_white_space(address.street), trim_white_space(address.city),
-                  trim_white_space(address.state), trim_white_space(address.postal_code), now)
+        .bind_all(trim_white_space(address.street), trim_white_space(address.city), trim_white_space(address.state),
+                  trim_white_space(address.postal_code), now)
         .run();
   }
   if (input.phone) {
@@ -134,8 +134,7 @@ RepositoryResult<void> apply_update(database::Connection& connection, const Shop
   if (input.appearance) {
     if (!is_one_of(*input.appearance, kAppearances))
       return Unexpected(refuse("Choose a light, dark, or system appearance."));
-    if (auto saved = save_application_setting(connection, kAppearanceModeKey, *input.appearance); !saved)
-      return saved;
+    if (auto saved = save_application_setting(connection, kAppearanceModeKey, *input.appearance); !saved) return saved;
   }
   if (input.login_enabled) {
     if (auto saved = save_login_enabled(connection, *input.login_enabled); !saved) return saved;
@@ -224,8 +223,8 @@ RepositoryResult<ShopSettings> load_shop_settings(database::Connection& connecti
     auto profile = connection.prepare(kSelectProfile);
     if (!profile.step()) throw database::SqliteError(SQLITE_NOTFOUND, "the shop profile row 1 is missing");
     settings.shop_name = profile.column_text(0);
-    settings.address = Address{profile.column_text(1), profile.column_text(2), profile.column_text(3),
-                               profile.column_text(4)};
+    settings.address =
+        Address{profile.column_text(1), profile.column_text(2), profile.column_text(3), profile.column_text(4)};
     settings.phone = profile.column_text(5);
     settings.email = profile.column_text(6);
     settings.demo_mode = profile.column_int64(7) != 0;
@@ -270,8 +269,8 @@ RepositoryResult<ShopSettings> update_shop_settings(const std::filesystem::path&
     const std::int64_t now = now_unix_ms();
     if (auto applied = apply_update(connection, input, hours, now); !applied)
       return Unexpected(std::move(applied).error());
-    if (auto audited = insert_audit_log_entry(
-            connection, {"settings.updated", "shop_profile", 1, "shop", "Shop settings updated"});
+    if (auto audited = insert_audit_log_entry(connection,
+                                              {"settings.updated", "shop_profile", 1, "shop", "Shop settings updated"});
         !audited)
       return Unexpected(std::move(audited).error());
     auto settings = load_shop_settings(connection);

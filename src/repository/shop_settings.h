@@ -58,7 +58,7 @@ struct ShopSettings {
   std::string appearance;  // "light", "dark", "system"
   bool login_enabled = false;
   bool demo_mode = false;
-  std::string backup_schedule;  // "daily", "on_exit", "disabled", "daily_and_on_exit"
+  std::string backup_schedule;          // "daily", "on_exit", "disabled", "daily_and_on_exit"
   std::uint32_t backup_retention = 14;  // days
   std::uint32_t tax_rate_basis_points = 0;
   bool first_run_complete = false;
@@ -89,8 +89,7 @@ struct InputRecord<ShopSettingsUpdateInput> {
   static constexpr auto layout = record_layout<ShopSettingsUpdateInput>(
       "ShopSettingsUpdateInput", field("shopName", &ShopSettingsUpdateInput::shop_name),
       field("address", &ShopSettingsUpdateInput::address), field("phone", &ShopSettingsUpdateInput::phone),
-      field("email", &ShopSettingsUpdateInput::email),
-      field("businessHours", &ShopSettingsUpdateInput::business_hours),
+      field("email", &ShopSettingsUpdateInput::email), field("businessHours", &ShopSettingsUpdateInput::business_hours),
       field("appearance", &ShopSettingsUpdateInput::appearance),
       field("loginEnabled", &ShopSettingsUpdateInput::login_enabled),
       field("backupSchedule", &ShopSettingsUpdateInput::backup_schedule),

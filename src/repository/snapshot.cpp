@@ -5,6 +5,7 @@
 #include "database/connection.h"
 #include "repository/audit.h"
 #include "repository/clients.h"
+#include "repository/pets.h"
 #include "repository/pets_rules.h"
 #include "repository/services.h"
 #include "repository/shop_settings.h"
@@ -132,17 +133,19 @@ RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_
   });
 }
 
-RepositoryResult<std::vector<Pet>> load_snapshot_pets(
-    database::Connection& connection, std::unordered_map<std::string, std::vector<PetWarning>> warnings) {
-  return returning_repository_errors([&]() -> RepositoryResult<std::vector<Pet>> {
-    std::vector<Pet> pets;
+RepositoryResult<Json> load_snapshot_pets(database::Connection& connection,
+                                          std::unordered_map<std::string, std::vector<PetWarning>> warnings) {
+  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+    // Each pet goes to JSON as soon as it is read, so the records of 20,000
+    // pets and their JSON never live side by side.
+    Json pets = Json::array();
     auto select = connection.prepare(kSelectPets);
     select.bind_int64(1, kSnapshotPetLimit);
     while (select.step()) {
       auto pet = snapshot_pet(select);
       if (!pet) return Unexpected(std::move(pet).error());
       if (auto listed = warnings.find(pet->id); listed != warnings.end()) pet->warnings = std::move(listed->second);
-      pets.push_back(std::move(*pet));
+      pets.push_back(pet_json(*pet));
     }
     return pets;
   });
@@ -153,28 +156,30 @@ RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) 
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   database::Connection& connection = *opened;
 
+  // Each list becomes JSON as soon as it is read and its records are dropped.
+  Json snapshot = Json::object();
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
-  auto clients = load_active_clients(connection, now_unix_ms());
-  if (!clients) return Unexpected(std::move(clients).error());
+  snapshot["settings"] = Json(*settings);
+  {
+    auto clients = load_active_clients(connection, now_unix_ms());
+    if (!clients) return Unexpected(std::move(clients).error());
+    snapshot["clients"] = client_list_json(*clients);
+  }
   auto warnings = load_snapshot_warnings(connection);
   if (!warnings) return Unexpected(std::move(warnings).error());
   auto pets = load_snapshot_pets(connection, std::move(*warnings));
   if (!pets) return Unexpected(std::move(pets).error());
+  snapshot["pets"] = std::move(*pets);
   auto staff = list_staff(connection);
   if (!staff) return Unexpected(std::move(staff).error());
+  snapshot["staff"] = staff_list_json(*staff);
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
     auto services = load_snapshot_services(connection);
     if (!services) return Unexpected(std::move(services).error());
+    snapshot["services"] = json_array(*services);
     auto audit_entries = load_snapshot_audit_entries(connection);
     if (!audit_entries) return Unexpected(std::move(audit_entries).error());
-
-    Json snapshot = Json::object();
-    snapshot["settings"] = Json(*settings);
-    snapshot["clients"] = client_list_json(*clients);
-    snapshot["pets"] = json_array(*pets);
-    snapshot["staff"] = staff_list_json(*staff);
-    snapshot["services"] = json_array(*services);
     // The appointment, grooming, sales and recurring-series records have no
     // loaders in this build yet; their lists stay empty until they do.
     snapshot["appointments"] = Json::array();
@@ -182,7 +187,7 @@ RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) 
     snapshot["transactions"] = Json::array();
     snapshot["recurrences"] = Json::array();
     snapshot["auditLog"] = json_array(*audit_entries);
-    return snapshot;
+    return std::move(snapshot);
   });
 }
 

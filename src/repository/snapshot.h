@@ -22,7 +22,7 @@
 #include "database/sqlite.h"
 #include "repository/arguments.h"
 #include "repository/context.h"
-#include "repository/pets.h"
+#include "repository/pet_warnings.h"
 #include "repository/repository_error.h"
 #include "util/json.h"
 
@@ -37,11 +37,12 @@ inline constexpr std::int64_t kSnapshotAuditEntryLimit = 100;
 [[nodiscard]] RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_snapshot_warnings(
     database::Connection& connection);
 
-// The active pets by name without regard to ASCII case, at most 20,000, read
-// in one statement, each with its warnings taken from `warnings`. Photos,
-// veterinarian, vaccination, spayed-or-neutered and approximate age are not
-// read; a birth date shows as the birthday whether or not it is approximate.
-[[nodiscard]] RepositoryResult<std::vector<Pet>> load_snapshot_pets(
+// The JSON array of the active pets by name without regard to ASCII case, at
+// most 20,000, read in one statement, each with its warnings taken from
+// `warnings`. Photos, veterinarian, vaccination, spayed-or-neutered and
+// approximate age are not read; a birth date shows as the birthday whether or
+// not it is approximate.
+[[nodiscard]] RepositoryResult<Json> load_snapshot_pets(
     database::Connection& connection, std::unordered_map<std::string, std::vector<PetWarning>> warnings);
 
 // The snapshot of the database at `database_path`.

@@ -78,7 +78,8 @@ TEST_F(GlobalSearchCommandTest, TheLimitDefaultsTo50AndIsCappedAt250) {
 TEST_F(GlobalSearchCommandTest, ArgumentsAreCheckedBeforeTheSearchRuns) {
   const auto refusal = [&](const Json& args) { return invoke(args).value.get<std::string>(); };
   EXPECT_EQ(refusal(Json::object()), "invalid args `query` for command `global_search`: missing required key `query`");
-  EXPECT_EQ(refusal({{"query", 5}}), "invalid args `query` for command `global_search`: invalid type: expected a string");
+  EXPECT_EQ(refusal({{"query", 5}}),
+            "invalid args `query` for command `global_search`: invalid type: expected a string");
   EXPECT_EQ(refusal({{"query", "mia"}, {"limit", "ten"}}),
             "invalid args `limit` for command `global_search`: invalid type: expected a whole number");
   EXPECT_EQ(refusal({{"query", "mia"}, {"offset", 1.5}}),

@@ -45,7 +45,8 @@ TEST_F(ServicesTest, CreateTrimsTextsAnswersSortedKeysAndAuditsInFieldOrder) {
   const std::string id = service.at("id").get<std::string>();
   EXPECT_EQ(service.dump(), R"({"active":true,"category":"Spa","createdAt":"2024-03-09T16:00:00Z",)"
                             R"("defaultDurationMinutes":60,"defaultPriceCents":4500,"description":"Warm bath",)"
-                            R"("id":")" + id + R"(","name":"Bath","taxable":true,"updatedAt":"2024-03-09T16:00:00Z"})");
+                            R"("id":")" +
+                                id + R"(","name":"Bath","taxable":true,"updatedAt":"2024-03-09T16:00:00Z"})");
 
   auto connection = connect();
   auto audit = connection.prepare(
@@ -54,10 +55,11 @@ TEST_F(ServicesTest, CreateTrimsTextsAnswersSortedKeysAndAuditsInFieldOrder) {
   EXPECT_EQ(audit.column_text(0), "service.created");
   EXPECT_EQ(audit.column_text(2), id);
   EXPECT_EQ(audit.column_text(3), "Service created");
-  EXPECT_EQ(audit.column_text(4), R"({"id":")" + id + R"(","name":"Bath","category":"Spa","description":"Warm bath",)"
-                                  R"("defaultDurationMinutes":60,"defaultPriceCents":4500,"taxable":true,)"
-                                  R"("active":true,"createdAt":"2024-03-09T16:00:00Z",)"
-                                  R"("updatedAt":"2024-03-09T16:00:00Z"})");
+  EXPECT_EQ(audit.column_text(4), R"({"id":")" + id +
+                                      R"(","name":"Bath","category":"Spa","description":"Warm bath",)"
+                                      R"("defaultDurationMinutes":60,"defaultPriceCents":4500,"taxable":true,)"
+                                      R"("active":true,"createdAt":"2024-03-09T16:00:00Z",)"
+                                      R"("updatedAt":"2024-03-09T16:00:00Z"})");
 }
 
 TEST_F(ServicesTest, CategoriesAreFoundWithoutRegardToCaseOrSurroundingBlanks) {
@@ -85,10 +87,12 @@ TEST_F(ServicesTest, FieldsAreValidatedInOrderBeforeTheDatabaseIsOpened) {
   EXPECT_EQ(refused(R"([" ","Spa","",30,-1,true,null])"), "Service name is required.");
   EXPECT_EQ(refused(R"(["Bath","  ","",30,100,true,null])"), "Service category is required.");
   EXPECT_EQ(refused(R"(["Bath","Spa","",0,100,true,null])"), "Service duration must be between 1 and 1,440 minutes.");
-  EXPECT_EQ(refused(R"(["Bath","Spa","",1441,100,true,null])"), "Service duration must be between 1 and 1,440 minutes.");
+  EXPECT_EQ(refused(R"(["Bath","Spa","",1441,100,true,null])"),
+            "Service duration must be between 1 and 1,440 minutes.");
   EXPECT_EQ(refused(R"(["Bath","Spa","",30,-1,true,null])"), "Service price cannot be negative.");
   EXPECT_EQ(refused("null"), "The service is required.");
-  EXPECT_EQ(refused(R"(["Bath","Spa","",30,100,true])"), "Tolvane could not understand that request. Please try again.");
+  EXPECT_EQ(refused(R"(["Bath","Spa","",30,100,true])"),
+            "Tolvane could not understand that request. Please try again.");
 }
 
 TEST_F(ServicesTest, BoundaryValuesAreAcceptedAndActiveDefaultsToTrue) {

@@ -11,8 +11,8 @@
 #include "database/migrations.h"
 #include "repository/context.h"
 #include "repository/dispatcher.h"
-#include "util/request_text.h"
 #include "support/temp_dir.h"
+#include "util/request_text.h"
 
 namespace tolvane::repository::testing {
 

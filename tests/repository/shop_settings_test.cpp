@@ -32,14 +32,15 @@ class ShopSettingsTest : public testing::ShopDatabase {
 };
 
 TEST_F(ShopSettingsTest, ANewShopLoadsTheSchemaDefaults) {
-  EXPECT_EQ(succeed("getShopSettings").dump(),
-            R"({"shopName":"","address":{"street":"","city":"","state":"","postalCode":""},"phone":"","email":"",)"
-            R"("businessHours":{"0":{"open":"","close":"","closed":true},)"
-            R"("1":{"open":"08:00","close":"17:00","closed":false},"2":{"open":"08:00","close":"17:00","closed":false},)"
-            R"("3":{"open":"08:00","close":"17:00","closed":false},"4":{"open":"08:00","close":"17:00","closed":false},)"
-            R"("5":{"open":"08:00","close":"17:00","closed":false},"6":{"open":"08:00","close":"15:00","closed":false}},)"
-            R"("appearance":"system","loginEnabled":false,"demoMode":false,"backupSchedule":"daily",)"
-            R"("backupRetention":14,"taxRateBasisPoints":0,"firstRunComplete":false})");
+  EXPECT_EQ(
+      succeed("getShopSettings").dump(),
+      R"({"shopName":"","address":{"street":"","city":"","state":"","postalCode":""},"phone":"","email":"",)"
+      R"("businessHours":{"0":{"open":"","close":"","closed":true},)"
+      R"("1":{"open":"08:00","close":"17:00","closed":false},"2":{"open":"08:00","close":"17:00","closed":false},)"
+      R"("3":{"open":"08:00","close":"17:00","closed":false},"4":{"open":"08:00","close":"17:00","closed":false},)"
+      R"("5":{"open":"08:00","close":"17:00","closed":false},"6":{"open":"08:00","close":"15:00","closed":false}},)"
+      R"("appearance":"system","loginEnabled":false,"demoMode":false,"backupSchedule":"daily",)"
+      R"("backupRetention":14,"taxRateBasisPoints":0,"firstRunComplete":false})");
 }
 
 TEST_F(ShopSettingsTest, AnEmptyUpdateChangesNothingButIsAudited) {
@@ -67,11 +68,12 @@ TEST_F(ShopSettingsTest, ProfileFieldsAreCheckedAsSentAndStoredTrimmed) {
   const Json updated = update(R"({"shopName":" Suds ","address":[" 1 Main St ","Austin"," TX ","78701 "],)"
                               R"("phone":" call us ","email":"Desk@Suds.Example"})");
   EXPECT_EQ(updated.at("shopName"), "Suds");
-  EXPECT_EQ(updated.at("address").dump(), R"({"street":"1 Main St","city":"Austin","state":"TX","postalCode":"78701"})");
+  EXPECT_EQ(updated.at("address").dump(),
+            R"({"street":"1 Main St","city":"Austin","state":"TX","postalCode":"78701"})");
   EXPECT_EQ(updated.at("phone"), "call us");
   EXPECT_EQ(updated.at("email"), "Desk@Suds.Example");
-  EXPECT_EQ(count("SELECT count(*) FROM shop_profile WHERE normalized_phone='' AND normalized_email='desk@suds.example'"),
-            1);
+  EXPECT_EQ(
+      count("SELECT count(*) FROM shop_profile WHERE normalized_phone='' AND normalized_email='desk@suds.example'"), 1);
 
   EXPECT_EQ(refused(R"({"phone":"555-010"})"), "Enter a phone number with at least 7 digits.");
   EXPECT_EQ(refused(R"({"email":"desk at suds"})"), "Enter a valid email address.");

@@ -33,7 +33,8 @@ TEST_F(SnapshotTest, AnEmptyShopHasItsSettingsAndEmptyLists) {
       EXPECT_EQ(member.value(), Json::array()) << member.key();
     }
   }
-  EXPECT_EQ(keys, "settings clients pets staff services appointments groomingRecords transactions recurrences auditLog ");
+  EXPECT_EQ(keys,
+            "settings clients pets staff services appointments groomingRecords transactions recurrences auditLog ");
   EXPECT_EQ(snapshot.at("settings"), succeed("getShopSettings"));
 }
 

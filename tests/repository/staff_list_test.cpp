@@ -57,10 +57,11 @@ TEST_F(StaffListTest, TheRoleShownIsTheStrongestAndDecidesWhoTakesAppointments) 
   const Json staff = succeed("listStaff");
   ASSERT_EQ(staff.size(), 4U);
   const std::string owner_id = staff[3].at("id").get<std::string>();
-  EXPECT_EQ(staff[3].dump(), R"({"id":")" + owner_id + R"(","firstName":"Owner","lastName":"Lee",)"
-                             R"("displayName":"Owner","role":"owner_admin","phone":" 555 0101 ",)"
-                             R"("email":"OWNER@shop.test","color":"#64748B","active":true,)"
-                             R"("canTakeAppointments":true,"createdAt":"2023-11-14T22:13:20Z"})");
+  EXPECT_EQ(staff[3].dump(), R"({"id":")" + owner_id +
+                                 R"(","firstName":"Owner","lastName":"Lee",)"
+                                 R"("displayName":"Owner","role":"owner_admin","phone":" 555 0101 ",)"
+                                 R"("email":"OWNER@shop.test","color":"#64748B","active":true,)"
+                                 R"("canTakeAppointments":true,"createdAt":"2023-11-14T22:13:20Z"})");
   EXPECT_EQ(staff[0].at("role"), "receptionist");
   EXPECT_EQ(staff[0].at("canTakeAppointments"), false);
   EXPECT_FALSE(staff[0].contains("phone"));
