@@ -13,16 +13,42 @@ namespace {
 
 constexpr std::size_t kLongestSearchText = 160;
 
-// ?1 include archived, ?3 the lower-case text as a LIKE pattern, ?4 its digits,
-// ?5 the digits as a pattern. The user's "%" and "_" keep their pattern meaning.
+// The filter; {0} is the name test. ?1 include archived, ?3 the lower-case text
+// as a LIKE pattern, ?4 its digits, ?5 the digits as a pattern. The user's "%"
+// and "_" keep their pattern meaning. The database's lower() and LIKE both
+// fold only ASCII letters, so LIKE alone matches exactly what lower(x) LIKE
+// would, without building a lowered copy of every row's text. The pets are
+// matched as one set rather than looked up client by client.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR c.account_status <> 'archived') AND (?2 = ''"
-    " OR lower(trim(c.first_name || ' ' || c.last_name)) LIKE ?3"
-    " OR lower(trim(c.last_name || ' ' || c.first_name)) LIKE ?3"
-    " OR lower(c.preferred_name) LIKE ?3"
-    " OR lower(c.email) LIKE ?3"
+    " OR {0}"
+    " OR c.preferred_name LIKE ?3"
+    " OR c.email LIKE ?3"
     " OR (?4 <> '' AND (c.normalized_primary_phone LIKE ?5 OR c.normalized_alternate_phone LIKE ?5))"
-    " OR EXISTS (SELECT 1 FROM pets p WHERE p.client_id = c.id AND lower(p.name) LIKE ?3))";
+    " OR c.id IN (SELECT p.client_id FROM pets p WHERE p.name LIKE ?3))";
+
+// Either name order of "first last", trimmed.
+constexpr std::string_view kFullNameTest =
+    "trim(c.first_name || ' ' || c.last_name) LIKE ?3 OR trim(c.last_name || ' ' || c.first_name) LIKE ?3";
+
+// For a text without a space, "%" or "_", a match inside "first last" can only
+// lie inside one of the two names, so the names are tested as stored.
+constexpr std::string_view kSingleNameTest = "c.first_name LIKE ?3 OR c.last_name LIKE ?3";
+
+constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
+
+// The page with the number of all matches beside each row, so one pass over
+// the clients gives both.
+constexpr std::string_view kList =
+    "SELECT c.public_id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
+    "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
+    "c.first_name COLLATE NOCASE LIMIT ?6 OFFSET ?7";
+
+bool stays_within_one_name(std::string_view text) { return text.find_first_of(" %_") == std::string_view::npos; }
+
+std::string filter_for(std::string_view text) {
+  return fmt::format(fmt::runtime(kFilter), stays_within_one_name(text) ? kSingleNameTest : kFullNameTest);
+}
 
 template <typename... Window>
 void bind_search(database::Statement& statement, bool include_archived, const std::string& text,
@@ -48,20 +74,21 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
   const std::string digits = phone_digits(text);
 
   return returning_repository_errors([&]() -> RepositoryResult<Page<Client>> {
-    static const std::string kCount = fmt::format("SELECT count(*) FROM clients c WHERE {}", kFilter);
-    static const std::string kList = fmt::format(
-        "SELECT c.public_id FROM clients c WHERE {} ORDER BY CASE c.account_status WHEN 'active' THEN 0 "
-        "WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, c.first_name COLLATE NOCASE "
-        "LIMIT ?6 OFFSET ?7",
-        kFilter);
-    auto count = connection.prepare(kCount);
-    bind_search(count, include_archived, text, digits);
-    const std::int64_t total = count.step() ? count.column_int64(0) : 0;
-
-    auto list = connection.prepare(kList);
+    const std::string filter = filter_for(text);
+    auto list = connection.prepare(fmt::format(fmt::runtime(kList), filter));
     bind_search(list, include_archived, text, digits, window.limit, window.offset);
     std::vector<std::string> public_ids;
-    while (list.step()) public_ids.push_back(list.column_text(0));
+    std::int64_t total = 0;
+    while (list.step()) {
+      public_ids.push_back(list.column_text(0));
+      total = list.column_int64(1);
+    }
+    // A page past the end has no row to carry the total.
+    if (public_ids.empty() && window.offset > 0) {
+      auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
+      bind_search(count, include_archived, text, digits);
+      total = count.step() ? count.column_int64(0) : 0;
+    }
 
     std::vector<Client> clients;
     clients.reserve(public_ids.size());

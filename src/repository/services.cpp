@@ -1,10 +1,10 @@
 #include "repository/services.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "database/connection.h"
+#include "repository/answer_json.h"
 #include "repository/audit.h"
 #include "repository/paging.h"
 #include "repository/public_ids.h"
@@ -98,16 +98,7 @@ Json service_record_json(const Service& service) {
   return json;
 }
 
-void to_json(Json& json, const Service& service) {
-  const Json record = service_record_json(service);
-  std::vector<std::pair<std::string, const Json*>> members;
-  for (auto member = record.begin(); member != record.end(); ++member)
-    members.emplace_back(member.key(), &member.value());
-  // std::string compares as unsigned bytes, which is the answer's key order.
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  json = Json::object();
-  for (const auto& [key, value] : members) json[key] = *value;
-}
+void to_json(Json& json, const Service& service) { json = sorted_keys(service_record_json(service)); }
 
 RepositoryResult<std::optional<Service>> load_service(database::Connection& connection, std::int64_t row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Service>> {

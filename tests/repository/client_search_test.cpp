@@ -61,6 +61,8 @@ TEST_F(ClientSearchTest, FindsClientsByNameInEitherOrderPhoneDigitsEmailAndPetNa
       {"555 0100 123", {"Lovelace"}},
       {"0123 555", {}},                                        // the digits must form one unbroken run
       {"_da", {"Lovelace"}},                                   // "_" keeps its pattern meaning
+      {"a_l", {"Lovelace", "Babbage"}},                        // "Ada Lovelace" across the space, "Charles"
+      {"ada%lace", {"Lovelace"}},                              // "%" spans first and last name
       {"   ", {"hopper", "Lovelace", "Dijkstra", "Babbage"}},  // active, on hold, then the rest
       {"Turing", {}},                                          // archived
       {"enigma", {}},
