@@ -13,6 +13,7 @@
 #include "database/migrations.h"
 #include "database/sqlite.h"
 #include "repository/time.h"
+#include "visit_rows.h"
 
 namespace tolvane::bench {
 namespace {
@@ -279,6 +280,9 @@ std::vector<PetRow> insert_pets(database::Connection& connection, Random& random
   return pets;
 }
 
+constexpr std::array<std::string_view, 6> kHaircuts = {"Teddy bear", "Puppy cut", "Lion cut",
+                                                        "Breed standard", "Kennel cut", "Shave down"};
+
 void insert_appointments(database::Connection& connection, Random& random, const std::vector<PetRow>& pets, int count,
                          std::int64_t now_unix_ms) {
   auto appointment = connection.prepare(
@@ -286,12 +290,13 @@ void insert_appointments(database::Connection& connection, Random& random, const
       "status, requested_services_summary, expected_price_minor, completed_at, cancelled_at, cancellation_reason, "
       "no_show_at, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'UTC', ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14)");
+  VisitRows visits(connection);
   const std::int64_t first = now_unix_ms - 3 * 365 * kDay;
   const std::int64_t last = now_unix_ms + 60 * kDay;
   for (int i = 0; i < count; ++i) {
     const PetRow& pet = pets[static_cast<std::size_t>(random.between(0, static_cast<int>(pets.size()) - 1))];
-    const ServiceKind& service =
-        kServices[static_cast<std::size_t>(random.between(0, static_cast<int>(kServices.size()) - 1))];
+    const int service_index = random.between(0, static_cast<int>(kServices.size()) - 1);
+    const ServiceKind& service = kServices[static_cast<std::size_t>(service_index)];
     // Quarter-hour starts during opening hours.
     const std::int64_t day = random.between64(first / kDay, last / kDay) * kDay;
     const std::int64_t starts_at = day + (8 * 60 + 15 * random.between(0, 32)) * kMinute;
@@ -307,11 +312,37 @@ void insert_appointments(database::Connection& connection, Random& random, const
     if (status == "completed") completed_at = ends_at;
     if (status == "cancelled") cancelled_at = starts_at - kDay;
     if (status == "no_show") no_show_at = starts_at + 30 * kMinute;
+    const std::int64_t groomer_id = random.between(3, 7);
+    const std::int64_t created_at = starts_at - random.between64(1, 30) * kDay;
     appointment.reset();
     appointment
-        .bind_all(pet.client_id, pet.id, random.between(3, 7), utc_date(starts_at), starts_at, ends_at, status,
-                  service.name, service.price_cents, completed_at, cancelled_at,
-                  cancelled_at ? "Client called to cancel" : "", no_show_at, starts_at - random.between64(1, 30) * kDay)
+        .bind_all(pet.client_id, pet.id, groomer_id, utc_date(starts_at), starts_at, ends_at, status, service.name,
+                  service.price_cents, completed_at, cancelled_at, cancelled_at ? "Client called to cancel" : "",
+                  no_show_at, created_at)
+        .run();
+    const std::int64_t appointment_id = connection.last_insert_rowid();
+    // Services were inserted in list order into an empty table.
+    const VisitService booked{service_index + 1, service.name, service.minutes, service.price_cents};
+    const std::int64_t line_id = visits.add_service_line(appointment_id, booked, created_at);
+    if (completed_at) {
+      visits.add_completed_visit({appointment_id, line_id, pet.client_id, pet.id, groomer_id, starts_at, *completed_at},
+                                 booked, random.pick(kHaircuts));
+    }
+  }
+}
+
+// Active every-few-weeks series for one pet in fifty, starting over the last year.
+void insert_recurring_series(database::Connection& connection, Random& random, const std::vector<PetRow>& pets,
+                             std::int64_t now_unix_ms) {
+  auto series = connection.prepare(
+      "INSERT INTO recurring_appointments (client_id, pet_id, preferred_groomer_id, interval_count, "
+      "occurrence_limit, first_local_date, local_start_time, timezone, duration_minutes, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, 12, ?5, '09:00', 'UTC', 60, ?6, ?6)");
+  for (std::size_t i = 0; i < pets.size(); i += 50) {
+    const std::int64_t first_day = now_unix_ms - random.between64(0, 365) * kDay;
+    series.reset();
+    series.bind_all(pets[i].client_id, pets[i].id, random.between(3, 7), random.between(4, 8), utc_date(first_day),
+                    first_day)
         .run();
   }
 }
@@ -334,6 +365,7 @@ void generate_large_shop(const std::filesystem::path& database_file, const Large
   const std::vector<Owner> owners = insert_clients(connection, random, size.clients, now_unix_ms);
   const std::vector<PetRow> pets = insert_pets(connection, random, owners, size.pets, now_unix_ms);
   insert_appointments(connection, random, pets, size.appointments, now_unix_ms);
+  insert_recurring_series(connection, random, pets, now_unix_ms);
   transaction.commit();
   connection.exec("PRAGMA optimize");
 }

@@ -6,7 +6,9 @@
 //   generate_large_shop("/tmp/shop.sqlite3", size);
 //
 // The content follows from a fixed seed, so two runs write the same shop
-// (public ids and time stamps aside). Everything is inserted with prepared
+// (public ids and time stamps aside). Each appointment has its service line;
+// each completed one its grooming record and its paid sale; one pet in fifty
+// has an active recurring series. Everything is inserted with prepared
 // statements in one transaction; the schema's triggers keep the search
 // projection in step as they would for the application's own writes.
 

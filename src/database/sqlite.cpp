@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "database/statement_cache.h"
+
 namespace tolvane::database {
 
 namespace {
@@ -33,12 +35,16 @@ Connection Connection::open(const std::string& filename, int flags) {
   return connection;
 }
 
-Connection::Connection(Connection&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+Connection::Connection(sqlite3* handle) : handle_(handle), statements_(std::make_shared<StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), statements_(std::move(other.statements_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = std::exchange(other.handle_, nullptr);
+    statements_ = std::move(other.statements_);
   }
   return *this;
 }
@@ -46,6 +52,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 Connection::~Connection() { close(); }
 
 void Connection::close() noexcept {
+  if (statements_) statements_->close();
   // close_v2 defers the close until any statement still alive is finalized.
   sqlite3_close_v2(std::exchange(handle_, nullptr));
 }
@@ -61,6 +68,7 @@ void Connection::exec(const std::string& sql) {
 }
 
 Statement Connection::prepare(std::string_view sql) {
+  if (sqlite3_stmt* idle = statements_->take(sql)) return Statement(handle_, idle, statements_);
   sqlite3_stmt* statement = nullptr;
   const int result = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (result != SQLITE_OK) {
@@ -70,7 +78,7 @@ Statement Connection::prepare(std::string_view sql) {
   if (statement == nullptr) {
     throw SqliteError(SQLITE_MISUSE, "the SQL text holds no statement");
   }
-  return Statement(handle_, statement);
+  return Statement(handle_, statement, statements_);
 }
 
 std::int64_t Connection::query_int64(std::string_view sql) {
@@ -99,18 +107,30 @@ SqliteError Connection::last_error() const { return error_of(handle_, SQLITE_ERR
 // --- Statement --------------------------------------------------------------
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), handle_(std::exchange(other.handle_, nullptr)) {}
+    : connection_(other.connection_),
+      handle_(std::exchange(other.handle_, nullptr)),
+      cache_(std::move(other.cache_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    sqlite3_finalize(handle_);
+    release();
     connection_ = other.connection_;
     handle_ = std::exchange(other.handle_, nullptr);
+    cache_ = std::move(other.cache_);
   }
   return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(handle_); }
+Statement::~Statement() { release(); }
+
+void Statement::release() noexcept {
+  sqlite3_stmt* handle = std::exchange(handle_, nullptr);
+  if (cache_) {
+    cache_->give_back(handle);
+  } else {
+    sqlite3_finalize(handle);
+  }
+}
 
 void Statement::check_bind(int result) const {
   if (result != SQLITE_OK) {

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -45,6 +46,7 @@ class SqliteError : public std::runtime_error {
 };
 
 class Statement;
+class StatementCache;
 
 // An owned handle on one open SQLite connection; closing happens on destruction.
 class Connection {
@@ -61,6 +63,8 @@ class Connection {
 
   // Runs every statement of `sql` in order (a batch without parameters).
   void exec(const std::string& sql);
+  // A statement for `sql`, reusing one this connection prepared from the same
+  // text earlier and has finished with.
   [[nodiscard]] Statement prepare(std::string_view sql);
   // The first column of the first row of `sql`, which must return a row.
   [[nodiscard]] std::int64_t query_int64(std::string_view sql);
@@ -77,10 +81,13 @@ class Connection {
   [[nodiscard]] sqlite3* handle() const noexcept { return handle_; }
 
  private:
-  explicit Connection(sqlite3* handle) noexcept : handle_(handle) {}
+  explicit Connection(sqlite3* handle);
   void close() noexcept;
 
   sqlite3* handle_ = nullptr;
+  // Shared with the statements, which return to it when they end, even when
+  // they outlive the connection (then they are finalized instead).
+  std::shared_ptr<StatementCache> statements_;
 };
 
 // A prepared statement. Parameters are numbered from 1, columns from 0.
@@ -131,11 +138,14 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(sqlite3* connection, sqlite3_stmt* handle) noexcept : connection_(connection), handle_(handle) {}
+  Statement(sqlite3* connection, sqlite3_stmt* handle, std::shared_ptr<StatementCache> cache) noexcept
+      : connection_(connection), handle_(handle), cache_(std::move(cache)) {}
   void check_bind(int result) const;
+  void release() noexcept;
 
   sqlite3* connection_ = nullptr;
   sqlite3_stmt* handle_ = nullptr;
+  std::shared_ptr<StatementCache> cache_;
 };
 
 // Runs "BEGIN IMMEDIATE" and rolls the transaction back on destruction unless it

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "database/database_test_support.h"
@@ -112,6 +113,44 @@ TEST_F(SqliteLayerTest, StatementCanRunAgainAfterAFailedStep) {
   EXPECT_EQ(item_count(), 2);
   EXPECT_EQ(connection_.last_insert_rowid(), 2);
   EXPECT_EQ(connection_.changes(), 1);
+}
+
+TEST_F(SqliteLayerTest, AReusedStatementStartsFreshAndTwoAliveAtOnceStayApart) {
+  connection_.exec("INSERT INTO items (code) VALUES ('a'), ('b')");
+  constexpr std::string_view kByCode = "SELECT count(*) FROM items WHERE code = ?1 OR ?1 IS NULL";
+  {
+    Statement first = connection_.prepare(kByCode);
+    first.bind(1, "a");
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.column_int64(0), 1);
+    // Left mid-result: the next user of this text must not see this row or binding.
+  }
+  {
+    Statement again = connection_.prepare(kByCode);
+    Statement beside = connection_.prepare(kByCode);
+    beside.bind(1, "b");
+    ASSERT_TRUE(again.step());
+    EXPECT_EQ(again.column_int64(0), 2);  // the binding was cleared: NULL matches every row
+    ASSERT_TRUE(beside.step());
+    EXPECT_EQ(beside.column_int64(0), 1);
+  }
+  // A statement dropped unfinished ends its read, so this connection sees a later commit.
+  {
+    Statement open_read = connection_.prepare("SELECT code FROM items");
+    ASSERT_TRUE(open_read.step());
+  }
+  Connection other = connect(directory_ / "items.sqlite3");
+  other.exec("BEGIN IMMEDIATE; INSERT INTO items (code) VALUES ('c'); COMMIT");
+  EXPECT_EQ(item_count(), 3);
+}
+
+TEST_F(SqliteLayerTest, AStatementMayOutliveItsConnection) {
+  auto connection = std::make_optional(connect(directory_ / "items.sqlite3"));
+  Statement select = connection->prepare("SELECT count(*) FROM items");
+  connection.reset();
+  // The connection's close waits for this statement; dropping it must finalize it, not cache it.
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.column_int64(0), 0);
 }
 
 }  // namespace

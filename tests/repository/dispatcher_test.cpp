@@ -155,6 +155,7 @@ TEST_F(DispatcherTest, AResultThatCannotBeWrittenAsJsonIsADecodeError) {
   auto result = dispatch("listAuditLog");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), RepositoryErrorKind::Decode);
+  EXPECT_EQ(repository_error_display(result.error()), "could not decode request: JSON library error 316");
 }
 
 }  // namespace
