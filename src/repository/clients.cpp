@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "repository/client_visit_figures.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -9,43 +10,49 @@ namespace tolvane::repository {
 
 namespace {
 
-// The stored columns and the four visit figures of "clients c"; `now` is the
-// SQL term for the instant from which the next appointment is counted.
-std::string select_clients(std::string_view now, std::string_view rest) {
+// The stored columns of "clients c" (columns 0 to 16), then `more`.
+std::string select_clients(std::string_view more, std::string_view rest) {
   return fmt::format(
       "SELECT c.public_id,c.first_name,c.last_name,c.preferred_name,c.primary_phone,c.alternate_phone,c.email,"
       "c.street_address,c.city,c.state_region,c.postal_code,c.preferred_contact_method,c.emergency_contact_name,"
-      "c.internal_notes,c.account_status,c.created_at,c.updated_at,"
+      "c.internal_notes,c.account_status,c.created_at,c.updated_at,{} FROM clients c {}",
+      more, rest);
+}
+
+// The four visit figures of the client "c" (columns 17 to 20); `now` is the SQL
+// term for the instant from which the next appointment is counted.
+std::string visit_figure_columns(std::string_view now) {
+  return fmt::format(
       "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
-      "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.status IN "
-      "('scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup') AND a.starts_at >= {}),"
+      "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.status IN {} AND a.starts_at >= {}),"
       "(SELECT count(*) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
-      "coalesce((SELECT sum(t.total_minor) FROM transactions t WHERE t.client_id=c.id AND t.status='completed'), 0)"
-      " FROM clients c {}",
-      now, rest);
+      "coalesce((SELECT sum(t.total_minor) FROM transactions t WHERE t.client_id=c.id AND t.status='completed'), 0)",
+      kLiveAppointmentStatusesSql, now);
 }
 
 // The database's clock in epoch milliseconds, in a form SQLite 3.40 understands.
 constexpr std::string_view kDatabaseNow = "CAST(round((julianday('now') - 2440587.5) * 86400000) AS INTEGER)";
 
-RepositoryResult<std::optional<std::string>> optional_instant(const database::Statement& row, int column) {
-  const auto stored = row.column_optional_int64(column);
+RepositoryResult<std::optional<std::string>> optional_instant(std::optional<std::int64_t> stored) {
   if (!stored) return std::optional<std::string>();
   auto text = format_rfc3339_ms(*stored);
   if (!text) return Unexpected(text.error());
   return std::optional<std::string>(std::move(*text));
 }
 
-RepositoryResult<Client> client_from_row(const database::Statement& row) {
+VisitFigures figures_from_row(const database::Statement& row) {
+  return {row.column_optional_int64(17), row.column_optional_int64(18), row.column_int64(19), row.column_int64(20)};
+}
+
+RepositoryResult<Client> client_from_row(const database::Statement& row, const VisitFigures& figures) {
   auto created_at = format_rfc3339_ms(row.column_int64(15));
   if (!created_at) return Unexpected(created_at.error());
   auto updated_at = format_rfc3339_ms(row.column_int64(16));
   if (!updated_at) return Unexpected(updated_at.error());
-  auto last_visit_at = optional_instant(row, 17);
+  auto last_visit_at = optional_instant(figures.last_completed_at);
   if (!last_visit_at) return Unexpected(last_visit_at.error());
-  auto next_appointment_at = optional_instant(row, 18);
+  auto next_appointment_at = optional_instant(figures.next_open_start);
   if (!next_appointment_at) return Unexpected(next_appointment_at.error());
-  const std::int64_t visits = row.column_int64(19);
   return Client{
       .id = row.column_text(0),
       .first_name = row.column_text(1),
@@ -63,8 +70,8 @@ RepositoryResult<Client> client_from_row(const database::Statement& row) {
       .updated_at = std::move(*updated_at),
       .last_visit_at = std::move(*last_visit_at),
       .next_appointment_at = std::move(*next_appointment_at),
-      .total_visits = visits < 0 ? 0 : static_cast<std::uint64_t>(visits),
-      .lifetime_spend_cents = row.column_int64(20),
+      .total_visits = figures.completed_visits < 0 ? 0 : static_cast<std::uint64_t>(figures.completed_visits),
+      .lifetime_spend_cents = figures.lifetime_spend_cents,
   };
 }
 
@@ -85,12 +92,12 @@ std::string account_status_from_db(std::string_view stored) {
 }
 
 RepositoryResult<std::optional<Client>> load_client(database::Connection& connection, std::int64_t row_id) {
-  static const std::string kSelectClient = select_clients(kDatabaseNow, "WHERE c.id=?1");
+  static const std::string kSelectClient = select_clients(visit_figure_columns(kDatabaseNow), "WHERE c.id=?1");
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Client>> {
     auto select = connection.prepare(kSelectClient);
     select.bind_int64(1, row_id);
     if (!select.step()) return std::optional<Client>();
-    auto client = client_from_row(select);
+    auto client = client_from_row(select, figures_from_row(select));
     if (!client) return Unexpected(client.error());
     return std::optional<Client>(std::move(*client));
   });
@@ -112,13 +119,15 @@ RepositoryResult<std::optional<Client>> find_client_by_public_id(database::Conne
 RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
                                                           std::int64_t limit) {
   static const std::string kSelectActive = select_clients(
-      "?1", "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?2");
+      "c.id", "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
+  auto figures = load_visit_figures_of_all_clients(connection, now_unix_ms);
+  if (!figures) return Unexpected(std::move(figures).error());
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<Client>> {
     auto select = connection.prepare(kSelectActive);
-    select.bind_all(now_unix_ms, limit);
+    select.bind_int64(1, limit);
     std::vector<Client> clients;
     while (select.step()) {
-      auto client = client_from_row(select);
+      auto client = client_from_row(select, figures->of(select.column_int64(17)));
       if (!client) return Unexpected(client.error());
       clients.push_back(std::move(*client));
     }

@@ -66,9 +66,9 @@ struct Client {
                                                                                std::string_view public_id);
 
 // Clients whose stored status is 'active' (not on hold, not archived), by last
-// name then first name without regard to ASCII case, at most `limit`, read in
-// one statement. The next appointment is the earliest open one starting at or
-// after `now_unix_ms`.
+// name then first name without regard to ASCII case, at most `limit`, with
+// their visit figures counted for all clients at once. The next appointment is
+// the earliest open one starting at or after `now_unix_ms`.
 [[nodiscard]] RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection,
                                                                         std::int64_t now_unix_ms,
                                                                         std::int64_t limit = kActiveClientListLimit);
