@@ -9,14 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "repository/appointment_words.h"
+
 namespace tolvane::repository {
 namespace {
 
 constexpr std::string_view kClientIds = "SELECT id FROM clients ORDER BY id";
 
-const std::string kAppointments =
-    fmt::format("SELECT client_id, status='completed', completed_at, status IN {}, starts_at FROM appointments",
-                kLiveAppointmentStatusesSql);
+const std::string& appointments_sql() {
+  static const std::string sql =
+      fmt::format("SELECT client_id, status='completed', completed_at, status IN ({}), starts_at FROM appointments",
+                  live_appointment_statuses_sql());
+  return sql;
+}
 
 // NOT INDEXED: the status index would fetch every row out of file order.
 constexpr std::string_view kCompletedSales =
@@ -58,7 +63,7 @@ RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(databas
     while (clients.step()) client_ids.push_back(clients.column_int64(0));
     by_client.index(std::move(client_ids));
 
-    auto appointments = connection.prepare(kAppointments);
+    auto appointments = connection.prepare(appointments_sql());
     while (appointments.step()) {
       const auto at = by_client.position(appointments.column_int64(0));
       if (!at) continue;

@@ -8,17 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "database/sqlite.h"
 #include "repository/repository_error.h"
 
 namespace tolvane::repository {
-
-// The appointment statuses in which a visit is still to come, as an SQL list.
-inline constexpr std::string_view kLiveAppointmentStatusesSql =
-    "('scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup')";
 
 struct VisitFigures {
   std::optional<std::int64_t> last_completed_at;  // the latest completion of a completed appointment

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "repository/appointment_words.h"
 #include "repository/client_visit_figures.h"
 #include "repository/time.h"
 #include "repository/validators.h"
@@ -24,21 +25,14 @@ std::string select_clients(std::string_view more, std::string_view rest) {
 std::string visit_figure_columns(std::string_view now) {
   return fmt::format(
       "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
-      "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.status IN {} AND a.starts_at >= {}),"
+      "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.status IN ({}) AND a.starts_at >= {}),"
       "(SELECT count(*) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
       "coalesce((SELECT sum(t.total_minor) FROM transactions t WHERE t.client_id=c.id AND t.status='completed'), 0)",
-      kLiveAppointmentStatusesSql, now);
+      live_appointment_statuses_sql(), now);
 }
 
 // The database's clock in epoch milliseconds, in a form SQLite 3.40 understands.
 constexpr std::string_view kDatabaseNow = "CAST(round((julianday('now') - 2440587.5) * 86400000) AS INTEGER)";
-
-RepositoryResult<std::optional<std::string>> optional_instant(std::optional<std::int64_t> stored) {
-  if (!stored) return std::optional<std::string>();
-  auto text = format_rfc3339_ms(*stored);
-  if (!text) return Unexpected(text.error());
-  return std::optional<std::string>(std::move(*text));
-}
 
 VisitFigures figures_from_row(const database::Statement& row) {
   return {row.column_optional_int64(17), row.column_optional_int64(18), row.column_int64(19), row.column_int64(20)};
@@ -49,9 +43,9 @@ RepositoryResult<Client> client_from_row(const database::Statement& row, const V
   if (!created_at) return Unexpected(created_at.error());
   auto updated_at = format_rfc3339_ms(row.column_int64(16));
   if (!updated_at) return Unexpected(updated_at.error());
-  auto last_visit_at = optional_instant(figures.last_completed_at);
+  auto last_visit_at = format_optional_rfc3339_ms(figures.last_completed_at);
   if (!last_visit_at) return Unexpected(last_visit_at.error());
-  auto next_appointment_at = optional_instant(figures.next_open_start);
+  auto next_appointment_at = format_optional_rfc3339_ms(figures.next_open_start);
   if (!next_appointment_at) return Unexpected(next_appointment_at.error());
   return Client{
       .id = row.column_text(0),

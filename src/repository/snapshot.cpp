@@ -3,14 +3,18 @@
 #include <utility>
 
 #include "database/connection.h"
+#include "repository/appointment_record.h"
 #include "repository/audit.h"
 #include "repository/clients.h"
+#include "repository/grooming_record.h"
 #include "repository/pets.h"
 #include "repository/pets_rules.h"
+#include "repository/recurrence_record.h"
 #include "repository/services.h"
 #include "repository/shop_settings.h"
 #include "repository/staff_list.h"
 #include "repository/time.h"
+#include "repository/transaction_record.h"
 #include "repository/validators.h"
 
 namespace tolvane::repository {
@@ -32,6 +36,20 @@ constexpr std::string_view kSelectPets =
 constexpr std::string_view kSelectServiceIds =
     "SELECT public_id FROM services WHERE is_active=1 ORDER BY sort_order,name COLLATE NOCASE";
 
+constexpr std::string_view kSelectAppointmentIds =
+    "SELECT id FROM appointments WHERE status NOT IN ('completed','cancelled','no_show') "
+    "OR (starts_at BETWEEN ?1 AND ?2) ORDER BY starts_at, id LIMIT ?3";
+
+constexpr std::string_view kSelectGroomingRecordIds =
+    "SELECT gr.id FROM grooming_records gr WHERE gr.completed_at IS NOT NULL AND gr.groomed_at >= ?1 "
+    "ORDER BY gr.groomed_at DESC LIMIT ?2";
+
+constexpr std::string_view kSelectTransactionIds =
+    "SELECT id FROM transactions WHERE completed_at >= ?1 ORDER BY completed_at DESC LIMIT ?2";
+
+constexpr std::string_view kSelectRecurrenceIds =
+    "SELECT id FROM recurring_appointments WHERE series_status='active' ORDER BY first_local_date LIMIT ?1";
+
 constexpr std::string_view kSelectAuditIds =
     "SELECT public_id FROM audit_log ORDER BY occurred_at DESC, id DESC LIMIT ?1";
 
@@ -40,6 +58,16 @@ std::vector<std::string> column_texts(database::Statement& select) {
   std::vector<std::string> texts;
   while (select.step()) texts.push_back(select.column_text(0));
   return texts;
+}
+
+// The row ids of `sql`'s first column with `values` bound, in row order.
+template <typename... Values>
+std::vector<std::int64_t> row_ids(database::Connection& connection, std::string_view sql, const Values&... values) {
+  auto select = connection.prepare(sql);
+  select.bind_all(values...);
+  std::vector<std::int64_t> ids;
+  while (select.step()) ids.push_back(select.column_int64(0));
+  return ids;
 }
 
 RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
@@ -98,6 +126,34 @@ RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::
   auto select = connection.prepare(kSelectAuditIds);
   select.bind_int64(1, kSnapshotAuditEntryLimit);
   return load_audit_entries(connection, column_texts(select));
+}
+
+RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
+  const std::int64_t now = now_unix_ms();
+  return load_appointments_by_ids(connection, row_ids(connection, kSelectAppointmentIds, now - kSnapshotDaysBack,
+                                                      now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
+}
+
+RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {
+  return load_next_grooming_record(connection, row_ids(connection, kSelectGroomingRecordIds,
+                                                       now_unix_ms() - kSnapshotHistoryWindow,
+                                                       kSnapshotGroomingRecordLimit));
+}
+
+RepositoryResult<std::vector<Transaction>> load_snapshot_transactions(database::Connection& connection) {
+  return load_next_transaction(connection, row_ids(connection, kSelectTransactionIds,
+                                                   now_unix_ms() - kSnapshotHistoryWindow, kSnapshotTransactionLimit));
+}
+
+RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database::Connection& connection) {
+  std::vector<RecurrenceRule> rules;
+  for (const std::int64_t row_id : row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit)) {
+    auto rule = load_recurrence_rule(connection, row_id);
+    if (!rule) return Unexpected(std::move(rule).error());
+    if (!*rule) return Unexpected(RepositoryError::not_found("recurrence"));
+    rules.push_back(std::move(**rule));
+  }
+  return rules;
 }
 
 template <typename Record>
@@ -178,14 +234,20 @@ RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) 
     auto services = load_snapshot_services(connection);
     if (!services) return Unexpected(std::move(services).error());
     snapshot["services"] = json_array(*services);
+    auto appointments = load_snapshot_appointments(connection);
+    if (!appointments) return Unexpected(std::move(appointments).error());
+    snapshot["appointments"] = json_array(*appointments);
+    auto grooming_records = load_snapshot_grooming_records(connection);
+    if (!grooming_records) return Unexpected(std::move(grooming_records).error());
+    snapshot["groomingRecords"] = json_array(*grooming_records);
+    auto transactions = load_snapshot_transactions(connection);
+    if (!transactions) return Unexpected(std::move(transactions).error());
+    snapshot["transactions"] = json_array(*transactions);
+    auto recurrences = load_snapshot_recurrences(connection);
+    if (!recurrences) return Unexpected(std::move(recurrences).error());
+    snapshot["recurrences"] = json_array(*recurrences);
     auto audit_entries = load_snapshot_audit_entries(connection);
     if (!audit_entries) return Unexpected(std::move(audit_entries).error());
-    // The appointment, grooming, sales and recurring-series records have no
-    // loaders in this build yet; their lists stay empty until they do.
-    snapshot["appointments"] = Json::array();
-    snapshot["groomingRecords"] = Json::array();
-    snapshot["transactions"] = Json::array();
-    snapshot["recurrences"] = Json::array();
     snapshot["auditLog"] = json_array(*audit_entries);
     return std::move(snapshot);
   });

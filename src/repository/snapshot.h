@@ -29,7 +29,18 @@
 namespace tolvane::repository {
 
 inline constexpr std::int64_t kSnapshotPetLimit = 20000;
+inline constexpr std::int64_t kSnapshotAppointmentLimit = 4000;
+inline constexpr std::int64_t kSnapshotGroomingRecordLimit = 2000;
+inline constexpr std::int64_t kSnapshotTransactionLimit = 2000;
+inline constexpr std::int64_t kSnapshotRecurrenceLimit = 500;
 inline constexpr std::int64_t kSnapshotAuditEntryLimit = 100;
+
+// Appointments of any status starting from 3 days back to 21 days ahead
+// (inclusive) are listed beside every open one; grooming records and sales of
+// the last 400 days. In milliseconds.
+inline constexpr std::int64_t kSnapshotDaysBack = 259'200'000;
+inline constexpr std::int64_t kSnapshotDaysAhead = 1'814'400'000;
+inline constexpr std::int64_t kSnapshotHistoryWindow = 34'560'000'000;
 
 // Every warning, active or resolved, of every active pet, by the pet's public
 // id, each list in creation order. The warnings' petId is left empty: they

@@ -212,6 +212,13 @@ RepositoryResult<std::string> format_rfc3339_ms(std::int64_t unix_ms) {
   return text;
 }
 
+RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(std::optional<std::int64_t> unix_ms) {
+  if (!unix_ms) return std::optional<std::string>();
+  auto text = format_rfc3339_ms(*unix_ms);
+  if (!text) return Unexpected(std::move(text).error());
+  return std::optional<std::string>(std::move(*text));
+}
+
 RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text) {
   try {
     const ParsedInstant instant = read_rfc3339(trim_white_space(text));

@@ -30,6 +30,9 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // "1970-01-01T00:00:01.5Z": UTC, the millisecond fraction only when it is not
 // zero and without trailing zeros. InvalidDateTime outside the years 0 to 9999.
 [[nodiscard]] RepositoryResult<std::string> format_rfc3339_ms(std::int64_t unix_ms);
+// The same for a stored instant that may be NULL: none stays none.
+[[nodiscard]] RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(
+    std::optional<std::int64_t> unix_ms);
 
 // Reads "YYYY-MM-DD?HH:MM:SS[.fraction](Z|z|+HH:MM|-HH:MM)", surrounding white
 // space allowed, any one character as the date-time separator. Fractions finer

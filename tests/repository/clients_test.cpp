@@ -7,9 +7,12 @@
 
 #include "client_database.h"
 #include "repository/time.h"
+#include "support/json_keys.h"
 
 namespace tolvane::repository {
 namespace {
+
+using tolvane::testing::keys_of;
 
 const std::string kDecodeSentence = "Tolvane could not understand that request. Please try again.";
 
@@ -31,12 +34,6 @@ class ClientsTest : public ::testing::Test {
     return rows;
   }
 
-  std::vector<std::string> keys(const Json& object) const {
-    std::vector<std::string> listed;
-    for (auto member = object.begin(); member != object.end(); ++member) listed.push_back(member.key());
-    return listed;
-  }
-
   testing::ClientDatabase db_;
 };
 
@@ -50,7 +47,7 @@ TEST_F(ClientsTest, CreatingStoresTrimmedTextsWithTheirTwinsAndAuditsTheAnswer) 
                                          {"accountStatus", nullptr},
                                          {"unknownKey", 42}});
 
-  EXPECT_EQ(keys(client), (std::vector<std::string>{"id", "firstName", "lastName", "primaryPhone", "alternatePhone",
+  EXPECT_EQ(keys_of(client), (std::vector<std::string>{"id", "firstName", "lastName", "primaryPhone", "alternatePhone",
                                                     "email", "address", "preferredContactMethod", "accountStatus",
                                                     "createdAt", "updatedAt", "totalVisits", "lifetimeSpendCents"}));
   EXPECT_EQ(client["firstName"], "Ada");

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "repository/appointment_record.h"
+#include "repository/time.h"
 #include "shop_database.h"
+#include "visit_rows.h"
 
 namespace tolvane::repository {
 namespace {
@@ -104,6 +112,103 @@ TEST_F(SnapshotTest, StaffServicesAndTheNewestHundredAuditEntriesAreListed) {
   ASSERT_EQ(audit.size(), 100U);
   EXPECT_EQ(audit.front().at("summary"), "entry 150");
   EXPECT_EQ(audit.back().at("summary"), "entry 51");
+}
+
+// The visit lists of the snapshot, seen from a fixed now.
+class SnapshotVisitListsTest : public SnapshotTest {
+ protected:
+  static constexpr std::int64_t kNow = 1'750'000'000'000;
+  static constexpr std::int64_t kDay = 86'400'000;
+
+  void SetUp() override {
+    SnapshotTest::SetUp();
+    set_now_unix_ms_for_testing(kNow);
+    connection_.emplace(connect());
+    client_ = testing::insert_client_row(*connection_);
+    pet_ = testing::insert_pet_row(*connection_, client_);
+  }
+  void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
+
+  std::int64_t appointment(database::Connection& connection, std::int64_t starts_at, const std::string& status) {
+    return testing::insert_appointment_row(
+        connection, {.client_id = client_, .pet_id = pet_, .starts_at = starts_at, .ends_at = starts_at + 3'600'000,
+                     .status = status,
+                     .completed_at = status == "completed" ? std::optional(starts_at + 3'600'000) : std::nullopt});
+  }
+
+  std::vector<std::string> ids_of(const Json& list) { return values(list, "id"); }
+
+  std::optional<database::Connection> connection_;
+  std::int64_t client_ = 0;
+  std::int64_t pet_ = 0;
+};
+
+TEST_F(SnapshotVisitListsTest, AppointmentsAreTheOpenOnesAndThoseNearToday) {
+  struct Case {
+    std::int64_t starts_at;
+    const char* status;
+    bool listed;
+  };
+  const Case cases[] = {
+      {kNow - 30 * kDay, "in_progress", true},  // unfinished, long ago
+      {kNow - 4 * kDay, "completed", false},
+      {kNow - 2 * kDay, "completed", true},
+      {kNow - 3 * kDay, "no_show", true},  // the window's first instant
+      {kNow + 21 * kDay, "cancelled", true},  // and its last
+      {kNow + 21 * kDay + 1, "cancelled", false},
+      {kNow + 30 * kDay, "cancelled", false},
+      {kNow + 60 * kDay, "scheduled", true},
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;  // start and row, by start
+  for (const Case& c : cases) {
+    const std::int64_t row = appointment(*connection_, c.starts_at, c.status);
+    if (c.listed) expected.emplace_back(c.starts_at, row);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> expected_ids;
+  for (const auto& [starts_at, row] : expected)
+    expected_ids.push_back(testing::public_id_of(*connection_, "appointments", row));
+
+  const Json listed = succeed("getSnapshot").at("appointments");
+  EXPECT_EQ(ids_of(listed), expected_ids);
+  const auto first = load_appointment(*connection_, expected.front().second);
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(listed.at(0), Json(**first)) << "the record the single-record loader gives, keys sorted";
+}
+
+TEST_F(SnapshotVisitListsTest, GroomsAndSalesOfTheLast400DaysAndActiveSeries) {
+  const std::int64_t window = 400 * kDay;
+  std::vector<std::string> grooms;
+  for (const auto& [groomed_at, completed, listed] :
+       {std::tuple{kNow - 10 * kDay, true, true}, {kNow - window, true, true}, {kNow - window - 1, true, false},
+        {kNow - 5 * kDay, false, false}}) {
+    const std::int64_t visit = appointment(*connection_, groomed_at, "completed");
+    const std::int64_t record = testing::insert_grooming_record(
+        *connection_, {.appointment_id = visit, .pet_id = pet_, .groomed_at = groomed_at,
+                      .completed_at = completed ? std::optional(groomed_at + 60'000) : std::nullopt});
+    if (listed) grooms.push_back(testing::public_id_of(*connection_, "grooming_records", record));
+  }
+  std::vector<std::string> sales;  // newest first
+  for (const auto& [status, completed_at, listed] :
+       {std::tuple{"completed", std::optional(kNow - kDay), true}, {"refunded", std::optional(kNow - 2 * kDay), true},
+        {"voided", std::optional(kNow - 3 * kDay), true}, {"open", std::optional<std::int64_t>(), false},
+        {"completed", std::optional(kNow - window - 1), false}}) {
+    const bool voided = std::string_view(status) == "voided";
+    const std::int64_t sale = testing::insert_transaction(
+        *connection_, {.client_id = client_, .status = status, .completed_at = completed_at,
+                      .voided_at = voided ? std::optional(kNow) : std::nullopt,
+                      .void_reason = voided ? "Rung up twice" : ""});
+    if (listed) sales.push_back(testing::public_id_of(*connection_, "transactions", sale));
+  }
+  const std::int64_t active = testing::insert_series_row(*connection_, {.client_id = client_, .pet_id = pet_});
+  testing::insert_series_row(*connection_, {.client_id = client_, .pet_id = pet_, .series_status = "cancelled"});
+
+  const Json snapshot = succeed("getSnapshot");
+  EXPECT_EQ(ids_of(snapshot.at("groomingRecords")), grooms);
+  EXPECT_EQ(ids_of(snapshot.at("transactions")), sales);
+  EXPECT_EQ(snapshot.at("transactions").at(0).begin().key(), "clientId") << "sales keep the answers' sorted keys";
+  EXPECT_EQ(ids_of(snapshot.at("recurrences")),
+            std::vector<std::string>{testing::public_id_of(*connection_, "recurring_appointments", active)});
 }
 
 }  // namespace
