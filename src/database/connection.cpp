@@ -15,9 +15,13 @@ namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
+// A 32 MiB page cache (the default is 2 MiB): the snapshot and the list
+// loaders read thousands of records on one connection, and with the small
+// cache the index pages they share are read from the file again and again.
 constexpr const char* kConnectionPragmas[] = {
     "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",  "PRAGMA synchronous = NORMAL",
     "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY", "PRAGMA recursive_triggers = ON",
+    "PRAGMA cache_size = -32768",
 };
 
 // The first foreign-key violation as "{table} row {rowid} references {parent}".
