@@ -280,8 +280,8 @@ std::vector<PetRow> insert_pets(database::Connection& connection, Random& random
   return pets;
 }
 
-constexpr std::array<std::string_view, 6> kHaircuts = {"Teddy bear", "Puppy cut", "Lion cut",
-                                                        "Breed standard", "Kennel cut", "Shave down"};
+constexpr std::array<std::string_view, 6> kHaircuts = {"Teddy bear",     "Puppy cut",  "Lion cut",
+                                                       "Breed standard", "Kennel cut", "Shave down"};
 
 void insert_appointments(database::Connection& connection, Random& random, const std::vector<PetRow>& pets, int count,
                          std::int64_t now_unix_ms) {
@@ -341,8 +341,9 @@ void insert_recurring_series(database::Connection& connection, Random& random, c
   for (std::size_t i = 0; i < pets.size(); i += 50) {
     const std::int64_t first_day = now_unix_ms - random.between64(0, 365) * kDay;
     series.reset();
-    series.bind_all(pets[i].client_id, pets[i].id, random.between(3, 7), random.between(4, 8), utc_date(first_day),
-                    first_day)
+    series
+        .bind_all(pets[i].client_id, pets[i].id, random.between(3, 7), random.between(4, 8), utc_date(first_day),
+                  first_day)
         .run();
   }
 }

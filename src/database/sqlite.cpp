@@ -107,9 +107,7 @@ SqliteError Connection::last_error() const { return error_of(handle_, SQLITE_ERR
 // --- Statement --------------------------------------------------------------
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_),
-      handle_(std::exchange(other.handle_, nullptr)),
-      cache_(std::move(other.cache_)) {}
+    : connection_(other.connection_), handle_(std::exchange(other.handle_, nullptr)), cache_(std::move(other.cache_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {

@@ -4,6 +4,7 @@
 #include "repository/audit.h"
 #include "repository/client_phones.h"
 #include "repository/public_ids.h"
+#include "repository/repository_connection.h"
 #include "repository/time.h"
 
 namespace tolvane::repository {
@@ -26,12 +27,6 @@ constexpr std::string_view kUpdateClient =
 
 constexpr std::string_view kArchiveClient =
     "UPDATE clients SET account_status='archived', archived_at=coalesce(archived_at, ?1), updated_at=?1 WHERE id=?2";
-
-RepositoryResult<database::Connection> open_database(const std::filesystem::path& database_path) {
-  auto opened = database::open_connection(database_path);
-  if (!opened) return Unexpected(RepositoryError(opened.error()));
-  return std::move(*opened);
-}
 
 // Binds the seventeen column values as ?1 to ?17.
 database::Statement& bind_row_values(database::Statement& statement, const ClientRowValues& row) {
@@ -70,7 +65,7 @@ RepositoryResult<Client> finish_client_write(database::Connection& connection, d
 RepositoryResult<Client> create_client(const std::filesystem::path& database_path, const ClientWriteInput& input) {
   auto row = client_row_values(input);
   if (!row) return Unexpected(row.error());
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<Client> {
     database::Transaction transaction(*connection);
@@ -91,7 +86,7 @@ RepositoryResult<Client> create_client(const std::filesystem::path& database_pat
 
 RepositoryResult<Client> update_client(const std::filesystem::path& database_path, std::string_view client_public_id,
                                        const ClientUpdateInput& changes) {
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<Client> {
     database::Transaction transaction(*connection);
@@ -116,7 +111,7 @@ RepositoryResult<Client> update_client(const std::filesystem::path& database_pat
 }
 
 RepositoryResult<Client> archive_client(const std::filesystem::path& database_path, std::string_view client_public_id) {
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<Client> {
     database::Transaction transaction(*connection);
@@ -129,7 +124,7 @@ RepositoryResult<Client> archive_client(const std::filesystem::path& database_pa
 
 RepositoryResult<std::optional<Client>> get_client(const std::filesystem::path& database_path,
                                                    std::string_view client_public_id) {
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return find_client_by_public_id(*connection, client_public_id);
 }

@@ -5,6 +5,7 @@
 #include "repository/audit.h"
 #include "repository/phones.h"
 #include "repository/public_ids.h"
+#include "repository/repository_connection.h"
 #include "repository/time.h"
 #include "repository/unicode_text.h"
 #include "repository/validators.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr std::string_view kDefaultLabel = "Mobile";
 constexpr std::size_t kLongestLabel = 40;
-
-RepositoryResult<database::Connection> open_database(const std::filesystem::path& database_path) {
-  auto opened = database::open_connection(database_path);
-  if (!opened) return Unexpected(RepositoryError(opened.error()));
-  return std::move(*opened);
-}
 
 // The label the page sent, trimmed; a blank one is "Mobile". None when no label was sent.
 RepositoryResult<std::optional<std::string>> label_sent(const std::optional<std::string>& label) {
@@ -148,7 +143,7 @@ RepositoryResult<void> audit_client_phone(database::Connection& connection, std:
 
 RepositoryResult<std::vector<ClientPhone>> list_client_phones(const std::filesystem::path& database_path,
                                                               std::string_view client_public_id) {
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<ClientPhone>> {
     auto client_row_id = lookup_id_by_public_id(*connection, "clients", client_public_id);
@@ -174,7 +169,7 @@ RepositoryResult<ClientPhone> save_client_phone(const std::filesystem::path& dat
   if (!normalized) return Unexpected(normalized.error());
   const std::string phone_text(trim_white_space(input.number));
 
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<ClientPhone> {
     database::Transaction transaction(*connection);
@@ -219,7 +214,7 @@ RepositoryResult<ClientPhone> save_client_phone(const std::filesystem::path& dat
 
 RepositoryResult<void> delete_client_phone(const std::filesystem::path& database_path,
                                            std::string_view phone_public_id) {
-  auto connection = open_database(database_path);
+  auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(connection.error());
   return returning_repository_errors([&]() -> RepositoryResult<void> {
     database::Transaction transaction(*connection);

@@ -32,7 +32,8 @@ constexpr std::string_view kCompletedSales =
 void VisitFiguresByClient::index(std::vector<std::int64_t> sorted_client_ids) {
   if (sorted_client_ids.empty()) return;
   first_id_ = sorted_client_ids.front();
-  const std::uint64_t span = static_cast<std::uint64_t>(sorted_client_ids.back()) - static_cast<std::uint64_t>(first_id_);
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(sorted_client_ids.back()) - static_cast<std::uint64_t>(first_id_);
   dense_ = span < 4 * sorted_client_ids.size() + 4096;
   figures_.resize(dense_ ? static_cast<std::size_t>(span) + 1 : sorted_client_ids.size());
   if (!dense_) sparse_ids_ = std::move(sorted_client_ids);

@@ -30,8 +30,7 @@ class VisitFiguresByClient {
   [[nodiscard]] const VisitFigures& of(std::int64_t client_id) const;
 
  private:
-  friend RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(database::Connection&,
-                                                                                   std::int64_t);
+  friend RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(database::Connection&, std::int64_t);
   // Row ids are usually dense, so the figures sit in one array indexed by the
   // id's distance from the first; ids spread far apart (rows inserted with
   // chosen ids) are found by a binary search over the sorted ids instead.
@@ -48,7 +47,7 @@ class VisitFiguresByClient {
 
 // A spend beyond 64 bits is the Sqlite error "integer overflow", as the
 // database's own sum() would report it.
-[[nodiscard]] RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(
-    database::Connection& connection, std::int64_t now_unix_ms);
+[[nodiscard]] RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(database::Connection& connection,
+                                                                                       std::int64_t now_unix_ms);
 
 }  // namespace tolvane::repository

@@ -113,7 +113,8 @@ RepositoryResult<std::optional<Client>> find_client_by_public_id(database::Conne
 RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
                                                           std::int64_t limit) {
   static const std::string kSelectActive = select_clients(
-      "c.id", "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
+      "c.id",
+      "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
   auto figures = load_visit_figures_of_all_clients(connection, now_unix_ms);
   if (!figures) return Unexpected(std::move(figures).error());
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<Client>> {

@@ -8,6 +8,7 @@
 #include "repository/audit.h"
 #include "repository/paging.h"
 #include "repository/public_ids.h"
+#include "repository/repository_connection.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -54,18 +55,12 @@ RepositoryResult<Service> reload_service(database::Connection& connection, std::
   return std::move(**service);
 }
 
-RepositoryResult<database::Connection> open(const RepositoryContext& context) {
-  auto opened = database::open_connection(context.database_file);
-  if (!opened) return Unexpected(RepositoryError(opened.error()));
-  return std::move(*opened);
-}
-
 // A change to one service: the row is written by `change` inside one
 // transaction, reloaded, audited under `action` and committed.
 template <typename Change>
 RepositoryResult<Json> change_service(const RepositoryContext& context, std::string_view public_id,
                                       std::string_view action, std::string_view summary, Change&& change) {
-  auto connection = open(context);
+  auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
     database::Transaction transaction(*connection);
@@ -172,7 +167,7 @@ RepositoryResult<void> write_service_audit_entry(database::Connection& connectio
 RepositoryResult<Json> handle_get_service(const RepositoryContext& context, const OperationArguments& arguments) {
   auto public_id = arguments.text(0);
   if (!public_id) return Unexpected(std::move(public_id).error());
-  auto connection = open(context);
+  auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   auto service = load_service_by_public_id(*connection, *public_id);
   if (!service) return Unexpected(std::move(service).error());
@@ -182,7 +177,7 @@ RepositoryResult<Json> handle_get_service(const RepositoryContext& context, cons
 RepositoryResult<Json> handle_list_services(const RepositoryContext& context, const OperationArguments& arguments) {
   auto options = arguments.optional_record<ServiceListOptions>(0);
   if (!options) return Unexpected(std::move(options).error());
-  auto connection = open(context);
+  auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   const PageRequest request{options->page, options->page_size};
   const PageWindow window = page_window(request);
@@ -218,7 +213,7 @@ RepositoryResult<Json> handle_create_service(const RepositoryContext& context, c
                                            input->default_price_cents);
       !valid)
     return Unexpected(std::move(valid).error());
-  auto connection = open(context);
+  auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
     database::Transaction transaction(*connection);

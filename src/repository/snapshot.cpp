@@ -135,9 +135,9 @@ RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::
 }
 
 RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {
-  return load_next_grooming_record(connection, row_ids(connection, kSelectGroomingRecordIds,
-                                                       now_unix_ms() - kSnapshotHistoryWindow,
-                                                       kSnapshotGroomingRecordLimit));
+  return load_next_grooming_record(connection,
+                                   row_ids(connection, kSelectGroomingRecordIds, now_unix_ms() - kSnapshotHistoryWindow,
+                                           kSnapshotGroomingRecordLimit));
 }
 
 RepositoryResult<std::vector<Transaction>> load_snapshot_transactions(database::Connection& connection) {

@@ -21,8 +21,9 @@ void add_clients(database::Connection& connection, std::int64_t first, std::int6
   auto appointment = connection.prepare(
       "INSERT INTO appointments (client_id, pet_id, scheduled_date_local, starts_at, ends_at, timezone, status, "
       "completed_at) VALUES (?1, ?2, '2025-06-15', ?3, ?3 + 3600000, 'UTC', ?4, ?5)");
-  auto sale = connection.prepare("INSERT INTO transactions (client_id, status, total_minor, completed_at) "
-                                 "VALUES (?1, 'completed', ?2, ?3)");
+  auto sale = connection.prepare(
+      "INSERT INTO transactions (client_id, status, total_minor, completed_at) "
+      "VALUES (?1, 'completed', ?2, ?3)");
   for (const std::int64_t id : {first, second}) {
     client.reset();
     client.bind_all(id).run();
@@ -64,8 +65,9 @@ TEST(ClientVisitFiguresTest, ASpendBeyondSixtyFourBitsIsAnError) {
   testing::MigratedDatabase database;
   auto connection = database.connect();
   add_clients(connection, 1, 2);
-  auto sale = connection.prepare("INSERT INTO transactions (client_id, status, total_minor, completed_at) "
-                                 "VALUES (1, 'completed', ?1, 1)");
+  auto sale = connection.prepare(
+      "INSERT INTO transactions (client_id, status, total_minor, completed_at) "
+      "VALUES (1, 'completed', ?1, 1)");
   sale.bind_all(std::numeric_limits<std::int64_t>::max()).run();
   const auto figures = load_visit_figures_of_all_clients(connection, kNow);
   ASSERT_FALSE(figures);

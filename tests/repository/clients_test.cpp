@@ -48,8 +48,8 @@ TEST_F(ClientsTest, CreatingStoresTrimmedTextsWithTheirTwinsAndAuditsTheAnswer) 
                                          {"unknownKey", 42}});
 
   EXPECT_EQ(keys_of(client), (std::vector<std::string>{"id", "firstName", "lastName", "primaryPhone", "alternatePhone",
-                                                    "email", "address", "preferredContactMethod", "accountStatus",
-                                                    "createdAt", "updatedAt", "totalVisits", "lifetimeSpendCents"}));
+                                                       "email", "address", "preferredContactMethod", "accountStatus",
+                                                       "createdAt", "updatedAt", "totalVisits", "lifetimeSpendCents"}));
   EXPECT_EQ(client["firstName"], "Ada");
   EXPECT_EQ(client["primaryPhone"], "1-555-010-0123");
   EXPECT_EQ(client["email"], "\xC3\x89MILE@Example.com");

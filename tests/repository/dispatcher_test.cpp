@@ -7,8 +7,8 @@
 
 #include "database/connection.h"
 #include "database/migrations.h"
-#include "util/request_text.h"
 #include "support/temp_dir.h"
+#include "util/request_text.h"
 
 namespace tolvane::repository {
 namespace {

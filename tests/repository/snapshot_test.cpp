@@ -131,7 +131,10 @@ class SnapshotVisitListsTest : public SnapshotTest {
 
   std::int64_t appointment(database::Connection& connection, std::int64_t starts_at, const std::string& status) {
     return testing::insert_appointment_row(
-        connection, {.client_id = client_, .pet_id = pet_, .starts_at = starts_at, .ends_at = starts_at + 3'600'000,
+        connection, {.client_id = client_,
+                     .pet_id = pet_,
+                     .starts_at = starts_at,
+                     .ends_at = starts_at + 3'600'000,
                      .status = status,
                      .completed_at = status == "completed" ? std::optional(starts_at + 3'600'000) : std::nullopt});
   }
@@ -151,12 +154,10 @@ TEST_F(SnapshotVisitListsTest, AppointmentsAreTheOpenOnesAndThoseNearToday) {
   };
   const Case cases[] = {
       {kNow - 30 * kDay, "in_progress", true},  // unfinished, long ago
-      {kNow - 4 * kDay, "completed", false},
-      {kNow - 2 * kDay, "completed", true},
-      {kNow - 3 * kDay, "no_show", true},  // the window's first instant
+      {kNow - 4 * kDay, "completed", false},      {kNow - 2 * kDay, "completed", true},
+      {kNow - 3 * kDay, "no_show", true},     // the window's first instant
       {kNow + 21 * kDay, "cancelled", true},  // and its last
-      {kNow + 21 * kDay + 1, "cancelled", false},
-      {kNow + 30 * kDay, "cancelled", false},
+      {kNow + 21 * kDay + 1, "cancelled", false}, {kNow + 30 * kDay, "cancelled", false},
       {kNow + 60 * kDay, "scheduled", true},
   };
   std::vector<std::pair<std::int64_t, std::int64_t>> expected;  // start and row, by start
@@ -179,25 +180,31 @@ TEST_F(SnapshotVisitListsTest, AppointmentsAreTheOpenOnesAndThoseNearToday) {
 TEST_F(SnapshotVisitListsTest, GroomsAndSalesOfTheLast400DaysAndActiveSeries) {
   const std::int64_t window = 400 * kDay;
   std::vector<std::string> grooms;
-  for (const auto& [groomed_at, completed, listed] :
-       {std::tuple{kNow - 10 * kDay, true, true}, {kNow - window, true, true}, {kNow - window - 1, true, false},
-        {kNow - 5 * kDay, false, false}}) {
+  for (const auto& [groomed_at, completed, listed] : {std::tuple{kNow - 10 * kDay, true, true},
+                                                      {kNow - window, true, true},
+                                                      {kNow - window - 1, true, false},
+                                                      {kNow - 5 * kDay, false, false}}) {
     const std::int64_t visit = appointment(*connection_, groomed_at, "completed");
     const std::int64_t record = testing::insert_grooming_record(
-        *connection_, {.appointment_id = visit, .pet_id = pet_, .groomed_at = groomed_at,
-                      .completed_at = completed ? std::optional(groomed_at + 60'000) : std::nullopt});
+        *connection_, {.appointment_id = visit,
+                       .pet_id = pet_,
+                       .groomed_at = groomed_at,
+                       .completed_at = completed ? std::optional(groomed_at + 60'000) : std::nullopt});
     if (listed) grooms.push_back(testing::public_id_of(*connection_, "grooming_records", record));
   }
   std::vector<std::string> sales;  // newest first
-  for (const auto& [status, completed_at, listed] :
-       {std::tuple{"completed", std::optional(kNow - kDay), true}, {"refunded", std::optional(kNow - 2 * kDay), true},
-        {"voided", std::optional(kNow - 3 * kDay), true}, {"open", std::optional<std::int64_t>(), false},
-        {"completed", std::optional(kNow - window - 1), false}}) {
+  for (const auto& [status, completed_at, listed] : {std::tuple{"completed", std::optional(kNow - kDay), true},
+                                                     {"refunded", std::optional(kNow - 2 * kDay), true},
+                                                     {"voided", std::optional(kNow - 3 * kDay), true},
+                                                     {"open", std::optional<std::int64_t>(), false},
+                                                     {"completed", std::optional(kNow - window - 1), false}}) {
     const bool voided = std::string_view(status) == "voided";
-    const std::int64_t sale = testing::insert_transaction(
-        *connection_, {.client_id = client_, .status = status, .completed_at = completed_at,
-                      .voided_at = voided ? std::optional(kNow) : std::nullopt,
-                      .void_reason = voided ? "Rung up twice" : ""});
+    const std::int64_t sale =
+        testing::insert_transaction(*connection_, {.client_id = client_,
+                                                   .status = status,
+                                                   .completed_at = completed_at,
+                                                   .voided_at = voided ? std::optional(kNow) : std::nullopt,
+                                                   .void_reason = voided ? "Rung up twice" : ""});
     if (listed) sales.push_back(testing::public_id_of(*connection_, "transactions", sale));
   }
   const std::int64_t active = testing::insert_series_row(*connection_, {.client_id = client_, .pet_id = pet_});

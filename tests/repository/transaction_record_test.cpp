@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "migrated_database.h"
-#include "visit_rows.h"
 #include "support/json_keys.h"
+#include "visit_rows.h"
 
 namespace tolvane::repository {
 namespace {
