@@ -67,6 +67,8 @@ void replay_bare(const std::filesystem::path& database_file, const std::vector<s
     throw std::runtime_error("bare replay could not open " + database_file.string());
   }
   sqlite3_busy_timeout(connection, 5000);
+  // The application's page cache, so that both sides read the file alike.
+  sqlite3_exec(connection, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   for (const std::string& sql : statements) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)

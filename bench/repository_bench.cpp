@@ -1,12 +1,16 @@
 // Repository operations on a large shop, each measured twice: through
 // dispatch_repository_operation as the page reaches it ("ours"), and as the
 // bare replay of the very statements that operation ran ("bare"). The table
-// printed at the end gives both medians and their ratio, our overhead.
+// printed at the end gives both medians and their ratio, our overhead. The
+// bare side prepares every statement afresh (its values are written into the
+// recorded text), so where an operation runs one statement thousands of
+// times, as the snapshot does, ours can come out faster.
 //
 //   tolvane-repository-bench [--benchmark_filter=search] [--benchmark_repetitions=9]
 //
 // The shop is generated once (50,000 clients, 75,000 pets, 300,000
-// appointments) into TOLVANE_BENCH_SHOP, by default large_shop.sqlite3 beside
+// appointments with their service lines, grooming records and sales) into
+// TOLVANE_BENCH_SHOP, by default large_shop.sqlite3 beside
 // the program, and copied afresh for every run, so writes never accumulate.
 
 #include <benchmark/benchmark.h>
