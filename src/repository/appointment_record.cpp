@@ -6,6 +6,7 @@
 #include "repository/answer_json.h"
 #include "repository/appointment_words.h"
 #include "repository/audit.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -62,34 +63,13 @@ RepositoryResult<void> format_instants(const database::Statement& row, std::span
   return {};
 }
 
-RepositoryResult<void> load_lines(database::Connection& connection, std::int64_t appointment_row_id,
-                                  std::vector<AppointmentService>& lines) {
-  std::vector<std::int64_t> line_ids;
-  auto select = connection.prepare(kSelectLineIds);
-  select.bind_int64(1, appointment_row_id);
-  while (select.step()) line_ids.push_back(select.column_int64(0));
-  lines.reserve(line_ids.size());
-  for (const std::int64_t line_id : line_ids) {
-    auto line = load_appointment_service(connection, line_id);
-    if (!line) return Unexpected(std::move(line).error());
-    if (!*line) return Unexpected(RepositoryError::not_found("appointment service"));
-    lines.push_back(std::move(**line));
-  }
-  return {};
-}
-
-// Loads each entry with `load_one`; an entry that does not load is NotFound "appointment".
-template <typename Key, typename LoadOne>
-RepositoryResult<std::vector<Appointment>> load_each(std::span<const Key> keys, LoadOne&& load_one) {
-  std::vector<Appointment> appointments;
-  appointments.reserve(keys.size());
-  for (const Key& key : keys) {
-    auto appointment = load_one(key);
-    if (!appointment) return Unexpected(std::move(appointment).error());
-    if (!*appointment) return Unexpected(RepositoryError::not_found("appointment"));
-    appointments.push_back(std::move(**appointment));
-  }
-  return appointments;
+// The appointment's lines by sort order, then key.
+RepositoryResult<std::vector<AppointmentService>> load_lines(database::Connection& connection,
+                                                             std::int64_t appointment_row_id) {
+  const std::vector<std::int64_t> line_ids = select_row_ids(connection, kSelectLineIds, appointment_row_id);
+  return load_each<AppointmentService>(
+      std::span<const std::int64_t>(line_ids), "appointment service",
+      [&](std::int64_t line_id) { return load_appointment_service(connection, line_id); });
 }
 
 }  // namespace
@@ -175,8 +155,9 @@ RepositoryResult<std::optional<Appointment>> load_appointment(database::Connecti
       if (auto formatted = format_instants(row, kRecordTimes, appointment); !formatted)
         return Unexpected(std::move(formatted).error());
     }
-    if (auto lines = load_lines(connection, row_id, appointment.services); !lines)
-      return Unexpected(std::move(lines).error());
+    auto lines = load_lines(connection, row_id);
+    if (!lines) return Unexpected(std::move(lines).error());
+    appointment.services = std::move(*lines);
     return std::optional<Appointment>(std::move(appointment));
   });
 }
@@ -197,13 +178,15 @@ RepositoryResult<std::optional<Appointment>> load_appointment_by_public_id(datab
 
 RepositoryResult<std::vector<Appointment>> load_appointments_by_public_ids(database::Connection& connection,
                                                                            std::span<const std::string> public_ids) {
-  return load_each(public_ids,
-                   [&](const std::string& public_id) { return load_appointment_by_public_id(connection, public_id); });
+  return load_each<Appointment>(public_ids, "appointment", [&](const std::string& public_id) {
+    return load_appointment_by_public_id(connection, public_id);
+  });
 }
 
 RepositoryResult<std::vector<Appointment>> load_appointments_by_ids(database::Connection& connection,
                                                                     std::span<const std::int64_t> row_ids) {
-  return load_each(row_ids, [&](std::int64_t row_id) { return load_appointment(connection, row_id); });
+  return load_each<Appointment>(row_ids, "appointment",
+                                [&](std::int64_t row_id) { return load_appointment(connection, row_id); });
 }
 
 RepositoryResult<std::optional<AppointmentService>> load_appointment_service(database::Connection& connection,

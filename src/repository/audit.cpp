@@ -1,6 +1,7 @@
 #include "repository/audit.h"
 
 #include "database/connection.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -88,15 +89,8 @@ RepositoryResult<std::optional<AuditEntry>> load_audit_entry(database::Connectio
 
 RepositoryResult<std::vector<AuditEntry>> load_audit_entries(database::Connection& connection,
                                                              const std::vector<std::string>& public_ids) {
-  std::vector<AuditEntry> entries;
-  entries.reserve(public_ids.size());
-  for (const std::string& public_id : public_ids) {
-    auto entry = load_audit_entry(connection, public_id);
-    if (!entry) return Unexpected(entry.error());
-    if (!*entry) return Unexpected(RepositoryError::not_found("audit entry"));
-    entries.push_back(std::move(**entry));
-  }
-  return entries;
+  return load_each<AuditEntry>(std::span<const std::string>(public_ids), "audit entry",
+                               [&](const std::string& public_id) { return load_audit_entry(connection, public_id); });
 }
 
 RepositoryResult<Json> list_audit_log(const std::filesystem::path& database_path, const PageRequest& request) {

@@ -4,6 +4,7 @@
 
 #include "database/connection.h"
 #include "repository/phones.h"
+#include "repository/record_lists.h"
 #include "repository/unicode_text.h"
 #include "repository/validators.h"
 
@@ -90,15 +91,10 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
       total = count.step() ? count.column_int64(0) : 0;
     }
 
-    std::vector<Client> clients;
-    clients.reserve(public_ids.size());
-    for (const std::string& public_id : public_ids) {
-      auto client = find_client_by_public_id(connection, public_id);
-      if (!client) return Unexpected(client.error());
-      if (!*client) return Unexpected(RepositoryError::not_found("client"));
-      clients.push_back(std::move(**client));
-    }
-    return normalize_page_request(std::move(clients), request, total);
+    auto clients = load_each<Client>(std::span<const std::string>(public_ids), "client",
+                                     [&](const std::string& id) { return find_client_by_public_id(connection, id); });
+    if (!clients) return Unexpected(std::move(clients).error());
+    return normalize_page_request(std::move(*clients), request, total);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "repository/appointment_words.h"
+#include "repository/record_lists.h"
 
 namespace tolvane::repository {
 namespace {
@@ -59,10 +60,7 @@ RepositoryResult<VisitFiguresByClient> load_visit_figures_of_all_clients(databas
                                                                          std::int64_t now_unix_ms) {
   return returning_repository_errors([&]() -> RepositoryResult<VisitFiguresByClient> {
     VisitFiguresByClient by_client;
-    std::vector<std::int64_t> client_ids;
-    auto clients = connection.prepare(kClientIds);
-    while (clients.step()) client_ids.push_back(clients.column_int64(0));
-    by_client.index(std::move(client_ids));
+    by_client.index(select_row_ids(connection, kClientIds));
 
     auto appointments = connection.prepare(appointments_sql());
     while (appointments.step()) {

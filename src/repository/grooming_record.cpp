@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "repository/answer_json.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -126,15 +127,9 @@ RepositoryResult<std::optional<GroomingRecord>> find_last_completed_grooming_rec
 
 RepositoryResult<std::vector<GroomingRecord>> load_next_grooming_record(database::Connection& connection,
                                                                         const std::vector<std::int64_t>& record_keys) {
-  std::vector<GroomingRecord> records;
-  records.reserve(record_keys.size());
-  for (const std::int64_t record_key : record_keys) {
-    auto record = load_grooming_record(connection, record_key);
-    if (!record) return Unexpected(std::move(record).error());
-    if (!*record) return Unexpected(RepositoryError::not_found("grooming record"));
-    records.push_back(std::move(**record));
-  }
-  return records;
+  return load_each<GroomingRecord>(
+      std::span<const std::int64_t>(record_keys), "grooming record",
+      [&](std::int64_t record_key) { return load_grooming_record(connection, record_key); });
 }
 
 }  // namespace tolvane::repository

@@ -6,6 +6,7 @@
 #include "database/connection.h"
 #include "repository/audit.h"
 #include "repository/public_ids.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -129,19 +130,9 @@ RepositoryResult<std::optional<PetWarning>> load_pet_warning(database::Connectio
 
 RepositoryResult<std::vector<PetWarning>> load_pet_warnings(database::Connection& connection, std::int64_t pet_row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<PetWarning>> {
-    std::vector<std::int64_t> ids;
-    auto select = connection.prepare(kSelectWarningsOfPet);
-    select.bind_int64(1, pet_row_id);
-    while (select.step()) ids.push_back(select.column_int64(0));
-    std::vector<PetWarning> warnings;
-    warnings.reserve(ids.size());
-    for (const std::int64_t id : ids) {
-      auto warning = load_pet_warning(connection, id);
-      if (!warning) return Unexpected(std::move(warning).error());
-      if (!*warning) return Unexpected(RepositoryError::not_found("warning"));
-      warnings.push_back(std::move(**warning));
-    }
-    return warnings;
+    const std::vector<std::int64_t> ids = select_row_ids(connection, kSelectWarningsOfPet, pet_row_id);
+    return load_each<PetWarning>(std::span<const std::int64_t>(ids), "warning",
+                                 [&](std::int64_t id) { return load_pet_warning(connection, id); });
   });
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "repository/audit.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -174,15 +175,8 @@ RepositoryResult<std::optional<Pet>> find_pet_by_public_id(database::Connection&
 
 RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
                                              const std::vector<std::int64_t>& pet_row_ids) {
-  std::vector<Pet> pets;
-  pets.reserve(pet_row_ids.size());
-  for (const std::int64_t row_id : pet_row_ids) {
-    auto pet = load_pet(connection, row_id);
-    if (!pet) return Unexpected(std::move(pet).error());
-    if (!*pet) return Unexpected(RepositoryError::not_found("pet"));
-    pets.push_back(std::move(**pet));
-  }
-  return pets;
+  return load_each<Pet>(std::span<const std::int64_t>(pet_row_ids), "pet",
+                        [&](std::int64_t row_id) { return load_pet(connection, row_id); });
 }
 
 Json pet_json(const Pet& pet) {

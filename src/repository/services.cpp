@@ -8,6 +8,7 @@
 #include "repository/audit.h"
 #include "repository/paging.h"
 #include "repository/public_ids.h"
+#include "repository/record_lists.h"
 #include "repository/repository_connection.h"
 #include "repository/time.h"
 #include "repository/validators.h"
@@ -194,15 +195,11 @@ RepositoryResult<Json> handle_list_services(const RepositoryContext& context, co
     select.bind_all(include_inactive ? 1 : 0, window.limit, window.offset);
     while (select.step()) public_ids.push_back(select.column_text(0));
 
-    std::vector<Service> services;
-    services.reserve(public_ids.size());
-    for (const std::string& public_id : public_ids) {
-      auto service = load_service_by_public_id(*connection, public_id);
-      if (!service) return Unexpected(std::move(service).error());
-      if (!*service) return Unexpected(RepositoryError::not_found("service"));
-      services.push_back(std::move(**service));
-    }
-    return page_json(normalize_page_request(std::move(services), request, total));
+    auto services = load_each<Service>(std::span<const std::string>(public_ids), "service", [&](const std::string& id) {
+      return load_service_by_public_id(*connection, id);
+    });
+    if (!services) return Unexpected(std::move(services).error());
+    return page_json(normalize_page_request(std::move(*services), request, total));
   });
 }
 

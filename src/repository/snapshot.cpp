@@ -9,6 +9,7 @@
 #include "repository/grooming_record.h"
 #include "repository/pets.h"
 #include "repository/pets_rules.h"
+#include "repository/record_lists.h"
 #include "repository/recurrence_record.h"
 #include "repository/services.h"
 #include "repository/shop_settings.h"
@@ -60,16 +61,6 @@ std::vector<std::string> column_texts(database::Statement& select) {
   return texts;
 }
 
-// The row ids of `sql`'s first column with `values` bound, in row order.
-template <typename... Values>
-std::vector<std::int64_t> row_ids(database::Connection& connection, std::string_view sql, const Values&... values) {
-  auto select = connection.prepare(sql);
-  select.bind_all(values...);
-  std::vector<std::int64_t> ids;
-  while (select.step()) ids.push_back(select.column_int64(0));
-  return ids;
-}
-
 RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
   auto created_at = format_rfc3339_ms(row.column_int64(28));
   if (!created_at) return Unexpected(std::move(created_at).error());
@@ -112,14 +103,10 @@ RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
 
 RepositoryResult<std::vector<Service>> load_snapshot_services(database::Connection& connection) {
   auto select = connection.prepare(kSelectServiceIds);
-  std::vector<Service> services;
-  for (const std::string& public_id : column_texts(select)) {
-    auto service = load_service_by_public_id(connection, public_id);
-    if (!service) return Unexpected(std::move(service).error());
-    if (!*service) return Unexpected(RepositoryError::not_found("service"));
-    services.push_back(std::move(**service));
-  }
-  return services;
+  const std::vector<std::string> public_ids = column_texts(select);
+  return load_each<Service>(std::span<const std::string>(public_ids), "service", [&](const std::string& public_id) {
+    return load_service_by_public_id(connection, public_id);
+  });
 }
 
 RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::Connection& connection) {
@@ -130,30 +117,26 @@ RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::
 
 RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
   const std::int64_t now = now_unix_ms();
-  return load_appointments_by_ids(connection, row_ids(connection, kSelectAppointmentIds, now - kSnapshotDaysBack,
-                                                      now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
+  return load_appointments_by_ids(connection, select_row_ids(connection, kSelectAppointmentIds, now - kSnapshotDaysBack,
+                                                             now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
 }
 
 RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {
-  return load_next_grooming_record(connection,
-                                   row_ids(connection, kSelectGroomingRecordIds, now_unix_ms() - kSnapshotHistoryWindow,
-                                           kSnapshotGroomingRecordLimit));
+  return load_next_grooming_record(
+      connection, select_row_ids(connection, kSelectGroomingRecordIds, now_unix_ms() - kSnapshotHistoryWindow,
+                                 kSnapshotGroomingRecordLimit));
 }
 
 RepositoryResult<std::vector<Transaction>> load_snapshot_transactions(database::Connection& connection) {
-  return load_next_transaction(connection, row_ids(connection, kSelectTransactionIds,
-                                                   now_unix_ms() - kSnapshotHistoryWindow, kSnapshotTransactionLimit));
+  return load_next_transaction(connection,
+                               select_row_ids(connection, kSelectTransactionIds, now_unix_ms() - kSnapshotHistoryWindow,
+                                              kSnapshotTransactionLimit));
 }
 
 RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database::Connection& connection) {
-  std::vector<RecurrenceRule> rules;
-  for (const std::int64_t row_id : row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit)) {
-    auto rule = load_recurrence_rule(connection, row_id);
-    if (!rule) return Unexpected(std::move(rule).error());
-    if (!*rule) return Unexpected(RepositoryError::not_found("recurrence"));
-    rules.push_back(std::move(**rule));
-  }
-  return rules;
+  const std::vector<std::int64_t> ids = select_row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit);
+  return load_each<RecurrenceRule>(std::span<const std::int64_t>(ids), "recurrence",
+                                   [&](std::int64_t row_id) { return load_recurrence_rule(connection, row_id); });
 }
 
 template <typename Record>

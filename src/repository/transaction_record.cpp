@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "repository/answer_json.h"
+#include "repository/record_lists.h"
 #include "repository/time.h"
 #include "repository/validators.h"
 
@@ -48,15 +49,6 @@ std::uint32_t whole_units(std::int64_t quantity_milli) {
 
 // An item or payment listed a moment ago that has no row now.
 [[noreturn]] void throw_vanished_row() { throw database::SqliteError(SQLITE_ERROR, "query returned no rows"); }
-
-// The row ids that `sql` selects for `owner_key`, in its order.
-std::vector<std::int64_t> select_keys(database::Connection& connection, std::string_view sql, std::int64_t owner_key) {
-  auto select = connection.prepare(sql);
-  select.bind_int64(1, owner_key);
-  std::vector<std::int64_t> keys;
-  while (select.step()) keys.push_back(select.column_int64(0));
-  return keys;
-}
 
 }  // namespace
 
@@ -189,12 +181,12 @@ RepositoryResult<std::optional<Transaction>> load_transaction(database::Connecti
         .updated_at = {},
     };
 
-    for (const std::int64_t item_key : select_keys(connection, kSelectItemKeys, transaction_key)) {
+    for (const std::int64_t item_key : select_row_ids(connection, kSelectItemKeys, transaction_key)) {
       auto item = load_transaction_item(connection, item_key);
       if (!item) return Unexpected(std::move(item).error());
       transaction.items.push_back(std::move(*item));
     }
-    for (const std::int64_t payment_key : select_keys(connection, kSelectPaymentKeys, transaction_key)) {
+    for (const std::int64_t payment_key : select_row_ids(connection, kSelectPaymentKeys, transaction_key)) {
       auto payment = load_payment(connection, payment_key);
       if (!payment) return Unexpected(std::move(payment).error());
       transaction.payments.push_back(std::move(*payment));
@@ -215,15 +207,9 @@ RepositoryResult<std::optional<Transaction>> load_transaction(database::Connecti
 
 RepositoryResult<std::vector<Transaction>> load_next_transaction(database::Connection& connection,
                                                                  const std::vector<std::int64_t>& transaction_keys) {
-  std::vector<Transaction> transactions;
-  transactions.reserve(transaction_keys.size());
-  for (const std::int64_t transaction_key : transaction_keys) {
-    auto transaction = load_transaction(connection, transaction_key);
-    if (!transaction) return Unexpected(std::move(transaction).error());
-    if (!*transaction) return Unexpected(RepositoryError::not_found("transaction"));
-    transactions.push_back(std::move(**transaction));
-  }
-  return transactions;
+  return load_each<Transaction>(
+      std::span<const std::int64_t>(transaction_keys), "transaction",
+      [&](std::int64_t transaction_key) { return load_transaction(connection, transaction_key); });
 }
 
 }  // namespace tolvane::repository
