@@ -10,7 +10,7 @@
 #include <string>
 
 #include "large_shop.h"
-#include "repository/time.h"
+#include "repository/core/time.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 5) {

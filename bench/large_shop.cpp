@@ -12,7 +12,7 @@
 #include "database/connection.h"
 #include "database/migrations.h"
 #include "database/sqlite.h"
-#include "repository/time.h"
+#include "repository/core/time.h"
 #include "visit_rows.h"
 
 namespace tolvane::bench {

@@ -27,9 +27,9 @@
 #include "bare_replay.h"
 #include "database/connection.h"
 #include "large_shop.h"
-#include "repository/context.h"
-#include "repository/dispatcher.h"
-#include "repository/time.h"
+#include "repository/core/context.h"
+#include "repository/core/dispatcher.h"
+#include "repository/core/time.h"
 
 namespace tolvane::bench {
 namespace {

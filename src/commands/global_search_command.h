@@ -14,7 +14,7 @@
 
 #include "commands/reply.h"
 #include "commands/router.h"
-#include "repository/global_search.h"
+#include "repository/shop/global_search.h"
 #include "runtime/state.h"
 #include "util/json.h"
 

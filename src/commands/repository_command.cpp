@@ -9,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
-#include "repository/dispatcher.h"
-#include "repository/permissions.h"
-#include "repository/settings_store.h"
-#include "repository/time.h"
+#include "repository/core/dispatcher.h"
+#include "repository/core/permissions.h"
+#include "repository/core/settings_store.h"
+#include "repository/core/time.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {

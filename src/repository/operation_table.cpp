@@ -1,22 +1,22 @@
-#include "repository/operation_table.h"
+#include "repository/core/operation_table.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "repository/attachments.h"
-#include "repository/client_operations.h"
-#include "repository/client_phones.h"
-#include "repository/client_search.h"
-#include "repository/core_operations.h"
-#include "repository/global_search.h"
-#include "repository/pet_photos.h"
-#include "repository/pet_warnings.h"
-#include "repository/pets_operations.h"
-#include "repository/pets_search.h"
-#include "repository/services.h"
-#include "repository/shop_settings.h"
-#include "repository/snapshot.h"
-#include "repository/staff_list.h"
+#include "repository/clients/client_operations.h"
+#include "repository/clients/client_phones.h"
+#include "repository/clients/client_search.h"
+#include "repository/core/audit_operations.h"
+#include "repository/pets/attachments.h"
+#include "repository/pets/pet_photos.h"
+#include "repository/pets/pet_warnings.h"
+#include "repository/pets/pets_operations.h"
+#include "repository/pets/pets_search.h"
+#include "repository/scheduling/services.h"
+#include "repository/shop/global_search.h"
+#include "repository/shop/shop_settings.h"
+#include "repository/shop/snapshot.h"
+#include "repository/staff/staff_list.h"
 
 namespace tolvane::repository {
 namespace {
@@ -49,7 +49,8 @@ constexpr OperationSpec kOperations[] = {
     {"updatePet", {arg::text("pet id"), arg::record("PetUpdateInput", "pet changes")}, handle_update_pet},
     {"archivePet", {arg::text("pet id")}, handle_archive_pet},
     {"addPetWarning", {arg::text("pet id"), arg::record("PetWarningInput", "warning")}, handle_add_pet_warning},
-    {"setPetWarningActive", {arg::text("pet id"), arg::text("warning id"), arg::boolean()},
+    {"setPetWarningActive",
+     {arg::text("pet id"), arg::text("warning id"), arg::boolean()},
      handle_set_pet_warning_active},
     {"addPetPhoto", {arg::text("pet id"), arg::record("PetPhotoInput", "photo")}, handle_add_pet_photo},
     {"setPrimaryPetPhoto", {arg::text("pet id"), arg::text("photo id")}, handle_set_primary_pet_photo},
@@ -59,7 +60,8 @@ constexpr OperationSpec kOperations[] = {
     {"getService", {arg::text("service id")}, handle_get_service},
     {"listServices", {arg::optional_record("ServiceListOptions")}, handle_list_services},
     {"createService", {arg::record("ServiceWriteInput", "service")}, handle_create_service},
-    {"updateService", {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")},
+    {"updateService",
+     {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")},
      handle_update_service},
     {"deactivateService", {arg::text("service id")}, handle_deactivate_service},
     {"getAppointment", {arg::text("appointment id")}, kNotBuiltYet},

@@ -12,7 +12,7 @@
 #include "commands/router.h"
 #include "database/connection.h"
 #include "database/migrations.h"
-#include "repository/time.h"
+#include "repository/core/time.h"
 #include "runtime/logging.h"
 #include "support/temp_dir.h"
 

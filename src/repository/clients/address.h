@@ -1,0 +1,37 @@
+// A postal address, as clients and the shop's own profile keep it.
+//
+//   auto address = decode_record<Address>(value);  // {"street","city","state","postalCode"} or 4 strings
+//   Json client = Json::object();
+//   address_to_json(client, client_record.address);  // adds "address": {...}
+#pragma once
+
+#include <string>
+
+#include "repository/core/decode.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+// Four texts, always present, possibly empty.
+struct Address {
+  std::string street;
+  std::string city;
+  std::string state;
+  std::string postal_code;
+};
+
+// All four keys are required strings; as an array, exactly four strings in this order.
+template <>
+struct InputRecord<Address> {
+  static constexpr auto layout =
+      record_layout<Address>("Address", field("street", &Address::street), field("city", &Address::city),
+                             field("state", &Address::state), field("postalCode", &Address::postal_code));
+};
+
+// {"street","city","state","postalCode"}
+[[nodiscard]] Json address_json(const Address& address);
+
+// Adds the member "address" holding address_json(address) to `object`.
+void address_to_json(Json& object, const Address& address);
+
+}  // namespace tolvane::repository

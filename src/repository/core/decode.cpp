@@ -1,0 +1,43 @@
+#include "repository/core/decode.h"
+
+#include <fmt/format.h>
+
+namespace tolvane::repository::decode_detail {
+
+RepositoryResult<void> decode_text(const Json& value, std::string_view key, std::string& out) {
+  if (!value.is_string()) return Unexpected(RepositoryError::decode_invalid_type(key, "a string"));
+  out = value.get_ref<const std::string&>();
+  return {};
+}
+
+RepositoryResult<void> decode_boolean(const Json& value, std::string_view key, bool& out) {
+  if (!value.is_boolean()) return Unexpected(RepositoryError::decode_invalid_type(key, "a boolean"));
+  out = value.get<bool>();
+  return {};
+}
+
+RepositoryResult<void> decode_float(const Json& value, std::string_view key, double& out) {
+  if (!value.is_number()) return Unexpected(RepositoryError::decode_invalid_type(key, "f64"));
+  out = value.get<double>();
+  return {};
+}
+
+RepositoryResult<void> check_list(const Json& value, std::string_view key) {
+  if (!value.is_array()) return Unexpected(RepositoryError::decode_invalid_type(key, "a sequence"));
+  return {};
+}
+
+RepositoryResult<void> check_record_form(const Json& value, std::string_view what, std::string_view record) {
+  if (value.is_object() || value.is_array()) return {};
+  return Unexpected(RepositoryError::decode_invalid_type(what, fmt::format("struct {}", record)));
+}
+
+std::string integer_type_name(bool is_signed, std::size_t bytes) {
+  return fmt::format("{}{}", is_signed ? 'i' : 'u', bytes * 8);
+}
+
+std::string struct_with_elements(std::string_view record, std::size_t fields) {
+  return fmt::format("struct {} with {} elements", record, fields);
+}
+
+}  // namespace tolvane::repository::decode_detail

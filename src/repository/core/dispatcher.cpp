@@ -1,0 +1,65 @@
+#include "repository/core/dispatcher.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "repository/core/operation_table.h"
+#include "util/utf8.h"
+
+namespace tolvane::repository {
+namespace {
+
+// The JSON library's error id for a string that is not UTF-8.
+constexpr int kInvalidUtf8ErrorId = 316;
+
+// Whether `text` is well-formed UTF-8, the one thing that keeps a JSON value
+// from being written as text.
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    if (static_cast<unsigned char>(text.front()) < 0x80) {
+      text.remove_prefix(1);
+      continue;
+    }
+    const auto character = decode_utf8_character(text);
+    if (!character) return false;
+    text.remove_prefix(character->length);
+  }
+  return true;
+}
+
+bool strings_are_utf8(const Json& value) {
+  if (value.is_string()) return is_utf8(value.get_ref<const Json::string_t&>());
+  if (value.is_array()) return std::all_of(value.begin(), value.end(), strings_are_utf8);
+  if (!value.is_object()) return true;
+  for (auto member = value.begin(); member != value.end(); ++member)
+    if (!is_utf8(member.key()) || !strings_are_utf8(member.value())) return false;
+  return true;
+}
+
+// The result travels to the page as JSON text; finding out here that it cannot
+// be written gives the request the Decode error instead of a failed answer.
+// The check walks the strings rather than writing the text, which for the
+// whole-data snapshot would mean megabytes written only to be dropped.
+RepositoryResult<void> check_writable(const Json& result) {
+  if (!strings_are_utf8(result)) return Unexpected(RepositoryError::decode_json_library_error(kInvalidUtf8ErrorId));
+  return {};
+}
+
+}  // namespace
+
+RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context, std::string_view operation,
+                                                     const Json& arguments) {
+  const OperationSpec* spec = find_repository_operation(operation);
+  if (spec == nullptr || spec->handler == nullptr)
+    return Unexpected(RepositoryError::validation(
+        fmt::format("The Tolvane operation '{}' is not available in this build.", operation)));
+
+  auto result = spec->handler(context, OperationArguments(spec->name, spec->arguments, arguments));
+  if (!result) return result;
+  if (auto writable = check_writable(*result); !writable) return Unexpected(writable.error());
+  return result;
+}
+
+}  // namespace tolvane::repository

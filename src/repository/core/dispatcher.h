@@ -1,0 +1,31 @@
+#pragma once
+// The repository dispatcher: one request of `tolvane_repository`, after the
+// command has applied its sign-in, permission and Service Admin rules. It
+// finds the operation by its exact name, lets the handler read the positional
+// arguments and do the work, and returns the JSON result or the error.
+//
+//   RepositoryContext context{database_file, attachments_directory, exports_directory};
+//   auto result = dispatch_repository_operation(context, "listAuditLog", Json::array({{{"page", 2}}}));
+//   if (!result) log(repository_error_display(result.error()));
+//
+// It keeps nothing between calls; calls on different threads share nothing
+// (each handler opens and closes its own connection). Run it off the
+// event-loop thread: handlers block on the database and the file system.
+
+#include <string_view>
+
+#include "repository/core/context.h"
+#include "repository/core/repository_error.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+// `arguments` is the request's JSON array of positional arguments. An
+// operation this build does not carry out (an unknown name, or one whose
+// handler is not built yet) is Validation "The Tolvane operation '{name}' is
+// not available in this build." and touches nothing. A result that cannot be
+// written as JSON text (text that is not UTF-8) is Decode.
+[[nodiscard]] RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context,
+                                                                   std::string_view operation, const Json& arguments);
+
+}  // namespace tolvane::repository

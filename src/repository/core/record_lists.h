@@ -1,0 +1,51 @@
+// Lists of records loaded the way every list of the repository is: select the
+// row ids first (filter, order, limit), then load each record with its own
+// loader.
+//
+//   auto ids = select_row_ids(connection, "SELECT id FROM appointments WHERE ... LIMIT ?1", limit);
+//   return load_each<Appointment>(std::span<const std::int64_t>(ids), "appointment",
+//                                 [&](std::int64_t id) { return load_appointment(connection, id); });
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "database/sqlite.h"
+#include "repository/core/repository_error.h"
+
+namespace tolvane::repository {
+
+// The first column of every row of `sql` with `values` bound, in row order.
+// Throws SqliteError like any statement.
+template <typename... Values>
+[[nodiscard]] std::vector<std::int64_t> select_row_ids(database::Connection& connection, std::string_view sql,
+                                                       const Values&... values) {
+  auto select = connection.prepare(sql);
+  select.bind_all(values...);
+  std::vector<std::int64_t> ids;
+  while (select.step()) ids.push_back(select.column_int64(0));
+  return ids;
+}
+
+// Each key loaded in order by `load_one` (key → RepositoryResult<std::optional<Record>>).
+// A key that loads as none — its row vanished since the keys were selected —
+// is NotFound for `entity`; the first failure ends the loading.
+template <typename Record, typename Key, typename LoadOne>
+[[nodiscard]] RepositoryResult<std::vector<Record>> load_each(std::span<const Key> keys, std::string_view entity,
+                                                              LoadOne&& load_one) {
+  std::vector<Record> records;
+  records.reserve(keys.size());
+  for (const Key& key : keys) {
+    auto record = load_one(key);
+    if (!record) return Unexpected(std::move(record).error());
+    if (!*record) return Unexpected(RepositoryError::not_found(std::string(entity)));
+    records.push_back(std::move(**record));
+  }
+  return records;
+}
+
+}  // namespace tolvane::repository

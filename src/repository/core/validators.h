@@ -1,0 +1,38 @@
+// Small text checks shared by the input records of every repository operation.
+//
+//   if (auto checked = required_text(input.name, "Shop name"); !checked) return Unexpected(checked.error());
+//   record.notes = non_blank_optional(input.notes);
+//
+// "White space" here is Unicode White_Space (tab, line feed, vertical tab, form
+// feed, carriage return, space, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028,
+// U+2029, U+202F, U+205F, U+3000), read from UTF-8 text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "repository/core/repository_error.h"
+
+namespace tolvane::repository {
+
+// `text` without white space at either end.
+[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+
+// True when `text` holds at least one white-space character.
+[[nodiscard]] bool contains_white_space(std::string_view text);
+
+// None when `text` is empty after trimming; otherwise `text` unchanged (not trimmed).
+[[nodiscard]] std::optional<std::string> non_blank(std::string_view text);
+
+// None stays none; a present text goes through non_blank.
+[[nodiscard]] std::optional<std::string> non_blank_optional(const std::optional<std::string>& text);
+
+// Validation "{label} is required." when `text` is empty after trimming.
+[[nodiscard]] RepositoryResult<void> required_text(std::string_view text, std::string_view label);
+
+// Validation "Enter a valid email address." unless `text` is empty, or holds an
+// "@" and no white space. Normalising the address is the caller's business.
+[[nodiscard]] RepositoryResult<void> validate_email(std::string_view text);
+
+}  // namespace tolvane::repository

@@ -1,0 +1,96 @@
+#pragma once
+// The Pet record: the one shape in which a pet leaves the repository (getPet,
+// the pet operations, searchPets, check-in, the snapshot) and the text of every
+// pet audit row. A pet lives in `pets`, with its veterinarian in
+// `veterinarians`, its vaccination in `pet_vaccinations`, its warnings and its
+// profile photos beside it.
+//
+//   auto pet = find_pet_by_public_id(connection, public_id);
+//   if (!pet) return Unexpected(pet.error());
+//   return *pet ? pet_json(**pet) : Json();  // null for an unknown id
+//
+// Optional members hold nothing when the stored value is blank or missing,
+// and their keys are then left out of the JSON (never written as null).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/sqlite.h"
+#include "repository/core/repository_error.h"
+#include "repository/pets/pet_photos.h"
+#include "repository/pets/pet_warnings.h"
+#include "repository/pets/pets_rules.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+struct Pet {
+  std::string id;         // public id
+  std::string client_id;  // the owner's public id
+  std::string name;
+  std::string species;
+  std::string breed;  // possibly empty
+  bool mixed_breed = false;
+  std::string sex;
+  std::optional<bool> spayed_neutered;                 // none while unrecorded
+  std::optional<std::string> birthday;                 // "YYYY-MM-DD", only for an exact birth date
+  std::optional<std::uint16_t> approximate_age_years;  // only for an approximate one
+  std::optional<double> weight_lbs;
+  std::optional<std::string> primary_color;
+  std::optional<std::string> secondary_color;
+  std::optional<std::string> coat_type;
+  std::optional<std::string> coat_condition;
+  std::optional<std::string> veterinarian;
+  std::optional<std::string> veterinarian_phone;
+  std::optional<std::string> vaccine_information;
+  std::optional<std::string> vaccine_expiration;
+  std::optional<std::string> allergies;
+  std::optional<std::string> medications;
+  std::optional<std::string> medical_notes;
+  std::optional<std::string> behavioral_notes;
+  std::optional<std::string> handling_instructions;
+  std::optional<std::string> grooming_preferences;
+  std::optional<std::string> preferred_groomer_id;  // staff public id
+  std::optional<std::string> typical_service_id;    // service public id
+  std::optional<std::string> haircut_style;
+  std::optional<std::string> blade_information;
+  std::optional<std::string> guard_information;
+  std::optional<std::string> shampoo_preference;
+  std::optional<std::string> special_instructions;
+  std::optional<std::string> internal_notes;
+  std::string status;      // "active", or "archived" for every other stored status
+  std::string created_at;  // RFC 3339
+  std::string updated_at;  // RFC 3339
+  std::vector<PetWarning> warnings;
+  std::vector<PetPhoto> photos;
+};
+
+// The pet with row id `pet_row_id` on the caller's connection (inside its
+// transaction when it has one), with its warnings and photos; none when no row
+// has that id. Failures: InvalidDateTime for an unreadable approximate birth
+// date or time stamp, NotFound "warning" or "photo" for a listed one that is
+// gone, Sqlite.
+[[nodiscard]] RepositoryResult<std::optional<Pet>> load_pet(database::Connection& connection, std::int64_t pet_row_id);
+
+// The pet whose public id is exactly `public_id`, or none.
+[[nodiscard]] RepositoryResult<std::optional<Pet>> find_pet_by_public_id(database::Connection& connection,
+                                                                         std::string_view public_id);
+
+// The pets with these row ids, in this order; an id whose pet is gone is NotFound "pet".
+[[nodiscard]] RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
+                                                           const std::vector<std::int64_t>& pet_row_ids);
+
+// The record's JSON, keys in declaration order; the same text goes into the
+// pet's audit rows.
+[[nodiscard]] Json pet_json(const Pet& pet);
+void to_json(Json& json, const Pet& pet);
+
+// Writes the pet's audit row (entity type "pet") with the pet as after_json.
+[[nodiscard]] RepositoryResult<void> audit_pet(database::Connection& connection, std::string_view action,
+                                               std::int64_t pet_row_id, std::string_view pet_public_id,
+                                               std::string_view summary, const Pet& pet);
+
+}  // namespace tolvane::repository

@@ -1,0 +1,243 @@
+#include "repository/shop/snapshot.h"
+
+#include <utility>
+
+#include "database/connection.h"
+#include "repository/clients/clients.h"
+#include "repository/core/audit.h"
+#include "repository/core/record_lists.h"
+#include "repository/core/time.h"
+#include "repository/core/validators.h"
+#include "repository/pets/pets.h"
+#include "repository/pets/pets_rules.h"
+#include "repository/scheduling/appointment_record.h"
+#include "repository/scheduling/recurrence_record.h"
+#include "repository/scheduling/services.h"
+#include "repository/shop/shop_settings.h"
+#include "repository/staff/staff_list.h"
+#include "repository/visits/grooming_record.h"
+#include "repository/visits/transaction_record.h"
+
+namespace tolvane::repository {
+namespace {
+
+constexpr std::string_view kSelectWarnings =
+    "SELECT p.public_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
+    "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE p.status='active' ORDER BY p.id, w.created_at";
+
+constexpr std::string_view kSelectPets =
+    "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
+    " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
+    " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
+    " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
+    "p.internal_notes, p.status,p.created_at,p.updated_at FROM pets p JOIN clients c ON c.id=p.client_id"
+    " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
+    " WHERE p.status='active' ORDER BY p.name COLLATE NOCASE LIMIT ?1";
+
+constexpr std::string_view kSelectServiceIds =
+    "SELECT public_id FROM services WHERE is_active=1 ORDER BY sort_order,name COLLATE NOCASE";
+
+constexpr std::string_view kSelectAppointmentIds =
+    "SELECT id FROM appointments WHERE status NOT IN ('completed','cancelled','no_show') "
+    "OR (starts_at BETWEEN ?1 AND ?2) ORDER BY starts_at, id LIMIT ?3";
+
+constexpr std::string_view kSelectGroomingRecordIds =
+    "SELECT gr.id FROM grooming_records gr WHERE gr.completed_at IS NOT NULL AND gr.groomed_at >= ?1 "
+    "ORDER BY gr.groomed_at DESC LIMIT ?2";
+
+constexpr std::string_view kSelectTransactionIds =
+    "SELECT id FROM transactions WHERE completed_at >= ?1 ORDER BY completed_at DESC LIMIT ?2";
+
+constexpr std::string_view kSelectRecurrenceIds =
+    "SELECT id FROM recurring_appointments WHERE series_status='active' ORDER BY first_local_date LIMIT ?1";
+
+constexpr std::string_view kSelectAuditIds =
+    "SELECT public_id FROM audit_log ORDER BY occurred_at DESC, id DESC LIMIT ?1";
+
+// The texts of a statement's first column, in row order.
+std::vector<std::string> column_texts(database::Statement& select) {
+  std::vector<std::string> texts;
+  while (select.step()) texts.push_back(select.column_text(0));
+  return texts;
+}
+
+RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
+  auto created_at = format_rfc3339_ms(row.column_int64(28));
+  if (!created_at) return Unexpected(std::move(created_at).error());
+  auto updated_at = format_rfc3339_ms(row.column_int64(29));
+  if (!updated_at) return Unexpected(std::move(updated_at).error());
+  const auto text = [&](int column) { return non_blank(row.column_text(column)); };
+  Pet pet;
+  pet.id = row.column_text(0);
+  pet.client_id = row.column_text(1);
+  pet.name = row.column_text(2);
+  pet.species = row.column_text(3);
+  pet.breed = row.column_text(4);
+  pet.mixed_breed = row.column_int64(5) != 0;
+  pet.sex = row.column_text(6);
+  pet.birthday = row.column_optional_text(7);
+  if (const auto grams = row.column_optional_int64(8)) pet.weight_lbs = grams_to_pounds(*grams);
+  pet.primary_color = text(9);
+  pet.secondary_color = text(10);
+  pet.coat_type = text(11);
+  pet.coat_condition = text(12);
+  pet.allergies = text(13);
+  pet.medications = text(14);
+  pet.medical_notes = text(15);
+  pet.behavioral_notes = text(16);
+  pet.handling_instructions = text(17);
+  pet.grooming_preferences = text(18);
+  pet.preferred_groomer_id = row.column_optional_text(19);
+  pet.typical_service_id = row.column_optional_text(20);
+  pet.haircut_style = text(21);
+  pet.blade_information = text(22);
+  pet.guard_information = text(23);
+  pet.shampoo_preference = text(24);
+  pet.special_instructions = text(25);
+  pet.internal_notes = text(26);
+  pet.status = row.column_text(27);
+  pet.created_at = std::move(*created_at);
+  pet.updated_at = std::move(*updated_at);
+  return pet;
+}
+
+RepositoryResult<std::vector<Service>> load_snapshot_services(database::Connection& connection) {
+  auto select = connection.prepare(kSelectServiceIds);
+  const std::vector<std::string> public_ids = column_texts(select);
+  return load_each<Service>(std::span<const std::string>(public_ids), "service", [&](const std::string& public_id) {
+    return load_service_by_public_id(connection, public_id);
+  });
+}
+
+RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::Connection& connection) {
+  auto select = connection.prepare(kSelectAuditIds);
+  select.bind_int64(1, kSnapshotAuditEntryLimit);
+  return load_audit_entries(connection, column_texts(select));
+}
+
+RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
+  const std::int64_t now = now_unix_ms();
+  return load_appointments_by_ids(connection, select_row_ids(connection, kSelectAppointmentIds, now - kSnapshotDaysBack,
+                                                             now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
+}
+
+RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {
+  return load_next_grooming_record(
+      connection, select_row_ids(connection, kSelectGroomingRecordIds, now_unix_ms() - kSnapshotHistoryWindow,
+                                 kSnapshotGroomingRecordLimit));
+}
+
+RepositoryResult<std::vector<Transaction>> load_snapshot_transactions(database::Connection& connection) {
+  return load_next_transaction(connection,
+                               select_row_ids(connection, kSelectTransactionIds, now_unix_ms() - kSnapshotHistoryWindow,
+                                              kSnapshotTransactionLimit));
+}
+
+RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database::Connection& connection) {
+  const std::vector<std::int64_t> ids = select_row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit);
+  return load_each<RecurrenceRule>(std::span<const std::int64_t>(ids), "recurrence",
+                                   [&](std::int64_t row_id) { return load_recurrence_rule(connection, row_id); });
+}
+
+template <typename Record>
+Json json_array(const std::vector<Record>& records) {
+  Json list = Json::array();
+  for (const Record& record : records) list.push_back(Json(record));
+  return list;
+}
+
+}  // namespace
+
+RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_snapshot_warnings(
+    database::Connection& connection) {
+  using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>>;
+  return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
+    WarningsByPet warnings;
+    auto select = connection.prepare(kSelectWarnings);
+    while (select.step()) {
+      auto created_at = format_rfc3339_ms(select.column_int64(6));
+      if (!created_at) return Unexpected(std::move(created_at).error());
+      warnings[select.column_text(0)].push_back(PetWarning{
+          .id = select.column_text(1),
+          .pet_id = {},
+          .type = select.column_text(2),
+          .label = select.column_text(3),
+          .details = non_blank(select.column_text(4)),
+          .severity = std::string(warning_severity_from_db(select.column_text(7))),
+          .active = select.column_int64(5) != 0,
+          .created_at = std::move(*created_at),
+      });
+    }
+    return warnings;
+  });
+}
+
+RepositoryResult<Json> load_snapshot_pets(database::Connection& connection,
+                                          std::unordered_map<std::string, std::vector<PetWarning>> warnings) {
+  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+    // Each pet goes to JSON as soon as it is read, so the records of 20,000
+    // pets and their JSON never live side by side.
+    Json pets = Json::array();
+    auto select = connection.prepare(kSelectPets);
+    select.bind_int64(1, kSnapshotPetLimit);
+    while (select.step()) {
+      auto pet = snapshot_pet(select);
+      if (!pet) return Unexpected(std::move(pet).error());
+      if (auto listed = warnings.find(pet->id); listed != warnings.end()) pet->warnings = std::move(listed->second);
+      pets.push_back(pet_json(*pet));
+    }
+    return pets;
+  });
+}
+
+RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) {
+  auto opened = database::open_connection(database_path);
+  if (!opened) return Unexpected(RepositoryError(opened.error()));
+  database::Connection& connection = *opened;
+
+  // Each list becomes JSON as soon as it is read and its records are dropped.
+  Json snapshot = Json::object();
+  auto settings = load_shop_settings(connection);
+  if (!settings) return Unexpected(std::move(settings).error());
+  snapshot["settings"] = Json(*settings);
+  {
+    auto clients = load_active_clients(connection, now_unix_ms());
+    if (!clients) return Unexpected(std::move(clients).error());
+    snapshot["clients"] = client_list_json(*clients);
+  }
+  auto warnings = load_snapshot_warnings(connection);
+  if (!warnings) return Unexpected(std::move(warnings).error());
+  auto pets = load_snapshot_pets(connection, std::move(*warnings));
+  if (!pets) return Unexpected(std::move(pets).error());
+  snapshot["pets"] = std::move(*pets);
+  auto staff = list_staff(connection);
+  if (!staff) return Unexpected(std::move(staff).error());
+  snapshot["staff"] = staff_list_json(*staff);
+  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+    auto services = load_snapshot_services(connection);
+    if (!services) return Unexpected(std::move(services).error());
+    snapshot["services"] = json_array(*services);
+    auto appointments = load_snapshot_appointments(connection);
+    if (!appointments) return Unexpected(std::move(appointments).error());
+    snapshot["appointments"] = json_array(*appointments);
+    auto grooming_records = load_snapshot_grooming_records(connection);
+    if (!grooming_records) return Unexpected(std::move(grooming_records).error());
+    snapshot["groomingRecords"] = json_array(*grooming_records);
+    auto transactions = load_snapshot_transactions(connection);
+    if (!transactions) return Unexpected(std::move(transactions).error());
+    snapshot["transactions"] = json_array(*transactions);
+    auto recurrences = load_snapshot_recurrences(connection);
+    if (!recurrences) return Unexpected(std::move(recurrences).error());
+    snapshot["recurrences"] = json_array(*recurrences);
+    auto audit_entries = load_snapshot_audit_entries(connection);
+    if (!audit_entries) return Unexpected(std::move(audit_entries).error());
+    snapshot["auditLog"] = json_array(*audit_entries);
+    return std::move(snapshot);
+  });
+}
+
+RepositoryResult<Json> handle_get_snapshot(const RepositoryContext& context, const OperationArguments&) {
+  return get_snapshot(context.database_file);
+}
+
+}  // namespace tolvane::repository

@@ -1,0 +1,51 @@
+// The shop's staff list as the page sees it: every member, active ones first,
+// with the one role that decides what they may do. The listStaff operation,
+// the snapshot and the staff loader of sign-in all read staff through here.
+//
+//   auto staff = list_staff(connection);
+//   if (!staff) return Unexpected(staff.error());  // Sqlite, InvalidDateTime
+//   return staff_list_json(*staff);
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/sqlite.h"
+#include "repository/core/arguments.h"
+#include "repository/core/context.h"
+#include "repository/core/repository_error.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+struct Staff {
+  std::string id;  // public id
+  std::string first_name;
+  std::string last_name;
+  std::string display_name;
+  // "owner_admin" before "receptionist" before any other role; "groomer" when the member has none.
+  std::string role;
+  std::optional<std::string> phone;  // none when blank
+  std::optional<std::string> email;  // none when blank
+  std::string color;
+  bool active = true;
+  bool can_take_appointments = false;  // holds the groomer or owner_admin role
+  std::string created_at;              // RFC 3339
+};
+
+// {"id","firstName","lastName","displayName","role","phone"?,"email"?,"color","active",
+//  "canTakeAppointments","createdAt"}
+void to_json(Json& json, const Staff& staff);
+
+// Every member (no limit), active first, then by display name without regard
+// to ASCII case. One statement on the caller's connection.
+[[nodiscard]] RepositoryResult<std::vector<Staff>> list_staff(database::Connection& connection);
+
+[[nodiscard]] Json staff_list_json(const std::vector<Staff>& staff);
+
+// listStaff (no arguments) → array of Staff.
+[[nodiscard]] RepositoryResult<Json> handle_list_staff(const RepositoryContext& context,
+                                                       const OperationArguments& arguments);
+
+}  // namespace tolvane::repository

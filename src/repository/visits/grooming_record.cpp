@@ -1,0 +1,135 @@
+#include "repository/visits/grooming_record.h"
+
+#include <utility>
+
+#include "repository/core/answer_json.h"
+#include "repository/core/record_lists.h"
+#include "repository/core/time.h"
+#include "repository/core/validators.h"
+
+namespace tolvane::repository {
+namespace {
+
+// The service summary orders its names by snapshot key in a subquery, because
+// group_concat alone leaves the order of its values unspecified.
+constexpr std::string_view kSelectCompletedRecord =
+    "SELECT gr.public_id,a.public_id,p.public_id,s.public_id,gr.groomed_at,"
+    "coalesce((SELECT group_concat(service_name_snapshot, ', ') FROM (SELECT service_name_snapshot "
+    "FROM grooming_record_services WHERE grooming_record_id=gr.id ORDER BY id)),''),"
+    "gr.total_price_minor,gr.haircut_style,gr.blade_information,gr.guard_information,gr.products_summary,"
+    "gr.shampoo,gr.coat_condition,gr.behavior,gr.owner_request,gr.grooming_notes,gr.internal_notes "
+    "FROM grooming_records gr JOIN appointments a ON a.id=gr.appointment_id JOIN pets p ON p.id=gr.pet_id "
+    "LEFT JOIN staff s ON s.id=gr.groomer_id WHERE gr.id=?1 AND gr.completed_at IS NOT NULL";
+
+constexpr std::string_view kSelectPhotoIds =
+    "SELECT a.public_id FROM grooming_record_attachments ga JOIN attachments a ON a.id=ga.attachment_id "
+    "WHERE ga.grooming_record_id=?1 AND ga.attachment_role=?2 ORDER BY ga.sort_order,a.id";
+
+constexpr std::string_view kSelectLastCompletedKey =
+    "SELECT id FROM grooming_records WHERE pet_id=?1 AND completed_at IS NOT NULL "
+    "AND (?2 IS NULL OR appointment_id<>?2) ORDER BY groomed_at DESC,id DESC LIMIT 1";
+
+}  // namespace
+
+Json grooming_record_json(const GroomingRecord& record) {
+  Json json = Json::object();
+  json["id"] = record.id;
+  json["appointmentId"] = record.appointment_id;
+  json["petId"] = record.pet_id;
+  if (record.groomer_id) json["groomerId"] = *record.groomer_id;
+  json["performedAt"] = record.performed_at;
+  json["serviceSummary"] = record.service_summary;
+  json["priceCents"] = record.price_cents;
+  if (record.haircut_style) json["haircutStyle"] = *record.haircut_style;
+  if (record.blade) json["blade"] = *record.blade;
+  if (record.guard) json["guard"] = *record.guard;
+  if (record.products) json["products"] = *record.products;
+  if (record.shampoo) json["shampoo"] = *record.shampoo;
+  if (record.coat_condition) json["coatCondition"] = *record.coat_condition;
+  if (record.behavior) json["behavior"] = *record.behavior;
+  if (record.owner_request) json["ownerRequest"] = *record.owner_request;
+  if (record.grooming_notes) json["groomingNotes"] = *record.grooming_notes;
+  if (record.internal_notes) json["internalNotes"] = *record.internal_notes;
+  json["beforePhotoIds"] = record.before_photo_ids;
+  json["afterPhotoIds"] = record.after_photo_ids;
+  return json;
+}
+
+Json serialize_grooming_record_fields(const GroomingRecord& record) {
+  return sorted_keys(grooming_record_json(record));
+}
+
+void to_json(Json& json, const GroomingRecord& record) { json = serialize_grooming_record_fields(record); }
+
+RepositoryResult<std::vector<std::string>> list_grooming_photo_ids(database::Connection& connection,
+                                                                   std::int64_t record_key, std::string_view role) {
+  return returning_repository_errors([&]() -> RepositoryResult<std::vector<std::string>> {
+    auto select = connection.prepare(kSelectPhotoIds);
+    select.bind_all(record_key, role);
+    std::vector<std::string> public_ids;
+    while (select.step()) public_ids.push_back(select.column_text(0));
+    return public_ids;
+  });
+}
+
+RepositoryResult<std::optional<GroomingRecord>> load_grooming_record(database::Connection& connection,
+                                                                     std::int64_t record_key) {
+  auto record = returning_repository_errors([&]() -> RepositoryResult<std::optional<GroomingRecord>> {
+    auto select = connection.prepare(kSelectCompletedRecord);
+    select.bind_int64(1, record_key);
+    if (!select.step()) return std::optional<GroomingRecord>();
+    auto performed_at = format_rfc3339_ms(select.column_int64(4));
+    if (!performed_at) return Unexpected(std::move(performed_at).error());
+    return std::optional<GroomingRecord>(GroomingRecord{
+        .id = select.column_text(0),
+        .appointment_id = select.column_text(1),
+        .pet_id = select.column_text(2),
+        .groomer_id = select.column_optional_text(3),
+        .performed_at = std::move(*performed_at),
+        .service_summary = select.column_text(5),
+        .price_cents = select.column_int64(6),
+        .haircut_style = non_blank(select.column_text(7)),
+        .blade = non_blank(select.column_text(8)),
+        .guard = non_blank(select.column_text(9)),
+        .products = non_blank(select.column_text(10)),
+        .shampoo = non_blank(select.column_text(11)),
+        .coat_condition = non_blank(select.column_text(12)),
+        .behavior = non_blank(select.column_text(13)),
+        .owner_request = non_blank(select.column_text(14)),
+        .grooming_notes = non_blank(select.column_text(15)),
+        .internal_notes = non_blank(select.column_text(16)),
+        .before_photo_ids = {},
+        .after_photo_ids = {},
+    });
+  });
+  if (!record || !*record) return record;
+  auto before = list_grooming_photo_ids(connection, record_key, "before_photo");
+  if (!before) return Unexpected(std::move(before).error());
+  auto after = list_grooming_photo_ids(connection, record_key, "after_photo");
+  if (!after) return Unexpected(std::move(after).error());
+  (*record)->before_photo_ids = std::move(*before);
+  (*record)->after_photo_ids = std::move(*after);
+  return record;
+}
+
+RepositoryResult<std::optional<GroomingRecord>> find_last_completed_grooming_record(
+    database::Connection& connection, std::int64_t pet_key, std::optional<std::int64_t> excluded_appointment_key) {
+  auto record_key = returning_repository_errors([&]() -> RepositoryResult<std::optional<std::int64_t>> {
+    auto select = connection.prepare(kSelectLastCompletedKey);
+    select.bind_all(pet_key, excluded_appointment_key);
+    if (!select.step()) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(select.column_int64(0));
+  });
+  if (!record_key) return Unexpected(std::move(record_key).error());
+  if (!*record_key) return std::optional<GroomingRecord>();
+  return load_grooming_record(connection, **record_key);
+}
+
+RepositoryResult<std::vector<GroomingRecord>> load_next_grooming_record(database::Connection& connection,
+                                                                        const std::vector<std::int64_t>& record_keys) {
+  return load_each<GroomingRecord>(
+      std::span<const std::int64_t>(record_keys), "grooming record",
+      [&](std::int64_t record_key) { return load_grooming_record(connection, record_key); });
+}
+
+}  // namespace tolvane::repository

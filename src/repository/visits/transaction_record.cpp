@@ -1,0 +1,215 @@
+#include "repository/visits/transaction_record.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <utility>
+
+#include "repository/core/answer_json.h"
+#include "repository/core/record_lists.h"
+#include "repository/core/time.h"
+#include "repository/core/validators.h"
+
+namespace tolvane::repository {
+namespace {
+
+constexpr std::string_view kSelectHeader =
+    "SELECT t.public_id,a.public_id,c.public_id,p.public_id,t.status,t.subtotal_minor,t.discount_minor,"
+    "t.tax_minor,t.tip_minor,t.total_minor,t.completed_at,t.created_at,t.updated_at "
+    "FROM transactions t JOIN clients c ON c.id=t.client_id LEFT JOIN appointments a ON a.id=t.appointment_id "
+    "LEFT JOIN pets p ON p.id=a.pet_id WHERE t.id=?1";
+
+constexpr std::string_view kSelectItemKeys =
+    "SELECT id FROM transaction_items WHERE transaction_id=?1 ORDER BY sort_order,id";
+
+constexpr std::string_view kSelectPaymentKeys = "SELECT id FROM payments WHERE transaction_id=?1 ORDER BY paid_at,id";
+
+constexpr std::string_view kSelectItem =
+    "SELECT t.public_id,i.description,i.quantity_milli,i.adjusted_unit_price_minor,i.line_total_minor,"
+    "i.adjustment_reason,i.taxable FROM transaction_items i JOIN transactions t ON t.id=i.transaction_id "
+    "WHERE i.id=?1";
+
+constexpr std::string_view kSelectPayment =
+    "SELECT p.public_id,t.public_id,p.method,p.amount_minor,p.provider_reference,p.paid_at,p.voided_at "
+    "FROM payments p JOIN transactions t ON t.id=p.transaction_id WHERE p.id=?1";
+
+// Lines that are not services carry their kind in the adjustment reason as
+// "tolvane:<kind>"; a service line's reason is free text, often empty.
+std::string item_kind(std::string_view adjustment_reason) {
+  constexpr std::string_view kKindPrefix = "tolvane:";
+  if (adjustment_reason.starts_with(kKindPrefix)) return std::string(adjustment_reason.substr(kKindPrefix.size()));
+  return "service";
+}
+
+// Whole units of a quantity in thousandths, truncated; 1 when they do not fit.
+std::uint32_t whole_units(std::int64_t quantity_milli) {
+  const auto units = checked_integer<std::uint32_t>(quantity_milli / 1000);
+  return units ? *units : 1;
+}
+
+// An item or payment listed a moment ago that has no row now.
+[[noreturn]] void throw_vanished_row() { throw database::SqliteError(SQLITE_ERROR, "query returned no rows"); }
+
+}  // namespace
+
+std::string_view shown_transaction_status(std::string_view stored) { return stored == "open" ? "draft" : stored; }
+
+std::optional<std::string_view> stored_transaction_status(std::string_view shown) {
+  static constexpr std::array<std::string_view, 3> kShownAsStored = {"completed", "voided", "refunded"};
+  if (shown == "draft") return "open";
+  for (const std::string_view word : kShownAsStored)
+    if (shown == word) return word;
+  return std::nullopt;
+}
+
+Json serialize_transaction_item(const TransactionItem& item) {
+  Json json = Json::object();
+  json["id"] = item.id;
+  json["transactionId"] = item.transaction_id;
+  json["kind"] = item.kind;
+  json["description"] = item.description;
+  json["quantity"] = item.quantity;
+  json["unitPriceCents"] = item.unit_price_cents;
+  json["totalCents"] = item.total_cents;
+  json["taxable"] = item.taxable;
+  return json;
+}
+
+Json serialize_payment(const Payment& payment) {
+  Json json = Json::object();
+  json["id"] = payment.id;
+  json["transactionId"] = payment.transaction_id;
+  json["method"] = payment.method;
+  json["amountCents"] = payment.amount_cents;
+  if (payment.reference) json["reference"] = *payment.reference;
+  json["receivedAt"] = payment.received_at;
+  if (payment.voided_at) json["voidedAt"] = *payment.voided_at;
+  return json;
+}
+
+Json transaction_record_json(const Transaction& transaction) {
+  Json items = Json::array();
+  for (const TransactionItem& item : transaction.items) items.push_back(serialize_transaction_item(item));
+  Json payments = Json::array();
+  for (const Payment& payment : transaction.payments) payments.push_back(serialize_payment(payment));
+
+  Json json = Json::object();
+  json["id"] = transaction.id;
+  if (transaction.appointment_id) json["appointmentId"] = *transaction.appointment_id;
+  json["clientId"] = transaction.client_id;
+  if (transaction.pet_id) json["petId"] = *transaction.pet_id;
+  json["status"] = transaction.status;
+  json["subtotalCents"] = transaction.subtotal_cents;
+  json["discountCents"] = transaction.discount_cents;
+  json["taxCents"] = transaction.tax_cents;
+  json["tipCents"] = transaction.tip_cents;
+  json["totalCents"] = transaction.total_cents;
+  json["items"] = std::move(items);
+  json["payments"] = std::move(payments);
+  if (transaction.completed_at) json["completedAt"] = *transaction.completed_at;
+  json["createdAt"] = transaction.created_at;
+  json["updatedAt"] = transaction.updated_at;
+  return json;
+}
+
+Json serialize_transaction_fields(const Transaction& transaction) {
+  return sorted_keys(transaction_record_json(transaction));
+}
+
+void to_json(Json& json, const Transaction& transaction) { json = serialize_transaction_fields(transaction); }
+
+RepositoryResult<TransactionItem> load_transaction_item(database::Connection& connection, std::int64_t item_key) {
+  return returning_repository_errors([&]() -> RepositoryResult<TransactionItem> {
+    auto select = connection.prepare(kSelectItem);
+    select.bind_int64(1, item_key);
+    if (!select.step()) throw_vanished_row();
+    return TransactionItem{
+        .id = std::to_string(item_key),
+        .transaction_id = select.column_text(0),
+        .kind = item_kind(select.column_text(5)),
+        .description = select.column_text(1),
+        .quantity = whole_units(select.column_int64(2)),
+        .unit_price_cents = select.column_int64(3),
+        .total_cents = select.column_int64(4),
+        .taxable = select.column_int64(6) != 0,
+    };
+  });
+}
+
+RepositoryResult<Payment> load_payment(database::Connection& connection, std::int64_t payment_key) {
+  return returning_repository_errors([&]() -> RepositoryResult<Payment> {
+    auto select = connection.prepare(kSelectPayment);
+    select.bind_int64(1, payment_key);
+    if (!select.step()) throw_vanished_row();
+    auto received_at = format_rfc3339_ms(select.column_int64(5));
+    if (!received_at) return Unexpected(std::move(received_at).error());
+    auto voided_at = format_optional_rfc3339_ms(select.column_optional_int64(6));
+    if (!voided_at) return Unexpected(std::move(voided_at).error());
+    return Payment{
+        .id = select.column_text(0),
+        .transaction_id = select.column_text(1),
+        .method = select.column_text(2),
+        .amount_cents = select.column_int64(3),
+        .reference = non_blank(select.column_text(4)),
+        .received_at = std::move(*received_at),
+        .voided_at = std::move(*voided_at),
+    };
+  });
+}
+
+RepositoryResult<std::optional<Transaction>> load_transaction(database::Connection& connection,
+                                                              std::int64_t transaction_key) {
+  return returning_repository_errors([&]() -> RepositoryResult<std::optional<Transaction>> {
+    auto header = connection.prepare(kSelectHeader);
+    header.bind_int64(1, transaction_key);
+    if (!header.step()) return std::optional<Transaction>();
+    Transaction transaction{
+        .id = header.column_text(0),
+        .appointment_id = header.column_optional_text(1),
+        .client_id = header.column_text(2),
+        .pet_id = header.column_optional_text(3),
+        .status = std::string(shown_transaction_status(header.column_text(4))),
+        .subtotal_cents = header.column_int64(5),
+        .discount_cents = header.column_int64(6),
+        .tax_cents = header.column_int64(7),
+        .tip_cents = header.column_int64(8),
+        .total_cents = header.column_int64(9),
+        .items = {},
+        .payments = {},
+        .completed_at = std::nullopt,
+        .created_at = {},
+        .updated_at = {},
+    };
+
+    for (const std::int64_t item_key : select_row_ids(connection, kSelectItemKeys, transaction_key)) {
+      auto item = load_transaction_item(connection, item_key);
+      if (!item) return Unexpected(std::move(item).error());
+      transaction.items.push_back(std::move(*item));
+    }
+    for (const std::int64_t payment_key : select_row_ids(connection, kSelectPaymentKeys, transaction_key)) {
+      auto payment = load_payment(connection, payment_key);
+      if (!payment) return Unexpected(std::move(payment).error());
+      transaction.payments.push_back(std::move(*payment));
+    }
+
+    auto completed_at = format_optional_rfc3339_ms(header.column_optional_int64(10));
+    if (!completed_at) return Unexpected(std::move(completed_at).error());
+    auto created_at = format_rfc3339_ms(header.column_int64(11));
+    if (!created_at) return Unexpected(std::move(created_at).error());
+    auto updated_at = format_rfc3339_ms(header.column_int64(12));
+    if (!updated_at) return Unexpected(std::move(updated_at).error());
+    transaction.completed_at = std::move(*completed_at);
+    transaction.created_at = std::move(*created_at);
+    transaction.updated_at = std::move(*updated_at);
+    return std::optional<Transaction>(std::move(transaction));
+  });
+}
+
+RepositoryResult<std::vector<Transaction>> load_next_transaction(database::Connection& connection,
+                                                                 const std::vector<std::int64_t>& transaction_keys) {
+  return load_each<Transaction>(
+      std::span<const std::int64_t>(transaction_keys), "transaction",
+      [&](std::int64_t transaction_key) { return load_transaction(connection, transaction_key); });
+}
+
+}  // namespace tolvane::repository

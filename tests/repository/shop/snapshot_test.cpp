@@ -1,0 +1,222 @@
+#include "repository/shop/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "repository/scheduling/appointment_record.h"
+#include "repository/core/time.h"
+#include "repository/fixtures/shop_database.h"
+#include "repository/fixtures/visit_rows.h"
+
+namespace tolvane::repository {
+namespace {
+
+class SnapshotTest : public testing::ShopDatabase {
+ protected:
+  void exec(const std::string& sql) {
+    auto connection = connect();
+    connection.exec(sql);
+  }
+
+  std::vector<std::string> values(const Json& list, const char* key) {
+    std::vector<std::string> listed;
+    for (const Json& item : list) listed.push_back(item.at(key).get<std::string>());
+    return listed;
+  }
+};
+
+TEST_F(SnapshotTest, AnEmptyShopHasItsSettingsAndEmptyLists) {
+  const Json snapshot = succeed("getSnapshot");
+  std::string keys;
+  for (auto member = snapshot.begin(); member != snapshot.end(); ++member) {
+    keys += member.key() + " ";
+    if (member.key() != "settings") {
+      EXPECT_EQ(member.value(), Json::array()) << member.key();
+    }
+  }
+  EXPECT_EQ(keys,
+            "settings clients pets staff services appointments groomingRecords transactions recurrences auditLog ");
+  EXPECT_EQ(snapshot.at("settings"), succeed("getShopSettings"));
+}
+
+TEST_F(SnapshotTest, OnlyActiveClientsAreListedButTheActivePetsOfEveryOwnerAre) {
+  exec(R"(
+    INSERT INTO clients (id, first_name, last_name) VALUES (1, 'Zoe', 'Adams'), (2, 'amy', 'Adams'), (3, 'Bo', 'baker');
+    INSERT INTO clients (id, first_name, last_name, account_status) VALUES (4, 'Hal', 'Held', 'on_hold');
+    INSERT INTO clients (id, first_name, last_name, account_status, archived_at) VALUES (5, 'Ari', 'Gone', 'archived', 1);
+    INSERT INTO pets (client_id, name) VALUES (4, 'rex'), (1, 'Ace'), (5, 'Moss');
+    INSERT INTO pets (client_id, name, status, archived_at) VALUES (1, 'Old', 'deceased', 1);
+  )");
+  const Json snapshot = succeed("getSnapshot");
+  EXPECT_EQ(values(snapshot.at("clients"), "firstName"), (std::vector<std::string>{"amy", "Zoe", "Bo"}));
+  EXPECT_EQ(values(snapshot.at("pets"), "name"), (std::vector<std::string>{"Ace", "Moss", "rex"}));
+  EXPECT_EQ(snapshot.at("clients").at(0).at("totalVisits"), 0);
+}
+
+TEST_F(SnapshotTest, PetsCarryTheirWeightAndWarningsButNotTheirDetailRecords) {
+  exec(R"(
+    INSERT INTO clients (id, first_name) VALUES (1, 'Ann');
+    INSERT INTO veterinarians (id, clinic_name) VALUES (1, 'Paws Clinic');
+    INSERT INTO pets (id, client_id, name, weight_grams, birth_date, birth_date_is_approximate, reproductive_status,
+                      veterinarian_id, coat_type)
+      VALUES (1, 1, 'Biscuit', 4536, '2020-01-01', 1, 'spayed', 1, '  ');
+    INSERT INTO pets (id, client_id, name) VALUES (2, 1, 'Cleo');
+    INSERT INTO pet_warnings (pet_id, warning_code, title, severity, details, is_active, resolved_at, created_at)
+      VALUES (1, 'bite_warning', 'Bites', 'warning', 'at the groomer', 0, 5, 2000),
+             (1, 'medical_alert', 'Heart', 'critical', '', 1, NULL, 1000),
+             (2, 'other', 'Shy', 'info', '', 1, NULL, 1000);
+  )");
+  const Json pets = succeed("getSnapshot").at("pets");
+  ASSERT_EQ(pets.size(), 2U);
+  const Json& biscuit = pets.at(0);
+  EXPECT_NEAR(biscuit.at("weightLbs").get<double>(), 10.0, 0.001);
+  EXPECT_EQ(biscuit.at("birthday"), "2020-01-01");
+  for (const char* absent : {"spayedNeutered", "approximateAgeYears", "veterinarian", "veterinarianPhone",
+                             "vaccineInformation", "vaccineExpiration", "coatType"}) {
+    EXPECT_FALSE(biscuit.contains(absent)) << absent;
+  }
+  EXPECT_EQ(biscuit.at("photos"), Json::array());
+  EXPECT_FALSE(pets.at(1).contains("weightLbs"));
+
+  const Json& warnings = biscuit.at("warnings");
+  ASSERT_EQ(warnings.size(), 2U);
+  EXPECT_EQ(warnings.at(0).dump(), R"({"id":")" + warnings.at(0).at("id").get<std::string>() +
+                                       R"(","petId":"","type":"medical_alert","label":"Heart","severity":"critical",)"
+                                       R"("active":true,"createdAt":"1970-01-01T00:00:01Z"})");
+  EXPECT_EQ(warnings.at(1).at("severity"), "important");
+  EXPECT_EQ(warnings.at(1).at("active"), false);
+  EXPECT_EQ(warnings.at(1).at("details"), "at the groomer");
+  EXPECT_EQ(pets.at(1).at("warnings").at(0).at("severity"), "notice");
+}
+
+TEST_F(SnapshotTest, StaffServicesAndTheNewestHundredAuditEntriesAreListed) {
+  exec(R"(
+    INSERT INTO staff (first_name, display_name) VALUES ('Gia', 'Gia');
+    INSERT INTO services (name, default_duration_minutes) VALUES ('Nails', 15), ('bath', 60);
+    INSERT INTO services (name, default_duration_minutes, is_active, archived_at) VALUES ('Old', 30, 0, 1);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150)
+    INSERT INTO audit_log (occurred_at, action, entity_type, summary) SELECT i * 1000, 'x.y', 'x', 'entry ' || i FROM n;
+  )");
+  const Json snapshot = succeed("getSnapshot");
+  EXPECT_EQ(values(snapshot.at("staff"), "displayName"), std::vector<std::string>{"Gia"});
+  EXPECT_EQ(values(snapshot.at("services"), "name"), (std::vector<std::string>{"bath", "Nails"}));
+  EXPECT_EQ(snapshot.at("services").at(0).begin().key(), "active") << "services keep the answers' sorted keys";
+  const Json& audit = snapshot.at("auditLog");
+  ASSERT_EQ(audit.size(), 100U);
+  EXPECT_EQ(audit.front().at("summary"), "entry 150");
+  EXPECT_EQ(audit.back().at("summary"), "entry 51");
+}
+
+// The visit lists of the snapshot, seen from a fixed now.
+class SnapshotVisitListsTest : public SnapshotTest {
+ protected:
+  static constexpr std::int64_t kNow = 1'750'000'000'000;
+  static constexpr std::int64_t kDay = 86'400'000;
+
+  void SetUp() override {
+    SnapshotTest::SetUp();
+    set_now_unix_ms_for_testing(kNow);
+    connection_.emplace(connect());
+    client_ = testing::insert_client_row(*connection_);
+    pet_ = testing::insert_pet_row(*connection_, client_);
+  }
+  void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
+
+  std::int64_t appointment(database::Connection& connection, std::int64_t starts_at, const std::string& status) {
+    return testing::insert_appointment_row(
+        connection, {.client_id = client_,
+                     .pet_id = pet_,
+                     .starts_at = starts_at,
+                     .ends_at = starts_at + 3'600'000,
+                     .status = status,
+                     .completed_at = status == "completed" ? std::optional(starts_at + 3'600'000) : std::nullopt});
+  }
+
+  std::vector<std::string> ids_of(const Json& list) { return values(list, "id"); }
+
+  std::optional<database::Connection> connection_;
+  std::int64_t client_ = 0;
+  std::int64_t pet_ = 0;
+};
+
+TEST_F(SnapshotVisitListsTest, AppointmentsAreTheOpenOnesAndThoseNearToday) {
+  struct Case {
+    std::int64_t starts_at;
+    const char* status;
+    bool listed;
+  };
+  const Case cases[] = {
+      {kNow - 30 * kDay, "in_progress", true},  // unfinished, long ago
+      {kNow - 4 * kDay, "completed", false},      {kNow - 2 * kDay, "completed", true},
+      {kNow - 3 * kDay, "no_show", true},     // the window's first instant
+      {kNow + 21 * kDay, "cancelled", true},  // and its last
+      {kNow + 21 * kDay + 1, "cancelled", false}, {kNow + 30 * kDay, "cancelled", false},
+      {kNow + 60 * kDay, "scheduled", true},
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;  // start and row, by start
+  for (const Case& c : cases) {
+    const std::int64_t row = appointment(*connection_, c.starts_at, c.status);
+    if (c.listed) expected.emplace_back(c.starts_at, row);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> expected_ids;
+  for (const auto& [starts_at, row] : expected)
+    expected_ids.push_back(testing::public_id_of(*connection_, "appointments", row));
+
+  const Json listed = succeed("getSnapshot").at("appointments");
+  EXPECT_EQ(ids_of(listed), expected_ids);
+  const auto first = load_appointment(*connection_, expected.front().second);
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(listed.at(0), Json(**first)) << "the record the single-record loader gives, keys sorted";
+}
+
+TEST_F(SnapshotVisitListsTest, GroomsAndSalesOfTheLast400DaysAndActiveSeries) {
+  const std::int64_t window = 400 * kDay;
+  std::vector<std::string> grooms;
+  for (const auto& [groomed_at, completed, listed] : {std::tuple{kNow - 10 * kDay, true, true},
+                                                      {kNow - window, true, true},
+                                                      {kNow - window - 1, true, false},
+                                                      {kNow - 5 * kDay, false, false}}) {
+    const std::int64_t visit = appointment(*connection_, groomed_at, "completed");
+    const std::int64_t record = testing::insert_grooming_record(
+        *connection_, {.appointment_id = visit,
+                       .pet_id = pet_,
+                       .groomed_at = groomed_at,
+                       .completed_at = completed ? std::optional(groomed_at + 60'000) : std::nullopt});
+    if (listed) grooms.push_back(testing::public_id_of(*connection_, "grooming_records", record));
+  }
+  std::vector<std::string> sales;  // newest first
+  for (const auto& [status, completed_at, listed] : {std::tuple{"completed", std::optional(kNow - kDay), true},
+                                                     {"refunded", std::optional(kNow - 2 * kDay), true},
+                                                     {"voided", std::optional(kNow - 3 * kDay), true},
+                                                     {"open", std::optional<std::int64_t>(), false},
+                                                     {"completed", std::optional(kNow - window - 1), false}}) {
+    const bool voided = std::string_view(status) == "voided";
+    const std::int64_t sale =
+        testing::insert_transaction(*connection_, {.client_id = client_,
+                                                   .status = status,
+                                                   .completed_at = completed_at,
+                                                   .voided_at = voided ? std::optional(kNow) : std::nullopt,
+                                                   .void_reason = voided ? "Rung up twice" : ""});
+    if (listed) sales.push_back(testing::public_id_of(*connection_, "transactions", sale));
+  }
+  const std::int64_t active = testing::insert_series_row(*connection_, {.client_id = client_, .pet_id = pet_});
+  testing::insert_series_row(*connection_, {.client_id = client_, .pet_id = pet_, .series_status = "cancelled"});
+
+  const Json snapshot = succeed("getSnapshot");
+  EXPECT_EQ(ids_of(snapshot.at("groomingRecords")), grooms);
+  EXPECT_EQ(ids_of(snapshot.at("transactions")), sales);
+  EXPECT_EQ(snapshot.at("transactions").at(0).begin().key(), "clientId") << "sales keep the answers' sorted keys";
+  EXPECT_EQ(ids_of(snapshot.at("recurrences")),
+            std::vector<std::string>{testing::public_id_of(*connection_, "recurring_appointments", active)});
+}
+
+}  // namespace
+}  // namespace tolvane::repository
