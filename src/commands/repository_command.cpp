@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/permissions.h"
 #include "repository/core/settings_store.h"
@@ -140,6 +141,16 @@ CommandReply dispatch(const repository::RepositoryContext& context, const std::s
   return CommandReply::failure("Tolvane could not complete that operation. Please try again.");
 }
 
+// A member deactivated while signed in is signed out: the session ends with
+// their place on the staff, whoever made the change.
+void end_session_of_deactivated_member(const std::string& operation, const Json& args, runtime::SessionState& session) {
+  if (operation != "setStaffActive") return;
+  const Json* staff_id = repository::argument_at(args, 0);
+  const Json* active = repository::argument_at(args, 1);
+  if (staff_id != nullptr && staff_id->is_string() && active != nullptr && *active == false)
+    session.end_session_of(staff_id->get<std::string>());
+}
+
 }  // namespace
 
 bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms) {
@@ -155,13 +166,15 @@ bool service_admin_session_active(runtime::ServiceState& service, std::int64_t n
 }
 
 CommandReply run_repository_command(const std::string& operation, const Json& args,
-                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service) {
   const repository::RepositoryContext context{application.database.path, application.paths.attachments_directory,
                                               application.paths.export_directory};
   if (auto refused = refusal(operation, context.database_file, session, service))
     return CommandReply::failure(std::move(*refused));
-  return dispatch(context, operation, args);
+  CommandReply reply = dispatch(context, operation, args);
+  if (reply.ok) end_session_of_deactivated_member(operation, args, session);
+  return reply;
 }
 
 CommandJob prepare_tolvane_repository(const CommandArguments& arguments) {

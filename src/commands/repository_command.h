@@ -8,7 +8,8 @@
 // operations also need that member to hold their permission. A refusal
 // answers its sentence and dispatches nothing. Otherwise the dispatcher runs
 // the operation; a failure is logged (target `tolvane_lib::commands`) with its
-// technical text and the page gets only its sentence.
+// technical text and the page gets only its sentence. A member deactivated by
+// setStaffActive is signed out if they hold the session.
 //
 // Asynchronous: prepared on the calling thread, run on the worker pool.
 
@@ -27,7 +28,7 @@ CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
 
 // The command's body. Blocks on the database; keep it off the event loop.
 CommandReply run_repository_command(const std::string& operation, const Json& args,
-                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service);
 
 // True while the Service Admin session is authenticated and its last activity

@@ -6,6 +6,7 @@
 #include "commands/global_search_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
+#include "commands/staff_session_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -17,6 +18,10 @@ constexpr CommandSpec kCommands[] = {
     {"verify_database", CommandMode::sync, prepare_verify_database},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
+    {"quick_login", CommandMode::sync, prepare_quick_login},
+    {"staff_login", CommandMode::sync, prepare_staff_login},
+    {"logout", CommandMode::sync, prepare_logout},
+    {"session_status", CommandMode::sync, prepare_session_status},
 };
 
 // A command that throws has failed in a way its own sentences do not cover;
@@ -52,9 +57,7 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
-      reply(run_guarded(name, job));
-    });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
   }
   return true;
 }

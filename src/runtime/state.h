@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/migrations.h"
 
@@ -49,13 +50,27 @@ struct StaffSession {
   std::string signedInAt;  // RFC 3339
 };
 
+// Quick-login attempts at this terminal that matched nobody, and until when
+// quick login is refused after too many of them in a row.
+struct QuickLoginThrottle {
+  std::int64_t misses_in_a_row = 0;
+  std::int64_t refused_until_ms = 0;
+};
+
 struct SessionState {
   mutable std::mutex mutex;
   std::optional<StaffSession> session;
+  QuickLoginThrottle quick_login;
 
   std::optional<StaffSession> current() const {
     std::lock_guard lock(mutex);
     return session;
+  }
+
+  // Signs `staff_id` out when that member holds the session.
+  void end_session_of(std::string_view staff_id) {
+    std::lock_guard lock(mutex);
+    if (session && session->staffId == staff_id) session.reset();
   }
 };
 
