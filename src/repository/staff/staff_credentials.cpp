@@ -76,6 +76,18 @@ RepositoryResult<void> store_secret_hash(const std::filesystem::path& database_p
       });
 }
 
+// [0] staff id, [1] the secret; answers null.
+template <typename SetSecret>
+RepositoryResult<Json> set_secret_from_arguments(const RepositoryContext& context, const OperationArguments& arguments,
+                                                 SetSecret set_secret) {
+  auto staff_id = arguments.text(0);
+  if (!staff_id) return Unexpected(staff_id.error());
+  auto secret = arguments.text(1);
+  if (!secret) return Unexpected(secret.error());
+  if (auto set = set_secret(context.database_file, *staff_id, *secret); !set) return Unexpected(set.error());
+  return Json();
+}
+
 }  // namespace
 
 RepositoryResult<std::string> hash_secret_argon2id(std::string_view secret) {
@@ -169,22 +181,12 @@ RepositoryResult<void> set_staff_password(const std::filesystem::path& database_
 }
 
 RepositoryResult<Json> handle_set_staff_pin(const RepositoryContext& context, const OperationArguments& arguments) {
-  auto staff_id = arguments.text(0);
-  if (!staff_id) return Unexpected(staff_id.error());
-  auto pin = arguments.text(1);
-  if (!pin) return Unexpected(pin.error());
-  if (auto set = set_staff_pin(context.database_file, *staff_id, *pin); !set) return Unexpected(set.error());
-  return Json();
+  return set_secret_from_arguments(context, arguments, set_staff_pin);
 }
 
 RepositoryResult<Json> handle_set_staff_password(const RepositoryContext& context,
                                                  const OperationArguments& arguments) {
-  auto staff_id = arguments.text(0);
-  if (!staff_id) return Unexpected(staff_id.error());
-  auto password = arguments.text(1);
-  if (!password) return Unexpected(password.error());
-  if (auto set = set_staff_password(context.database_file, *staff_id, *password); !set) return Unexpected(set.error());
-  return Json();
+  return set_secret_from_arguments(context, arguments, set_staff_password);
 }
 
 }  // namespace tolvane::repository

@@ -42,22 +42,23 @@ struct StaffUpdateInput {
   std::optional<bool> can_take_appointments;
 };
 
+// Both inputs have the same keys, in the same order.
+template <typename R>
+constexpr auto staff_input_layout(std::string_view name) {
+  return record_layout<R>(name, field("firstName", &R::first_name), field("lastName", &R::last_name),
+                          field("displayName", &R::display_name), field("role", &R::role), field("phone", &R::phone),
+                          field("email", &R::email), field("color", &R::color),
+                          field("canTakeAppointments", &R::can_take_appointments));
+}
+
 template <>
 struct InputRecord<StaffWriteInput> {
-  using R = StaffWriteInput;
-  static constexpr auto layout = record_layout<R>(
-      "StaffWriteInput", field("firstName", &R::first_name), field("lastName", &R::last_name),
-      field("displayName", &R::display_name), field("role", &R::role), field("phone", &R::phone),
-      field("email", &R::email), field("color", &R::color), field("canTakeAppointments", &R::can_take_appointments));
+  static constexpr auto layout = staff_input_layout<StaffWriteInput>("StaffWriteInput");
 };
 
 template <>
 struct InputRecord<StaffUpdateInput> {
-  using R = StaffUpdateInput;
-  static constexpr auto layout = record_layout<R>(
-      "StaffUpdateInput", field("firstName", &R::first_name), field("lastName", &R::last_name),
-      field("displayName", &R::display_name), field("role", &R::role), field("phone", &R::phone),
-      field("email", &R::email), field("color", &R::color), field("canTakeAppointments", &R::can_take_appointments));
+  static constexpr auto layout = staff_input_layout<StaffUpdateInput>("StaffUpdateInput");
 };
 
 // The checked fields of either input; an absent first name or role is the empty text.

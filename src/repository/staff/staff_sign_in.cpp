@@ -105,21 +105,25 @@ RepositoryResult<std::optional<Staff>> quick_login(const std::filesystem::path& 
   const std::size_t tried = settled ? settled->index : candidates->staff_row_ids.size();
   const bool matched = settled && settled->verified;
 
-  auto signed_in = write_in_transaction(
-      database_path, [&](database::Connection& connection) -> RepositoryResult<std::optional<Staff>> {
-        const std::int64_t counted_at = now_unix_ms();
-        for (const std::int64_t staff_row_id : std::span(candidates->staff_row_ids).first(tried))
-          connection.prepare(kCountFailure).bind_all(counted_at, staff_row_id).run();
-        if (!matched) return std::optional<Staff>();
-        const std::int64_t member = candidates->staff_row_ids[settled->index];
-        connection.prepare(kQuickLoginSuccess).bind_all(counted_at, member).run();
-        auto staff = reload_staff(connection, member);
-        if (!staff) return Unexpected(staff.error());
-        return std::optional<Staff>(std::move(*staff));
-      });
-  if (!signed_in) return Unexpected(signed_in.error());
+  std::optional<Staff> member;
+  if (tried > 0 || matched) {
+    auto recorded = write_in_transaction(
+        database_path, [&](database::Connection& connection) -> RepositoryResult<std::optional<Staff>> {
+          const std::int64_t counted_at = now_unix_ms();
+          for (const std::int64_t staff_row_id : std::span(candidates->staff_row_ids).first(tried))
+            connection.prepare(kCountFailure).bind_all(counted_at, staff_row_id).run();
+          if (!matched) return std::optional<Staff>();
+          const std::int64_t matched_row_id = candidates->staff_row_ids[settled->index];
+          connection.prepare(kQuickLoginSuccess).bind_all(counted_at, matched_row_id).run();
+          auto staff = reload_staff(connection, matched_row_id);
+          if (!staff) return Unexpected(staff.error());
+          return std::optional<Staff>(std::move(*staff));
+        });
+    if (!recorded) return Unexpected(recorded.error());
+    member = std::move(*recorded);
+  }
   if (settled && !settled->verified) return Unexpected(unreadable_credential(settled->verified.error()));
-  return signed_in;
+  return member;
 }
 
 RepositoryResult<Staff> staff_login(const std::filesystem::path& database_path, std::string_view staff_public_id,

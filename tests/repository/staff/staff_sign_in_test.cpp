@@ -86,6 +86,11 @@ TEST_F(StaffSignInTest, AnUnreadablePinHashEndsTheSearchKeepingTheCountsBeforeIt
   EXPECT_EQ(failures(ray_), 0);
   // On the staff login path it is simply no match.
   EXPECT_EQ(login(mia_, "2222"), std::string(kStaffLoginMismatch));
+
+  update_credentials(olga_, "UPDATE staff_credentials SET pin_hash=?2 WHERE staff_id=?1",
+                     std::string("$argon2id but written by hand, not a PHC string at all"));
+  EXPECT_EQ(quick("3333"), "Stored credential is unreadable: the algorithm identifier is not valid");
+  EXPECT_EQ(failures(olga_), 1);
 }
 
 TEST_F(StaffSignInTest, FiveFailedStaffLoginsLockForFiveMinutesAndAnExpiredLockReturnsAtTheNextFailure) {
