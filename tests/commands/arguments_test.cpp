@@ -1,6 +1,6 @@
-#include "commands/arguments.h"
-
 #include <gtest/gtest.h>
+
+#include "commands/arguments.h"
 
 namespace tolvane::commands {
 namespace {
@@ -24,14 +24,10 @@ TEST(CommandArguments, RefusesWithTheShellSentenceNamingKeyAndCommand) {
       {R"({})", "invalid args `query` for command `global_search`: missing required key `query`"},
       {R"({"query":null})", "invalid args `query` for command `global_search`: missing required key `query`"},
       {R"({"query":1234})", "invalid args `query` for command `global_search`: invalid type: expected a string"},
-      {R"({"query":"x","limit":"5"})",
-       "invalid args `limit` for command `global_search`: invalid type: expected a whole number"},
-      {R"({"query":"x","limit":2.5})",
-       "invalid args `limit` for command `global_search`: invalid type: expected a whole number"},
-      {R"({"query":"x","limit":18446744073709551615})",
-       "invalid args `limit` for command `global_search`: invalid value: expected a whole number in range"},
-      {R"([1,2])",
-       "invalid args `query` for command `global_search`: invalid type: expected an object of named arguments"},
+      {R"({"query":"x","limit":"5"})", "invalid args `limit` for command `global_search`: invalid type: expected a whole number"},
+      {R"({"query":"x","limit":2.5})", "invalid args `limit` for command `global_search`: invalid type: expected a whole number"},
+      {R"({"query":"x","limit":18446744073709551615})", "invalid args `limit` for command `global_search`: invalid value: expected a whole number in range"},
+      {R"([1,2])", "invalid args `query` for command `global_search`: invalid type: expected an object of named arguments"},
   };
   for (const auto& c : cases) {
     try {
