@@ -1,4 +1,10 @@
+import type { GroomingRecord, Transaction } from './checkout';
+import type { Client } from './clients';
 import type { Id, Instant } from './common';
+import type { Pet } from './pets';
+import type { Appointment, RecurrenceRule, Service } from './scheduling';
+import type { ShopSettings } from './settings';
+import type { Staff } from './staff';
 
 export interface DateRange {
   from: Instant;
@@ -101,5 +107,22 @@ export interface ImportResult {
   message: string;
 }
 
+/** The shop's own profile and settings as `seedDemoShop` takes them. */
+export type DemoSeedSettings = Pick<
+  ShopSettings,
+  'shopName' | 'address' | 'phone' | 'email' | 'businessHours' | 'taxRateBasisPoints'
+> &
+  Partial<Pick<ShopSettings, 'appearance' | 'backupSchedule' | 'backupRetention'>>;
+
 /** The generated demo shop, sent whole to `seedDemoShop`. */
-export type DemoSeedPayload = Record<string, unknown>;
+export interface DemoSeedPayload {
+  settings: DemoSeedSettings;
+  clients: Client[];
+  pets: Pet[];
+  staff: Staff[];
+  services: Service[];
+  appointments: Appointment[];
+  groomingRecords: GroomingRecord[];
+  transactions: Transaction[];
+  recurrences: RecurrenceRule[];
+}
