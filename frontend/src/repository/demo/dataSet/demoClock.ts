@@ -1,4 +1,4 @@
-import { addDays, addMinutes, set, startOfDay } from 'date-fns';
+import { addDays, set, startOfDay } from 'date-fns';
 
 /**
  * Every date of the demo shop is computed from one reference instant, so the
@@ -29,9 +29,4 @@ export function demoClock(reference: Date): DemoClock {
     now: reference.toISOString(),
     origin: dayAt(-420, 9),
   };
-}
-
-/** An instant text moved by whole minutes. */
-export function plusMinutes(instant: string, minutes: number): string {
-  return addMinutes(new Date(instant), minutes).toISOString();
 }

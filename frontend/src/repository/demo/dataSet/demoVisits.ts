@@ -13,7 +13,8 @@ import type {
   Staff,
   Transaction,
 } from '../../records';
-import { plusMinutes, type DemoClock } from './demoClock';
+import { plusMinutes } from '../instants';
+import type { DemoClock } from './demoClock';
 import { demoTaxRateBasisPoints } from './demoMenu';
 import { when } from './demoPeople';
 
