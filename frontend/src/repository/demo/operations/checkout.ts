@@ -55,7 +55,7 @@ export function checkPaymentReference(reference: string | undefined): void {
 /** Checkout's arithmetic: discounts count as taxable unless sent otherwise, so they lower the taxed amount. */
 export function checkoutTotals(items: ReadonlyArray<Pick<TransactionItem, 'totalCents' | 'taxable'>>, tipCents: number, taxRateBasisPoints: number) {
   const subtotalCents = sumChecked(items.filter((item) => item.totalCents > 0).map((item) => item.totalCents), 'Subtotal');
-  const discountCents = -sumChecked(items.filter((item) => item.totalCents < 0).map((item) => item.totalCents), 'Discount');
+  const discountCents = sumChecked(items.filter((item) => item.totalCents < 0).map((item) => -item.totalCents), 'Discount');
   if (discountCents > subtotalCents) throw invalid('Discounts and negative adjustments cannot exceed the subtotal.');
   const taxable = sumChecked(items.filter((item) => item.taxable).map((item) => item.totalCents), 'Subtotal');
   const taxCents = computeTaxCents(Math.max(0, taxable), taxRateBasisPoints);
