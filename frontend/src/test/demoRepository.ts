@@ -1,5 +1,4 @@
-import { DemoRepository, type DemoSeed } from '../repository/demo';
-import { generateDemoDataSet } from '../repository/demo/dataSet/generateDemoDataSet';
+import { DemoRepository, generateDemoDataSet, type DemoDataSet, type DemoSeed } from '../repository/demo';
 
 /** A Wednesday, 10:30 in the shop's time zone (America/Chicago). */
 export const demoNow = '2025-03-12T15:30:00.000Z';
@@ -22,7 +21,7 @@ export function testRepository(seed: DemoSeed = generateDemoDataSet(new Date(dem
 }
 
 /** A seed of the demo shop of `demoNow` with some of its lists changed. */
-export function demoSeed(change: (seed: DemoSeed & ReturnType<typeof generateDemoDataSet>) => void): DemoSeed {
+export function demoSeed(change: (seed: DemoDataSet) => void): DemoSeed {
   const seed = generateDemoDataSet(new Date(demoNow));
   change(seed);
   return seed;

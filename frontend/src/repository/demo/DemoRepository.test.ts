@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { demoNow, demoSeed, testRepository } from '../../test/demoRepository';
 import { useTimeZone } from '../../test/timeZone';
+import { generateDemoDataSet } from './dataSet/generateDemoDataSet';
 import { DemoRepository } from './DemoRepository';
 
 describe('building a demo repository', () => {
@@ -67,7 +68,7 @@ describe('building a demo repository', () => {
   });
 
   it('keeps the seed it was given apart from its own records', async () => {
-    const seed = demoSeed(() => {});
+    const seed = generateDemoDataSet(new Date(demoNow));
     const repository = new DemoRepository(seed);
     seed.clients[0]!.firstName = 'Changed';
     expect((await repository.getClient('client-01'))!.firstName).toBe('Amelia');
