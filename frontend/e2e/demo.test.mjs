@@ -57,7 +57,10 @@ describe('the page in demo mode', { timeout: 120_000 }, () => {
     assert.equal(await page.locator('.topbar__context').textContent(), 'Mossgate Grooming Co.');
     assert.equal(await page.evaluate(() => window.__TOLVANE_BRIDGE__), undefined);
     // The demo shop's code arrived as a chunk of its own, and nothing asked for a native command.
-    assert.ok(requests.some((path) => /^\/assets\/demo-[0-9a-f]{8}\.js$/.test(path)), requests.join('\n'));
+    assert.ok(
+      requests.some((path) => /^\/assets\/demo-[0-9a-f]{8}\.js$/.test(path)),
+      requests.join('\n'),
+    );
     assert.equal(requests.filter((path) => path.startsWith('/__ipc/')).length, 0);
   });
 
@@ -80,7 +83,7 @@ describe('the page in demo mode', { timeout: 120_000 }, () => {
     await page.getByRole('heading', { level: 1, name: 'Pets' }).waitFor();
   });
 
-  it('finds today\'s visits, dated by the fixed clock in the shop\'s time zone', async () => {
+  it("finds today's visits, dated by the fixed clock in the shop's time zone", async () => {
     await page.keyboard.press('Control+k');
     const visits = await search('in progress', 'Clover · 2025-03-12T14:30:00.000Z');
     assert.equal(visits.length, 1, JSON.stringify(visits));

@@ -5,7 +5,12 @@ import { fileURLToPath } from 'node:url';
 import { createServer } from 'vite';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
-const server = await createServer({ root, logLevel: 'error', appType: 'custom', server: { middlewareMode: true, hmr: false } });
+const server = await createServer({
+  root,
+  logLevel: 'error',
+  appType: 'custom',
+  server: { middlewareMode: true, hmr: false },
+});
 try {
   const fixture = await server.ssrLoadModule('/src/test/demoSeedFixture.ts');
   process.env.TZ = fixture.fixtureTimeZone;

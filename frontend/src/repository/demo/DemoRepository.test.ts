@@ -12,14 +12,27 @@ describe('building a demo repository', () => {
     const snapshot = await repository.getSnapshot();
     expect([snapshot.clients.length, snapshot.pets.length, snapshot.appointments.length]).toEqual([30, 45, 98]);
     expect(await repository.listClientPhones('client-01')).toMatchObject([
-      { label: 'Mobile', number: '(541) 555-1100', normalized: '5415551100', e164: '+15415551100', isPrimary: true, pickupNotifications: true, sortOrder: 0 },
+      {
+        label: 'Mobile',
+        number: '(541) 555-1100',
+        normalized: '5415551100',
+        e164: '+15415551100',
+        isPrimary: true,
+        pickupNotifications: true,
+        sortOrder: 0,
+      },
       { label: 'Alternate', number: '(541) 410-1100', isPrimary: false, pickupNotifications: false, sortOrder: 1 },
     ]);
     expect(snapshot.auditLog).toEqual([]);
   });
 
   it.each([
-    ['two clients of the same id', (seed) => seed.clients.push({ ...seed.clients[0]! }), 'duplicate', 'Duplicate client identifier: client-01.'],
+    [
+      'two clients of the same id',
+      (seed) => seed.clients.push({ ...seed.clients[0]! }),
+      'duplicate',
+      'Duplicate client identifier: client-01.',
+    ],
     [
       'a transaction whose amounts do not add up',
       (seed) => (seed.transactions[0]!.tipCents += 1),
@@ -35,9 +48,14 @@ describe('building a demo repository', () => {
       'validation',
       'Completed transaction transaction-002 is not paid in full.',
     ],
-    ['a pet of a missing client', (seed) => (seed.pets[3]!.clientId = 'client-99'), 'validation', 'Pet pet-04 refers to a missing client.'],
     [
-      'an appointment with another client\'s pet',
+      'a pet of a missing client',
+      (seed) => (seed.pets[3]!.clientId = 'client-99'),
+      'validation',
+      'Pet pet-04 refers to a missing client.',
+    ],
+    [
+      "an appointment with another client's pet",
       (seed) => (seed.appointments[0]!.petId = 'pet-45'),
       'validation',
       `Appointment appointment-history-001 has inconsistent client or pet data.`,
@@ -48,11 +66,24 @@ describe('building a demo repository', () => {
       'duplicate',
       `Appointment ${'appointment-history-001'} has more than one grooming record.`,
     ],
-    ['a tax rate above 100000', (seed) => (seed.settings.taxRateBasisPoints = 100_001), 'validation', 'Tax rate must be a whole number between 0 and 100000.'],
-    ['a recurrence of 105 weeks', (seed) => (seed.recurrences[0]!.intervalWeeks = 105), 'validation', 'Recurrence interval must be a whole number between 1 and 104.'],
-  ] satisfies Array<[string, Parameters<typeof demoSeed>[0], string, string]>)('refuses a seed with %s', (_case, change, code, message) => {
-    expect(() => testRepository(demoSeed(change))).toThrow(expect.objectContaining({ code, message }));
-  });
+    [
+      'a tax rate above 100000',
+      (seed) => (seed.settings.taxRateBasisPoints = 100_001),
+      'validation',
+      'Tax rate must be a whole number between 0 and 100000.',
+    ],
+    [
+      'a recurrence of 105 weeks',
+      (seed) => (seed.recurrences[0]!.intervalWeeks = 105),
+      'validation',
+      'Recurrence interval must be a whole number between 1 and 104.',
+    ],
+  ] satisfies Array<[string, Parameters<typeof demoSeed>[0], string, string]>)(
+    'refuses a seed with %s',
+    (_case, change, code, message) => {
+      expect(() => testRepository(demoSeed(change))).toThrow(expect.objectContaining({ code, message }));
+    },
+  );
 
   it('hands out frozen copies that later changes to the store leave alone', async () => {
     const { repository } = testRepository();
@@ -86,26 +117,50 @@ describe('building a demo repository', () => {
         { method: 'cash', amountCents: 0 },
       ],
     });
-    await expect(checkout).rejects.toMatchObject({ message: 'Payment amount must be a whole number between 1 and 9007199254740991.' });
+    await expect(checkout).rejects.toMatchObject({
+      message: 'Payment amount must be a whole number between 1 and 9007199254740991.',
+    });
     expect((await repository.getAppointment('appointment-today-03'))!.status).toBe('ready_for_pickup');
     expect((await repository.listTransactions({ appointmentId: 'appointment-today-03' })).total).toBe(0);
     expect((await repository.listAuditLog()).total).toBe(0);
   });
 
   it('refuses a generated id already in use, and a clock that is not a date', async () => {
-    const taken = new DemoRepository(demoSeed(() => {}), { idFactory: () => 'client-05' });
-    await expect(taken.createPet({ clientId: 'client-01', name: 'Fig', species: 'cat', breed: 'Tabby', mixedBreed: false, sex: 'female' })).rejects.toMatchObject({
+    const taken = new DemoRepository(
+      demoSeed(() => {}),
+      { idFactory: () => 'client-05' },
+    );
+    await expect(
+      taken.createPet({
+        clientId: 'client-01',
+        name: 'Fig',
+        species: 'cat',
+        breed: 'Tabby',
+        mixedBreed: false,
+        sex: 'female',
+      }),
+    ).rejects.toMatchObject({
       code: 'duplicate',
       message: 'Generated identifier client-05 is already in use.',
     });
     const { repository, clock } = testRepository();
     clock.now = new Date(Number.NaN);
-    await expect(repository.archiveClient('client-01')).rejects.toMatchObject({ message: 'Repository clock returned an invalid date.' });
+    await expect(repository.archiveClient('client-01')).rejects.toMatchObject({
+      message: 'Repository clock returned an invalid date.',
+    });
   });
 
   it('makes default ids from a prefix, the time in base 36 and a counter', async () => {
-    const repository = new DemoRepository(demoSeed(() => {}), { clock: () => new Date(demoNow) });
-    const block = await repository.createScheduleBlock({ blockType: 'break', title: 'Lunch', startsAt: demoNow, endsAt: '2025-03-12T16:30:00.000Z' });
+    const repository = new DemoRepository(
+      demoSeed(() => {}),
+      { clock: () => new Date(demoNow) },
+    );
+    const block = await repository.createScheduleBlock({
+      blockType: 'break',
+      title: 'Lunch',
+      startsAt: demoNow,
+      endsAt: '2025-03-12T16:30:00.000Z',
+    });
     expect(block.id).toMatch(/^block-[0-9a-z]+-\d+$/);
   });
 
@@ -118,9 +173,27 @@ describe('building a demo repository', () => {
     await repository.archiveClient('client-04');
     const audit = await repository.listAuditLog({ pageSize: 10 });
     expect(audit.items.map(({ id: _id, ...entry }) => entry)).toEqual([
-      { occurredAt: '2025-03-12T16:00:00.000Z', action: 'client.archived', entityType: 'client', entityId: 'client-04', summary: 'Archived client Darius Whitford.' },
-      { occurredAt: '2025-03-12T16:00:00.000Z', action: 'client.archived', entityType: 'client', entityId: 'client-03', summary: 'Archived client Chloé Ramírez.' },
-      { occurredAt: demoNow, action: 'pet.archived', entityType: 'pet', entityId: 'pet-02', summary: 'Archived pet Pepper.' },
+      {
+        occurredAt: '2025-03-12T16:00:00.000Z',
+        action: 'client.archived',
+        entityType: 'client',
+        entityId: 'client-04',
+        summary: 'Archived client Darius Whitford.',
+      },
+      {
+        occurredAt: '2025-03-12T16:00:00.000Z',
+        action: 'client.archived',
+        entityType: 'client',
+        entityId: 'client-03',
+        summary: 'Archived client Chloé Ramírez.',
+      },
+      {
+        occurredAt: demoNow,
+        action: 'pet.archived',
+        entityType: 'pet',
+        entityId: 'pet-02',
+        summary: 'Archived pet Pepper.',
+      },
     ]);
   });
 });

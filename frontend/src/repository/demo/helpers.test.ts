@@ -28,16 +28,44 @@ describe('the validation helpers', () => {
   it.each([
     ['blank text', () => requireText('   ', 'First name'), 'First name is required.'],
     ['text that is not a string', () => requireText(12, 'First name'), 'First name is required.'],
-    ['a fraction', () => requireWholeNumber(2.5, 'Service quantity', 1, 100), 'Service quantity must be a whole number between 1 and 100.'],
-    ['a number above the range', () => requireWholeNumber(101, 'Service quantity', 1, 100), 'Service quantity must be a whole number between 1 and 100.'],
-    ['a negative amount', () => requireWholeNumber(-1, 'Tip'), 'Tip must be a whole number between 0 and 9007199254740991.'],
+    [
+      'a fraction',
+      () => requireWholeNumber(2.5, 'Service quantity', 1, 100),
+      'Service quantity must be a whole number between 1 and 100.',
+    ],
+    [
+      'a number above the range',
+      () => requireWholeNumber(101, 'Service quantity', 1, 100),
+      'Service quantity must be a whole number between 1 and 100.',
+    ],
+    [
+      'a negative amount',
+      () => requireWholeNumber(-1, 'Tip'),
+      'Tip must be a whole number between 0 and 9007199254740991.',
+    ],
     ['an unsafe sum', () => sumChecked([Number.MAX_SAFE_INTEGER, 1], 'Checkout total'), 'Checkout total is too large.'],
-    ['an unreadable instant', () => requireInstant('tomorrow', 'Appointment start'), 'Appointment start must be a valid date and time.'],
-    ['a date that does not exist', () => requireDateOnly('2025-02-30', 'Birthday'), 'Birthday must use YYYY-MM-DD format.'],
-    ['a date with a time', () => requireDateOnly('2025-02-03T00:00', 'Birthday'), 'Birthday must use YYYY-MM-DD format.'],
+    [
+      'an unreadable instant',
+      () => requireInstant('tomorrow', 'Appointment start'),
+      'Appointment start must be a valid date and time.',
+    ],
+    [
+      'a date that does not exist',
+      () => requireDateOnly('2025-02-30', 'Birthday'),
+      'Birthday must use YYYY-MM-DD format.',
+    ],
+    [
+      'a date with a time',
+      () => requireDateOnly('2025-02-03T00:00', 'Birthday'),
+      'Birthday must use YYYY-MM-DD format.',
+    ],
     ['an e-mail with a space', () => checkEmail('a b@example.com'), 'Email address is not valid.'],
     ['an e-mail without a dot after the at sign', () => checkEmail('ann@example'), 'Email address is not valid.'],
-    ['a phone with six digits', () => checkPhoneDigits('(55) 1-234', 'Primary phone'), 'Primary phone must contain at least seven digits.'],
+    [
+      'a phone with six digits',
+      () => checkPhoneDigits('(55) 1-234', 'Primary phone'),
+      'Primary phone must contain at least seven digits.',
+    ],
   ])('refuses %s', (_case, check, sentence) => {
     expect(refusal(check)).toBe(sentence);
   });
@@ -80,7 +108,13 @@ describe('paging', () => {
 
   it('cuts one page of a sorted list and counts the pages', () => {
     const numbers = Array.from({ length: 7 }, (_, i) => i);
-    expect(pageOf(numbers, { page: 3, pageSize: 3 })).toEqual({ items: [6], page: 3, pageSize: 3, total: 7, totalPages: 3 });
+    expect(pageOf(numbers, { page: 3, pageSize: 3 })).toEqual({
+      items: [6],
+      page: 3,
+      pageSize: 3,
+      total: 7,
+      totalPages: 3,
+    });
     expect(pageOf([], undefined)).toEqual({ items: [], page: 1, pageSize: 50, total: 0, totalPages: 0 });
   });
 });
@@ -116,11 +150,8 @@ describe('search scoring', () => {
       { name: 'Suite 10' },
       { name: 'Suite 9' },
     ];
-    expect([...people].sort(compareByName).map((person) => ('name' in person ? person.name : person.firstName))).toEqual([
-      'Ann',
-      'Zoë',
-      'Suite 9',
-      'Suite 10',
-    ]);
+    expect(
+      [...people].sort(compareByName).map((person) => ('name' in person ? person.name : person.firstName)),
+    ).toEqual(['Ann', 'Zoë', 'Suite 9', 'Suite 10']);
   });
 });

@@ -22,13 +22,21 @@ const digitsOf = (text: string) => text.replace(/\D/g, '');
  * an empty query, else 10 (90 on a phone match) raised by the best text: 120
  * equal, 90 starting with the query, 60 a word starting with it, 35 containing it.
  */
-export function matchScore(query: string, texts: ReadonlyArray<string | null | undefined>, phones: ReadonlyArray<string | null | undefined> = []): number {
+export function matchScore(
+  query: string,
+  texts: ReadonlyArray<string | null | undefined>,
+  phones: ReadonlyArray<string | null | undefined> = [],
+): number {
   const normalized = normalizeSearchText(query);
   if (normalized === '') return 1;
   const tokens = normalized.split(/\s+/).filter((token) => token !== '');
-  const normalizedTexts = texts.filter((text): text is string => typeof text === 'string' && text !== '').map(normalizeSearchText);
+  const normalizedTexts = texts
+    .filter((text): text is string => typeof text === 'string' && text !== '')
+    .map(normalizeSearchText);
   const queryDigits = digitsOf(query);
-  const phoneDigits = phones.filter((phone): phone is string => typeof phone === 'string' && phone !== '').map(digitsOf);
+  const phoneDigits = phones
+    .filter((phone): phone is string => typeof phone === 'string' && phone !== '')
+    .map(digitsOf);
 
   const textMatch = tokens.every((token) => normalizedTexts.some((text) => text.includes(token)));
   const phoneMatch = queryDigits.length >= 3 && phoneDigits.some((digits) => digits.includes(queryDigits));
@@ -45,7 +53,11 @@ export function matchScore(query: string, texts: ReadonlyArray<string | null | u
 }
 
 /** The records scoring above 0, best first, then by `compare`. */
-export function rankByScore<T>(records: Iterable<T>, score: (record: T) => number, compare: (left: T, right: T) => number): T[] {
+export function rankByScore<T>(
+  records: Iterable<T>,
+  score: (record: T) => number,
+  compare: (left: T, right: T) => number,
+): T[] {
   return [...records]
     .map((record) => ({ record, score: score(record) }))
     .filter((scored) => scored.score > 0)

@@ -8,11 +8,16 @@ function validatePets(store: DemoStore): void {
   for (const pet of store.pets.values()) {
     const id = pet.id;
     if (!store.clients.has(pet.clientId)) throw invalid(`Pet ${id} refers to a missing client.`);
-    if (pet.preferredGroomerId != null && !store.staff.has(pet.preferredGroomerId)) throw invalid(`Pet ${id} refers to a missing preferred groomer.`);
-    if (pet.typicalServiceId != null && !store.services.has(pet.typicalServiceId)) throw invalid(`Pet ${id} refers to a missing typical service.`);
-    if (pet.warnings.some((warning) => warning.petId !== id)) throw invalid(`Pet ${id} contains a warning belonging to another pet.`);
-    if (pet.photos.some((photo) => photo.petId !== id)) throw invalid(`Pet ${id} contains a photo belonging to another pet.`);
-    if (pet.photos.filter((photo) => photo.isPrimary).length > 1) throw invalid(`Pet ${id} has more than one primary photo.`);
+    if (pet.preferredGroomerId != null && !store.staff.has(pet.preferredGroomerId))
+      throw invalid(`Pet ${id} refers to a missing preferred groomer.`);
+    if (pet.typicalServiceId != null && !store.services.has(pet.typicalServiceId))
+      throw invalid(`Pet ${id} refers to a missing typical service.`);
+    if (pet.warnings.some((warning) => warning.petId !== id))
+      throw invalid(`Pet ${id} contains a warning belonging to another pet.`);
+    if (pet.photos.some((photo) => photo.petId !== id))
+      throw invalid(`Pet ${id} contains a photo belonging to another pet.`);
+    if (pet.photos.filter((photo) => photo.isPrimary).length > 1)
+      throw invalid(`Pet ${id} has more than one primary photo.`);
   }
 }
 
@@ -23,11 +28,15 @@ function validateAppointments(store: DemoStore): void {
     if (!store.clients.has(visit.clientId) || pet?.clientId !== visit.clientId) {
       throw invalid(`Appointment ${id} has inconsistent client or pet data.`);
     }
-    if (!(Date.parse(visit.startsAt) < Date.parse(visit.endsAt))) throw invalid(`Appointment ${id} must end after it starts.`);
-    if (visit.groomerId != null && !store.staff.has(visit.groomerId)) throw invalid(`Appointment ${id} refers to a missing groomer.`);
+    if (!(Date.parse(visit.startsAt) < Date.parse(visit.endsAt)))
+      throw invalid(`Appointment ${id} must end after it starts.`);
+    if (visit.groomerId != null && !store.staff.has(visit.groomerId))
+      throw invalid(`Appointment ${id} refers to a missing groomer.`);
     for (const line of visit.services) {
-      if (line.appointmentId !== id) throw invalid(`Appointment ${id} contains a service line belonging to another appointment.`);
-      if (line.serviceId != null && !store.services.has(line.serviceId)) throw invalid(`Appointment ${id} refers to a missing service.`);
+      if (line.appointmentId !== id)
+        throw invalid(`Appointment ${id} contains a service line belonging to another appointment.`);
+      if (line.serviceId != null && !store.services.has(line.serviceId))
+        throw invalid(`Appointment ${id} refers to a missing service.`);
       requireWholeNumber(line.originalPriceCents, 'Original service price');
       requireWholeNumber(line.adjustedPriceCents, 'Adjusted service price');
       requireWholeNumber(line.quantity, 'Service quantity', 1, 100);
@@ -39,8 +48,10 @@ function validateGroomingRecords(store: DemoStore): void {
   const groomed = new Set<string>();
   for (const record of store.groomingRecords.values()) {
     const visit = store.appointments.get(record.appointmentId);
-    if (visit === undefined || !store.pets.has(record.petId)) throw invalid(`Grooming record ${record.id} has a missing appointment or pet.`);
-    if (visit.petId !== record.petId) throw invalid(`Grooming record ${record.id} does not match its appointment's pet.`);
+    if (visit === undefined || !store.pets.has(record.petId))
+      throw invalid(`Grooming record ${record.id} has a missing appointment or pet.`);
+    if (visit.petId !== record.petId)
+      throw invalid(`Grooming record ${record.id} does not match its appointment's pet.`);
     if (groomed.has(visit.id)) throw duplicate(`Appointment ${visit.id} has more than one grooming record.`);
     groomed.add(visit.id);
     requireWholeNumber(record.priceCents, 'Grooming record price');
@@ -76,7 +87,10 @@ function validateTransactions(store: DemoStore): void {
     }
     if (sale.status === 'completed') {
       const standing = sale.payments.filter((payment) => payment.voidedAt == null);
-      const paid = standing.reduce((sum, payment) => sum + requireWholeNumber(payment.amountCents, 'Payment amount'), 0);
+      const paid = standing.reduce(
+        (sum, payment) => sum + requireWholeNumber(payment.amountCents, 'Payment amount'),
+        0,
+      );
       if (paid !== total) throw invalid(`Completed transaction ${id} is not paid in full.`);
     }
   }
@@ -85,9 +99,11 @@ function validateTransactions(store: DemoStore): void {
 function validateRecurrences(store: DemoStore): void {
   for (const rule of store.recurrences.values()) {
     const pet = store.pets.get(rule.petId);
-    if (pet === undefined || !store.clients.has(rule.clientId)) throw invalid(`Recurrence ${rule.id} has a missing client or pet.`);
+    if (pet === undefined || !store.clients.has(rule.clientId))
+      throw invalid(`Recurrence ${rule.id} has a missing client or pet.`);
     if (pet.clientId !== rule.clientId) throw invalid(`Recurrence ${rule.id} has inconsistent ownership.`);
-    if (rule.groomerId != null && !store.staff.has(rule.groomerId)) throw invalid(`Recurrence ${rule.id} refers to a missing groomer.`);
+    if (rule.groomerId != null && !store.staff.has(rule.groomerId))
+      throw invalid(`Recurrence ${rule.id} refers to a missing groomer.`);
     requireWholeNumber(rule.intervalWeeks, 'Recurrence interval', 1, 104);
     requireWholeNumber(rule.occurrenceCount, 'Recurrence occurrence count', 1, 10_000);
   }

@@ -32,7 +32,9 @@ interface SharedCases {
       } & Expected<'conflict' | 'free'>
     >;
   };
-  statusMoves: { cases: Array<{ from: R.AppointmentStatus; to: R.AppointmentStatus } & Expected<'allowed' | 'refused'>> };
+  statusMoves: {
+    cases: Array<{ from: R.AppointmentStatus; to: R.AppointmentStatus } & Expected<'allowed' | 'refused'>>;
+  };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
 }
 
@@ -41,9 +43,23 @@ const shared = JSON.parse(sharedCasesText) as SharedCases;
 type ServiceLines = SharedCases['checkoutTotals']['cases'][number]['serviceLines'];
 
 /** A shop of one client, one pet and two groomers, with one visit (by default Groomer A's, ready for pickup) of these lines. */
-function oneVisitShop(visit: Partial<R.Appointment>, lines: ServiceLines = [{ priceCents: 7200, quantity: 1, taxable: true }], taxRateBasisPoints = 825) {
+function oneVisitShop(
+  visit: Partial<R.Appointment>,
+  lines: ServiceLines = [{ priceCents: 7200, quantity: 1, taxable: true }],
+  taxRateBasisPoints = 825,
+) {
   const created = '2025-01-01T00:00:00.000Z';
-  const groomer = (id: string): R.Staff => ({ id, firstName: id, lastName: 'Case', displayName: id, role: 'groomer', color: '#123456', active: true, canTakeAppointments: true, createdAt: created });
+  const groomer = (id: string): R.Staff => ({
+    id,
+    firstName: id,
+    lastName: 'Case',
+    displayName: id,
+    role: 'groomer',
+    color: '#123456',
+    active: true,
+    canTakeAppointments: true,
+    createdAt: created,
+  });
   const services: R.Service[] = lines.map((line, index) => ({
     id: `service-${index + 1}`,
     name: `Service ${index + 1}`,
@@ -99,32 +115,58 @@ function oneVisitShop(visit: Partial<R.Appointment>, lines: ServiceLines = [{ pr
         lifetimeSpendCents: 0,
       },
     ],
-    pets: [{ id: 'pet-1', clientId: 'client-1', name: 'Case', species: 'dog', breed: 'Beagle', mixedBreed: false, sex: 'male', status: 'active', createdAt: created, updatedAt: created, warnings: [], photos: [] }],
+    pets: [
+      {
+        id: 'pet-1',
+        clientId: 'client-1',
+        name: 'Case',
+        species: 'dog',
+        breed: 'Beagle',
+        mixedBreed: false,
+        sex: 'male',
+        status: 'active',
+        createdAt: created,
+        updatedAt: created,
+        warnings: [],
+        photos: [],
+      },
+    ],
     appointments: [appointment],
   }).repository;
 }
 
 describe('shared cases, demo column', () => {
-  it.each(shared.taxRounding.cases)('taxes $amountCents cents at $rateBasisPoints basis points', ({ amountCents, rateBasisPoints, expected }) => {
-    expect(computeTaxCents(amountCents, rateBasisPoints)).toBe(expected.demo);
-  });
+  it.each(shared.taxRounding.cases)(
+    'taxes $amountCents cents at $rateBasisPoints basis points',
+    ({ amountCents, rateBasisPoints, expected }) => {
+      expect(computeTaxCents(amountCents, rateBasisPoints)).toBe(expected.demo);
+    },
+  );
 
-  it.each(shared.checkoutTotals.cases)('checks out $name', async ({ taxRateBasisPoints, serviceLines, charges, tipCents, expected }) => {
-    const repository = oneVisitShop({}, serviceLines, taxRateBasisPoints);
-    const sale = await repository.completeCheckout({
-      appointmentId: 'visit-1',
-      charges,
-      tipCents,
-      payments: [{ method: 'cash', amountCents: expected.demo.totalCents }],
-    });
-    const { subtotalCents, discountCents, taxCents, totalCents } = sale;
-    expect({ subtotalCents, discountCents, taxCents, tipCents: sale.tipCents, totalCents }).toEqual(expected.demo);
-  });
+  it.each(shared.checkoutTotals.cases)(
+    'checks out $name',
+    async ({ taxRateBasisPoints, serviceLines, charges, tipCents, expected }) => {
+      const repository = oneVisitShop({}, serviceLines, taxRateBasisPoints);
+      const sale = await repository.completeCheckout({
+        appointmentId: 'visit-1',
+        charges,
+        tipCents,
+        payments: [{ method: 'cash', amountCents: expected.demo.totalCents }],
+      });
+      const { subtotalCents, discountCents, taxCents, totalCents } = sale;
+      expect({ subtotalCents, discountCents, taxCents, tipCents: sale.tipCents, totalCents }).toEqual(expected.demo);
+    },
+  );
 
   it.each(shared.overlaps.cases)('finds a candidate $name', async ({ existing, candidate, expected }) => {
     const { sameGroomer, ...visit } = existing;
     const repository = oneVisitShop({ ...visit, groomerId: sameGroomer ? 'groomer-a' : 'groomer-b' });
-    const conflicts = await repository.findAppointmentConflicts('groomer-a', candidate.startsAt, candidate.endsAt, candidate.leaveOutExisting ? 'visit-1' : undefined);
+    const conflicts = await repository.findAppointmentConflicts(
+      'groomer-a',
+      candidate.startsAt,
+      candidate.endsAt,
+      candidate.leaveOutExisting ? 'visit-1' : undefined,
+    );
     expect(conflicts.length > 0 ? 'conflict' : 'free').toBe(expected.demo);
   });
 
@@ -132,7 +174,8 @@ describe('shared cases, demo column', () => {
     const repository = oneVisitShop({ status: from, ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}) });
     const outcome = await repository.transitionAppointment('visit-1', { status: to, reason: 'Shared case' }).then(
       (moved) => (moved.status === to ? 'allowed' : `answered ${moved.status}`),
-      (failure: Error) => (failure.message === `Appointment cannot move from ${from} to ${to}.` ? 'refused' : failure.message),
+      (failure: Error) =>
+        failure.message === `Appointment cannot move from ${from} to ${to}.` ? 'refused' : failure.message,
     );
     expect(outcome).toBe(expected.demo);
   });
@@ -140,7 +183,12 @@ describe('shared cases, demo column', () => {
   it('answers every record in its shape', async () => {
     const { repository } = testRepository();
     // One checkout and a fresh phone, so that every kind of record is present.
-    await repository.completeCheckout({ appointmentId: 'appointment-today-03', charges: [{ kind: 'coupon', description: 'Coupon', amountCents: 500, taxable: true }], tipCents: 0, payments: [{ method: 'check', amountCents: 7253, reference: 'Check 1042' }] });
+    await repository.completeCheckout({
+      appointmentId: 'appointment-today-03',
+      charges: [{ kind: 'coupon', description: 'Coupon', amountCents: 500, taxable: true }],
+      tipCents: 0,
+      payments: [{ method: 'check', amountCents: 7253, reference: 'Check 1042' }],
+    });
     const snapshot = await repository.getSnapshot();
     const samples: Record<string, object[]> = {
       ShopSettings: [snapshot.settings],
@@ -165,9 +213,18 @@ describe('shared cases, demo column', () => {
       expect(records?.length, record).toBeGreaterThan(0);
       for (const sample of records!) {
         const keys = Object.keys(sample);
-        expect(required.filter((key) => !keys.includes(key)), `${record} lacks`).toEqual([]);
-        expect(keys.filter((key) => !required.includes(key) && !optional.includes(key)), `${record} has`).toEqual([]);
-        expect(Object.entries(sample).filter(([, value]) => value === null), `${record} null`).toEqual([]);
+        expect(
+          required.filter((key) => !keys.includes(key)),
+          `${record} lacks`,
+        ).toEqual([]);
+        expect(
+          keys.filter((key) => !required.includes(key) && !optional.includes(key)),
+          `${record} has`,
+        ).toEqual([]);
+        expect(
+          Object.entries(sample).filter(([, value]) => value === null),
+          `${record} null`,
+        ).toEqual([]);
       }
     }
   });

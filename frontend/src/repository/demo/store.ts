@@ -112,7 +112,8 @@ export class DemoStore {
   /** An id for a record of the seeded kinds: never blank and never one already in use. */
   checkedId(prefix: string): string {
     const id = requireText(this.#makeId(prefix), 'Generated identifier');
-    if (this.seededTables.some((table) => table.has(id))) throw duplicate(`Generated identifier ${id} is already in use.`);
+    if (this.seededTables.some((table) => table.has(id)))
+      throw duplicate(`Generated identifier ${id} is already in use.`);
     return id;
   }
 

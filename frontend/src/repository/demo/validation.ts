@@ -72,7 +72,7 @@ export function checkPhoneDigits(phone: string, label: string): void {
   if (phone.replace(/\D/g, '').length < 7) throw invalid(`${label} must contain at least seven digits.`);
 }
 
-const unsafePhotoPath = 'Photo path must be a safe path relative to Tolvane\'s data directory.';
+const unsafePhotoPath = "Photo path must be a safe path relative to Tolvane's data directory.";
 
 /** A path inside the data directory: relative, no drive letter, no empty or ".." segment, no NUL. */
 export function requireRelativePhotoPath(value: unknown): string {

@@ -57,7 +57,10 @@ function demoPhone(exchange: string, line: number): string {
 
 /** Lower case, accents removed: "Chloé" gives "chloe". */
 function plainLetters(text: string): string {
-  return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  return text
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 }
 
 export function demoClients(clock: DemoClock): Client[] {
@@ -94,13 +97,56 @@ export function demoClients(clock: DemoClock): Client[] {
 type DemoWarning = Pick<PetWarning, 'type' | 'label' | 'severity'> & { details: string };
 
 const warningsByPet = new Map<number, DemoWarning>([
-  [2, { type: 'senior_pet', label: 'SENIOR PET', severity: 'important', details: 'Move slowly and offer floor breaks.' }],
-  [8, { type: 'bite_warning', label: 'BITE WARNING', severity: 'critical', details: 'Muzzle for nail work; owner approved.' }],
+  [
+    2,
+    { type: 'senior_pet', label: 'SENIOR PET', severity: 'important', details: 'Move slowly and offer floor breaks.' },
+  ],
+  [
+    8,
+    {
+      type: 'bite_warning',
+      label: 'BITE WARNING',
+      severity: 'critical',
+      details: 'Muzzle for nail work; owner approved.',
+    },
+  ],
   [12, { type: 'allergy', label: 'ALLERGY', severity: 'critical', details: 'Use fragrance-free products only.' }],
-  [17, { type: 'skin_condition', label: 'SKIN CONDITION', severity: 'important', details: 'Owner reports recurring dry patches.' }],
-  [23, { type: 'seizure_history', label: 'SEIZURE HISTORY', severity: 'critical', details: 'Keep visit calm and call owner with concerns.' }],
-  [29, { type: 'difficult_handling', label: 'DIFFICULT HANDLING', severity: 'important', details: 'Two-person lift for tub entry.' }],
-  [36, { type: 'diabetic', label: 'DIABETIC', severity: 'critical', details: 'Confirm meal and pickup timing with owner.' }],
+  [
+    17,
+    {
+      type: 'skin_condition',
+      label: 'SKIN CONDITION',
+      severity: 'important',
+      details: 'Owner reports recurring dry patches.',
+    },
+  ],
+  [
+    23,
+    {
+      type: 'seizure_history',
+      label: 'SEIZURE HISTORY',
+      severity: 'critical',
+      details: 'Keep visit calm and call owner with concerns.',
+    },
+  ],
+  [
+    29,
+    {
+      type: 'difficult_handling',
+      label: 'DIFFICULT HANDLING',
+      severity: 'important',
+      details: 'Two-person lift for tub entry.',
+    },
+  ],
+  [
+    36,
+    {
+      type: 'diabetic',
+      label: 'DIABETIC',
+      severity: 'critical',
+      details: 'Confirm meal and pickup timing with owner.',
+    },
+  ],
 ]);
 
 /** The demo warnings were all recorded at one fixed instant. */
@@ -113,7 +159,18 @@ function warningsOf(u: number): PetWarning[] {
   const warning = warningsByPet.get(u);
   if (warning === undefined) return [];
   const { type, label, details, severity } = warning;
-  return [{ id: `${petId(u)}-warning-${type}`, petId: petId(u), type, label, details, severity, active: true, createdAt: warningsRecordedAt }];
+  return [
+    {
+      id: `${petId(u)}-warning-${type}`,
+      petId: petId(u),
+      type,
+      label,
+      details,
+      severity,
+      active: true,
+      createdAt: warningsRecordedAt,
+    },
+  ];
 }
 
 function behaviouralNotes(u: number): string | undefined {

@@ -41,7 +41,10 @@ interface BookContext {
 const pad = (n: number, width: number) => String(n).padStart(width, '0');
 const groomedStatuses: readonly AppointmentStatus[] = ['completed', 'ready_for_pickup', 'in_progress'];
 
-function makeAppointment(context: BookContext, { id, a, d, hour, status, source = 'scheduled' }: VisitPlan): Appointment {
+function makeAppointment(
+  context: BookContext,
+  { id, a, d, hour, status, source = 'scheduled' }: VisitPlan,
+): Appointment {
   const { clock } = context;
   const pet = context.pets[a % 45]!;
   const main = a % 7 === 0 ? context.bathAndBrush : context.fullGroom;
@@ -72,7 +75,10 @@ function makeAppointment(context: BookContext, { id, a, d, hour, status, source 
       taxable: service.taxable,
     })),
     // Check-in is ten minutes before the start, but never before the full hour.
-    ...when(groomed, { checkedInAt: clock.dayAt(d, hour, minute === 30 ? 20 : 0), groomStartedAt: clock.dayAt(d, hour, minute + 10) }),
+    ...when(groomed, {
+      checkedInAt: clock.dayAt(d, hour, minute === 30 ? 20 : 0),
+      groomStartedAt: clock.dayAt(d, hour, minute + 10),
+    }),
     ...when(finished, { groomCompletedAt: clock.dayAt(d, hour + 1, 15), readyAt: clock.dayAt(d, hour + 1, 20) }),
     ...when(status === 'completed', { completedAt: clock.dayAt(d, hour + 2) }),
     ...when(status === 'cancelled', { cancellationReason: 'Owner schedule conflict' }),
@@ -145,7 +151,9 @@ function futurePlans(): VisitPlan[] {
 }
 
 export function demoAppointments(context: BookContext): Appointment[] {
-  return [...historyPlans(context.clock), ...todayPlans(), ...futurePlans()].map((plan) => makeAppointment(context, plan));
+  return [...historyPlans(context.clock), ...todayPlans(), ...futurePlans()].map((plan) =>
+    makeAppointment(context, plan),
+  );
 }
 
 const linesTotal = (visit: Appointment) => visit.services.reduce((sum, line) => sum + line.adjustedPriceCents, 0);

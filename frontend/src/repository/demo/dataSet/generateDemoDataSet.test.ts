@@ -62,8 +62,12 @@ describe.each(['America/Chicago', 'Pacific/Auckland'])('the demo data set in %s'
 
       // Today's visits fall on the reference's local day, the future ones on the next ten.
       const referenceDay = reference.toDateString();
-      expect(idsOf(set.appointments, '-today-').every((visit) => new Date(visit.startsAt).toDateString() === referenceDay)).toBe(true);
-      const futureDays = new Set(idsOf(set.appointments, '-future-').map((visit) => new Date(visit.startsAt).toDateString()));
+      expect(
+        idsOf(set.appointments, '-today-').every((visit) => new Date(visit.startsAt).toDateString() === referenceDay),
+      ).toBe(true);
+      const futureDays = new Set(
+        idsOf(set.appointments, '-future-').map((visit) => new Date(visit.startsAt).toDateString()),
+      );
       expect(futureDays.size).toBe(10);
     },
   );
@@ -90,7 +94,10 @@ describe('the demo data set at a fixed instant', () => {
       ['2025-03-12T22:30:00.000Z', 'cancelled', 'scheduled'],
     ]);
     // The 09:30 visit in progress: checked in at 09:20, groom started at 09:40, no completion.
-    expect(today[1]).toMatchObject({ checkedInAt: '2025-03-12T14:20:00.000Z', groomStartedAt: '2025-03-12T14:40:00.000Z' });
+    expect(today[1]).toMatchObject({
+      checkedInAt: '2025-03-12T14:20:00.000Z',
+      groomStartedAt: '2025-03-12T14:40:00.000Z',
+    });
     expect(today[1]).not.toHaveProperty('groomCompletedAt');
     // The 08:00 completed visit: ready at 09:20, completed at 10:00.
     expect(today[0]).toMatchObject({
@@ -101,7 +108,11 @@ describe('the demo data set at a fixed instant', () => {
     expect(today[9]).toMatchObject({ cancellationReason: 'Owner schedule conflict' });
     // Created at the origin, before the change to daylight saving time: 09:00 CST.
     expect(staff[0]!.createdAt).toBe('2024-01-17T15:00:00.000Z');
-    expect(clients[0]).toMatchObject({ preferredName: 'Amel', alternatePhone: '(541) 410-1100', lastVisitAt: '2025-03-11T17:00:00.000Z' });
+    expect(clients[0]).toMatchObject({
+      preferredName: 'Amel',
+      alternatePhone: '(541) 410-1100',
+      lastVisitAt: '2025-03-11T17:00:00.000Z',
+    });
     expect(clients[20]).not.toHaveProperty('nextAppointmentAt');
     expect(recurrences.map((rule) => [rule.startsOn, rule.intervalWeeks, rule.petId])).toEqual([
       ['2025-03-19', 2, 'pet-01'],
@@ -109,7 +120,11 @@ describe('the demo data set at a fixed instant', () => {
       ['2025-03-21', 6, 'pet-19'],
       ['2025-03-22', 8, 'pet-28'],
     ]);
-    expect(pets[12]).toMatchObject({ allergies: 'Fragrance', shampooPreference: 'Fragrance-free hypoallergenic', guardInformation: '1/2-inch guard' });
+    expect(pets[12]).toMatchObject({
+      allergies: 'Fragrance',
+      shampooPreference: 'Fragrance-free hypoallergenic',
+      guardInformation: '1/2-inch guard',
+    });
   });
 
   it('ties every visit to a pet of its client and a groomer who takes appointments', () => {

@@ -60,7 +60,17 @@ export function generateDemoDataSet(reference: Date = new Date()): DemoDataSet {
  * Demo mode, sign-in and setup completion are never sent.
  */
 export function buildDemoSeedPayload(shop: DemoSeedSettings, dataSet: DemoDataSet): DemoSeedPayload {
-  const { shopName, address, phone, email, businessHours, appearance, backupSchedule, backupRetention, taxRateBasisPoints } = shop;
+  const {
+    shopName,
+    address,
+    phone,
+    email,
+    businessHours,
+    appearance,
+    backupSchedule,
+    backupRetention,
+    taxRateBasisPoints,
+  } = shop;
   return {
     settings: {
       shopName,

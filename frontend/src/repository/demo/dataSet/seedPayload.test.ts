@@ -35,7 +35,17 @@ describe('the demo seed payload', () => {
       'recurrences',
     ]);
     expect(Object.keys(payload.settings).sort()).toEqual(
-      ['address', 'appearance', 'backupRetention', 'backupSchedule', 'businessHours', 'email', 'phone', 'shopName', 'taxRateBasisPoints'].sort(),
+      [
+        'address',
+        'appearance',
+        'backupRetention',
+        'backupSchedule',
+        'businessHours',
+        'email',
+        'phone',
+        'shopName',
+        'taxRateBasisPoints',
+      ].sort(),
     );
     expect(payload.settings).toMatchObject({ shopName: 'Bubbles & Bows', taxRateBasisPoints: 700 });
     expect(payload.appointments).toBe(dataSet.appointments);

@@ -44,7 +44,13 @@ function listAppointments(store: DemoStore, options: AppointmentListOptions | nu
   return pageOf(matches, options);
 }
 
-function findAppointmentConflicts(store: DemoStore, groomerId: Id | null | undefined, startsAt: string, endsAt: string, leaveOut?: Id | null) {
+function findAppointmentConflicts(
+  store: DemoStore,
+  groomerId: Id | null | undefined,
+  startsAt: string,
+  endsAt: string,
+  leaveOut?: Id | null,
+) {
   const groomer = bookableGroomer(store, groomerId);
   const start = requireInstant(startsAt, 'Appointment start');
   const end = requireInstant(endsAt, 'Appointment end');
@@ -59,20 +65,43 @@ function rescheduleAppointment(store: DemoStore, appointmentId: Id, input: Resch
   }
   const groomer = bookableGroomer(store, input.groomerId ?? current.groomerId);
   const startsAt = requireInstant(input.startsAt, 'Appointment start');
-  const duration = requireWholeNumber(input.durationMinutes ?? minutesBetween(current.startsAt, current.endsAt), 'Appointment duration', 1, 1440);
+  const duration = requireWholeNumber(
+    input.durationMinutes ?? minutesBetween(current.startsAt, current.endsAt),
+    'Appointment duration',
+    1,
+    1440,
+  );
   const endsAt = plusMinutes(startsAt, duration);
-  if (groomer !== undefined && input.allowOverlap !== true) refuseConflicts(store, groomer.id, startsAt, endsAt, current.id);
+  if (groomer !== undefined && input.allowOverlap !== true)
+    refuseConflicts(store, groomer.id, startsAt, endsAt, current.id);
   const { groomerId: _previous, ...rest } = current;
-  const appointment: Appointment = { ...rest, ...(groomer ? { groomerId: groomer.id } : {}), startsAt, endsAt, updatedAt: store.now() };
+  const appointment: Appointment = {
+    ...rest,
+    ...(groomer ? { groomerId: groomer.id } : {}),
+    startsAt,
+    endsAt,
+    updatedAt: store.now(),
+  };
   store.appointments.set(appointment.id, appointment);
   refreshNextAppointment(store, appointment.clientId);
-  store.audit('appointment.rescheduled', 'appointment', appointment.id, `Rescheduled appointment from ${current.startsAt} to ${startsAt}.`);
+  store.audit(
+    'appointment.rescheduled',
+    'appointment',
+    appointment.id,
+    `Rescheduled appointment from ${current.startsAt} to ${startsAt}.`,
+  );
   return appointment;
 }
 
 const repriceable = ['scheduled', 'confirmed', 'arrived', 'checked_in', 'in_progress'];
 
-function overrideAppointmentServicePrice(store: DemoStore, appointmentId: Id, lineId: Id, priceCents: number, reason: string): AppointmentService {
+function overrideAppointmentServicePrice(
+  store: DemoStore,
+  appointmentId: Id,
+  lineId: Id,
+  priceCents: number,
+  reason: string,
+): AppointmentService {
   const current = store.appointment(appointmentId);
   if (!repriceable.includes(current.status)) {
     throw invalid('Prices cannot be changed after an appointment is ready, cancelled, or completed.');
@@ -86,7 +115,12 @@ function overrideAppointmentServicePrice(store: DemoStore, appointmentId: Id, li
   };
   const services = current.services.map((each) => (each.id === lineId ? repriced : each));
   store.appointments.set(current.id, { ...current, services, updatedAt: store.now() });
-  store.audit('appointment.price_overridden', 'appointment', current.id, `Adjusted ${line.serviceName} price: ${repriced.adjustmentReason}.`);
+  store.audit(
+    'appointment.price_overridden',
+    'appointment',
+    current.id,
+    `Adjusted ${line.serviceName} price: ${repriced.adjustmentReason}.`,
+  );
   return repriced;
 }
 
@@ -111,7 +145,10 @@ function rebookAppointment(store: DemoStore, input: RebookAppointmentInput): App
   });
 }
 
-export function appointmentOperations({ read, write }: DemoRunner): DemoOperations<
+export function appointmentOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   | 'getAppointment'
   | 'listAppointments'
   | 'findAppointmentConflicts'
@@ -126,7 +163,8 @@ export function appointmentOperations({ read, write }: DemoRunner): DemoOperatio
     findAppointmentConflicts: (groomerId, startsAt, endsAt, leaveOut) =>
       read((store) => findAppointmentConflicts(store, groomerId, startsAt, endsAt, leaveOut)),
     bookAppointment: (input: BookAppointmentInput) => write((store) => bookAppointment(store, input)),
-    rescheduleAppointment: (appointmentId, input) => write((store) => rescheduleAppointment(store, appointmentId, input)),
+    rescheduleAppointment: (appointmentId, input) =>
+      write((store) => rescheduleAppointment(store, appointmentId, input)),
     overrideAppointmentServicePrice: (appointmentId, lineId, priceCents, reason) =>
       write((store) => overrideAppointmentServicePrice(store, appointmentId, lineId, priceCents, reason)),
     rebookAppointment: (input) => write((store) => rebookAppointment(store, input)),

@@ -1,7 +1,16 @@
 // What every way of booking a visit shares: the parties and the groomer must
 // be bookable, the lines come from the chosen services, and the groomer's
 // other visits must leave room unless an overlap is allowed.
-import type { Appointment, AppointmentService, AppointmentSource, AppointmentStatus, Client, Id, Pet, Staff } from '../../records';
+import type {
+  Appointment,
+  AppointmentService,
+  AppointmentSource,
+  AppointmentStatus,
+  Client,
+  Id,
+  Pet,
+  Staff,
+} from '../../records';
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import { compareInstants, plusMinutes } from '../instants';
@@ -40,7 +49,8 @@ export function bookableParties(store: DemoStore, clientId: Id, petId: Id): { cl
   const client = store.client(clientId);
   const pet = store.pet(petId);
   if (pet.clientId !== client.id) throw invalid('The selected pet does not belong to the selected client.');
-  if (client.accountStatus !== 'active') throw invalid('Appointments cannot be booked for an archived or do-not-book client.');
+  if (client.accountStatus !== 'active')
+    throw invalid('Appointments cannot be booked for an archived or do-not-book client.');
   if (pet.status !== 'active') throw invalid('Appointments cannot be booked for an archived pet.');
   return { client, pet };
 }
@@ -57,7 +67,13 @@ export function bookableGroomer(store: DemoStore, groomerId: Id | null | undefin
 }
 
 /** The groomer's visits (or, without a groomer, the unassigned ones) that are not cancelled or missed and overlap the time. */
-export function conflictsOf(store: DemoStore, groomerId: Id | undefined, startsAt: string, endsAt: string, leaveOut?: Id): Appointment[] {
+export function conflictsOf(
+  store: DemoStore,
+  groomerId: Id | undefined,
+  startsAt: string,
+  endsAt: string,
+  leaveOut?: Id,
+): Appointment[] {
   const start = Date.parse(startsAt);
   const end = Date.parse(endsAt);
   return [...store.appointments.values()]
@@ -72,21 +88,41 @@ export function conflictsOf(store: DemoStore, groomerId: Id | undefined, startsA
     .sort((left, right) => compareInstants(left.startsAt, right.startsAt));
 }
 
-export function refuseConflicts(store: DemoStore, groomerId: Id, startsAt: string, endsAt: string, leaveOut?: Id): void {
+export function refuseConflicts(
+  store: DemoStore,
+  groomerId: Id,
+  startsAt: string,
+  endsAt: string,
+  leaveOut?: Id,
+): void {
   const conflicts = conflictsOf(store, groomerId, startsAt, endsAt, leaveOut);
   if (conflicts.length > 0) {
-    throw conflict('The groomer already has an appointment during this time.', { conflictIds: conflicts.map(({ id }) => id) });
+    throw conflict('The groomer already has an appointment during this time.', {
+      conflictIds: conflicts.map(({ id }) => id),
+    });
   }
 }
 
-function serviceLines(store: DemoStore, appointmentId: Id, selections: readonly ServiceSelection[]): AppointmentService[] {
+function serviceLines(
+  store: DemoStore,
+  appointmentId: Id,
+  selections: readonly ServiceSelection[],
+): AppointmentService[] {
   if (selections.length === 0) throw invalid('At least one service is required.');
   return selections.map((selection) => {
     const service = store.service(selection.serviceId);
     if (!service.active) throw invalid(`${service.name} is inactive and cannot be booked.`);
     const quantity = requireWholeNumber(selection.quantity ?? 1, 'Service quantity', 1, 100);
-    const durationMinutes = requireWholeNumber(selection.durationMinutes ?? service.defaultDurationMinutes, 'Service duration', 1, 1440);
-    const adjustedPriceCents = requireWholeNumber(selection.priceOverrideCents ?? service.defaultPriceCents, 'Adjusted price');
+    const durationMinutes = requireWholeNumber(
+      selection.durationMinutes ?? service.defaultDurationMinutes,
+      'Service duration',
+      1,
+      1440,
+    );
+    const adjustedPriceCents = requireWholeNumber(
+      selection.priceOverrideCents ?? service.defaultPriceCents,
+      'Adjusted price',
+    );
     const adjustmentReason = optionalText(selection.adjustmentReason);
     if (adjustedPriceCents !== service.defaultPriceCents && adjustmentReason === undefined) {
       throw invalid('A reason is required when a service price is overridden.');
@@ -114,7 +150,11 @@ export function newAppointment(store: DemoStore, request: BookingRequest): Appoi
   const id = store.checkedId('appointment');
   const services = serviceLines(store, id, request.services);
   const duration = requireWholeNumber(
-    request.durationMinutes ?? sumChecked(services.map((line) => line.durationMinutes * line.quantity), 'Appointment duration'),
+    request.durationMinutes ??
+      sumChecked(
+        services.map((line) => line.durationMinutes * line.quantity),
+        'Appointment duration',
+      ),
     'Appointment duration',
     1,
     1440,
@@ -146,7 +186,10 @@ export function refreshNextAppointment(store: DemoStore, clientId: Id): void {
   if (client === undefined) return;
   const now = store.now();
   const next = [...store.appointments.values()]
-    .filter((visit) => visit.clientId === clientId && !closed.includes(visit.status) && compareInstants(visit.startsAt, now) >= 0)
+    .filter(
+      (visit) =>
+        visit.clientId === clientId && !closed.includes(visit.status) && compareInstants(visit.startsAt, now) >= 0,
+    )
     .map((visit) => visit.startsAt)
     .sort(compareInstants)[0];
   const { nextAppointmentAt: _previous, ...rest } = client;
@@ -186,7 +229,9 @@ export function repeatSelections(store: DemoStore, source: Appointment, wording:
       quantity: line.quantity,
       durationMinutes: line.durationMinutes,
       priceOverrideCents: line.adjustedPriceCents,
-      adjustmentReason: repriced ? `${wording.reasonPrefix}${line.adjustmentReason ?? wording.fallbackReason}` : undefined,
+      adjustmentReason: repriced
+        ? `${wording.reasonPrefix}${line.adjustmentReason ?? wording.fallbackReason}`
+        : undefined,
     });
   });
 }

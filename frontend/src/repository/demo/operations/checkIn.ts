@@ -12,7 +12,12 @@ import { newDraft, newestRecord } from './grooming';
 
 const expected = ['scheduled', 'confirmed', 'arrived'];
 
-function applyContactUpdates(store: DemoStore, clientId: Id, updates: NonNullable<CheckInInput['contactUpdates']>, now: string): void {
+function applyContactUpdates(
+  store: DemoStore,
+  clientId: Id,
+  updates: NonNullable<CheckInInput['contactUpdates']>,
+  now: string,
+): void {
   const client = store.client(clientId);
   const values: ClientInputValues = {
     ...client,
@@ -26,7 +31,8 @@ function applyContactUpdates(store: DemoStore, clientId: Id, updates: NonNullabl
 
 function checkInAppointment(store: DemoStore, appointmentId: Id, input: CheckInInput): CheckInResult {
   const current = store.appointment(appointmentId);
-  if (!expected.includes(current.status)) throw invalidTransition('Only an expected or arrived appointment can be checked in.');
+  if (!expected.includes(current.status))
+    throw invalidTransition('Only an expected or arrived appointment can be checked in.');
   const pet = store.pet(current.petId);
   store.client(current.clientId); // The owner must still exist.
   const now = store.now();

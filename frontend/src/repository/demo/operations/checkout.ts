@@ -18,7 +18,14 @@ import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import { newestFirst, type DemoStore } from '../store';
-import { optionalText, requireOneOf, requireText, requireWholeAtLeast, requireWholeNumber, sumChecked } from '../validation';
+import {
+  optionalText,
+  requireOneOf,
+  requireText,
+  requireWholeAtLeast,
+  requireWholeNumber,
+  sumChecked,
+} from '../validation';
 import { refreshNextAppointment } from './booking';
 import { movedAppointment } from './statusMoves';
 
@@ -53,11 +60,24 @@ export function checkPaymentReference(reference: string | undefined): void {
 }
 
 /** Checkout's arithmetic: discounts count as taxable unless sent otherwise, so they lower the taxed amount. */
-export function checkoutTotals(items: ReadonlyArray<Pick<TransactionItem, 'totalCents' | 'taxable'>>, tipCents: number, taxRateBasisPoints: number) {
-  const subtotalCents = sumChecked(items.filter((item) => item.totalCents > 0).map((item) => item.totalCents), 'Subtotal');
-  const discountCents = sumChecked(items.filter((item) => item.totalCents < 0).map((item) => -item.totalCents), 'Discount');
+export function checkoutTotals(
+  items: ReadonlyArray<Pick<TransactionItem, 'totalCents' | 'taxable'>>,
+  tipCents: number,
+  taxRateBasisPoints: number,
+) {
+  const subtotalCents = sumChecked(
+    items.filter((item) => item.totalCents > 0).map((item) => item.totalCents),
+    'Subtotal',
+  );
+  const discountCents = sumChecked(
+    items.filter((item) => item.totalCents < 0).map((item) => -item.totalCents),
+    'Discount',
+  );
   if (discountCents > subtotalCents) throw invalid('Discounts and negative adjustments cannot exceed the subtotal.');
-  const taxable = sumChecked(items.filter((item) => item.taxable).map((item) => item.totalCents), 'Subtotal');
+  const taxable = sumChecked(
+    items.filter((item) => item.taxable).map((item) => item.totalCents),
+    'Subtotal',
+  );
   const taxCents = computeTaxCents(Math.max(0, taxable), taxRateBasisPoints);
   const tip = requireWholeNumber(tipCents, 'Tip');
   const totalCents = sumChecked([subtotalCents, -discountCents, taxCents, tip], 'Checkout total');
@@ -74,8 +94,11 @@ function payment(store: DemoStore, transactionId: Id, input: CheckoutPaymentInpu
 
 function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Transaction {
   const appointment = store.appointment(input.appointmentId);
-  if (appointment.status !== 'ready_for_pickup') throw invalidTransition('The pet must be ready for pickup before checkout.');
-  const checkedOut = [...store.transactions.values()].some((sale) => sale.appointmentId === appointment.id && sale.status !== 'voided');
+  if (appointment.status !== 'ready_for_pickup')
+    throw invalidTransition('The pet must be ready for pickup before checkout.');
+  const checkedOut = [...store.transactions.values()].some(
+    (sale) => sale.appointmentId === appointment.id && sale.status !== 'voided',
+  );
   if (checkedOut) throw duplicate('This appointment has already been checked out.');
 
   const id = store.checkedId('transaction');
@@ -98,20 +121,46 @@ function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Trans
     const kind = requireOneOf(charge.kind, chargeKinds, 'Charge type');
     const description = requireText(charge.description, 'Charge description');
     const amount = chargeAmount(charge, kind);
-    return item({ kind, description, quantity: 1, unitPriceCents: amount, totalCents: amount, taxable: charge.taxable ?? true });
+    return item({
+      kind,
+      description,
+      quantity: 1,
+      unitPriceCents: amount,
+      totalCents: amount,
+      taxable: charge.taxable ?? true,
+    });
   });
-  const totals = checkoutTotals([...serviceItems, ...chargeItems], input.tipCents ?? 0, store.settings.taxRateBasisPoints);
+  const totals = checkoutTotals(
+    [...serviceItems, ...chargeItems],
+    input.tipCents ?? 0,
+    store.settings.taxRateBasisPoints,
+  );
   const taxItems =
     totals.taxCents > 0
-      ? [item({ kind: 'tax', description: 'Sales tax', quantity: 1, unitPriceCents: totals.taxCents, totalCents: totals.taxCents, taxable: false })]
+      ? [
+          item({
+            kind: 'tax',
+            description: 'Sales tax',
+            quantity: 1,
+            unitPriceCents: totals.taxCents,
+            totalCents: totals.taxCents,
+            taxable: false,
+          }),
+        ]
       : [];
 
   const now = store.now();
   if ((input.payments ?? []).length === 0) throw paymentMismatch('At least one payment is required.');
   const payments = input.payments.map((each) => payment(store, id, each, now));
-  const paidCents = sumChecked(payments.map((each) => each.amountCents), 'Payment total');
+  const paidCents = sumChecked(
+    payments.map((each) => each.amountCents),
+    'Payment total',
+  );
   if (paidCents !== totals.totalCents) {
-    throw paymentMismatch('Payments must exactly equal the checkout total.', { paidCents, totalCents: totals.totalCents });
+    throw paymentMismatch('Payments must exactly equal the checkout total.', {
+      paidCents,
+      totalCents: totals.totalCents,
+    });
   }
 
   const transaction: Transaction = {
@@ -157,7 +206,10 @@ function listTransactions(store: DemoStore, options: TransactionListOptions | nu
   return pageOf(newestFirst(matches, closedAt), options);
 }
 
-export function checkoutOperations({ read, write }: DemoRunner): DemoOperations<
+export function checkoutOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   'completeCheckout' | 'getTransaction' | 'getTransactionForAppointment' | 'listTransactions'
 > {
   return {

@@ -94,9 +94,11 @@ function saveClientPhone(store: DemoStore, input: ClientPhoneInput): ClientPhone
   if (label.length > 40) throw invalid('A phone label must be 40 characters or fewer.');
   const stored = input.id == null ? undefined : store.clientPhones.get(input.id);
   if (input.id != null && stored === undefined) throw notFound(missingPhone);
-  if (stored !== undefined && stored.clientId !== client.id) throw invalid('That phone number belongs to a different client.');
+  if (stored !== undefined && stored.clientId !== client.id)
+    throw invalid('That phone number belongs to a different client.');
   const others = phonesOf(store, client.id).filter((phone) => phone.id !== stored?.id);
-  if (others.some((phone) => phone.normalized === digits)) throw duplicate('This client already has that phone number.');
+  if (others.some((phone) => phone.normalized === digits))
+    throw duplicate('This client already has that phone number.');
 
   const now = store.now();
   const optedOut = input.optedOut ?? stored?.optedOut ?? false;
@@ -146,9 +148,10 @@ function deleteClientPhone(store: DemoStore, phoneId: Id): null {
   return null;
 }
 
-export function clientPhoneOperations({ read, write }: DemoRunner): DemoOperations<
-  'listClientPhones' | 'saveClientPhone' | 'deleteClientPhone'
-> {
+export function clientPhoneOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'listClientPhones' | 'saveClientPhone' | 'deleteClientPhone'> {
   return {
     listClientPhones: (clientId) => read((store) => phonesOf(store, store.client(clientId).id)),
     saveClientPhone: (input) => write((store) => saveClientPhone(store, input)),

@@ -29,8 +29,13 @@ describe('demo clients', () => {
       totalVisits: 0,
       lifetimeSpendCents: 0,
     });
-    expect(await repository.listClientPhones(client.id)).toMatchObject([{ label: 'Mobile', e164: '+15415552000', isPrimary: true }]);
-    expect((await repository.listAuditLog()).items[0]).toMatchObject({ action: 'client.created', summary: 'Created client Nora Quill.' });
+    expect(await repository.listClientPhones(client.id)).toMatchObject([
+      { label: 'Mobile', e164: '+15415552000', isPrimary: true },
+    ]);
+    expect((await repository.listAuditLog()).items[0]).toMatchObject({
+      action: 'client.created',
+      summary: 'Created client Nora Quill.',
+    });
   });
 
   it.each([
@@ -41,10 +46,16 @@ describe('demo clients', () => {
     [{ preferredContactMethod: 'pigeon' }, 'Preferred contact method is not valid.'],
     [{ accountStatus: 'paused' }, 'Account status is not valid.'],
     [{ email: 'nora@quill' }, 'Email address is not valid.'],
-    [{ email: '', preferredContactMethod: 'email' }, 'An email address is required when email is the preferred contact method.'],
+    [
+      { email: '', preferredContactMethod: 'email' },
+      'An email address is required when email is the preferred contact method.',
+    ],
   ])('refuses a client with %j', async (change, sentence) => {
     const { repository } = testRepository();
-    await expect(repository.createClient({ ...newClient, ...change } as ClientWriteInput)).rejects.toMatchObject({ code: 'validation', message: sentence });
+    await expect(repository.createClient({ ...newClient, ...change } as ClientWriteInput)).rejects.toMatchObject({
+      code: 'validation',
+      message: sentence,
+    });
   });
 
   it('clears an optional field sent empty and keeps one left out', async () => {
@@ -55,13 +66,19 @@ describe('demo clients', () => {
     const cleared = await repository.updateClient(id, { ...rest, email: '' });
     expect(cleared).not.toHaveProperty('email');
     expect(cleared.updatedAt).toBe('2025-03-12T15:30:00.000Z');
-    await expect(repository.updateClient('client-99', rest)).rejects.toMatchObject({ code: 'not_found', message: 'Client was not found.', details: { id: 'client-99' } });
+    await expect(repository.updateClient('client-99', rest)).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'Client was not found.',
+      details: { id: 'client-99' },
+    });
   });
 
   it('searches names, pets and phone digits, best match first, archived clients only on request', async () => {
     const { repository } = testRepository();
     const titles = async (text: string, includeArchived = false) =>
-      (await repository.searchClients(text, { includeArchived })).items.map((client) => `${client.firstName} ${client.lastName}`);
+      (await repository.searchClients(text, { includeArchived })).items.map(
+        (client) => `${client.firstName} ${client.lastName}`,
+      );
     expect(await titles('Maple')).toEqual(['Ben Okonkwo']);
     expect(await titles('1107')).toEqual(['Hugo Sandoval']);
     expect((await titles('ha')).slice(0, 3)).toEqual(['Victor Hale', 'Quinn Harrow', 'Amelia Hartwell']);
@@ -69,7 +86,10 @@ describe('demo clients', () => {
     expect(await titles('Okonkwo')).toEqual([]);
     expect(await titles('Okonkwo', true)).toEqual(['Ben Okonkwo']);
     const everyone = await repository.searchClients('', { pageSize: 3 });
-    expect([everyone.total, everyone.items.map((client) => client.lastName)]).toEqual([29, ['Ashby', 'Bramble', 'Brandt']]);
+    expect([everyone.total, everyone.items.map((client) => client.lastName)]).toEqual([
+      29,
+      ['Ashby', 'Bramble', 'Brandt'],
+    ]);
   });
 });
 
@@ -83,7 +103,10 @@ describe('demo client phones', () => {
       code: 'duplicate',
       message: 'This client already has that phone number.',
     });
-    expect(await repository.saveClientPhone({ ...phone, clientId: 'client-04' })).toMatchObject({ clientId: 'client-04', normalized: '5415553000' });
+    expect(await repository.saveClientPhone({ ...phone, clientId: 'client-04' })).toMatchObject({
+      clientId: 'client-04',
+      normalized: '5415553000',
+    });
   });
 
   it.each([
@@ -95,16 +118,32 @@ describe('demo client phones', () => {
     await expect(repository.saveClientPhone({ ...phone, ...change })).rejects.toMatchObject({ message: sentence });
   });
 
-  it('makes a new primary phone the client\'s primary number and keeps pickup texts for textable phones only', async () => {
+  it("makes a new primary phone the client's primary number and keeps pickup texts for textable phones only", async () => {
     const { repository } = testRepository();
-    const saved = await repository.saveClientPhone({ ...phone, isPrimary: true, pickupNotifications: true, optedOut: true });
-    expect(saved).toMatchObject({ isPrimary: true, pickupNotifications: false, optedOut: true, optedOutAt: '2025-03-12T15:30:00.000Z', sortOrder: 1 });
-    expect(await repository.getClient('client-03')).toMatchObject({ primaryPhone: '541-555-3000', alternatePhone: '(541) 555-1102' });
+    const saved = await repository.saveClientPhone({
+      ...phone,
+      isPrimary: true,
+      pickupNotifications: true,
+      optedOut: true,
+    });
+    expect(saved).toMatchObject({
+      isPrimary: true,
+      pickupNotifications: false,
+      optedOut: true,
+      optedOutAt: '2025-03-12T15:30:00.000Z',
+      sortOrder: 1,
+    });
+    expect(await repository.getClient('client-03')).toMatchObject({
+      primaryPhone: '541-555-3000',
+      alternatePhone: '(541) 555-1102',
+    });
     const [first, second] = await repository.listClientPhones('client-03');
     expect([first!.id, first!.isPrimary, second!.isPrimary]).toEqual([saved.id, true, false]);
-    await expect(repository.saveClientPhone({ ...phone, id: second!.id, clientId: 'client-04' })).rejects.toMatchObject({
-      message: 'That phone number belongs to a different client.',
-    });
+    await expect(repository.saveClientPhone({ ...phone, id: second!.id, clientId: 'client-04' })).rejects.toMatchObject(
+      {
+        message: 'That phone number belongs to a different client.',
+      },
+    );
   });
 
   it('hands primary to the next phone when the primary is removed, and keeps the last phone', async () => {
@@ -118,7 +157,10 @@ describe('demo client phones', () => {
     await expect(repository.deleteClientPhone(alternate!.id)).rejects.toMatchObject({
       message: 'A client needs at least one phone number. Edit this one instead.',
     });
-    await expect(repository.deleteClientPhone(primary!.id)).rejects.toMatchObject({ code: 'not_found', message: 'That phone number no longer exists.' });
+    await expect(repository.deleteClientPhone(primary!.id)).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'That phone number no longer exists.',
+    });
   });
 
   it('adds a changed primary number to the list and keeps the earlier ones', async () => {

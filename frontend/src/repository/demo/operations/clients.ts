@@ -1,5 +1,13 @@
 // Clients: their checked input, search, creation, changes and archiving.
-import type { AccountStatus, Address, Client, ClientSearchOptions, ClientWriteInput, ContactMethod, Id } from '../../records';
+import type {
+  AccountStatus,
+  Address,
+  Client,
+  ClientSearchOptions,
+  ClientWriteInput,
+  ContactMethod,
+  Id,
+} from '../../records';
 import { invalid } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
@@ -39,7 +47,11 @@ export function checkClientInput(input: ClientInputValues, currentStatus?: Accou
   const preferredContactMethod = requireOneOf(input.preferredContactMethod, contactMethods, 'Preferred contact method');
   const emergencyContact = optionalText(input.emergencyContact);
   const internalNotes = optionalText(input.internalNotes);
-  const accountStatus = requireOneOf(input.accountStatus ?? currentStatus ?? 'active', accountStatuses, 'Account status');
+  const accountStatus = requireOneOf(
+    input.accountStatus ?? currentStatus ?? 'active',
+    accountStatuses,
+    'Account status',
+  );
   checkPhoneDigits(primaryPhone, 'Primary phone');
   if (alternatePhone !== undefined) checkPhoneDigits(alternatePhone, 'Alternate phone');
   checkEmail(email);
@@ -83,7 +95,8 @@ function searchClients(store: DemoStore, text: string, options: ClientSearchOpti
   const candidates = [...store.clients.values()].filter(
     (client) => options?.includeArchived === true || client.accountStatus !== 'archived',
   );
-  const petNames = (clientId: Id) => [...store.pets.values()].filter((pet) => pet.clientId === clientId).map((pet) => pet.name);
+  const petNames = (clientId: Id) =>
+    [...store.pets.values()].filter((pet) => pet.clientId === clientId).map((pet) => pet.name);
   const ranked = rankByScore(
     candidates,
     (client) =>
@@ -108,14 +121,28 @@ function searchClients(store: DemoStore, text: string, options: ClientSearchOpti
 export function createClient(store: DemoStore, input: ClientInputValues): Client {
   const fields = checkClientInput(input);
   const now = store.now();
-  const client: Client = { id: store.checkedId('client'), ...fields, createdAt: now, updatedAt: now, totalVisits: 0, lifetimeSpendCents: 0 };
+  const client: Client = {
+    id: store.checkedId('client'),
+    ...fields,
+    createdAt: now,
+    updatedAt: now,
+    totalVisits: 0,
+    lifetimeSpendCents: 0,
+  };
   store.clients.set(client.id, client);
   refreshPhonesFromRecord(store, client);
   store.audit('client.created', 'client', client.id, `Created client ${fullName(client)}.`);
   return client;
 }
 
-const keptUnlessGiven = ['firstName', 'lastName', 'primaryPhone', 'address', 'preferredContactMethod', 'accountStatus'] as const;
+const keptUnlessGiven = [
+  'firstName',
+  'lastName',
+  'primaryPhone',
+  'address',
+  'preferredContactMethod',
+  'accountStatus',
+] as const;
 const clearedWhenSent = ['preferredName', 'alternatePhone', 'email', 'emergencyContact', 'internalNotes'] as const;
 
 function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues): Client {
@@ -139,9 +166,10 @@ function archiveClient(store: DemoStore, clientId: Id): Client {
   return client;
 }
 
-export function clientOperations({ read, write }: DemoRunner): DemoOperations<
-  'getClient' | 'searchClients' | 'createClient' | 'updateClient' | 'archiveClient'
-> {
+export function clientOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'getClient' | 'searchClients' | 'createClient' | 'updateClient' | 'archiveClient'> {
   return {
     getClient: (clientId) => read((store) => store.clients.get(clientId) ?? null),
     searchClients: (text, options) => read((store) => searchClients(store, text, options)),

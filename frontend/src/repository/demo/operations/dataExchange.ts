@@ -25,7 +25,8 @@ function exportRecords(store: DemoStore, kind: string): ExportResult {
 function importClient(store: DemoStore, cells: Cells): void {
   const firstName = optionalText(cells['client.first_name']);
   const lastName = optionalText(cells['client.last_name']);
-  if (firstName === undefined && lastName === undefined) throw invalid('Client first name, last name, or preferred name is required.');
+  if (firstName === undefined && lastName === undefined)
+    throw invalid('Client first name, last name, or preferred name is required.');
   createClient(store, {
     firstName,
     lastName,
@@ -46,9 +47,12 @@ function importPet(store: DemoStore, cells: Cells): void {
   const phone = nationalDigits(cells['owner.phone'] ?? '');
   const email = optionalText(cells['owner.email'])?.toLowerCase();
   const owner = [...store.clients.values()].find(
-    (client) => (phone !== '' && nationalDigits(client.primaryPhone) === phone) || (email !== undefined && client.email?.toLowerCase() === email),
+    (client) =>
+      (phone !== '' && nationalDigits(client.primaryPhone) === phone) ||
+      (email !== undefined && client.email?.toLowerCase() === email),
   );
-  if (owner === undefined) throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
+  if (owner === undefined)
+    throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
   const species = cells['pet.species'];
   createPet(store, {
     clientId: owner.id,
@@ -112,7 +116,9 @@ const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => void>
 };
 
 function refuseVisits(): void {
-  throw invalid('This browser build cannot write appointments from imports. Use the desktop application for live migrations.');
+  throw invalid(
+    'This browser build cannot write appointments from imports. Use the desktop application for live migrations.',
+  );
 }
 
 function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
@@ -125,7 +131,14 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       for (const row of rows) rowImporters[type](store, row.values);
       const message = `Imported ${rows.length} records safely.`;
       store.audit('import.completed', 'import_run', 'import', message);
-      return { committed: true, runPublicId: store.newId('import'), imported: rows.length, ...nothingElse, errors: [], message };
+      return {
+        committed: true,
+        runPublicId: store.newId('import'),
+        imported: rows.length,
+        ...nothingElse,
+        errors: [],
+        message,
+      };
     });
   } catch (failure) {
     // The first failing row stops the import, and the transaction has put every record back.

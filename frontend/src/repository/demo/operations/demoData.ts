@@ -67,7 +67,13 @@ function seedDemoShop(store: DemoStore, payload: DemoSeedPayload): ShopSettings 
 /** Clears the shop's records; templates, phones, drafts and availability stay, and so does demo mode. */
 function resetDemoData(store: DemoStore): null {
   if (!store.settings.demoMode) throw conflict('Reset Demo Data only applies to Demo Mode.');
-  for (const table of [...businessTables(store), store.scheduleBlocks, store.waitlistEntries, store.pricingRules, store.messages]) {
+  for (const table of [
+    ...businessTables(store),
+    store.scheduleBlocks,
+    store.waitlistEntries,
+    store.pricingRules,
+    store.messages,
+  ]) {
     table.clear();
   }
   store.audit('demo.reset', 'shop_profile', 'shop', 'Demo shop data cleared');

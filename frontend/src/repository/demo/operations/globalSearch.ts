@@ -6,8 +6,10 @@ import type { DemoOperations, DemoRunner } from '../runner';
 import { compareText, matchScore } from '../search';
 import type { DemoStore } from '../store';
 
-const fullName = (client: Client | undefined) => (client === undefined ? undefined : `${client.firstName} ${client.lastName}`);
-const activeWarningLabels = (pet: Pet | undefined) => (pet?.warnings ?? []).filter((warning) => warning.active).map((warning) => warning.label);
+const fullName = (client: Client | undefined) =>
+  client === undefined ? undefined : `${client.firstName} ${client.lastName}`;
+const activeWarningLabels = (pet: Pet | undefined) =>
+  (pet?.warnings ?? []).filter((warning) => warning.active).map((warning) => warning.label);
 
 interface Scored {
   score: number;
@@ -23,7 +25,13 @@ function clientHits(store: DemoStore, text: string): Scored[] {
         [client.firstName, client.lastName, fullName(client), client.preferredName, client.email, ...petNames],
         [client.primaryPhone, client.alternatePhone],
       ),
-      result: { id: client.id, kind: 'client', title: fullName(client)!, subtitle: client.primaryPhone, route: `/clients/${client.id}` },
+      result: {
+        id: client.id,
+        kind: 'client',
+        title: fullName(client)!,
+        subtitle: client.primaryPhone,
+        route: `/clients/${client.id}`,
+      },
     };
   });
 }

@@ -1,6 +1,14 @@
 // The groom of a visit: its working draft, its finished record and the moves
 // from grooming to ready for pickup.
-import type { Appointment, GroomingDraft, GroomingDraftUpdate, GroomingRecord, Id, PageRequest, Pet } from '../../records';
+import type {
+  Appointment,
+  GroomingDraft,
+  GroomingDraftUpdate,
+  GroomingRecord,
+  Id,
+  PageRequest,
+  Pet,
+} from '../../records';
 import { duplicate, invalid, invalidTransition, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
@@ -57,7 +65,9 @@ function mergeDraft(draft: GroomingDraft, changes: GroomingDraftUpdate): Groomin
 
 /** The pet's grooming record with the latest groom, leaving out one visit's. */
 export function newestRecord(store: DemoStore, petId: Id, leaveOut?: Id): GroomingRecord | undefined {
-  const records = [...store.groomingRecords.values()].filter((record) => record.petId === petId && record.appointmentId !== leaveOut);
+  const records = [...store.groomingRecords.values()].filter(
+    (record) => record.petId === petId && record.appointmentId !== leaveOut,
+  );
   return newestFirst(records, (record) => record.performedAt)[0];
 }
 
@@ -80,7 +90,12 @@ function markReadyForPickup(store: DemoStore, appointmentId: Id): Appointment {
   }
   const moved = movedAppointment(store, current, 'ready_for_pickup');
   storeMove(store, current, moved);
-  store.audit('appointment.ready_for_pickup', 'appointment', moved.id, 'Marked pet ready for pickup and prepared its message.');
+  store.audit(
+    'appointment.ready_for_pickup',
+    'appointment',
+    moved.id,
+    'Marked pet ready for pickup and prepared its message.',
+  );
   return moved;
 }
 
@@ -88,7 +103,8 @@ const openForLastGroom = ['scheduled', 'confirmed', 'arrived', 'checked_in', 'in
 
 function useLastGroom(store: DemoStore, appointmentId: Id): GroomingDraft {
   const appointment = store.appointment(appointmentId);
-  if (!openForLastGroom.includes(appointment.status)) throw invalid('Last groom details cannot be applied to a closed appointment.');
+  if (!openForLastGroom.includes(appointment.status))
+    throw invalid('Last groom details cannot be applied to a closed appointment.');
   const last = newestRecord(store, appointment.petId, appointment.id);
   if (last === undefined) throw notFound('This pet does not have a previous grooming record.');
   const { beforePhotoIds, afterPhotoIds, appointmentId: _visit, petId } = draftOf(store, appointment);
@@ -117,10 +133,16 @@ function saveGroomingDraft(store: DemoStore, appointmentId: Id, changes: Groomin
   return draft;
 }
 
-function completeGroom(store: DemoStore, appointmentId: Id, changes: GroomingDraftUpdate | null | undefined): GroomingRecord {
+function completeGroom(
+  store: DemoStore,
+  appointmentId: Id,
+  changes: GroomingDraftUpdate | null | undefined,
+): GroomingRecord {
   const appointment = store.appointment(appointmentId);
-  if (appointment.status !== 'in_progress') throw invalidTransition('A groom must be in progress before it can be completed.');
-  if (recordOfVisit(store, appointment.id) !== undefined) throw duplicate('A grooming record already exists for this appointment.');
+  if (appointment.status !== 'in_progress')
+    throw invalidTransition('A groom must be in progress before it can be completed.');
+  if (recordOfVisit(store, appointment.id) !== undefined)
+    throw duplicate('A grooming record already exists for this appointment.');
   const draft = mergeDraft(draftOf(store, appointment), changes ?? {});
   const now = store.now();
   const record: GroomingRecord = withoutAbsent({
@@ -130,7 +152,10 @@ function completeGroom(store: DemoStore, appointmentId: Id, changes: GroomingDra
     groomerId: appointment.groomerId,
     performedAt: now,
     serviceSummary: appointment.services.map((line) => line.serviceName).join(', '),
-    priceCents: sumChecked(appointment.services.map((line) => line.adjustedPriceCents * line.quantity), 'Groom price'),
+    priceCents: sumChecked(
+      appointment.services.map((line) => line.adjustedPriceCents * line.quantity),
+      'Groom price',
+    ),
     ...Object.fromEntries(noteFields.map((field) => [field, draft[field]])),
     beforePhotoIds: draft.beforePhotoIds,
     afterPhotoIds: draft.afterPhotoIds,
@@ -145,10 +170,16 @@ function completeGroom(store: DemoStore, appointmentId: Id, changes: GroomingDra
 function listGroomingRecords(store: DemoStore, petId: Id, paging: PageRequest | null | undefined) {
   const pet = store.pet(petId);
   const records = [...store.groomingRecords.values()].filter((record) => record.petId === pet.id);
-  return pageOf(newestFirst(records, (record) => record.performedAt), paging);
+  return pageOf(
+    newestFirst(records, (record) => record.performedAt),
+    paging,
+  );
 }
 
-export function groomingOperations({ read, write }: DemoRunner): DemoOperations<
+export function groomingOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   | 'startGroom'
   | 'markReadyForPickup'
   | 'getGroomingDraft'

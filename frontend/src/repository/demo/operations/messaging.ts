@@ -1,6 +1,12 @@
 // Texts to clients, message templates and the message log. The demo sends
 // nothing over a network: every text goes to the test provider.
-import { formatPhoneForDisplay, nationalDigits, phoneTextingProblem, phoneTextingProblemSentence, toE164 } from '../../../helpers/phones';
+import {
+  formatPhoneForDisplay,
+  nationalDigits,
+  phoneTextingProblem,
+  phoneTextingProblemSentence,
+  toE164,
+} from '../../../helpers/phones';
 import type {
   ClientPhone,
   MessageListOptions,
@@ -38,7 +44,9 @@ function saveTwilioConfiguration(store: DemoStore, input: TwilioConfigurationInp
   const sid = (optionalText(input.accountSid) ?? optionalText(stored.accountSidHint)?.replace(/…$/, ''))?.trim();
   if (sid !== undefined && !sid.startsWith('AC')) throw invalid('A Twilio Account SID starts with “AC”.');
   if (input.enabled ?? stored.twilioEnabled) {
-    throw invalid('Live Twilio sending needs the packaged Tolvane desktop application, which holds the auth token outside the browser.');
+    throw invalid(
+      'Live Twilio sending needs the packaged Tolvane desktop application, which holds the auth token outside the browser.',
+    );
   }
   // Only a hint of the Account SID is ever kept.
   store.twilio = withoutAbsent({
@@ -181,10 +189,16 @@ function listMessages(store: DemoStore, options: MessageListOptions | null | und
       (options?.appointmentId == null || message.appointmentId === options.appointmentId) &&
       (statuses == null || statuses.includes(message.status)),
   );
-  return pageOf(newestFirst(matches, (message) => message.createdAt), options);
+  return pageOf(
+    newestFirst(matches, (message) => message.createdAt),
+    options,
+  );
 }
 
-export function messagingOperations({ read, write }: DemoRunner): DemoOperations<
+export function messagingOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   | 'sendSms'
   | 'getMessagingReadiness'
   | 'getMessagingStatus'

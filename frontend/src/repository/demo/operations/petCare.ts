@@ -1,6 +1,17 @@
 // A pet's warnings and photos, and attachments, which the demo answers
 // without reading, copying or keeping any file.
-import type { Attachment, Id, IngestAttachmentInput, Pet, PetPhoto, PetPhotoInput, PetWarning, PetWarningInput, WarningSeverity, WarningType } from '../../records';
+import type {
+  Attachment,
+  Id,
+  IngestAttachmentInput,
+  Pet,
+  PetPhoto,
+  PetPhotoInput,
+  PetWarning,
+  PetWarningInput,
+  WarningSeverity,
+  WarningType,
+} from '../../records';
 import { invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -101,12 +112,15 @@ function ingestAttachment(store: DemoStore, input: IngestAttachmentInput): Attac
   });
 }
 
-export function petCareOperations({ write }: DemoRunner): DemoOperations<
+export function petCareOperations({
+  write,
+}: DemoRunner): DemoOperations<
   'addPetWarning' | 'setPetWarningActive' | 'addPetPhoto' | 'setPrimaryPetPhoto' | 'ingestAttachment'
 > {
   return {
     addPetWarning: (petId, input) => write((store) => addPetWarning(store, petId, input)),
-    setPetWarningActive: (petId, warningId, active) => write((store) => setPetWarningActive(store, petId, warningId, active)),
+    setPetWarningActive: (petId, warningId, active) =>
+      write((store) => setPetWarningActive(store, petId, warningId, active)),
     addPetPhoto: (petId, input) => write((store) => addPetPhoto(store, petId, input)),
     setPrimaryPetPhoto: (petId, photoId) => write((store) => setPrimaryPetPhoto(store, petId, photoId)),
     ingestAttachment: (input) => write((store) => ingestAttachment(store, input)),

@@ -95,14 +95,21 @@ function checkPetInput(store: DemoStore, input: PetInputValues): PetProfileField
 }
 
 /** A pet record with its profile replaced; record fields come after the profile. */
-function petRecord(id: Id, profile: PetProfileFields, current: Pick<Pet, 'status' | 'createdAt' | 'warnings' | 'photos'>, updatedAt: string): Pet {
+function petRecord(
+  id: Id,
+  profile: PetProfileFields,
+  current: Pick<Pet, 'status' | 'createdAt' | 'warnings' | 'photos'>,
+  updatedAt: string,
+): Pet {
   const { status, createdAt, warnings, photos } = current;
   return { id, ...profile, status, createdAt, updatedAt, warnings, photos };
 }
 
 function searchPets(store: DemoStore, text: string, options: PetSearchOptions | null | undefined) {
   const candidates = [...store.pets.values()].filter(
-    (pet) => (options?.includeArchived === true || pet.status !== 'archived') && (options?.clientId == null || pet.clientId === options.clientId),
+    (pet) =>
+      (options?.includeArchived === true || pet.status !== 'archived') &&
+      (options?.clientId == null || pet.clientId === options.clientId),
   );
   const ranked = rankByScore(
     candidates,
@@ -110,7 +117,14 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
       const owner = store.clients.get(pet.clientId);
       return matchScore(
         text,
-        [pet.name, pet.breed, owner?.firstName, owner?.lastName, owner && `${owner.firstName} ${owner.lastName}`, owner?.email],
+        [
+          pet.name,
+          pet.breed,
+          owner?.firstName,
+          owner?.lastName,
+          owner && `${owner.firstName} ${owner.lastName}`,
+          owner?.email,
+        ],
         [owner?.primaryPhone, owner?.alternatePhone],
       );
     },
@@ -121,9 +135,15 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
 
 export function createPet(store: DemoStore, input: PetInputValues): Pet {
   const profile = checkPetInput(store, input);
-  if (store.client(profile.clientId).accountStatus === 'archived') throw invalid('A pet cannot be added to an archived client.');
+  if (store.client(profile.clientId).accountStatus === 'archived')
+    throw invalid('A pet cannot be added to an archived client.');
   const now = store.now();
-  const pet = petRecord(store.checkedId('pet'), profile, { status: 'active', createdAt: now, warnings: [], photos: [] }, now);
+  const pet = petRecord(
+    store.checkedId('pet'),
+    profile,
+    { status: 'active', createdAt: now, warnings: [], photos: [] },
+    now,
+  );
   store.pets.set(pet.id, pet);
   store.audit('pet.created', 'pet', pet.id, `Created pet ${pet.name}.`);
   return pet;
@@ -153,7 +173,10 @@ function archivePet(store: DemoStore, petId: Id): Pet {
   return pet;
 }
 
-export function petOperations({ read, write }: DemoRunner): DemoOperations<'getPet' | 'searchPets' | 'createPet' | 'updatePet' | 'archivePet'> {
+export function petOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'getPet' | 'searchPets' | 'createPet' | 'updatePet' | 'archivePet'> {
   return {
     getPet: (petId) => read((store) => store.pets.get(petId) ?? null),
     searchPets: (text, options) => read((store) => searchPets(store, text, options)),

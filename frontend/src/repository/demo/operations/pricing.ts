@@ -17,7 +17,9 @@ function listPricingRules(store: DemoStore, serviceId: Id | null | undefined): P
     .filter((rule) => serviceId == null || rule.serviceId === serviceId)
     .sort(
       (left, right) =>
-        Number(right.active) - Number(left.active) || right.priority - left.priority || compareText(left.name, right.name),
+        Number(right.active) - Number(left.active) ||
+        right.priority - left.priority ||
+        compareText(left.name, right.name),
     );
 }
 
@@ -72,7 +74,8 @@ export function petSizeOf(weightLbs: number | null | undefined): PetSize | undef
   return 'giant';
 }
 
-const contains = (text: string | null | undefined, part: string) => (text ?? '').toLowerCase().includes(part.toLowerCase());
+const contains = (text: string | null | undefined, part: string) =>
+  (text ?? '').toLowerCase().includes(part.toLowerCase());
 
 /** The texts of the conditions the rule sets, or nothing when one of them does not hold for the pet. */
 function matchedConditions(rule: PricingRule, pet: Pet): string[] | undefined {
@@ -81,7 +84,11 @@ function matchedConditions(rule: PricingRule, pet: Pet): string[] | undefined {
     [given(rule.petSize), () => size === rule.petSize, () => `size ${rule.petSize}`],
     [given(rule.species), () => pet.species.toLowerCase() === rule.species!.toLowerCase(), () => rule.species!],
     [given(rule.breed), () => contains(pet.breed, rule.breed!), () => `breed ${rule.breed}`],
-    [given(rule.coatCondition), () => contains(pet.coatCondition, rule.coatCondition!), () => `coat ${rule.coatCondition}`],
+    [
+      given(rule.coatCondition),
+      () => contains(pet.coatCondition, rule.coatCondition!),
+      () => `coat ${rule.coatCondition}`,
+    ],
     [given(rule.groomerId), () => pet.preferredGroomerId === rule.groomerId, () => 'preferred groomer'],
   ];
   const set = conditions.filter(([isSet]) => isSet);
@@ -90,7 +97,8 @@ function matchedConditions(rule: PricingRule, pet: Pet): string[] | undefined {
 
 function quoteServicePrice(store: DemoStore, serviceId: Id, petId: Id | null | undefined): PriceQuote {
   const service = store.services.get(serviceId);
-  if (service === undefined || !service.active) throw invalidTransition('That service is inactive and cannot be priced.');
+  if (service === undefined || !service.active)
+    throw invalidTransition('That service is inactive and cannot be priced.');
   const quote: PriceQuote = {
     serviceId: service.id,
     basePriceCents: service.defaultPriceCents,
@@ -119,9 +127,10 @@ function quoteServicePrice(store: DemoStore, serviceId: Id, petId: Id | null | u
   return quote;
 }
 
-export function pricingOperations({ read, write }: DemoRunner): DemoOperations<
-  'listPricingRules' | 'savePricingRule' | 'deletePricingRule' | 'quoteServicePrice'
-> {
+export function pricingOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'listPricingRules' | 'savePricingRule' | 'deletePricingRule' | 'quoteServicePrice'> {
   return {
     listPricingRules: (serviceId) => read((store) => listPricingRules(store, serviceId)),
     savePricingRule: (input) => write((store) => savePricingRule(store, input)),

@@ -1,6 +1,13 @@
 // Recurring series: a template visit repeated every few weeks, and later
 // changes to the series as a whole.
-import type { Appointment, CreateRecurrenceInput, RecurrenceCreated, RecurrenceRule, SeriesUpdateResult, UpdateRecurrenceSeriesInput } from '../../records';
+import type {
+  Appointment,
+  CreateRecurrenceInput,
+  RecurrenceCreated,
+  RecurrenceRule,
+  SeriesUpdateResult,
+  UpdateRecurrenceSeriesInput,
+} from '../../records';
 import { notFound } from '../failures';
 import { compareInstants, minutesBetween, plusMinutes } from '../instants';
 import { withoutAbsent } from '../objects';
@@ -56,7 +63,12 @@ function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): Recur
   store.recurrences.set(rule.id, rule);
   for (const appointment of appointments) store.appointments.set(appointment.id, appointment);
   refreshNextAppointment(store, rule.clientId);
-  store.audit('recurrence.created', 'recurring_appointment', rule.id, `Created ${occurrenceCount} appointments every ${intervalWeeks} weeks.`);
+  store.audit(
+    'recurrence.created',
+    'recurring_appointment',
+    rule.id,
+    `Created ${occurrenceCount} appointments every ${intervalWeeks} weeks.`,
+  );
   return { rule, appointments };
 }
 
@@ -95,11 +107,16 @@ function updateRecurrenceSeries(store: DemoStore, input: UpdateRecurrenceSeriesI
   store.recurrences.set(rule.id, rule);
   refreshNextAppointment(store, rule.clientId);
   store.audit('recurrence.updated', 'recurring_appointment', rule.id, 'Recurring series updated');
-  const message = input.cancel === true ? 'The recurring series was cancelled.' : `Updated the series: ${rescheduled} visits rescheduled.`;
+  const message =
+    input.cancel === true
+      ? 'The recurring series was cancelled.'
+      : `Updated the series: ${rescheduled} visits rescheduled.`;
   return { rule, cancelled, rescheduled, message };
 }
 
-export function recurrenceOperations({ write }: DemoRunner): DemoOperations<'createRecurrence' | 'updateRecurrenceSeries'> {
+export function recurrenceOperations({
+  write,
+}: DemoRunner): DemoOperations<'createRecurrence' | 'updateRecurrenceSeries'> {
   return {
     createRecurrence: (input) => write((store) => createRecurrence(store, input)),
     updateRecurrenceSeries: (input) => write((store) => updateRecurrenceSeries(store, input)),

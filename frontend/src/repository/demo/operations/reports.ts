@@ -26,12 +26,14 @@ function revenueOf(sales: readonly Transaction[]): BusinessReport['revenue'] {
   };
 }
 
-const serviceRevenue = (sale: Transaction) => sale.items.filter((item) => item.kind === 'service').reduce((sum, item) => sum + item.totalCents, 0);
+const serviceRevenue = (sale: Transaction) =>
+  sale.items.filter((item) => item.kind === 'service').reduce((sum, item) => sum + item.totalCents, 0);
 
 function groomerRows(store: DemoStore, sales: readonly Transaction[]): GroomerRow[] {
   const rows = new Map<string, GroomerRow>();
   for (const sale of sales) {
-    const groomerId = sale.appointmentId == null ? undefined : (store.appointments.get(sale.appointmentId)?.groomerId ?? undefined);
+    const groomerId =
+      sale.appointmentId == null ? undefined : (store.appointments.get(sale.appointmentId)?.groomerId ?? undefined);
     const key = groomerId ?? 'unassigned';
     const row = rows.get(key) ?? {
       ...(groomerId === undefined ? {} : { groomerId }),
@@ -41,23 +43,43 @@ function groomerRows(store: DemoStore, sales: readonly Transaction[]): GroomerRo
       tipsCents: 0,
       averageTicketCents: 0,
     };
-    rows.set(key, { ...row, appointments: row.appointments + 1, serviceRevenueCents: row.serviceRevenueCents + serviceRevenue(sale), tipsCents: row.tipsCents + sale.tipCents });
+    rows.set(key, {
+      ...row,
+      appointments: row.appointments + 1,
+      serviceRevenueCents: row.serviceRevenueCents + serviceRevenue(sale),
+      tipsCents: row.tipsCents + sale.tipCents,
+    });
   }
   return [...rows.values()]
-    .map((row) => ({ ...row, averageTicketCents: averageOf(row.serviceRevenueCents + row.tipsCents, row.appointments) }))
+    .map((row) => ({
+      ...row,
+      averageTicketCents: averageOf(row.serviceRevenueCents + row.tipsCents, row.appointments),
+    }))
     .sort((left, right) => right.serviceRevenueCents - left.serviceRevenueCents);
 }
 
 function serviceRows(store: DemoStore, sales: readonly Transaction[]): ServiceRow[] {
   const rows = new Map<string, ServiceRow>();
   for (const sale of sales) {
-    const visit: Appointment | undefined = sale.appointmentId == null ? undefined : store.appointments.get(sale.appointmentId);
+    const visit: Appointment | undefined =
+      sale.appointmentId == null ? undefined : store.appointments.get(sale.appointmentId);
     for (const item of sale.items.filter((each) => each.kind === 'service')) {
       // A line of the visit with the item's name gives the service; otherwise the name alone groups it.
-      const serviceId: Id | undefined = visit?.services.find((line) => line.serviceName === item.description)?.serviceId ?? undefined;
+      const serviceId: Id | undefined =
+        visit?.services.find((line) => line.serviceName === item.description)?.serviceId ?? undefined;
       const key = serviceId ?? `name:${normalizeSearchText(item.description)}`;
-      const row = rows.get(key) ?? { ...(serviceId === undefined ? {} : { serviceId }), serviceName: item.description, quantity: 0, revenueCents: 0, averagePriceCents: 0 };
-      rows.set(key, { ...row, quantity: row.quantity + item.quantity, revenueCents: row.revenueCents + item.totalCents });
+      const row = rows.get(key) ?? {
+        ...(serviceId === undefined ? {} : { serviceId }),
+        serviceName: item.description,
+        quantity: 0,
+        revenueCents: 0,
+        averagePriceCents: 0,
+      };
+      rows.set(key, {
+        ...row,
+        quantity: row.quantity + item.quantity,
+        revenueCents: row.revenueCents + item.totalCents,
+      });
     }
   }
   return [...rows.values()]
@@ -72,14 +94,17 @@ function getReports(store: DemoStore, range: DateRange): BusinessReport {
   const inRange = (instant: string | null | undefined) =>
     instant != null && Date.parse(instant) >= Date.parse(from) && Date.parse(instant) < Date.parse(to);
 
-  const sales = [...store.transactions.values()].filter((sale) => sale.status === 'completed' && inRange(sale.completedAt));
+  const sales = [...store.transactions.values()].filter(
+    (sale) => sale.status === 'completed' && inRange(sale.completedAt),
+  );
   const visits = [...store.appointments.values()].filter((visit) => inRange(visit.startsAt));
   const count = (status: Appointment['status']) => visits.filter((visit) => visit.status === status).length;
   const completed = visits.filter((visit) => visit.status === 'completed');
   const served = new Set(completed.map((visit) => visit.clientId));
   const returning = [...served].filter((clientId) =>
     [...store.appointments.values()].some(
-      (visit) => visit.clientId === clientId && visit.status === 'completed' && Date.parse(visit.startsAt) < Date.parse(from),
+      (visit) =>
+        visit.clientId === clientId && visit.status === 'completed' && Date.parse(visit.startsAt) < Date.parse(from),
     ),
   );
   const clients = [...store.clients.values()];

@@ -9,7 +9,12 @@ import { optionalText, requireInstant, requireOneOf, requireText } from '../vali
 
 const blockTypes: readonly BlockType[] = ['blocked', 'break', 'vacation', 'sick', 'override', 'shop_closure'];
 
-function listScheduleBlocks(store: DemoStore, from: Instant, to: Instant, staffId: Id | null | undefined): ScheduleBlock[] {
+function listScheduleBlocks(
+  store: DemoStore,
+  from: Instant,
+  to: Instant,
+  staffId: Id | null | undefined,
+): ScheduleBlock[] {
   return [...store.scheduleBlocks.values()]
     .filter(
       (block) =>
@@ -48,9 +53,10 @@ function deleteScheduleBlock(store: DemoStore, blockId: Id): null {
   return null;
 }
 
-export function scheduleBlockOperations({ read, write }: DemoRunner): DemoOperations<
-  'listScheduleBlocks' | 'createScheduleBlock' | 'deleteScheduleBlock'
-> {
+export function scheduleBlockOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'listScheduleBlocks' | 'createScheduleBlock' | 'deleteScheduleBlock'> {
   return {
     listScheduleBlocks: (from, to, staffId) => read((store) => listScheduleBlocks(store, from, to, staffId)),
     createScheduleBlock: (input) => write((store) => createScheduleBlock(store, input)),

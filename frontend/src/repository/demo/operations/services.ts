@@ -73,7 +73,10 @@ function listServices(store: DemoStore, options: ServiceListOptions | null | und
   return pageOf(services, options);
 }
 
-export function serviceOperations({ read, write }: DemoRunner): DemoOperations<
+export function serviceOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   'getService' | 'listServices' | 'createService' | 'updateService' | 'deactivateService'
 > {
   return {

@@ -23,8 +23,10 @@ function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput):
   if (changes.businessHours != null) settings.businessHours = structuredClone(changes.businessHours);
   if (changes.appearance != null) settings.appearance = requireOneOf(changes.appearance, appearances, 'Appearance');
   if (changes.loginEnabled != null) settings.loginEnabled = changes.loginEnabled === true;
-  if (changes.backupSchedule != null) settings.backupSchedule = requireOneOf(changes.backupSchedule, backupSchedules, 'Backup schedule');
-  if (changes.backupRetention != null) settings.backupRetention = requireWholeNumber(changes.backupRetention, 'Backup retention', 1, 365);
+  if (changes.backupSchedule != null)
+    settings.backupSchedule = requireOneOf(changes.backupSchedule, backupSchedules, 'Backup schedule');
+  if (changes.backupRetention != null)
+    settings.backupRetention = requireWholeNumber(changes.backupRetention, 'Backup retention', 1, 365);
   if (changes.taxRateBasisPoints != null) {
     settings.taxRateBasisPoints = requireWholeNumber(changes.taxRateBasisPoints, 'Tax rate', 0, 10_000);
   }
@@ -36,7 +38,10 @@ function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput):
 }
 
 function listAuditLog(store: DemoStore, paging: PageRequest | null | undefined) {
-  return pageOf(newestFirst(store.auditLog.values(), (entry) => entry.occurredAt), paging);
+  return pageOf(
+    newestFirst(store.auditLog.values(), (entry) => entry.occurredAt),
+    paging,
+  );
 }
 
 /** Every record, with no window and no limit. */
@@ -55,9 +60,10 @@ function getSnapshot(store: DemoStore): DataSnapshot {
   };
 }
 
-export function shopOperations({ read, write }: DemoRunner): DemoOperations<
-  'getShopSettings' | 'updateShopSettings' | 'listAuditLog' | 'getSnapshot'
-> {
+export function shopOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'getShopSettings' | 'updateShopSettings' | 'listAuditLog' | 'getSnapshot'> {
   return {
     getShopSettings: () => read((store) => store.settings),
     updateShopSettings: (changes) => write((store) => updateShopSettings(store, changes)),

@@ -1,6 +1,15 @@
 // Staff members and their weekly availability. The demo has no sign-in, so it
 // checks a PIN or password and keeps neither.
-import type { AvailabilityType, Id, Staff, StaffAvailability, StaffAvailabilityInput, StaffRole, StaffUpdateInput, StaffWriteInput } from '../../records';
+import type {
+  AvailabilityType,
+  Id,
+  Staff,
+  StaffAvailability,
+  StaffAvailabilityInput,
+  StaffRole,
+  StaffUpdateInput,
+  StaffWriteInput,
+} from '../../records';
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -52,7 +61,10 @@ export function createStaff(store: DemoStore, input: StaffWriteInput): Staff {
 
 function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): Staff {
   const current = member(store, staffId);
-  const { phone, email } = contact(changes.phone === undefined ? current.phone : changes.phone, changes.email === undefined ? current.email : changes.email);
+  const { phone, email } = contact(
+    changes.phone === undefined ? current.phone : changes.phone,
+    changes.email === undefined ? current.email : changes.email,
+  );
   const staff: Staff = withoutAbsent({
     ...current,
     firstName: changes.firstName === undefined ? current.firstName : requireText(changes.firstName, 'First name'),
@@ -72,7 +84,8 @@ function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): 
 function setStaffActive(store: DemoStore, staffId: Id, active: boolean): Staff {
   const current = member(store, staffId);
   const activeOwners = [...store.staff.values()].filter((each) => each.role === 'owner_admin' && each.active).length;
-  if (!active && current.role === 'owner_admin' && activeOwners <= 1) throw conflict('Tolvane needs at least one active owner/admin.');
+  if (!active && current.role === 'owner_admin' && activeOwners <= 1)
+    throw conflict('Tolvane needs at least one active owner/admin.');
   const staff: Staff = { ...current, active };
   store.staff.set(staff.id, staff);
   store.audit(active ? 'staff.activated' : 'staff.deactivated', 'staff', staff.id, 'Staff status changed');
@@ -81,7 +94,8 @@ function setStaffActive(store: DemoStore, staffId: Id, active: boolean): Staff {
 
 function setStaffPin(store: DemoStore, staffId: Id, pin: string): null {
   const staff = member(store, staffId);
-  if (!/^\d{4,8}$/.test(typeof pin === 'string' ? pin.trim() : '')) throw invalid('Quick-login PIN must be 4 to 8 digits.');
+  if (!/^\d{4,8}$/.test(typeof pin === 'string' ? pin.trim() : ''))
+    throw invalid('Quick-login PIN must be 4 to 8 digits.');
   store.audit('staff.pin_set', 'staff', staff.id, 'Quick-login PIN updated');
   return null;
 }
@@ -104,7 +118,8 @@ const clockTime = /^\d{2}:\d{2}$/;
 
 function saveStaffAvailability(store: DemoStore, input: StaffAvailabilityInput): StaffAvailability {
   const staff = member(store, input.staffId);
-  if (!Number.isInteger(input.weekday) || input.weekday < 0 || input.weekday > 6) throw invalid('Choose a valid weekday.');
+  if (!Number.isInteger(input.weekday) || input.weekday < 0 || input.weekday > 6)
+    throw invalid('Choose a valid weekday.');
   const { startsAtLocal, endsAtLocal } = input;
   if (!clockTime.test(startsAtLocal) || !clockTime.test(endsAtLocal) || endsAtLocal <= startsAtLocal) {
     throw invalid('Enter availability times in HH:MM format with end after start.');
@@ -128,7 +143,10 @@ function deleteStaffAvailability(store: DemoStore, availabilityId: Id): null {
   return null;
 }
 
-export function staffOperations({ read, write }: DemoRunner): DemoOperations<
+export function staffOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   | 'listStaff'
   | 'createStaff'
   | 'updateStaff'

@@ -22,7 +22,12 @@ const stampOf: Partial<Record<AppointmentStatus, 'checkedInAt' | 'groomStartedAt
  * the visit unchanged. A cancellation needs a reason, which every other move
  * clears.
  */
-export function movedAppointment(store: DemoStore, current: Appointment, status: unknown, reason?: string | null): Appointment {
+export function movedAppointment(
+  store: DemoStore,
+  current: Appointment,
+  status: unknown,
+  reason?: string | null,
+): Appointment {
   const next = requireOneOf(status, statuses, 'Appointment status');
   if (next === current.status) return current;
   const cancellationReason = typeof reason === 'string' ? reason.trim() : '';
@@ -54,13 +59,19 @@ function transitionAppointment(store: DemoStore, appointmentId: Id, input: Appoi
   const current = store.appointment(appointmentId);
   const moved = movedAppointment(store, current, input.status, input.reason);
   if (storeMove(store, current, moved)) {
-    store.audit(`appointment.${moved.status}`, 'appointment', moved.id, `Changed appointment status to ${moved.status}.`);
+    store.audit(
+      `appointment.${moved.status}`,
+      'appointment',
+      moved.id,
+      `Changed appointment status to ${moved.status}.`,
+    );
   }
   return moved;
 }
 
 export function statusMoveOperations({ write }: DemoRunner): DemoOperations<'transitionAppointment'> {
   return {
-    transitionAppointment: (appointmentId, input) => write((store) => transitionAppointment(store, appointmentId, input)),
+    transitionAppointment: (appointmentId, input) =>
+      write((store) => transitionAppointment(store, appointmentId, input)),
   };
 }

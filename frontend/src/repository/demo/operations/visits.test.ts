@@ -41,8 +41,15 @@ describe('a demo visit from check-in to checkout', () => {
     });
 
     clock.now = new Date('2025-03-12T17:05:00.000Z');
-    expect(await repository.startGroom('appointment-today-05')).toMatchObject({ status: 'in_progress', groomStartedAt: '2025-03-12T17:05:00.000Z' });
-    await repository.saveGroomingDraft('appointment-today-05', { blade: ' #4F ', products: '  ', afterPhotoIds: ['attachment-2'] });
+    expect(await repository.startGroom('appointment-today-05')).toMatchObject({
+      status: 'in_progress',
+      groomStartedAt: '2025-03-12T17:05:00.000Z',
+    });
+    await repository.saveGroomingDraft('appointment-today-05', {
+      blade: ' #4F ',
+      products: '  ',
+      afterPhotoIds: ['attachment-2'],
+    });
     await expect(repository.markReadyForPickup('appointment-today-05')).rejects.toMatchObject({
       message: 'Complete the grooming record before marking the pet ready for pickup.',
     });
@@ -59,7 +66,10 @@ describe('a demo visit from check-in to checkout', () => {
       afterPhotoIds: ['attachment-2'],
     });
     expect(record).not.toHaveProperty('products');
-    expect(await repository.getAppointment('appointment-today-05')).toMatchObject({ status: 'in_progress', groomCompletedAt: '2025-03-12T18:50:00.000Z' });
+    expect(await repository.getAppointment('appointment-today-05')).toMatchObject({
+      status: 'in_progress',
+      groomCompletedAt: '2025-03-12T18:50:00.000Z',
+    });
     await expect(repository.saveGroomingDraft('appointment-today-05', { blade: '#5' })).rejects.toMatchObject({
       message: 'The completed grooming record can no longer be edited as a draft.',
     });
@@ -76,14 +86,24 @@ describe('a demo visit from check-in to checkout', () => {
         { method: 'cash', amountCents: 1160 },
       ],
     });
-    expect(sale).toMatchObject({ status: 'completed', subtotalCents: 9000, discountCents: 1000, taxCents: 660, tipCents: 1500, totalCents: 10160 });
+    expect(sale).toMatchObject({
+      status: 'completed',
+      subtotalCents: 9000,
+      discountCents: 1000,
+      taxCents: 660,
+      tipCents: 1500,
+      totalCents: 10160,
+    });
     expect(sale.items.map((item) => [item.kind, item.description, item.totalCents])).toEqual([
       ['service', 'Full Groom', 7200],
       ['service', 'Nail Trim', 1800],
       ['coupon', 'Spring coupon', -1000],
       ['tax', 'Sales tax', 660],
     ]);
-    expect(await repository.getAppointment('appointment-today-05')).toMatchObject({ status: 'completed', completedAt: '2025-03-12T18:50:00.000Z' });
+    expect(await repository.getAppointment('appointment-today-05')).toMatchObject({
+      status: 'completed',
+      completedAt: '2025-03-12T18:50:00.000Z',
+    });
     expect(await repository.getClient('client-08')).toMatchObject({
       lastVisitAt: '2025-03-12T18:50:00.000Z',
       totalVisits: before.totalVisits + 1,
@@ -102,7 +122,12 @@ describe('a demo visit from check-in to checkout', () => {
 
   it.each([
     ['appointment-today-02', {}, 'invalid_transition', 'Only an expected or arrived appointment can be checked in.'],
-    ['appointment-today-06', { expectedPickupAt: '2025-03-12T15:30:00.000Z' }, 'validation', 'Expected pickup time must be after check-in.'],
+    [
+      'appointment-today-06',
+      { expectedPickupAt: '2025-03-12T15:30:00.000Z' },
+      'validation',
+      'Expected pickup time must be after check-in.',
+    ],
     ['appointment-today-06', { contactUpdates: { email: 'no-at-sign' } }, 'validation', 'Email address is not valid.'],
     ['appointment-gone', {}, 'not_found', 'Appointment was not found.'],
   ])('refuses to check in %s with %j', async (appointmentId, input, code, message) => {
@@ -111,7 +136,7 @@ describe('a demo visit from check-in to checkout', () => {
     expect((await repository.listAuditLog()).total).toBe(0);
   });
 
-  it('guards the grooming steps by the visit\'s status', async () => {
+  it("guards the grooming steps by the visit's status", async () => {
     const { repository } = testRepository();
     await expect(repository.completeGroom('appointment-today-04')).rejects.toMatchObject({
       code: 'invalid_transition',
@@ -120,19 +145,44 @@ describe('a demo visit from check-in to checkout', () => {
     await expect(repository.saveGroomingDraft('appointment-today-06', {})).rejects.toMatchObject({
       message: 'Grooming details can only be edited after check-in and before completion.',
     });
-    await expect(repository.useLastGroom('appointment-today-01')).rejects.toMatchObject({ message: 'Last groom details cannot be applied to a closed appointment.' });
-    await expect(repository.startGroom('appointment-today-06')).rejects.toMatchObject({ message: 'Appointment cannot move from scheduled to in_progress.' });
-    const pet = await repository.createPet({ clientId: 'client-30', name: 'Fig', species: 'cat', breed: 'Tabby', mixedBreed: false, sex: 'female' });
-    const { id } = await repository.bookAppointment({ clientId: 'client-30', petId: pet.id, startsAt: '2025-04-01T15:00:00Z', source: 'scheduled', services: [{ serviceId: 'service-02' }] });
-    await expect(repository.useLastGroom(id)).rejects.toMatchObject({ code: 'not_found', message: 'This pet does not have a previous grooming record.' });
+    await expect(repository.useLastGroom('appointment-today-01')).rejects.toMatchObject({
+      message: 'Last groom details cannot be applied to a closed appointment.',
+    });
+    await expect(repository.startGroom('appointment-today-06')).rejects.toMatchObject({
+      message: 'Appointment cannot move from scheduled to in_progress.',
+    });
+    const pet = await repository.createPet({
+      clientId: 'client-30',
+      name: 'Fig',
+      species: 'cat',
+      breed: 'Tabby',
+      mixedBreed: false,
+      sex: 'female',
+    });
+    const { id } = await repository.bookAppointment({
+      clientId: 'client-30',
+      petId: pet.id,
+      startsAt: '2025-04-01T15:00:00Z',
+      source: 'scheduled',
+      services: [{ serviceId: 'service-02' }],
+    });
+    await expect(repository.useLastGroom(id)).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'This pet does not have a previous grooming record.',
+    });
   });
 
-  it('copies the last groom\'s notes into the draft and keeps its photos', async () => {
+  it("copies the last groom's notes into the draft and keeps its photos", async () => {
     const { repository } = testRepository();
     await repository.saveGroomingDraft('appointment-today-04', { afterPhotoIds: ['attachment-9'] });
     const draft = await repository.useLastGroom('appointment-today-04');
     const last = (await repository.listGroomingRecords('pet-10', { pageSize: 1 })).items[0]!;
-    expect(draft).toMatchObject({ haircutStyle: last.haircutStyle, blade: last.blade, behavior: last.behavior, afterPhotoIds: ['attachment-9'] });
+    expect(draft).toMatchObject({
+      haircutStyle: last.haircutStyle,
+      blade: last.blade,
+      behavior: last.behavior,
+      afterPhotoIds: ['attachment-9'],
+    });
     expect(await repository.getLastGroomingRecord('pet-10')).toEqual(last);
   });
 });
@@ -140,17 +190,43 @@ describe('a demo visit from check-in to checkout', () => {
 describe('demo checkout', () => {
   const checkout = (charges: CheckoutChargeInput[], payment?: number, tipCents = 0, reference?: string) => {
     const { repository } = testRepository();
-    const payments: CheckoutPaymentInput[] = payment === undefined ? [] : [{ method: 'cash', amountCents: payment, ...(reference ? { reference } : {}) }];
+    const payments: CheckoutPaymentInput[] =
+      payment === undefined ? [] : [{ method: 'cash', amountCents: payment, ...(reference ? { reference } : {}) }];
     return repository.completeCheckout({ appointmentId: 'appointment-today-03', charges, tipCents, payments });
   };
-  const charge = (kind: CheckoutChargeInput['kind'], amountCents: number, taxable = true): CheckoutChargeInput => ({ kind, description: kind, amountCents, taxable });
+  const charge = (kind: CheckoutChargeInput['kind'], amountCents: number, taxable = true): CheckoutChargeInput => ({
+    kind,
+    description: kind,
+    amountCents,
+    taxable,
+  });
 
   it.each([
     ['nothing added', [], 0, { subtotalCents: 7200, discountCents: 0, taxCents: 594, totalCents: 7794 }],
-    ['a taxable discount', [charge('discount', 1000)], 0, { subtotalCents: 7200, discountCents: 1000, taxCents: 512, totalCents: 6712 }],
-    ['a discount sent untaxed', [charge('discount', 1000, false)], 0, { discountCents: 1000, taxCents: 594, totalCents: 6794 }],
-    ['a negative adjustment', [charge('adjustment', -500)], 0, { subtotalCents: 7200, discountCents: 500, taxCents: 553, totalCents: 7253 }],
-    ['an untaxed charge and a tip', [charge('misc', 1500, false)], 1000, { subtotalCents: 8700, taxCents: 594, tipCents: 1000, totalCents: 10294 }],
+    [
+      'a taxable discount',
+      [charge('discount', 1000)],
+      0,
+      { subtotalCents: 7200, discountCents: 1000, taxCents: 512, totalCents: 6712 },
+    ],
+    [
+      'a discount sent untaxed',
+      [charge('discount', 1000, false)],
+      0,
+      { discountCents: 1000, taxCents: 594, totalCents: 6794 },
+    ],
+    [
+      'a negative adjustment',
+      [charge('adjustment', -500)],
+      0,
+      { subtotalCents: 7200, discountCents: 500, taxCents: 553, totalCents: 7253 },
+    ],
+    [
+      'an untaxed charge and a tip',
+      [charge('misc', 1500, false)],
+      1000,
+      { subtotalCents: 8700, taxCents: 594, tipCents: 1000, totalCents: 10294 },
+    ],
   ])('totals %s', async (_case, charges, tipCents, totals) => {
     const total = (totals as { totalCents: number }).totalCents;
     expect(await checkout(charges, total, tipCents)).toMatchObject(totals);
@@ -161,8 +237,18 @@ describe('demo checkout', () => {
     [[], 7000, 'payment_mismatch', 'Payments must exactly equal the checkout total.'],
     [[charge('discount', 7201)], 1, 'validation', 'Discounts and negative adjustments cannot exceed the subtotal.'],
     [[charge('adjustment', 0)], 7794, 'validation', 'An adjustment must be a non-zero whole number of cents.'],
-    [[charge('coupon', -5)], 7794, 'validation', 'Discount amount must be a whole number between 1 and 9007199254740991.'],
-    [[{ kind: 'misc', description: ' ', amountCents: 5, taxable: true } as CheckoutChargeInput], 7794, 'validation', 'Charge description is required.'],
+    [
+      [charge('coupon', -5)],
+      7794,
+      'validation',
+      'Discount amount must be a whole number between 1 and 9007199254740991.',
+    ],
+    [
+      [{ kind: 'misc', description: ' ', amountCents: 5, taxable: true } as CheckoutChargeInput],
+      7794,
+      'validation',
+      'Charge description is required.',
+    ],
   ])('refuses charges %j paid %j', async (charges, payment, code, message) => {
     await expect(checkout(charges, payment)).rejects.toMatchObject({ code, message });
   });
@@ -188,7 +274,8 @@ describe('demo checkout', () => {
       (failure: Error) =>
         failure.message === 'Payment reference is too long.'
           ? 'too long'
-          : failure.message === 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.'
+          : failure.message ===
+              'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.'
             ? 'refused'
             : failure.message,
     );
@@ -197,7 +284,9 @@ describe('demo checkout', () => {
 
   it('refuses a visit that is not ready, and a second checkout while the first stands', async () => {
     const { repository } = testRepository();
-    await expect(repository.completeCheckout({ appointmentId: 'appointment-today-04', charges: [], tipCents: 0, payments: [] })).rejects.toMatchObject({
+    await expect(
+      repository.completeCheckout({ appointmentId: 'appointment-today-04', charges: [], tipCents: 0, payments: [] }),
+    ).rejects.toMatchObject({
       code: 'invalid_transition',
       message: 'The pet must be ready for pickup before checkout.',
     });
@@ -221,8 +310,16 @@ describe('demo checkout', () => {
             updatedAt: '2025-03-12T15:00:00.000Z',
           }),
         ),
-      ).repository.completeCheckout({ appointmentId: 'appointment-today-03', charges: [], tipCents: 0, payments: [{ method: 'cash', amountCents: 7794 }] });
-    await expect(withSale('draft')).rejects.toMatchObject({ code: 'duplicate', message: 'This appointment has already been checked out.' });
+      ).repository.completeCheckout({
+        appointmentId: 'appointment-today-03',
+        charges: [],
+        tipCents: 0,
+        payments: [{ method: 'cash', amountCents: 7794 }],
+      });
+    await expect(withSale('draft')).rejects.toMatchObject({
+      code: 'duplicate',
+      message: 'This appointment has already been checked out.',
+    });
     await expect(withSale('voided')).resolves.toMatchObject({ totalCents: 7794 });
   });
 });

@@ -1,5 +1,13 @@
 // The waitlist: clients waiting for an opening, and booking them into one.
-import type { Appointment, BookFromWaitlistInput, Id, WaitlistEntry, WaitlistEntryInput, WaitlistStatus, WaitlistUpdateInput } from '../../records';
+import type {
+  Appointment,
+  BookFromWaitlistInput,
+  Id,
+  WaitlistEntry,
+  WaitlistEntryInput,
+  WaitlistStatus,
+  WaitlistUpdateInput,
+} from '../../records';
 import { invalid, invalidTransition, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -20,7 +28,8 @@ function listWaitlistEntries(store: DemoStore, status: WaitlistStatus | null | u
 function addWaitlistEntry(store: DemoStore, input: WaitlistEntryInput): WaitlistEntry {
   if (input.serviceIds.length === 0) throw invalid('Choose at least one service for the waitlist entry.');
   const client = store.clients.get(input.clientId);
-  if (client === undefined || client.accountStatus !== 'active') throw invalidTransition('The selected client must be active.');
+  if (client === undefined || client.accountStatus !== 'active')
+    throw invalidTransition('The selected client must be active.');
   const pet = store.pets.get(input.petId);
   if (pet === undefined || pet.clientId !== client.id || pet.status !== 'active') {
     throw invalid('The selected pet must be active and belong to that client.');
@@ -83,7 +92,10 @@ function bookFromWaitlist(store: DemoStore, input: BookFromWaitlistInput): Appoi
   return appointment;
 }
 
-export function waitlistOperations({ read, write }: DemoRunner): DemoOperations<
+export function waitlistOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
   'listWaitlistEntries' | 'addWaitlistEntry' | 'updateWaitlistEntry' | 'bookFromWaitlist'
 > {
   return {
