@@ -3,6 +3,7 @@ import { LoadingPanel } from '../components/LoadingPanel';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
+import { StartFailurePanel } from './StartFailurePanel';
 
 type BootState = { status: 'loading' } | { status: 'failed' } | { status: 'ready'; repository: TolvaneRepository };
 
@@ -37,11 +38,7 @@ export function DemoBoot() {
     case 'loading':
       return <LoadingPanel />;
     case 'failed':
-      return (
-        <div className="loading-panel loading-panel--failed" role="alert">
-          <p className="loading-panel__message">Tolvane could not open the demo shop. Please reload the page.</p>
-        </div>
-      );
+      return <StartFailurePanel message="Tolvane could not open the demo shop. Please reload the page." />;
     case 'ready':
       return (
         <TolvaneProvider repository={state.repository}>

@@ -32,18 +32,7 @@ import { validateSeed } from './seedValidation';
 import { DemoStore, type DemoOptions } from './store';
 
 /** The shop a demo repository starts from; every list may be left out. */
-export interface DemoSeed {
-  settings: R.ShopSettings;
-  clients?: R.Client[];
-  pets?: R.Pet[];
-  staff?: R.Staff[];
-  services?: R.Service[];
-  appointments?: R.Appointment[];
-  groomingRecords?: R.GroomingRecord[];
-  transactions?: R.Transaction[];
-  recurrences?: R.RecurrenceRule[];
-  auditLog?: R.AuditEntry[];
-}
+export type DemoSeed = { settings: R.ShopSettings } & Partial<Omit<R.DataSnapshot, 'settings'>>;
 
 function load<T extends { id: string }>(table: Map<string, T>, records: readonly T[] | undefined, label: string): void {
   for (const record of records ?? []) {

@@ -1,10 +1,5 @@
-import type { GroomingRecord, Transaction } from './checkout';
-import type { Client } from './clients';
 import type { Id, Instant } from './common';
-import type { Pet } from './pets';
-import type { Appointment, RecurrenceRule, Service } from './scheduling';
-import type { ShopSettings } from './settings';
-import type { Staff } from './staff';
+import type { DataSnapshot, ShopSettings } from './settings';
 
 export interface DateRange {
   from: Instant;
@@ -114,15 +109,8 @@ export type DemoSeedSettings = Pick<
 > &
   Partial<Pick<ShopSettings, 'appearance' | 'backupSchedule' | 'backupRetention'>>;
 
+/** The records of a whole shop, as the snapshot lists them, without the audit log. */
+export type ShopRecordLists = Omit<DataSnapshot, 'settings' | 'auditLog'>;
+
 /** The generated demo shop, sent whole to `seedDemoShop`. */
-export interface DemoSeedPayload {
-  settings: DemoSeedSettings;
-  clients: Client[];
-  pets: Pet[];
-  staff: Staff[];
-  services: Service[];
-  appointments: Appointment[];
-  groomingRecords: GroomingRecord[];
-  transactions: Transaction[];
-  recurrences: RecurrenceRule[];
-}
+export type DemoSeedPayload = { settings: DemoSeedSettings } & ShopRecordLists;

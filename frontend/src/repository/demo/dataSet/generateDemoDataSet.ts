@@ -1,16 +1,4 @@
-import type {
-  Appointment,
-  Client,
-  DemoSeedPayload,
-  DemoSeedSettings,
-  GroomingRecord,
-  Pet,
-  RecurrenceRule,
-  Service,
-  ShopSettings,
-  Staff,
-  Transaction,
-} from '../../records';
+import type { DemoSeedPayload, DemoSeedSettings, Service, ShopRecordLists, ShopSettings } from '../../records';
 import { withoutAbsent } from '../objects';
 import { demoClock } from './demoClock';
 import { demoServices, demoSettings } from './demoMenu';
@@ -18,17 +6,7 @@ import { demoClients, demoPets, demoStaff } from './demoPeople';
 import { demoAppointments, demoRecurrences, demoVisitRecords } from './demoVisits';
 
 /** A whole fictional shop in the page's own record shapes. */
-export interface DemoDataSet {
-  settings: ShopSettings;
-  clients: Client[];
-  pets: Pet[];
-  staff: Staff[];
-  services: Service[];
-  appointments: Appointment[];
-  groomingRecords: GroomingRecord[];
-  transactions: Transaction[];
-  recurrences: RecurrenceRule[];
-}
+export type DemoDataSet = { settings: ShopSettings } & ShopRecordLists;
 
 /**
  * Builds the demo shop around `reference` (default: now). It holds no state:
