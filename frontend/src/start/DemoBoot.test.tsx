@@ -12,6 +12,8 @@ it('says so when the demo shop cannot be loaded', async () => {
       <DemoBoot />
     </HashRouter>,
   );
-  expect((await screen.findByRole('alert')).textContent).toBe('Tolvane could not open the demo shop. Please reload the page.');
+  expect((await screen.findByRole('alert')).textContent).toBe(
+    'Tolvane could not open the demo shop. Please reload the page.',
+  );
   expect(screen.queryByRole('complementary', { name: 'Primary' })).toBeNull();
 });

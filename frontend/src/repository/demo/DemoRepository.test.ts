@@ -98,11 +98,20 @@ describe('building a demo repository', () => {
     expect((await repository.getClient('client-02'))!.firstName).toBe('Benedict');
   });
 
-  it('keeps the seed it was given apart from its own records', async () => {
+  it('keeps what it was given apart from its own records', async () => {
     const seed = generateDemoDataSet(new Date(demoNow));
     const repository = new DemoRepository(seed);
     seed.clients[0]!.firstName = 'Changed';
     expect((await repository.getClient('client-01'))!.firstName).toBe('Amelia');
+
+    const serviceIds = ['service-02'];
+    const businessHours = { '1': { open: '09:00', close: '17:00', closed: false } };
+    const entry = await repository.addWaitlistEntry({ clientId: 'client-02', petId: 'pet-03', serviceIds });
+    await repository.updateShopSettings({ businessHours });
+    serviceIds.push('service-03');
+    businessHours['1'].closed = true;
+    expect((await repository.listWaitlistEntries())[0]).toMatchObject({ id: entry.id, serviceIds: ['service-02'] });
+    expect((await repository.getShopSettings()).businessHours['1']!.closed).toBe(false);
   });
 
   it('leaves the store as it was when a write fails part way', async () => {

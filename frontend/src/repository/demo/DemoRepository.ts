@@ -57,6 +57,14 @@ function storeOf(seed: DemoSeed, options: DemoOptions): DemoStore {
   return store;
 }
 
+/** Each operation works on copies of its arguments, so a caller that later changes what it passed cannot change the store. */
+function withCopiedArguments(operations: TolvaneRepository): TolvaneRepository {
+  const entries = Object.entries(operations) as Array<[string, (...args: unknown[]) => unknown]>;
+  return Object.fromEntries(
+    entries.map(([name, operation]) => [name, (...args: unknown[]) => operation(...deepCopy(args))]),
+  ) as TolvaneRepository;
+}
+
 function operationsOf(runner: DemoRunner): TolvaneRepository {
   return {
     ...shopOperations(runner),
@@ -94,7 +102,7 @@ export interface DemoRepository extends TolvaneRepository {}
  */
 export class DemoRepository {
   constructor(seed: DemoSeed, options: DemoOptions = {}) {
-    Object.assign(this, operationsOf(demoRunner(storeOf(seed, options))));
+    Object.assign(this, withCopiedArguments(operationsOf(demoRunner(storeOf(seed, options)))));
   }
 
   /** A repository over the demo shop generated for `reference` (default: now). */

@@ -1,7 +1,6 @@
 // Loading and clearing the demo shop itself.
 import type { DemoSeedPayload, ShopSettings } from '../../records';
 import { conflict } from '../failures';
-import { deepCopy } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { refreshPhonesFromRecord } from './clientPhones';
@@ -22,7 +21,7 @@ function businessTables(store: DemoStore) {
 }
 
 function fill<T extends { id: string }>(table: Map<string, T>, records: readonly T[]): void {
-  for (const record of records) table.set(record.id, deepCopy(record));
+  for (const record of records) table.set(record.id, record);
 }
 
 /**
@@ -48,10 +47,10 @@ function seedDemoShop(store: DemoStore, payload: DemoSeedPayload): ShopSettings 
   const shop = payload.settings;
   store.settings = {
     shopName: shop.shopName,
-    address: { ...shop.address },
+    address: shop.address,
     phone: shop.phone,
     email: shop.email,
-    businessHours: deepCopy(shop.businessHours),
+    businessHours: shop.businessHours,
     appearance: shop.appearance ?? 'system',
     loginEnabled: false,
     demoMode: true,

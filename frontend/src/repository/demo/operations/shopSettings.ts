@@ -11,7 +11,7 @@ const backupSchedules = ['daily', 'on_exit', 'daily_and_on_exit', 'disabled'];
 function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput): ShopSettings {
   const settings: ShopSettings = { ...store.settings };
   if (changes.shopName != null) settings.shopName = requireText(changes.shopName, 'Shop name');
-  if (changes.address != null) settings.address = { ...changes.address };
+  if (changes.address != null) settings.address = changes.address;
   if (changes.phone != null) {
     checkPhoneDigits(changes.phone, 'Shop phone');
     settings.phone = changes.phone.trim();
@@ -20,7 +20,7 @@ function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput):
     checkEmail(changes.email.trim());
     settings.email = changes.email.trim();
   }
-  if (changes.businessHours != null) settings.businessHours = structuredClone(changes.businessHours);
+  if (changes.businessHours != null) settings.businessHours = changes.businessHours;
   if (changes.appearance != null) settings.appearance = requireOneOf(changes.appearance, appearances, 'Appearance');
   if (changes.loginEnabled != null) settings.loginEnabled = changes.loginEnabled === true;
   if (changes.backupSchedule != null)
