@@ -14,7 +14,7 @@ describe.each(['America/Chicago', 'Pacific/Auckland'])('the demo data set in %s'
   useTimeZone(zone);
 
   it.each(referenceWeek.map((reference) => [reference.toISOString(), reference]))(
-    'has the shop of the specification for %s',
+    'has the whole demo shop for the reference %s',
     (_label, reference) => {
       const set = generateDemoDataSet(reference);
       const history = idsOf(set.appointments, '-history-');
