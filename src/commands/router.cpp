@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "commands/global_search_command.h"
+#include "commands/messaging_token_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
+#include "commands/service_admin_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -17,6 +19,12 @@ constexpr CommandSpec kCommands[] = {
     {"verify_database", CommandMode::sync, prepare_verify_database},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
+    {"service_admin_status", CommandMode::sync, prepare_service_admin_status},
+    {"service_admin_provision", CommandMode::sync, prepare_service_admin_provision},
+    {"service_admin_login", CommandMode::sync, prepare_service_admin_login},
+    {"service_admin_logout", CommandMode::sync, prepare_service_admin_logout},
+    {"service_admin_rotate_password", CommandMode::sync, prepare_service_admin_rotate_password},
+    {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 
 // A command that throws has failed in a way its own sentences do not cover;
@@ -52,9 +60,7 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
-      reply(run_guarded(name, job));
-    });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
   }
   return true;
 }

@@ -1,14 +1,15 @@
 #include "runtime/startup.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <system_error>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "runtime/backup_paths.h"
+#include "service/os_secret_store.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -31,8 +32,7 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error))
-    error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
   if (error)
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));
@@ -63,7 +63,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   state.manage(std::move(application), std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
-               std::make_shared<ServiceState>());
+               build_service_state(std::make_shared<service::OsSecretStore>()));
   return {};
 }
 

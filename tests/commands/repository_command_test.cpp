@@ -14,6 +14,7 @@
 #include "database/migrations.h"
 #include "repository/core/time.h"
 #include "runtime/logging.h"
+#include "service/service_admin_session.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::commands {
@@ -90,9 +91,7 @@ class RepositoryCommandTest : public ::testing::Test {
   }
 
   void start_service_admin(std::int64_t idle_ms) {
-    const std::int64_t now = repository::now_unix_ms();
-    std::lock_guard lock(service_->mutex);
-    service_->admin_session = runtime::ServiceAdminSession{true, now - idle_ms, now - idle_ms};
+    service::open_service_admin_session(service_->admin_session, repository::now_unix_ms() - idle_ms);
   }
 
   CommandReply invoke(const Json& args) {
@@ -116,8 +115,8 @@ class RepositoryCommandTest : public ::testing::Test {
     const CommandReply reply = run(operation);
     if (reply.ok) return kDispatched;
     const std::string sentence = reply.value.get<std::string>();
-    const bool refused_by_rules = sentence == kSignIn || sentence == kServiceAdmin ||
-                                  sentence.starts_with("Your role does not have the ");
+    const bool refused_by_rules =
+        sentence == kSignIn || sentence == kServiceAdmin || sentence.starts_with("Your role does not have the ");
     return refused_by_rules ? sentence : kDispatched;
   }
 
@@ -192,10 +191,7 @@ TEST_F(RepositoryCommandTest, SignInPermissionAndServiceAdminRules) {
   for (const auto& [setting, who, service_admin, operation, expected] : rules) {
     store_login_setting(setting == kNotJson ? "yes please" : setting);
     sign_in(who);
-    {
-      std::lock_guard lock(service_->mutex);
-      service_->admin_session.reset();
-    }
+    service::end_service_admin_session(service_->admin_session);
     if (service_admin) start_service_admin(0);
     EXPECT_EQ(outcome(operation), expected) << operation << " with setting " << (setting ? setting : "(none)")
                                             << ", who " << static_cast<int>(who) << ", service admin " << service_admin;
@@ -211,16 +207,13 @@ TEST_F(RepositoryCommandTest, ASettingThatCannotBeReadCountsAsSignInOn) {
 TEST_F(RepositoryCommandTest, AServiceAdminSessionExpiresAfterTwentyIdleMinutesAndIsRenewedByUse) {
   start_service_admin(1'000'000);
   EXPECT_EQ(outcome("getMessagingStatus"), kDispatched);
-  {
-    std::lock_guard lock(service_->mutex);
-    ASSERT_TRUE(service_->admin_session);
-    EXPECT_GT(service_->admin_session->last_activity_ms, repository::now_unix_ms() - 60'000);
-  }
+  const auto renewed = service::service_admin_last_activity(service_->admin_session);
+  ASSERT_TRUE(renewed);
+  EXPECT_GT(*renewed, repository::now_unix_ms() - 60'000);
 
   start_service_admin(1'200'001);
-  EXPECT_EQ(outcome("getMessagingStatus"), kServiceAdmin);
-  std::lock_guard lock(service_->mutex);
-  EXPECT_FALSE(service_->admin_session);
+  EXPECT_EQ(outcome("saveTwilioConfiguration"), kServiceAdmin);
+  EXPECT_FALSE(service::service_admin_last_activity(service_->admin_session));
 }
 
 TEST_F(RepositoryCommandTest, ADispatchedOperationAnswersWithItsResult) {

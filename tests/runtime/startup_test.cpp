@@ -1,10 +1,12 @@
+#include "runtime/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "database/connection.h"
 #include "runtime/backup_paths.h"
-#include "runtime/startup.h"
+#include "service/os_secret_store.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::runtime {
@@ -25,7 +27,19 @@ TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
   EXPECT_EQ(state.application()->backup.backup_directory, dir / "home/data/backups");
   EXPECT_TRUE(state.session() && !state.session()->current());
   EXPECT_TRUE(state.triggers() && !state.triggers()->exit_backup_handled);
-  EXPECT_TRUE(state.service());
+  ASSERT_TRUE(state.service() && state.service()->secret_store);
+  EXPECT_EQ(state.service()->secret_store->debug_name(), "OsSecretStore");
+  EXPECT_FALSE(service::service_admin_last_activity(state.service()->admin_session));
+}
+
+TEST(StartUp, TheProcessWideSecretStoreKeepsTheFirstStoreInstalled) {
+  (void)build_service_state(std::make_shared<service::OsSecretStore>());
+  const auto installed = service::process_secret_store();
+  ASSERT_TRUE(installed);
+  const auto second_store = std::make_shared<service::OsSecretStore>();
+  const auto second = build_service_state(second_store);
+  EXPECT_EQ(second->secret_store, second_store);
+  EXPECT_EQ(service::process_secret_store(), installed);
 }
 
 TEST(StartUp, AnUnresolvedDirectoryStopsWithTheShellText) {
@@ -42,7 +56,7 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     const char* blocked;  // a file standing where this folder must go
     const char* role;
   };
-  const Case cases[] = {{"data", "business data"}, {"data/attachments", "attachments"}, {"data/backups", "backup"},
+  const Case cases[] = {{"data", "business data"},  {"data/attachments", "attachments"}, {"data/backups", "backup"},
                         {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
   for (const auto& c : cases) {
     testing::TempDir dir;
@@ -51,8 +65,8 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     ManagedState state;
     auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
     ASSERT_FALSE(ready) << c.blocked;
-    const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
-                               (dir / c.blocked).string() + ": ";
+    const std::string prefix =
+        "Tolvane could not create its " + std::string(c.role) + " directory at " + (dir / c.blocked).string() + ": ";
     EXPECT_EQ(ready.error().substr(0, prefix.size()), prefix) << ready.error();
     EXPECT_FALSE(state.application());
   }
@@ -84,8 +98,8 @@ TEST(PathInsideBaseDir, JudgesComponentsNotText) {
       {"/d/data", "/d/data/tolvane.sqlite3", true},
       {"/d/data", "/d/data/./attachments", true},
       {"/d/data/", "/d/data/backups", true},
-      {"/d/data", "/d/data", false},                // nothing after the base
-      {"/d/data", "/d/data-old/backups", false},    // a text prefix is not a folder
+      {"/d/data", "/d/data", false},              // nothing after the base
+      {"/d/data", "/d/data-old/backups", false},  // a text prefix is not a folder
       {"/d/data", "/d/data/../elsewhere", false},
       {"/d/data", "/d/data/a/../../x", false},
       {"/d/data", "/etc/passwd", false},
