@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cstddef>
 #include <mutex>
 
 #include "repository/core/validators.h"
@@ -9,29 +11,26 @@
 namespace tolvane::service {
 namespace {
 
+struct SecretNames {
+  std::string_view user_name;
+  std::string_view environment_variable;
+};
+
+// By SecretKind, in its order.
+constexpr std::array<SecretNames, 2> kNames = {{
+    {"messaging.auth_token", "TOLVANE_TWILIO_AUTH_TOKEN"},
+    {"remote_support.unattended_password", "TOLVANE_UNATTENDED_SUPPORT_PASSWORD"},
+}};
+
 std::mutex process_store_mutex;
 std::shared_ptr<SecretStore> process_store;
 
 }  // namespace
 
-std::string_view credential_user_name(SecretKind kind) {
-  switch (kind) {
-    case SecretKind::messaging_auth_token:
-      return "messaging.auth_token";
-    case SecretKind::unattended_remote_support_password:
-      return "remote_support.unattended_password";
-  }
-  return {};
-}
+std::string_view credential_user_name(SecretKind kind) { return kNames[static_cast<std::size_t>(kind)].user_name; }
 
 std::string_view environment_fallback(SecretKind kind) {
-  switch (kind) {
-    case SecretKind::messaging_auth_token:
-      return "TOLVANE_TWILIO_AUTH_TOKEN";
-    case SecretKind::unattended_remote_support_password:
-      return "TOLVANE_UNATTENDED_SUPPORT_PASSWORD";
-  }
-  return {};
+  return kNames[static_cast<std::size_t>(kind)].environment_variable;
 }
 
 std::string SecretStoreError::technical_text() const {
