@@ -1,10 +1,10 @@
 #include "runtime/startup.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <system_error>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "database/migrations.h"
 #include "platform/directories.h"
@@ -32,7 +32,8 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && !std::filesystem::is_directory(path, error))
+    error = std::make_error_code(std::errc::not_a_directory);
   if (error)
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));

@@ -9,8 +9,9 @@ std::shared_ptr<ServiceState> build_service_state(std::shared_ptr<service::Secre
   return state;
 }
 
-void ManagedState::manage(std::shared_ptr<const ApplicationState> application, std::shared_ptr<SessionState> session,
-                          std::shared_ptr<BackupTriggers> triggers, std::shared_ptr<ServiceState> service) {
+void ManagedState::manage(std::shared_ptr<const ApplicationState> application,
+                          std::shared_ptr<SessionState> session, std::shared_ptr<BackupTriggers> triggers,
+                          std::shared_ptr<ServiceState> service) {
   std::lock_guard lock(mutex_);
   // Registered once; a second registration keeps the first objects.
   if (application_) return;

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "database/database_error.h"
+#include "util/expected.h"
 
 namespace tolvane::service {
 

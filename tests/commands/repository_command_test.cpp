@@ -115,8 +115,8 @@ class RepositoryCommandTest : public ::testing::Test {
     const CommandReply reply = run(operation);
     if (reply.ok) return kDispatched;
     const std::string sentence = reply.value.get<std::string>();
-    const bool refused_by_rules =
-        sentence == kSignIn || sentence == kServiceAdmin || sentence.starts_with("Your role does not have the ");
+    const bool refused_by_rules = sentence == kSignIn || sentence == kServiceAdmin ||
+                                  sentence.starts_with("Your role does not have the ");
     return refused_by_rules ? sentence : kDispatched;
   }
 

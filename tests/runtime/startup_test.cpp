@@ -1,11 +1,10 @@
-#include "runtime/startup.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "database/connection.h"
 #include "runtime/backup_paths.h"
+#include "runtime/startup.h"
 #include "service/os_secret_store.h"
 #include "support/temp_dir.h"
 
@@ -56,7 +55,7 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     const char* blocked;  // a file standing where this folder must go
     const char* role;
   };
-  const Case cases[] = {{"data", "business data"},  {"data/attachments", "attachments"}, {"data/backups", "backup"},
+  const Case cases[] = {{"data", "business data"}, {"data/attachments", "attachments"}, {"data/backups", "backup"},
                         {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
   for (const auto& c : cases) {
     testing::TempDir dir;
@@ -65,8 +64,8 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     ManagedState state;
     auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
     ASSERT_FALSE(ready) << c.blocked;
-    const std::string prefix =
-        "Tolvane could not create its " + std::string(c.role) + " directory at " + (dir / c.blocked).string() + ": ";
+    const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
+                               (dir / c.blocked).string() + ": ";
     EXPECT_EQ(ready.error().substr(0, prefix.size()), prefix) << ready.error();
     EXPECT_FALSE(state.application());
   }
@@ -98,8 +97,8 @@ TEST(PathInsideBaseDir, JudgesComponentsNotText) {
       {"/d/data", "/d/data/tolvane.sqlite3", true},
       {"/d/data", "/d/data/./attachments", true},
       {"/d/data/", "/d/data/backups", true},
-      {"/d/data", "/d/data", false},              // nothing after the base
-      {"/d/data", "/d/data-old/backups", false},  // a text prefix is not a folder
+      {"/d/data", "/d/data", false},                // nothing after the base
+      {"/d/data", "/d/data-old/backups", false},    // a text prefix is not a folder
       {"/d/data", "/d/data/../elsewhere", false},
       {"/d/data", "/d/data/a/../../x", false},
       {"/d/data", "/etc/passwd", false},
