@@ -13,7 +13,6 @@
 //
 // Asynchronous: prepared on the calling thread, run on the worker pool.
 
-#include <cstdint>
 #include <string>
 
 #include "commands/router.h"
@@ -30,10 +29,5 @@ CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
 CommandReply run_repository_command(const std::string& operation, const Json& args,
                                     const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service);
-
-// True while the Service Admin session is authenticated and its last activity
-// lies at most 1,200,000 ms before `now_ms`; asking renews it to `now_ms`. An
-// expired session is cleared and answers false.
-bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms);
 
 }  // namespace tolvane::commands

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "database/migrations.h"
+#include "service/secret_store.h"
+#include "service/service_admin_session.h"
 
 namespace tolvane::runtime {
 
@@ -79,17 +81,15 @@ struct BackupTriggers {
   std::atomic<bool> exit_backup_handled{false};
 };
 
-// The technician mode's session.
-struct ServiceAdminSession {
-  bool authenticated = false;
-  std::int64_t authenticated_at_ms = 0;
-  std::int64_t last_activity_ms = 0;
+// The technician mode's session and the store of the program's secrets.
+struct ServiceState {
+  service::ServiceAdminSessionSlot admin_session;
+  std::shared_ptr<service::SecretStore> secret_store;
 };
 
-struct ServiceState {
-  mutable std::mutex mutex;
-  std::optional<ServiceAdminSession> admin_session;
-};
+// ServiceState with an empty session and `secret_store`, which is also
+// installed as the process-wide secret store unless one is installed already.
+[[nodiscard]] std::shared_ptr<ServiceState> build_service_state(std::shared_ptr<service::SecretStore> secret_store);
 
 // The registry through which commands reach the managed state. Start-up fills
 // it once; before that every member is empty and commands that need state are

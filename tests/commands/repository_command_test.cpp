@@ -10,6 +10,7 @@
 #include "database/connection.h"
 #include "repository/core/time.h"
 #include "runtime/logging.h"
+#include "service/service_admin_session.h"
 
 namespace tolvane::commands {
 namespace {
@@ -78,9 +79,7 @@ class RepositoryCommandTest : public testing::StartedApplication {
   }
 
   void start_service_admin(std::int64_t idle_ms) {
-    const std::int64_t now = repository::now_unix_ms();
-    std::lock_guard lock(state_.service()->mutex);
-    state_.service()->admin_session = runtime::ServiceAdminSession{true, now - idle_ms, now - idle_ms};
+    service::open_service_admin_session(state_.service()->admin_session, repository::now_unix_ms() - idle_ms);
   }
 
   CommandReply run(const std::string& operation, Json args = Json::array()) {
@@ -166,10 +165,7 @@ TEST_F(RepositoryCommandTest, SignInPermissionAndServiceAdminRules) {
   for (const auto& [setting, who, service_admin, operation, expected] : rules) {
     store_login_setting(setting == kNotJson ? "yes please" : setting);
     sign_in(who);
-    {
-      std::lock_guard lock(state_.service()->mutex);
-      state_.service()->admin_session.reset();
-    }
+    service::end_service_admin_session(state_.service()->admin_session);
     if (service_admin) start_service_admin(0);
     EXPECT_EQ(outcome(operation), expected) << operation << " with setting " << (setting ? setting : "(none)")
                                             << ", who " << static_cast<int>(who) << ", service admin " << service_admin;
@@ -227,16 +223,13 @@ TEST_F(RepositoryCommandTest, ASettingThatCannotBeReadCountsAsSignInOn) {
 TEST_F(RepositoryCommandTest, AServiceAdminSessionExpiresAfterTwentyIdleMinutesAndIsRenewedByUse) {
   start_service_admin(1'000'000);
   EXPECT_EQ(outcome("getMessagingStatus"), kDispatched);
-  {
-    std::lock_guard lock(state_.service()->mutex);
-    ASSERT_TRUE(state_.service()->admin_session);
-    EXPECT_GT(state_.service()->admin_session->last_activity_ms, repository::now_unix_ms() - 60'000);
-  }
+  const auto renewed = service::service_admin_last_activity(state_.service()->admin_session);
+  ASSERT_TRUE(renewed);
+  EXPECT_GT(*renewed, repository::now_unix_ms() - 60'000);
 
   start_service_admin(1'200'001);
-  EXPECT_EQ(outcome("getMessagingStatus"), kServiceAdmin);
-  std::lock_guard lock(state_.service()->mutex);
-  EXPECT_FALSE(state_.service()->admin_session);
+  EXPECT_EQ(outcome("saveTwilioConfiguration"), kServiceAdmin);
+  EXPECT_FALSE(service::service_admin_last_activity(state_.service()->admin_session));
 }
 
 TEST_F(RepositoryCommandTest, ADispatchedOperationAnswersWithItsResult) {
