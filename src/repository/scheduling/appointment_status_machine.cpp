@@ -105,7 +105,7 @@ RepositoryResult<Json> handle_transition_appointment(const RepositoryContext& co
           return Unexpected(cancellation_reason_required());
 
         const std::int64_t now = now_unix_ms();
-        const std::string_view reason = trim_white_space(input->reason.value_or(""));
+        const std::string reason(trim_white_space(input->reason.value_or("")));
         connection.prepare(kMoveAppointment).bind_all(input->status, now, reason, row_id).run();
         connection.prepare(kGiveHistoryReason).bind_all(reason, row_id).run();
 
