@@ -124,15 +124,18 @@ TEST_F(AppointmentQueriesTest, ConflictsAreTheGroomersLiveVisitsOverlappingTheIn
   visit(0, groomer_row_, "cancelled");
   visit(0, groomer_row_, "completed");
   visit(0, std::nullopt);
+  execute("UPDATE appointments SET ends_at=ends_at+72*3600000 WHERE public_id=?1", visit(-48, groomer_row_));
   execute(
       "INSERT INTO schedule_blocks (staff_id,block_type,title,starts_at,ends_at,timezone) "
       "VALUES (NULL,'shop_closure','Closed',0,4102444800000,'UTC')");
 
   using Ids = std::vector<std::string>;
-  EXPECT_EQ(ids_of(conflicts(at("10:30"), at("12:00"))), (Ids{ten, half_past_eleven}));
-  EXPECT_EQ(ids_of(conflicts(at("09:00"), at("10:01"))), Ids{ten});
-  EXPECT_EQ(ids_of(conflicts(at("11:00"), at("11:30"))), Ids{});
-  EXPECT_EQ(ids_of(conflicts(at("09:00"), at("13:00"), ten)), Ids{half_past_eleven});
+  const std::string long_visit = text("SELECT public_id FROM appointments WHERE ends_at-starts_at>86400000");
+  EXPECT_EQ(ids_of(conflicts(at("10:30"), at("12:00"))), (Ids{long_visit, ten, half_past_eleven}));
+  EXPECT_EQ(ids_of(conflicts(at("09:00"), at("10:01"))), (Ids{long_visit, ten}));
+  EXPECT_EQ(ids_of(conflicts(at("11:00"), at("11:30"))), Ids{long_visit});
+  EXPECT_EQ(ids_of(conflicts(at("11:00", "2025-03-04"), at("12:00", "2025-03-04"))), Ids{});
+  EXPECT_EQ(ids_of(conflicts(at("09:00"), at("13:00"), ten)), (Ids{long_visit, half_past_eleven}));
 
   const std::string retired = add_staff({.display_name = "Old", .status = "inactive", .roles = {}});
   EXPECT_TRUE(conflicts(at("09:00"), at("13:00"), nullptr, retired).empty());

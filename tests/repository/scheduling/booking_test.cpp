@@ -32,13 +32,14 @@ class BookingTest : public testing::AppointmentBook {
                                                  .completed_at = starts_at + hours * kHour});
   }
 
-  void block(std::int64_t starts_at, std::optional<std::int64_t> staff, std::string_view type = "break") {
+  void block(std::int64_t starts_at, std::optional<std::int64_t> staff, std::string_view type = "break",
+             std::int64_t hours = 1) {
     auto connection = connect();
     connection
         .prepare(
             "INSERT INTO schedule_blocks (staff_id,block_type,title,starts_at,ends_at,timezone) "
-            "VALUES (?1,?2,'Lunch',?3,?4,'UTC')")
-        .bind_all(staff, type, starts_at, starts_at + kHour)
+            "VALUES (?1,?2,'Away',?3,?4,'UTC')")
+        .bind_all(staff, type, starts_at, starts_at + hours * kHour)
         .run();
   }
 
@@ -187,6 +188,13 @@ TEST_F(BookingTest, TheOverlapRuleCountsLiveVisitsAndBlocksOfTheGroomerOrTheShop
   block(wednesday + 10 * kHour, groomer_row_, "vacation");
   block(wednesday + 12 * kHour, colleague);
   block(thursday + 10 * kHour, std::nullopt, "shop_closure");
+  // Longer than a day: a visit over the weekend, one of exactly a day, a week
+  // of vacation and a three-day closure.
+  const std::int64_t next_week = monday + 7 * 24 * kHour;
+  occupy(thursday + 24 * kHour + 9 * kHour, groomer_row_, "confirmed", 48);  // Friday 09:00 to Sunday 09:00
+  occupy(next_week + 9 * kHour, groomer_row_, "scheduled", 24);
+  block(next_week + 48 * kHour, groomer_row_, "vacation", 7 * 24);
+  block(next_week + 10 * 24 * kHour, std::nullopt, "shop_closure", 3 * 24);
 
   const struct {
     std::string starts_at;
@@ -215,6 +223,15 @@ TEST_F(BookingTest, TheOverlapRuleCountsLiveVisitsAndBlocksOfTheGroomerOrTheShop
       {at("09:30", "2025-03-06"), 60, false, {}},  // a shop-wide block blocks every groomer
       {at("09:30", "2025-03-06"), 60, false, {{"groomerId", colleague_id}}},
       {at("09:30", "2025-03-06"), 60, true, {{"allowOverlap", true}}},
+      {at("12:00", "2025-03-08"), 60, false, {}},  // inside the weekend visit
+      {at("08:30", "2025-03-09"), 60, false, {}},
+      {at("09:00", "2025-03-09"), 60, true, {}},
+      {at("08:59", "2025-03-11"), 60, false, {}},  // the last minute of the day-long visit
+      {at("09:00", "2025-03-11"), 60, true, {}},
+      {at("10:00", "2025-03-15"), 60, false, {}},  // vacation
+      {at("00:00", "2025-03-19"), 60, true, {}},
+      {at("10:00", "2025-03-21"), 60, false, {{"groomerId", colleague_id}}},  // the closure
+      {at("10:00", "2025-03-23"), 60, true, {{"groomerId", colleague_id}}},
   };
   for (const auto& [starts_at, minutes, free, extra] : cases) {
     Json changes = {{"startsAt", starts_at}, {"durationMinutes", minutes}};
