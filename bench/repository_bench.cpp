@@ -181,9 +181,10 @@ std::vector<BenchOperation> bench_operations() {
 
 std::string rfc3339(std::int64_t unix_ms) { return *repository::format_rfc3339_ms(unix_ms); }
 
-// The appointment book: one groomer's day and week half a year back (pages of
-// 200, the most the page can ask for), the whole shop's day, a busy future
-// morning's conflicts, and a booking into a free evening a month ahead.
+// The appointment book: one appointment, one groomer's day and week half a
+// year back (pages of 200, the most the page can ask for), the whole shop's
+// day, a busy future morning's conflicts, and a booking into a free evening a
+// month ahead.
 std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms) {
   constexpr std::int64_t kDay = 86'400'000;
   const std::int64_t past_day = (now_unix_ms / kDay - 180) * kDay;
@@ -206,6 +207,8 @@ std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms
                                 {{"serviceId", first_text("SELECT public_id FROM services WHERE name='Nail Trim'")}}})},
   };
   std::vector<BenchOperation> operations = {
+      {"getAppointment", "getAppointment",
+       Json::array({first_text("SELECT public_id FROM appointments WHERE id=150000")})},
       {"listAppointments/groomer-day", "listAppointments", Json::array({groomer_day})},
       {"listAppointments/groomer-week", "listAppointments", Json::array({groomer_week})},
       {"listAppointments/shop-day", "listAppointments", Json::array({day})},
