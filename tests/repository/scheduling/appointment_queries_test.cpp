@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int64_t kHour = 3'600'000;
 constexpr std::int64_t kMonday10 = testing::kVisitStartsAt + kHour;  // 2025-03-03T10:00:00Z
-constexpr const char* kUnknownId = "0123456789abcdef0123456789abcdef";
+using testing::kUnknownId;
 
 class AppointmentQueriesTest : public testing::AppointmentBook {
  protected:

@@ -11,7 +11,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr const char* kUnknownId = "0123456789abcdef0123456789abcdef";
+using testing::kUnknownId;
 
 // The moves the shop may make, and no others.
 const std::set<std::pair<std::string, std::string>> kAllowedMoves = {

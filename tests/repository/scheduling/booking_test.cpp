@@ -97,7 +97,7 @@ TEST_F(BookingTest, TheChecksRunInOrderAndARefusedBookingLeavesNothingBehind) {
       .run();
   const std::string spa = testing::public_id_of(connection, "services", connection.last_insert_rowid());
   occupy(kMonday + 9 * kHour, groomer_row_);
-  const Json unknown = "0123456789abcdef0123456789abcdef";
+  const Json unknown = testing::kUnknownId;
   const Json series =
       testing::public_id_of(connection, "recurring_appointments",
                             testing::insert_series_row(connection, {.client_id = client_row_, .pet_id = pet_row_}));

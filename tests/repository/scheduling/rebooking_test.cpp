@@ -39,9 +39,9 @@ class RebookingTest : public testing::AppointmentBook {
   }
 
   Json rebook(const Json& changes = Json::object()) {
-    Json input = {{"appointmentId", earlier_}, {"startsAt", at("09:00", "2025-03-10")}};
-    input.update(changes);
-    return call("rebookAppointment", Json::array({input}));
+    return call(
+        "rebookAppointment",
+        Json::array({changed({{"appointmentId", earlier_}, {"startsAt", at("09:00", "2025-03-10")}}, changes)}));
   }
 
   std::string earlier_;

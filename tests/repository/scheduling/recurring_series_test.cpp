@@ -14,7 +14,7 @@ namespace {
 using testing::kOverlapSentence;
 using tolvane::testing::keys_of;
 
-constexpr const char* kUnknownId = "0123456789abcdef0123456789abcdef";
+using testing::kUnknownId;
 
 class RecurringSeriesTest : public testing::AppointmentBook {
  protected:
@@ -33,27 +33,23 @@ class RecurringSeriesTest : public testing::AppointmentBook {
                     .get<std::string>();
   }
 
+  // Occurrences every 2 weeks from Monday 3 March at 09:00, 3 of them, `changes` laid over that.
+  Json series_input(const Json& changes) const {
+    return changed({{"templateAppointmentId", template_},
+                    {"firstStartsAt", at("09:00")},
+                    {"intervalWeeks", 2},
+                    {"occurrenceCount", 3}},
+                   changes);
+  }
   Json create(const Json& changes = Json::object()) {
-    Json input = {{"templateAppointmentId", template_},
-                  {"firstStartsAt", at("09:00")},
-                  {"intervalWeeks", 2},
-                  {"occurrenceCount", 3}};
-    input.update(changes);
-    return call("createRecurrence", Json::array({input}));
+    return call("createRecurrence", Json::array({series_input(changes)}));
   }
   std::string create_refused(const Json& changes) {
-    Json input = {{"templateAppointmentId", template_},
-                  {"firstStartsAt", at("09:00")},
-                  {"intervalWeeks", 2},
-                  {"occurrenceCount", 3}};
-    input.update(changes);
-    return refusal("createRecurrence", Json::array({input}));
+    return refusal("createRecurrence", Json::array({series_input(changes)}));
   }
 
   Json update(const std::string& series, const Json& changes) {
-    Json input = {{"seriesId", series}, {"mode", "all"}};
-    input.update(changes);
-    return call("updateRecurrenceSeries", Json::array({input}));
+    return call("updateRecurrenceSeries", Json::array({changed({{"seriesId", series}, {"mode", "all"}}, changes)}));
   }
 
   // "index:status@start" of each occurrence, in index order.

@@ -67,8 +67,7 @@ TEST_F(ReschedulingTest, EndedVisitsStayAndTheNewSlotIsChecked) {
   execute("UPDATE appointments SET status='no_show',no_show_at=1 WHERE public_id=?1", other);
   EXPECT_EQ(refused(other, {{"startsAt", "not a time"}}),
             "Completed, cancelled, and no-show appointments cannot be rescheduled.");
-  EXPECT_EQ(refused("0123456789abcdef0123456789abcdef", {{"startsAt", at("14:00")}}),
-            "That appointment no longer exists.");
+  EXPECT_EQ(refused(testing::kUnknownId, {{"startsAt", at("14:00")}}), "That appointment no longer exists.");
   EXPECT_EQ(refusal("rescheduleAppointment", Json::array({id})), "The schedule changes is required.");
 }
 

@@ -13,23 +13,17 @@ namespace {
 
 using tolvane::testing::keys_of;
 
-constexpr const char* kUnknownId = "0123456789abcdef0123456789abcdef";
+using testing::kUnknownId;
 
 class ScheduleBlocksTest : public testing::AppointmentBook {
  protected:
   Json block_input(const Json& changes) const {
-    Json input = {{"staffId", groomer_},
-                  {"blockType", "break"},
-                  {"title", "Lunch"},
-                  {"startsAt", at("12:00")},
-                  {"endsAt", at("13:00")}};
-    for (auto change = changes.begin(); change != changes.end(); ++change) {
-      if (change.value().is_null())
-        input.erase(change.key());
-      else
-        input[change.key()] = change.value();
-    }
-    return input;
+    return changed({{"staffId", groomer_},
+                    {"blockType", "break"},
+                    {"title", "Lunch"},
+                    {"startsAt", at("12:00")},
+                    {"endsAt", at("13:00")}},
+                   changes);
   }
   Json create(const Json& changes = Json::object()) {
     return call("createScheduleBlock", Json::array({block_input(changes)}));

@@ -13,14 +13,12 @@ namespace {
 
 using tolvane::testing::keys_of;
 
-constexpr const char* kUnknownId = "0123456789abcdef0123456789abcdef";
+using testing::kUnknownId;
 
 class WaitlistTest : public testing::AppointmentBook {
  protected:
   Json entry_input(const Json& changes) const {
-    Json input = {{"clientId", client_}, {"petId", pet_}, {"serviceIds", Json::array({bath_})}};
-    input.update(changes);
-    return input;
+    return changed({{"clientId", client_}, {"petId", pet_}, {"serviceIds", Json::array({bath_})}}, changes);
   }
   Json add(const Json& changes = Json::object()) {
     return call("addWaitlistEntry", Json::array({entry_input(changes)}));
@@ -32,9 +30,7 @@ class WaitlistTest : public testing::AppointmentBook {
     return call("updateWaitlistEntry", Json::array({id, changes}));
   }
   Json book_entry(const std::string& id, const Json& changes = Json::object()) {
-    Json input = {{"entryId", id}, {"startsAt", at("09:00")}};
-    input.update(changes);
-    return call("bookFromWaitlist", Json::array({input}));
+    return call("bookFromWaitlist", Json::array({changed({{"entryId", id}, {"startsAt", at("09:00")}}, changes)}));
   }
   std::string book_refused(const std::string& id) {
     return refusal("bookFromWaitlist", Json::array({{{"entryId", id}, {"startsAt", at("14:00")}}}));
