@@ -18,9 +18,10 @@ namespace {
 // Every stored status: the table's CHECK allows no other, so this condition
 // selects every row, and with it a time range alone can be read through the
 // (status, starts_at) index instead of the whole table.
-constexpr std::string_view kAnyStatus =
-    "status IN ('scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup','completed',"
-    "'cancelled','no_show')";
+const std::string& any_status() {
+  static const std::string condition = "status IN (" + appointment_statuses_sql() + ")";
+  return condition;
+}
 
 // The WHERE clause of a listing: one fixed condition per filter given, each
 // with its value bound, joined by AND.
@@ -74,7 +75,7 @@ RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
       if (auto valid = validate_appointment_status(word); !valid) return Unexpected(std::move(valid).error());
     filter.add("status IN (SELECT value FROM json_each(?))", Json(*options.statuses).dump());
   } else if (by_time && !options.client_id && !options.pet_id && !options.groomer_id) {
-    filter.add_fixed(kAnyStatus);
+    filter.add_fixed(any_status());
   }
   return filter;
 }

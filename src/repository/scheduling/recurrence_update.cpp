@@ -33,10 +33,6 @@ constexpr std::string_view kCancelOccurrence =
 constexpr std::string_view kRetimeOccurrence =
     "UPDATE appointments SET starts_at=?1,ends_at=?2,scheduled_date_local=?3,updated_at=?4 WHERE id=?5";
 
-constexpr std::string_view kLastLiveStart =
-    "SELECT max(starts_at) FROM appointments WHERE recurring_appointment_id=?1 AND status IN ('scheduled','confirmed',"
-    "'arrived','checked_in','in_progress','ready_for_pickup')";
-
 struct StoredSeries {
   std::int64_t interval_weeks = 0;
   std::optional<std::int64_t> occurrence_limit;
@@ -150,7 +146,10 @@ class SeriesChange {
 
   // The stored end date follows the last live occurrence, never before the first date.
   RepositoryResult<void> recompute_end_date() {
-    auto last = connection_.prepare(kLastLiveStart);
+    static const std::string last_live_start =
+        "SELECT max(starts_at) FROM appointments WHERE recurring_appointment_id=?1 AND status IN (" +
+        live_appointment_statuses_sql() + ")";
+    auto last = connection_.prepare(last_live_start);
     last.bind_int64(1, series_id_);
     if (!last.step() || last.column_is_null(0)) return {};
     auto date = utc_date_text(last.column_int64(0));
