@@ -9,6 +9,7 @@
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "runtime/backup_paths.h"
+#include "service/os_secret_store.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -63,7 +64,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   state.manage(std::move(application), std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
-               std::make_shared<ServiceState>());
+               build_service_state(std::make_shared<service::OsSecretStore>()));
   return {};
 }
 

@@ -39,6 +39,9 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // than a millisecond are dropped toward zero. Failures are InvalidDateTime.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text);
 
+// True for a clock time written "HH:MM", 00:00 to 23:59.
+[[nodiscard]] bool is_clock_time(std::string_view text);
+
 // "YYYY-MM-DD" of the instant's UTC date.
 [[nodiscard]] RepositoryResult<std::string> utc_date_text(std::int64_t unix_ms);
 
@@ -48,9 +51,6 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // Checks that `text` is a real calendar date written exactly "YYYY-MM-DD"
 // (nothing around it) and answers its year; InvalidDateTime otherwise.
 [[nodiscard]] RepositoryResult<int> parse_calendar_date(std::string_view text);
-
-// Whether `text` is exactly a wall-clock time "HH:MM" from 00:00 to 23:59.
-[[nodiscard]] bool is_clock_time(std::string_view text);
 
 // The operating system's clock for the backup writer: whole seconds x 1000 plus
 // the whole milliseconds of the remainder. A clock before 1970 is InvalidArchive.
