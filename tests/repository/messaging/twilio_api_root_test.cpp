@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "runtime/logging.h"
 #include "support/scoped_environment.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::repository {
 namespace {
@@ -34,7 +38,9 @@ TEST(TwilioApiRootTest, OnlyASchemeAndHostReplaceTwilios) {
   for (const auto& [value, origin] : cases) EXPECT_EQ(twilio_api_origin_override(value), origin) << value;
 }
 
-TEST(TwilioApiRootTest, TheVariableIsReadWhenAskedAndAnIgnoredOneLeavesTwilio) {
+TEST(TwilioApiRootTest, TheVariableIsReadWhenAskedLoggedAndAnIgnoredOneLeavesTwilio) {
+  const tolvane::testing::TempDir logs;
+  runtime::start_log(logs.path(), "Tolvane", false);
   {
     tolvane::testing::ScopedEnvironment root("TOLVANE_TWILIO_API_ROOT", "http://127.0.0.1:8181");
     read_twilio_api_origin_from_environment();
@@ -45,6 +51,14 @@ TEST(TwilioApiRootTest, TheVariableIsReadWhenAskedAndAnIgnoredOneLeavesTwilio) {
   }
   read_twilio_api_origin_from_environment();
   EXPECT_EQ(twilio_api_root(), "https://api.twilio.com/2010-04-01");
+  runtime::stop_log();
+
+  std::ifstream file(runtime::log_file_path(logs.path(), "Tolvane"));
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("[INFO] Twilio requests go to http://127.0.0.1:8181 (TOLVANE_TWILIO_API_ROOT is set)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[WARN] TOLVANE_TWILIO_API_ROOT is ignored"), std::string::npos) << log;
 }
 
 }  // namespace
