@@ -20,11 +20,9 @@ bool one_of(const std::array<std::string_view, N>& words, std::string_view word)
 
 bool is_message_type(std::string_view word) { return one_of(kMessageTypes, word); }
 
-bool is_message_channel(std::string_view word) { return one_of(kChannels, word); }
-
 RepositoryResult<void> check_message_words(std::string_view message_type, std::string_view channel) {
   if (!is_message_type(message_type)) return Unexpected(RepositoryError::validation("Choose a valid message type."));
-  if (!is_message_channel(channel)) return Unexpected(RepositoryError::validation("Choose a valid message channel."));
+  if (!one_of(kChannels, channel)) return Unexpected(RepositoryError::validation("Choose a valid message channel."));
   return {};
 }
 

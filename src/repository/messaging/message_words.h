@@ -14,11 +14,8 @@ namespace tolvane::repository {
 // appointment_confirmation, appointment_reminder, ready_for_pickup, cancellation, custom.
 [[nodiscard]] bool is_message_type(std::string_view word);
 
-// sms, email, test.
-[[nodiscard]] bool is_message_channel(std::string_view word);
-
 // Validation "Choose a valid message type." / "Choose a valid message channel."
-// unless both words are known.
+// unless both words are known (channels: sms, email, test).
 [[nodiscard]] RepositoryResult<void> check_message_words(std::string_view message_type, std::string_view channel);
 
 // The statuses a message may be logged with by hand: sent, draft, queued,

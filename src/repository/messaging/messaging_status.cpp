@@ -4,13 +4,13 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/messaging/test_sms_provider.h"
+#include "repository/messaging/twilio_sms_provider.h"
 #include "util/utf8.h"
 
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kTwilio = "Twilio";
-constexpr std::string_view kTestProvider = "Tolvane Test Provider";
 constexpr std::size_t kAccountSidHintCharacters = 6;
 
 constexpr std::string_view kUpsertTwilioRow =
@@ -27,13 +27,6 @@ std::string leading_characters(std::string_view text, std::size_t count) {
     length += character ? character->length : 1;
   }
   return std::string(text.substr(0, length));
-}
-
-// A sent text, trimmed; a blank one is none.
-std::optional<std::string> trimmed_or_none(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
 }
 
 RepositoryResult<void> check_input(const TwilioConfigurationInput& input) {
@@ -57,8 +50,9 @@ RepositoryResult<void> check_input(const TwilioConfigurationInput& input) {
 TwilioConfiguration merged_settings(const TwilioConfiguration& current, const TwilioConfigurationInput& input) {
   TwilioConfiguration merged = current;
   if (input.account_sid) merged.account_sid = std::string(trim_white_space(*input.account_sid));
-  if (input.from_number) merged.from_number = trimmed_or_none(*input.from_number);
-  if (input.messaging_service_sid) merged.messaging_service_sid = trimmed_or_none(*input.messaging_service_sid);
+  if (input.from_number) merged.from_number = non_blank(trim_white_space(*input.from_number));
+  if (input.messaging_service_sid)
+    merged.messaging_service_sid = non_blank(trim_white_space(*input.messaging_service_sid));
   if (input.enabled) merged.enabled = *input.enabled;
   return merged;
 }
@@ -106,7 +100,7 @@ MessagingStatus build_messaging_status(const TwilioConfiguration& settings) {
     status.twilio_status_detail = "Twilio is configured and sending live text messages.";
   else
     status.twilio_status_detail = "Twilio is configured. Turn it on to send live text messages.";
-  status.active_provider = configured && settings.enabled ? kTwilio : kTestProvider;
+  status.active_provider = configured && settings.enabled ? kTwilioProviderName : kTestSmsProviderName;
   const std::string_view account_sid = trim_white_space(settings.account_sid);
   if (!account_sid.empty()) status.account_sid_hint = leading_characters(account_sid, kAccountSidHintCharacters) + "…";
   status.from_number = settings.from_number;

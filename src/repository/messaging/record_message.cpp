@@ -17,10 +17,6 @@ constexpr std::string_view kInsertMessage =
     "recipient_label,subject,body,status,provider_message_id,failure_message,sent_at,created_at,updated_at) "
     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)";
 
-std::string trimmed_or_empty(const std::optional<std::string>& text) {
-  return std::string(trim_white_space(text.value_or("")));
-}
-
 // `text` trimmed when it is not blank, else `fallback`.
 std::string trimmed_or(const std::optional<std::string>& text, std::string fallback) {
   std::string trimmed = trimmed_or_empty(text);

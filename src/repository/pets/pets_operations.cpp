@@ -55,11 +55,6 @@ constexpr std::string_view kUpdatePet =
 constexpr std::string_view kArchivePet =
     "UPDATE pets SET status='archived', archived_at=coalesce(archived_at,?1), updated_at=?1 WHERE id=?2";
 
-// A free-text field as createPet stores it: trimmed, empty when absent.
-std::string trimmed_or_empty(const std::optional<std::string>& text) {
-  return std::string(trim_white_space(text.value_or("")));
-}
-
 RepositoryResult<void> check_name_species_sex_weight(const std::optional<std::string>& name,
                                                      const std::optional<std::string>& species,
                                                      const std::optional<std::string>& sex,
