@@ -61,8 +61,8 @@ struct TwilioSender {
 // one that is not blank, else the variable's value (trimmed), else none.
 [[nodiscard]] std::optional<std::string> resolve_twilio_auth_token();
 
-// Success when the settings can send, else the sentence of the first missing
-// piece: account SID, its form, a sender, the auth token.
+// Success when the settings can send, else the sentence of the first thing
+// they lack, checked in this order: account SID, its form, a sender, the auth token.
 [[nodiscard]] Expected<void, std::string> validate_twilio_configuration(const TwilioConfiguration& settings);
 
 }  // namespace tolvane::repository
