@@ -7,6 +7,11 @@
 #include "repository/clients/client_phones.h"
 #include "repository/clients/client_search.h"
 #include "repository/core/audit_operations.h"
+#include "repository/messaging/message_log.h"
+#include "repository/messaging/message_templates.h"
+#include "repository/messaging/messaging_status.h"
+#include "repository/messaging/record_message.h"
+#include "repository/messaging/send_sms.h"
 #include "repository/pets/attachments.h"
 #include "repository/pets/pet_photos.h"
 #include "repository/pets/pet_warnings.h"
@@ -142,14 +147,16 @@ constexpr OperationSpec kOperations[] = {
     {"deleteStaffAvailability", {arg::text("availability id")}, handle_delete_staff_availability},
 
     // Messaging.
-    {"getMessagingReadiness", {}, kNotBuiltYet},
-    {"getMessagingStatus", {}, kNotBuiltYet},
-    {"saveTwilioConfiguration", {arg::record("TwilioConfigurationInput", "Twilio settings")}, kNotBuiltYet},
-    {"listMessageTemplates", {}, kNotBuiltYet},
-    {"saveMessageTemplate", {arg::record("MessageTemplateUpdate", "template")}, kNotBuiltYet},
-    {"recordMessage", {arg::record("RecordMessageInput", "message")}, kNotBuiltYet},
-    {"listMessages", {arg::optional_record("MessageListOptions")}, kNotBuiltYet},
-    {"sendSms", {arg::record("SendSmsInput", "text message")}, kNotBuiltYet},
+    {"getMessagingReadiness", {}, handle_get_messaging_readiness},
+    {"getMessagingStatus", {}, handle_get_messaging_status},
+    {"saveTwilioConfiguration",
+     {arg::record("TwilioConfigurationInput", "Twilio settings")},
+     handle_save_twilio_configuration},
+    {"listMessageTemplates", {}, handle_list_message_templates},
+    {"saveMessageTemplate", {arg::record("MessageTemplateUpdate", "template")}, handle_save_message_template},
+    {"recordMessage", {arg::record("RecordMessageInput", "message")}, handle_record_message},
+    {"listMessages", {arg::optional_record("MessageListOptions")}, handle_list_messages},
+    {"sendSms", {arg::record("SendSmsInput", "text message")}, handle_send_sms},
 
     // Reports, exports, imports and demo data.
     {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},
