@@ -34,6 +34,8 @@
 #include "repository/staff/staff_credentials.h"
 #include "repository/staff/staff_list.h"
 #include "repository/staff/staff_records.h"
+#include "repository/visits/grooming_draft_operations.h"
+#include "repository/visits/grooming_history.h"
 
 namespace tolvane::repository {
 namespace {
@@ -118,14 +120,14 @@ constexpr OperationSpec kOperations[] = {
     {"checkInAppointment", {arg::text("appointment id"), arg::record("CheckInInput", "check-in")}, kNotBuiltYet},
     {"startGroom", {arg::text("appointment id")}, kNotBuiltYet},
     {"markReadyForPickup", {arg::text("appointment id")}, kNotBuiltYet},
-    {"getGroomingDraft", {arg::text("appointment id")}, kNotBuiltYet},
-    {"useLastGroom", {arg::text("appointment id")}, kNotBuiltYet},
+    {"getGroomingDraft", {arg::text("appointment id")}, handle_get_grooming_draft},
+    {"useLastGroom", {arg::text("appointment id")}, handle_use_last_groom},
     {"saveGroomingDraft",
      {arg::text("appointment id"), arg::record("GroomingDraftUpdate", "grooming notes")},
-     kNotBuiltYet},
+     handle_save_grooming_draft},
     {"completeGroom", {arg::text("appointment id"), arg::optional_record("GroomingDraftUpdate")}, kNotBuiltYet},
-    {"getLastGroomingRecord", {arg::text("pet id")}, kNotBuiltYet},
-    {"listGroomingRecords", {arg::text("pet id"), arg::page_request()}, kNotBuiltYet},
+    {"getLastGroomingRecord", {arg::text("pet id")}, handle_get_last_grooming_record},
+    {"listGroomingRecords", {arg::text("pet id"), arg::page_request()}, handle_list_grooming_records},
     {"listPricingRules", {arg::optional_text()}, kNotBuiltYet},
     {"savePricingRule", {arg::record("PricingRuleInput", "rule")}, kNotBuiltYet},
     {"deletePricingRule", {arg::text("rule id")}, kNotBuiltYet},

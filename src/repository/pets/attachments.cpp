@@ -20,6 +20,7 @@
 #include "repository/core/validators.h"
 #include "repository/pets/file_digest.h"
 #include "repository/pets/pet_photos.h"
+#include "repository/visits/grooming_draft.h"
 #include "util/text.h"
 
 namespace tolvane::repository {
@@ -71,11 +72,6 @@ constexpr std::string_view kLinkToGroomingRecord =
     "INSERT INTO grooming_record_attachments(grooming_record_id,attachment_id,attachment_role,caption) "
     "VALUES (?1,?2,?3,?4)";
 constexpr std::string_view kSelectAppointmentPetAndGroomer = "SELECT pet_id,groomer_id FROM appointments WHERE id=?1";
-constexpr std::string_view kSelectGroomingRecordOfAppointment =
-    "SELECT id FROM grooming_records WHERE appointment_id=?1";
-constexpr std::string_view kInsertGroomingRecord =
-    "INSERT INTO grooming_records(appointment_id,pet_id,groomer_id,groomed_at,created_at,updated_at) "
-    "VALUES (?1,?2,?3,?4,?4,?4)";
 
 RepositoryError too_large() { return RepositoryError::validation("Attachments must be 25 MB or smaller."); }
 RepositoryError not_a_regular_file() {
@@ -381,22 +377,6 @@ RepositoryResult<void> validate_attachment_relative_path(const std::filesystem::
   for (const auto& component : path)
     if (component == "..") return unsafe();
   return {};
-}
-
-RepositoryResult<std::int64_t> ensure_grooming_record_for_appointment(database::Connection& connection,
-                                                                      std::int64_t appointment_row_id,
-                                                                      std::int64_t pet_row_id,
-                                                                      std::optional<std::int64_t> groomer_row_id,
-                                                                      std::int64_t now_unix_ms) {
-  return returning_repository_errors([&]() -> RepositoryResult<std::int64_t> {
-    auto select = connection.prepare(kSelectGroomingRecordOfAppointment);
-    select.bind_int64(1, appointment_row_id);
-    if (select.step()) return select.column_int64(0);
-    connection.prepare(kInsertGroomingRecord)
-        .bind_all(appointment_row_id, pet_row_id, groomer_row_id, now_unix_ms)
-        .run();
-    return connection.last_insert_rowid();
-  });
 }
 
 RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context, const IngestAttachmentInput& input) {

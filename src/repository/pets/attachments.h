@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include "database/sqlite.h"
 #include "repository/core/arguments.h"
 #include "repository/core/context.h"
 #include "repository/core/decode.h"
@@ -78,12 +77,6 @@ struct Attachment {
 // UnsafeAttachmentPath unless `path` is relative, not empty, and made of
 // ordinary names (or ".") only.
 [[nodiscard]] RepositoryResult<void> validate_attachment_relative_path(const std::filesystem::path& path);
-
-// The row id of the appointment's grooming record, inserted (groomed at `now`)
-// when the appointment has none. Runs inside the caller's transaction.
-[[nodiscard]] RepositoryResult<std::int64_t> ensure_grooming_record_for_appointment(
-    database::Connection& connection, std::int64_t appointment_row_id, std::int64_t pet_row_id,
-    std::optional<std::int64_t> groomer_row_id, std::int64_t now_unix_ms);
 
 // ingestAttachment: checks, copies and records the file.
 [[nodiscard]] RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context,

@@ -5,7 +5,6 @@
 #include "repository/core/answer_json.h"
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
-#include "repository/core/validators.h"
 
 namespace tolvane::repository {
 namespace {
@@ -40,16 +39,7 @@ Json grooming_record_json(const GroomingRecord& record) {
   json["performedAt"] = record.performed_at;
   json["serviceSummary"] = record.service_summary;
   json["priceCents"] = record.price_cents;
-  if (record.haircut_style) json["haircutStyle"] = *record.haircut_style;
-  if (record.blade) json["blade"] = *record.blade;
-  if (record.guard) json["guard"] = *record.guard;
-  if (record.products) json["products"] = *record.products;
-  if (record.shampoo) json["shampoo"] = *record.shampoo;
-  if (record.coat_condition) json["coatCondition"] = *record.coat_condition;
-  if (record.behavior) json["behavior"] = *record.behavior;
-  if (record.owner_request) json["ownerRequest"] = *record.owner_request;
-  if (record.grooming_notes) json["groomingNotes"] = *record.grooming_notes;
-  if (record.internal_notes) json["internalNotes"] = *record.internal_notes;
+  add_grooming_notes(json, record.notes);
   json["beforePhotoIds"] = record.before_photo_ids;
   json["afterPhotoIds"] = record.after_photo_ids;
   return json;
@@ -88,16 +78,7 @@ RepositoryResult<std::optional<GroomingRecord>> load_grooming_record(database::C
         .performed_at = std::move(*performed_at),
         .service_summary = select.column_text(5),
         .price_cents = select.column_int64(6),
-        .haircut_style = non_blank(select.column_text(7)),
-        .blade = non_blank(select.column_text(8)),
-        .guard = non_blank(select.column_text(9)),
-        .products = non_blank(select.column_text(10)),
-        .shampoo = non_blank(select.column_text(11)),
-        .coat_condition = non_blank(select.column_text(12)),
-        .behavior = non_blank(select.column_text(13)),
-        .owner_request = non_blank(select.column_text(14)),
-        .grooming_notes = non_blank(select.column_text(15)),
-        .internal_notes = non_blank(select.column_text(16)),
+        .notes = grooming_notes_from_row(select, 7),
         .before_photo_ids = {},
         .after_photo_ids = {},
     });

@@ -22,6 +22,7 @@
 
 #include "database/sqlite.h"
 #include "repository/core/repository_error.h"
+#include "repository/visits/grooming_notes.h"
 #include "util/json.h"
 
 namespace tolvane::repository {
@@ -34,17 +35,7 @@ struct GroomingRecord {
   std::string performed_at;     // RFC 3339 of `groomed_at`: when the row was created, not completed
   std::string service_summary;  // snapshot service names joined with ", ", by snapshot key
   std::int64_t price_cents = 0;
-  // The groomer's texts: none when blank, otherwise exactly as stored.
-  std::optional<std::string> haircut_style;
-  std::optional<std::string> blade;
-  std::optional<std::string> guard;
-  std::optional<std::string> products;
-  std::optional<std::string> shampoo;
-  std::optional<std::string> coat_condition;
-  std::optional<std::string> behavior;
-  std::optional<std::string> owner_request;
-  std::optional<std::string> grooming_notes;
-  std::optional<std::string> internal_notes;
+  GroomingNotes notes;
   std::vector<std::string> before_photo_ids;  // attachment public ids, by sort order, then attachment key
   std::vector<std::string> after_photo_ids;
 };
