@@ -34,6 +34,7 @@
 #include "repository/staff/staff_credentials.h"
 #include "repository/staff/staff_list.h"
 #include "repository/staff/staff_records.h"
+#include "repository/visits/check_in.h"
 #include "repository/visits/grooming_draft_operations.h"
 #include "repository/visits/grooming_history.h"
 
@@ -117,7 +118,9 @@ constexpr OperationSpec kOperations[] = {
     {"bookFromWaitlist", {arg::record("BookFromWaitlistInput", "booking")}, handle_book_from_waitlist},
 
     // Grooming, pricing and checkout.
-    {"checkInAppointment", {arg::text("appointment id"), arg::record("CheckInInput", "check-in")}, kNotBuiltYet},
+    {"checkInAppointment",
+     {arg::text("appointment id"), arg::record("CheckInInput", "check-in")},
+     handle_check_in_appointment},
     {"startGroom", {arg::text("appointment id")}, kNotBuiltYet},
     {"markReadyForPickup", {arg::text("appointment id")}, kNotBuiltYet},
     {"getGroomingDraft", {arg::text("appointment id")}, handle_get_grooming_draft},

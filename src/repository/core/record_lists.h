@@ -7,6 +7,8 @@
 //                                 [&](std::int64_t id) { return load_appointment(connection, id); });
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +32,10 @@ template <typename... Values>
   while (select.step()) ids.push_back(select.column_int64(0));
   return ids;
 }
+
+// For a row that must be there, because the caller has just written or listed
+// it: its absence is a failed statement (Sqlite), as SQLite itself would report.
+[[noreturn]] inline void throw_missing_row() { throw database::SqliteError(SQLITE_ERROR, "query returned no rows"); }
 
 // Each key loaded in order by `load_one` (key → RepositoryResult<std::optional<Record>>).
 // A key that loads as none — its row vanished since the keys were selected —

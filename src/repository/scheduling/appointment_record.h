@@ -117,6 +117,10 @@ void to_json(Json& json, const AppointmentService& line);
                                                                    std::string_view public_id, std::string_view summary,
                                                                    const Appointment& appointment);
 
+// The appointment with row id `row_id` that a change inside the caller's
+// transaction has just written: NotFound "appointment" when it is gone.
+[[nodiscard]] RepositoryResult<Appointment> reload_appointment(database::Connection& connection, std::int64_t row_id);
+
 // The end of every change to an appointment, inside the change's transaction:
 // the appointment read back (NotFound "appointment" when it is gone) and its
 // audit row written with that record as the after-image.

@@ -1,7 +1,5 @@
 #include "repository/visits/transaction_record.h"
 
-#include <sqlite3.h>
-
 #include <array>
 #include <utility>
 
@@ -46,9 +44,6 @@ std::uint32_t whole_units(std::int64_t quantity_milli) {
   const auto units = checked_integer<std::uint32_t>(quantity_milli / 1000);
   return units ? *units : 1;
 }
-
-// An item or payment listed a moment ago that has no row now.
-[[noreturn]] void throw_vanished_row() { throw database::SqliteError(SQLITE_ERROR, "query returned no rows"); }
 
 }  // namespace
 
@@ -122,7 +117,7 @@ RepositoryResult<TransactionItem> load_transaction_item(database::Connection& co
   return returning_repository_errors([&]() -> RepositoryResult<TransactionItem> {
     auto select = connection.prepare(kSelectItem);
     select.bind_int64(1, item_key);
-    if (!select.step()) throw_vanished_row();
+    if (!select.step()) throw_missing_row();
     return TransactionItem{
         .id = std::to_string(item_key),
         .transaction_id = select.column_text(0),
@@ -140,7 +135,7 @@ RepositoryResult<Payment> load_payment(database::Connection& connection, std::in
   return returning_repository_errors([&]() -> RepositoryResult<Payment> {
     auto select = connection.prepare(kSelectPayment);
     select.bind_int64(1, payment_key);
-    if (!select.step()) throw_vanished_row();
+    if (!select.step()) throw_missing_row();
     auto received_at = format_rfc3339_ms(select.column_int64(5));
     if (!received_at) return Unexpected(std::move(received_at).error());
     auto voided_at = format_optional_rfc3339_ms(select.column_optional_int64(6));
