@@ -35,6 +35,7 @@
 #include "repository/staff/staff_list.h"
 #include "repository/staff/staff_records.h"
 #include "repository/visits/check_in.h"
+#include "repository/visits/groom_workflow.h"
 #include "repository/visits/grooming_draft_operations.h"
 #include "repository/visits/grooming_history.h"
 
@@ -121,14 +122,16 @@ constexpr OperationSpec kOperations[] = {
     {"checkInAppointment",
      {arg::text("appointment id"), arg::record("CheckInInput", "check-in")},
      handle_check_in_appointment},
-    {"startGroom", {arg::text("appointment id")}, kNotBuiltYet},
-    {"markReadyForPickup", {arg::text("appointment id")}, kNotBuiltYet},
+    {"startGroom", {arg::text("appointment id")}, handle_start_groom},
+    {"markReadyForPickup", {arg::text("appointment id")}, handle_mark_ready_for_pickup},
     {"getGroomingDraft", {arg::text("appointment id")}, handle_get_grooming_draft},
     {"useLastGroom", {arg::text("appointment id")}, handle_use_last_groom},
     {"saveGroomingDraft",
      {arg::text("appointment id"), arg::record("GroomingDraftUpdate", "grooming notes")},
      handle_save_grooming_draft},
-    {"completeGroom", {arg::text("appointment id"), arg::optional_record("GroomingDraftUpdate")}, kNotBuiltYet},
+    {"completeGroom",
+     {arg::text("appointment id"), arg::optional_record("GroomingDraftUpdate")},
+     handle_complete_groom},
     {"getLastGroomingRecord", {arg::text("pet id")}, handle_get_last_grooming_record},
     {"listGroomingRecords", {arg::text("pet id"), arg::page_request()}, handle_list_grooming_records},
     {"listPricingRules", {arg::optional_text()}, kNotBuiltYet},
