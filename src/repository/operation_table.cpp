@@ -21,6 +21,8 @@
 #include "repository/scheduling/appointment_status_machine.h"
 #include "repository/scheduling/booking.h"
 #include "repository/scheduling/price_override.h"
+#include "repository/scheduling/price_quote.h"
+#include "repository/scheduling/pricing_rules.h"
 #include "repository/scheduling/rebooking.h"
 #include "repository/scheduling/recurring_series.h"
 #include "repository/scheduling/rescheduling.h"
@@ -134,10 +136,10 @@ constexpr OperationSpec kOperations[] = {
      handle_complete_groom},
     {"getLastGroomingRecord", {arg::text("pet id")}, handle_get_last_grooming_record},
     {"listGroomingRecords", {arg::text("pet id"), arg::page_request()}, handle_list_grooming_records},
-    {"listPricingRules", {arg::optional_text()}, kNotBuiltYet},
-    {"savePricingRule", {arg::record("PricingRuleInput", "rule")}, kNotBuiltYet},
-    {"deletePricingRule", {arg::text("rule id")}, kNotBuiltYet},
-    {"quoteServicePrice", {arg::text("service id"), arg::optional_text()}, kNotBuiltYet},
+    {"listPricingRules", {arg::optional_text()}, handle_list_pricing_rules},
+    {"savePricingRule", {arg::record("PricingRuleInput", "rule")}, handle_save_pricing_rule},
+    {"deletePricingRule", {arg::text("rule id")}, handle_delete_pricing_rule},
+    {"quoteServicePrice", {arg::text("service id"), arg::optional_text()}, handle_quote_service_price},
     {"completeCheckout", {arg::record("CompleteCheckoutInput", "checkout")}, kNotBuiltYet},
     {"getTransaction", {arg::text("transaction id")}, kNotBuiltYet},
     {"listTransactions", {arg::optional_record("TransactionListOptions")}, kNotBuiltYet},

@@ -58,6 +58,22 @@ bool contains_white_space(std::string_view text) {
   return false;
 }
 
+std::vector<std::string_view> white_space_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t word_start = 0;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const Utf8Character next = decode_first(text.substr(position));
+    if (is_white_space(next.code_point)) {
+      if (position > word_start) words.push_back(text.substr(word_start, position - word_start));
+      word_start = position + next.length;
+    }
+    position += next.length;
+  }
+  if (position > word_start) words.push_back(text.substr(word_start));
+  return words;
+}
+
 std::string trimmed_or_empty(const std::optional<std::string>& text) {
   return text ? std::string(trim_white_space(*text)) : std::string();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "repository/core/repository_error.h"
 
@@ -21,6 +22,9 @@ namespace tolvane::repository {
 
 // True when `text` holds at least one white-space character.
 [[nodiscard]] bool contains_white_space(std::string_view text);
+
+// The pieces of `text` between runs of white space, in order, none empty.
+[[nodiscard]] std::vector<std::string_view> white_space_words(std::string_view text);
 
 // A free-text field as stored: trimmed, and empty when it was not sent.
 [[nodiscard]] std::string trimmed_or_empty(const std::optional<std::string>& text);

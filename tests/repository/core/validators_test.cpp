@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane::repository {
@@ -28,6 +29,13 @@ TEST(TrimWhiteSpaceTest, TrimsUnicodeWhiteSpaceOnly) {
             "Bella");  // zero-width space is not white space
   EXPECT_EQ(trim_white_space("Ren\xC3\xA9"), "Ren\xC3\xA9");
   EXPECT_EQ(trim_white_space("a\x80"), "a\x80");  // a stray byte is kept, not read as white space
+}
+
+TEST(WhiteSpaceWordsTest, SplitsOnRunsOfUnicodeWhiteSpace) {
+  EXPECT_EQ(white_space_words("  Standard \t Poodle\xC2\xA0mix "),
+            (std::vector<std::string_view>{"Standard", "Poodle", "mix"}));
+  EXPECT_EQ(white_space_words("Shih-Tzu"), (std::vector<std::string_view>{"Shih-Tzu"}));
+  EXPECT_EQ(white_space_words(" \xE3\x80\x80 "), std::vector<std::string_view>{});
 }
 
 TEST(RequiredTextTest, NamesTheLabelWhenTheTextIsBlank) {
