@@ -37,9 +37,11 @@
 #include "repository/staff/staff_list.h"
 #include "repository/staff/staff_records.h"
 #include "repository/visits/check_in.h"
+#include "repository/visits/checkout.h"
 #include "repository/visits/groom_workflow.h"
 #include "repository/visits/grooming_draft_operations.h"
 #include "repository/visits/grooming_history.h"
+#include "repository/visits/transaction_queries.h"
 
 namespace tolvane::repository {
 namespace {
@@ -140,10 +142,10 @@ constexpr OperationSpec kOperations[] = {
     {"savePricingRule", {arg::record("PricingRuleInput", "rule")}, handle_save_pricing_rule},
     {"deletePricingRule", {arg::text("rule id")}, handle_delete_pricing_rule},
     {"quoteServicePrice", {arg::text("service id"), arg::optional_text()}, handle_quote_service_price},
-    {"completeCheckout", {arg::record("CompleteCheckoutInput", "checkout")}, kNotBuiltYet},
-    {"getTransaction", {arg::text("transaction id")}, kNotBuiltYet},
-    {"listTransactions", {arg::optional_record("TransactionListOptions")}, kNotBuiltYet},
-    {"getTransactionForAppointment", {arg::text("appointment id")}, kNotBuiltYet},
+    {"completeCheckout", {arg::record("CompleteCheckoutInput", "checkout")}, handle_complete_checkout},
+    {"getTransaction", {arg::text("transaction id")}, handle_get_transaction},
+    {"listTransactions", {arg::optional_record("TransactionListOptions")}, handle_list_transactions},
+    {"getTransactionForAppointment", {arg::text("appointment id")}, handle_get_transaction_for_appointment},
 
     // Staff.
     {"listStaff", {}, handle_list_staff},

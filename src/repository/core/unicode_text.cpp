@@ -42,6 +42,13 @@ char32_t lower_character(char32_t value) {
 
 }  // namespace
 
+bool is_letter_or_digit(char32_t character) {
+  if (character < 0x80)
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+           (character >= '0' && character <= '9');
+  return unicode_locale() != nullptr && iswalnum_l(static_cast<wint_t>(character), unicode_locale()) != 0;
+}
+
 std::size_t character_count(std::string_view text) {
   std::size_t count = 0;
   while (!text.empty()) {

@@ -20,4 +20,9 @@ namespace tolvane::repository {
 // are not well-formed UTF-8 are kept as they are.
 [[nodiscard]] std::string lower_case(std::string_view text);
 
+// True for a letter or digit of any script ("a", "7", "ß", "Ж", "٣"), by the C
+// library's Unicode tables; false for everything else, and for everything
+// beyond ASCII when those tables are missing.
+[[nodiscard]] bool is_letter_or_digit(char32_t character);
+
 }  // namespace tolvane::repository

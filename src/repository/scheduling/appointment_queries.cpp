@@ -1,8 +1,8 @@
 #include "repository/scheduling/appointment_queries.h"
 
 #include <utility>
-#include <variant>
 
+#include "repository/core/listing_filter.h"
 #include "repository/core/paging.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/record_lists.h"
@@ -22,34 +22,6 @@ const std::string& any_status() {
   static const std::string condition = "status IN (" + appointment_statuses_sql() + ")";
   return condition;
 }
-
-// The WHERE clause of a listing: one fixed condition per filter given, each
-// with its value bound, joined by AND.
-class ListingFilter {
- public:
-  void add(std::string_view condition, std::variant<std::int64_t, std::string> value) {
-    if (!where_.empty()) where_ += " AND ";
-    where_ += condition;
-    values_.push_back(std::move(value));
-  }
-  void add_fixed(std::string_view condition) {
-    if (!where_.empty()) where_ += " AND ";
-    where_ += condition;
-  }
-  [[nodiscard]] const std::string& where() const { return where_; }
-  [[nodiscard]] bool empty() const { return where_.empty(); }
-
-  // Binds the filter's values as ?1, ?2 ... and answers the next parameter number.
-  int bind(database::Statement& statement) const {
-    int index = 0;
-    for (const auto& value : values_) std::visit([&](const auto& bound) { statement.bind(++index, bound); }, value);
-    return index + 1;
-  }
-
- private:
-  std::string where_;
-  std::vector<std::variant<std::int64_t, std::string>> values_;
-};
 
 RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
                                                const AppointmentListOptions& options) {
@@ -85,7 +57,7 @@ RepositoryResult<Json> list_appointments(database::Connection& connection, const
   const PageWindow window = page_window(request);
   auto filter = listing_filter(connection, options);
   if (!filter) return Unexpected(std::move(filter).error());
-  const std::string where = filter->empty() ? std::string("1") : filter->where();
+  const std::string where = filter->where_or_true();
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
     auto count = connection.prepare("SELECT count(*) FROM appointments WHERE " + where);
     filter->bind(count);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tolvane::repository {
 namespace {
 
@@ -51,6 +53,13 @@ TEST(UnicodeTextTest, LowerCasesBeyondAscii) {
        "b"},
   };
   for (const auto& [text, lowered] : cases) EXPECT_EQ(lower_case(text), lowered) << text;
+}
+
+TEST(UnicodeTextTest, TellsLettersAndDigitsOfEveryScriptFromTheRest) {
+  for (const char32_t character : {U'a', U'Z', U'7', U'\u00E9', U'\u0416', U'\u0663'})
+    EXPECT_TRUE(is_letter_or_digit(character)) << static_cast<std::uint32_t>(character);
+  for (const char32_t character : {U' ', U'-', U'.', U'/', U'#', U'\u2022', U'\u00A0'})
+    EXPECT_FALSE(is_letter_or_digit(character)) << static_cast<std::uint32_t>(character);
 }
 
 }  // namespace
