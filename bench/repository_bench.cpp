@@ -12,7 +12,9 @@
 // appointments of 8 groomers with their service lines, grooming records and
 // sales, schedule blocks) into TOLVANE_BENCH_SHOP, by default
 // large_shop-v<version>.sqlite3 beside the program, and copied afresh for
-// every run, so writes never accumulate.
+// every run, so writes never accumulate. Besides reading and booking, the
+// front desk's steps of a visit are measured: a check-in, a checkout and a
+// price quote (front_desk_operations.h).
 //
 // Each operation opens its own connection. When no other connection is open,
 // every write also pays for creating the WAL file and, as its connection
@@ -33,8 +35,10 @@
 #include <vector>
 
 #include "bare_replay.h"
+#include "bench_operation.h"
 #include "database/connection.h"
 #include "database/migrations.h"
+#include "front_desk_operations.h"
 #include "large_shop.h"
 #include "query_plans.h"
 #include "repository/core/context.h"
@@ -43,21 +47,6 @@
 
 namespace tolvane::bench {
 namespace {
-
-struct BenchOperation {
-  std::string label;      // "searchGlobal/name"
-  std::string operation;  // "searchGlobal"
-  Json arguments;
-  std::vector<std::string> statements = {};  // recorded from one run of the operation
-  // Run untimed before each bare replay of a write, so that the replay does
-  // not clash with the rows the recorded run (or the previous replay) left.
-  std::vector<std::string> undo_before_replay = {};
-  // Run untimed after each of our runs of a write that must find the book as
-  // it was (a booking needs its slot free again).
-  std::vector<std::string> undo_after_ours = {};
-  // Whether to print the query plans of the recorded statements.
-  bool show_query_plans = false;
-};
 
 repository::RepositoryContext context;
 
@@ -146,13 +135,7 @@ std::filesystem::path working_copy(const std::filesystem::path& pristine) {
 }
 
 // The first column of the first row of `sql` on the working copy.
-std::string first_text(std::string_view sql) {
-  auto connection = database::open_connection(context.database_file);
-  if (!connection) throw std::runtime_error(connection.error().technical_text());
-  auto select = connection->prepare(sql);
-  if (!select.step()) throw std::runtime_error(fmt::format("no row for {}", sql));
-  return select.column_text(0);
-}
+std::string first_text(std::string_view sql) { return bench::first_text(context.database_file, sql); }
 
 // The public id of a client in the middle of the book, as the page would hold it.
 std::string sample_client_id() {
@@ -259,6 +242,7 @@ int main(int argc, char** argv) {
   static std::vector<BenchOperation> operations = bench_operations();
   for (BenchOperation& operation : appointment_book_operations(tolvane::repository::now_unix_ms()))
     operations.push_back(std::move(operation));
+  for (BenchOperation& operation : front_desk_operations(working)) operations.push_back(std::move(operation));
   for (BenchOperation& operation : operations) {
     tolvane::Json recorded_result;
     operation.statements = record_statements([&] {
@@ -277,6 +261,7 @@ int main(int argc, char** argv) {
                       recorded_result.at("id").get<std::string>())};
     }
     if (operation.operation == "bookAppointment") make_booking_repeatable(operation);
+    if (!operation.undo_after_ours.empty()) replay_bare(context.database_file, operation.undo_after_ours);
     if (operation.show_query_plans) {
       std::cout << "Query plans of " << operation.label << ":\n";
       for (const std::string& plan : query_plans(context.database_file, operation.statements)) std::cout << plan;
