@@ -108,6 +108,12 @@ Expected<DatabaseInspection, BackupError> inspect_open_database(Connection& conn
 
 }  // namespace
 
+Connection open_plain_connection(const std::filesystem::path& path, int flags) {
+  Connection connection = Connection::open(sqlite_file_name(path), flags);
+  connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+  return connection;
+}
+
 DatabaseResult<Connection> open_connection(const std::filesystem::path& path) {
   return returning_sqlite_errors([&]() -> DatabaseResult<Connection> { return open_configured(path, true); });
 }
@@ -149,8 +155,7 @@ Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
 Expected<DatabaseInspection, backup::BackupError> inspect_database_file(const std::filesystem::path& path,
                                                                         std::optional<std::int64_t> expected_schema) {
   try {
-    Connection connection = Connection::open(sqlite_file_name(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+    Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     return inspect_open_database(connection, expected_schema);
   } catch (const SqliteError& error) {
     return Unexpected(BackupError::of(BackupErrorKind::Sqlite, error.what()));

@@ -28,6 +28,12 @@ namespace tolvane::database {
 // recursive_triggers. The first failing setting closes the connection again.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
 
+// Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
+// (5,000 ms), without the pragmas of open_connection: for files that are not
+// the live database, such as a backup snapshot or a staged restore. Throws
+// SqliteError.
+[[nodiscard]] Connection open_plain_connection(const std::filesystem::path& path, int flags);
+
 // The first foreign-key violation as IntegrityCheckFailed with the text
 // "{table} row {rowid} references {parent}"; no violation is success.
 [[nodiscard]] DatabaseResult<void> check_foreign_keys(Connection& connection);
