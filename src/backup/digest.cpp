@@ -34,7 +34,7 @@ BackupResult<Digest> sha256_of_reader(const BlockReader& read, std::uint64_t lim
 }
 
 BackupResult<Digest> sha256_of_file(const std::filesystem::path& path, std::uint64_t limit, std::string_view name,
-                                    std::string_view open_context) {
+                                    std::string_view open_context, const BlockSink& sink) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) return io_failure(std::string(open_context), path, last_system_error());
   return sha256_of_reader(
@@ -45,7 +45,7 @@ BackupResult<Digest> sha256_of_file(const std::filesystem::path& path, std::uint
           if (errno != EINTR) return Unexpected(last_system_error().message());
         }
       },
-      limit, name);
+      limit, name, sink);
 }
 
 }  // namespace tolvane::backup

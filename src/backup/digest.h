@@ -44,6 +44,7 @@ using BlockSink = std::function<BackupResult<void>(std::span<const std::byte>)>;
 // sha256_of_reader over the file at `path`; failing to open it is Io with
 // `open_context` and the path.
 [[nodiscard]] BackupResult<Digest> sha256_of_file(const std::filesystem::path& path, std::uint64_t limit,
-                                                  std::string_view name, std::string_view open_context);
+                                                  std::string_view name, std::string_view open_context,
+                                                  const BlockSink& sink = {});
 
 }  // namespace tolvane::backup

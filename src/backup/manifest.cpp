@@ -152,24 +152,28 @@ std::optional<BackupKind> parse_backup_kind_text(std::string_view text) {
 
 std::string_view backup_file_role_text(BackupFileRole role) { return kRoleTexts[static_cast<std::size_t>(role)]; }
 
-BackupResult<std::string> serialize_backup_manifest_json(const BackupManifest& manifest) {
+Json backup_manifest_to_json(const BackupManifest& manifest) {
   Json files = Json::array();
   for (const auto& file : manifest.files)
     files.push_back(Json{{"path", file.path},
                          {"role", backup_file_role_text(file.role)},
                          {"size_bytes", file.size_bytes},
                          {"sha256", file.sha256}});
-  return pretty(Json{{"format", manifest.format},
-                     {"format_version", manifest.format_version},
-                     {"archive_id", manifest.archive_id},
-                     {"created_at_unix_ms", manifest.created_at_unix_ms},
-                     {"application_version", manifest.application_version},
-                     {"schema_version", manifest.schema_version},
-                     {"sqlite_application_id", manifest.sqlite_application_id},
-                     {"database_filename", manifest.database_filename},
-                     {"attachment_layout_version", manifest.attachment_layout_version},
-                     {"kind", backup_kind_text(manifest.kind)},
-                     {"files", std::move(files)}});
+  return Json{{"format", manifest.format},
+              {"format_version", manifest.format_version},
+              {"archive_id", manifest.archive_id},
+              {"created_at_unix_ms", manifest.created_at_unix_ms},
+              {"application_version", manifest.application_version},
+              {"schema_version", manifest.schema_version},
+              {"sqlite_application_id", manifest.sqlite_application_id},
+              {"database_filename", manifest.database_filename},
+              {"attachment_layout_version", manifest.attachment_layout_version},
+              {"kind", backup_kind_text(manifest.kind)},
+              {"files", std::move(files)}};
+}
+
+BackupResult<std::string> serialize_backup_manifest_json(const BackupManifest& manifest) {
+  return pretty(backup_manifest_to_json(manifest));
 }
 
 BackupResult<std::string> serialize_restoration_settings_json(const RestorationSettingsSnapshot& snapshot) {

@@ -22,6 +22,7 @@
 
 #include "backup/backup_error.h"
 #include "database/schema.h"
+#include "util/json.h"
 
 namespace tolvane::backup {
 
@@ -99,6 +100,9 @@ struct RestorationSettingsSnapshot {
 
   bool operator==(const RestorationSettingsSnapshot&) const = default;
 };
+
+// The manifest as a JSON object with the keys in declaration order.
+[[nodiscard]] Json backup_manifest_to_json(const BackupManifest& manifest);
 
 // Pretty JSON, two-space indentation, keys in declaration order, no trailing
 // newline.

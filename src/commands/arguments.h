@@ -32,6 +32,8 @@ class CommandArguments {
       : command_(command), args_(args), state_(state) {}
 
   std::string required_text(std::string_view key) const;
+  // Absent or null gives none.
+  std::optional<std::string> optional_text(std::string_view key) const;
   std::optional<std::int64_t> optional_whole(std::string_view key) const;
   const Json& required_array(std::string_view key) const;
   const Json& required_object(std::string_view key) const;
@@ -42,10 +44,12 @@ class CommandArguments {
 
   std::string_view command() const { return command_; }
 
+  // Refuses the command with "invalid args `{key}` for command `{name}`: {problem}".
+  [[noreturn]] void refuse(std::string_view key, std::string_view problem) const;
+
  private:
   const Json* present(std::string_view key) const;
   const Json& required(std::string_view key) const;
-  [[noreturn]] void refuse(std::string_view key, std::string_view problem) const;
   template <typename T>
   std::shared_ptr<T> managed(std::shared_ptr<T> value, std::string_view field) const;
 

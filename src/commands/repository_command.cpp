@@ -109,20 +109,10 @@ std::optional<std::string> refusal(const std::string& operation, const std::file
   const bool service_admin_operation = is_service_admin_operation(operation);
   if (service_admin_operation && !service_admin_session_active(service, repository::now_unix_ms()))
     return "Sign in to Service Admin to use this control.";
-
-  const bool sign_in_on = repository::sign_in_required(database_file);
-  const auto signed_in = session.current();
-
   // A technician's Service Admin work is not staff work.
   if (service_admin_operation && service_admin_session_active(service, repository::now_unix_ms())) return std::nullopt;
-  if (!sign_in_on || is_read_only_operation(operation)) return std::nullopt;
-  if (!signed_in) return "Please sign in before making changes.";
-
-  const auto permission = permission_for(operation);
-  if (!permission) return std::nullopt;
-  const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
-  if (allowed && *allowed) return std::nullopt;
-  return fmt::format("Your role does not have the {} permission.", *permission);
+  if (is_read_only_operation(operation)) return std::nullopt;
+  return staff_rule_refusal(database_file, session, permission_for(operation));
 }
 
 CommandReply dispatch(const repository::RepositoryContext& context, const std::string& operation, const Json& args) {
@@ -141,6 +131,18 @@ CommandReply dispatch(const repository::RepositoryContext& context, const std::s
 }
 
 }  // namespace
+
+std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
+                                              const runtime::SessionState& session,
+                                              std::optional<std::string_view> permission) {
+  if (!repository::sign_in_required(database_file)) return std::nullopt;
+  const auto signed_in = session.current();
+  if (!signed_in) return "Please sign in before making changes.";
+  if (!permission) return std::nullopt;
+  const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
+  if (allowed && *allowed) return std::nullopt;
+  return fmt::format("Your role does not have the {} permission.", *permission);
+}
 
 bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms) {
   std::lock_guard lock(service.mutex);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/backup_commands.h"
 #include "commands/global_search_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
@@ -17,6 +18,9 @@ constexpr CommandSpec kCommands[] = {
     {"verify_database", CommandMode::sync, prepare_verify_database},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
+    {"create_backup", CommandMode::async, prepare_create_backup},
+    {"list_backups", CommandMode::async, prepare_list_backups},
+    {"restore_backup", CommandMode::async, prepare_restore_backup},
 };
 
 // A command that throws has failed in a way its own sentences do not cover;
@@ -52,9 +56,7 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
-      reply(run_guarded(name, job));
-    });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
   }
   return true;
 }

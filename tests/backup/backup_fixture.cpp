@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "database/migrations.h"
 #include "util/sha256.h"
@@ -35,22 +36,22 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
   return names;
 }
 
-void BackupFixture::SetUp() {
+ShopDirectory::ShopDirectory() {
   const auto data = directory_ / "data";
   paths_ = {data / "tolvane.sqlite3", data, data / "tolvane.sqlite3", data / "attachments", data / "backups"};
   auto migrated = database::open_and_migrate_database(paths_.database_path);
-  ASSERT_TRUE(migrated) << migrated.error().technical_text();
+  if (!migrated) throw std::runtime_error(migrated.error().technical_text());
   std::filesystem::create_directories(paths_.attachments_directory);
   std::filesystem::create_directories(paths_.backup_directory);
 }
 
-database::Connection BackupFixture::connect() const {
+database::Connection ShopDirectory::connect() const {
   auto opened = database::open_connection(paths_.database_file);
   if (!opened) throw std::runtime_error(opened.error().technical_text());
   return std::move(*opened);
 }
 
-void BackupFixture::add_attachment(const std::string& relative_path, std::string_view bytes, bool with_row) {
+void ShopDirectory::add_attachment(const std::string& relative_path, std::string_view bytes, bool with_row) {
   write_file(paths_.attachments_directory / relative_path, bytes);
   if (!with_row) return;
   auto connection = connect();
@@ -61,12 +62,12 @@ void BackupFixture::add_attachment(const std::string& relative_path, std::string
       .run();
 }
 
-void BackupFixture::add_client(const std::string& first_name) {
+void ShopDirectory::add_client(const std::string& first_name) {
   auto connection = connect();
   connection.prepare("INSERT INTO clients (first_name, last_name) VALUES (?1, 'Tester')").bind_all(first_name).run();
 }
 
-std::vector<std::string> BackupFixture::client_names() const {
+std::vector<std::string> ShopDirectory::client_names() const {
   auto connection = connect();
   auto query = connection.prepare("SELECT first_name FROM clients ORDER BY id");
   std::vector<std::string> names;
@@ -74,7 +75,7 @@ std::vector<std::string> BackupFixture::client_names() const {
   return names;
 }
 
-void BackupFixture::store_setting(const std::string& key, const std::string& value_json) {
+void ShopDirectory::store_setting(const std::string& key, const std::string& value_json) {
   auto connection = connect();
   connection
       .prepare(
@@ -84,7 +85,7 @@ void BackupFixture::store_setting(const std::string& key, const std::string& val
       .run();
 }
 
-FolderContents BackupFixture::live_data() const {
+FolderContents ShopDirectory::live_data() const {
   {
     auto connection = connect();
     connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");

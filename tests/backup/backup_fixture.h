@@ -25,9 +25,11 @@ FolderContents folder_contents(const std::filesystem::path& folder);
 // The names directly inside `folder`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
 
-class BackupFixture : public ::testing::Test {
+// A shop's data directory with a migrated database and empty attachments and
+// backups folders.
+class ShopDirectory {
  public:
-  void SetUp() override;
+  ShopDirectory();
 
   database::Connection connect() const;
   // Writes `bytes` to attachments/`relative_path`, and its attachments row
@@ -44,5 +46,7 @@ class BackupFixture : public ::testing::Test {
   tolvane::testing::TempDir directory_;
   runtime::BackupPaths paths_;
 };
+
+class BackupFixture : public ::testing::Test, public ShopDirectory {};
 
 }  // namespace tolvane::backup::testing

@@ -149,7 +149,7 @@ TEST_F(BackupWriterTest, AShopWithoutAttachmentsHasFourEntries) {
 
 struct FailureCase {
   const char* what;
-  void (*arrange)(testing::BackupFixture& shop, const runtime::BackupPaths& paths);
+  void (*arrange)(testing::ShopDirectory& shop, const runtime::BackupPaths& paths);
   BackupErrorKind kind;
   const char* detail_contains;
 };
@@ -181,19 +181,19 @@ TEST_P(FailedBackupTest, LeavesOneFailedRowAndNoFileBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Attachments, FailedBackupTest,
     ::testing::Values(FailureCase{"changed after its row was written",
-                                  [](testing::BackupFixture& shop, const runtime::BackupPaths& paths) {
+                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
                                     shop.add_attachment("pet/rex.jpg", "original");
                                     testing::write_file(paths.attachments_directory / "pet/rex.jpg", "changed!");
                                   },
                                   BackupErrorKind::AttachmentMetadataMismatch, "attachments/pet/rex.jpg"},
                       FailureCase{"names that differ only in letter case",
-                                  [](testing::BackupFixture& shop, const runtime::BackupPaths&) {
+                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
                                     shop.add_attachment("pet/Rex.jpg", "one", false);
                                     shop.add_attachment("pet/rex.jpg", "two", false);
                                   },
                                   BackupErrorKind::UnsafePath, "attachment names collide on Windows: pet/"},
                       FailureCase{"rows without their files, the first named",
-                                  [](testing::BackupFixture& shop, const runtime::BackupPaths& paths) {
+                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
                                     shop.add_attachment("pet/b.jpg", "b");
                                     shop.add_attachment("pet/a.jpg", "a");
                                     std::filesystem::remove(paths.attachments_directory / "pet/a.jpg");
@@ -201,21 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   BackupErrorKind::MissingAttachment, "pet/a.jpg"},
                       FailureCase{"a link among the attachments",
-                                  [](testing::BackupFixture&, const runtime::BackupPaths& paths) {
+                                  [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
                                     std::filesystem::create_directories(paths.attachments_directory / "pet");
                                     std::filesystem::create_symlink("/etc/hostname",
                                                                     paths.attachments_directory / "pet/link.jpg");
                                   },
                                   BackupErrorKind::UnsafePath, "pet/link.jpg"},
                       FailureCase{"an attachments folder that is a link",
-                                  [](testing::BackupFixture&, const runtime::BackupPaths& paths) {
+                                  [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
                                     std::filesystem::remove_all(paths.attachments_directory);
                                     std::filesystem::create_directory_symlink(paths.backup_directory,
                                                                               paths.attachments_directory);
                                   },
                                   BackupErrorKind::UnsafePath, "attachments"},
                       FailureCase{"a device name",
-                                  [](testing::BackupFixture& shop, const runtime::BackupPaths&) {
+                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
                                     shop.add_attachment("pet/aux.jpg", "x", false);
                                   },
                                   BackupErrorKind::UnsafePath, "aux.jpg"}),

@@ -388,6 +388,10 @@ RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context,
     return Unexpected(
         RepositoryError::validation("Before and after photos must be attached to an appointment or grooming record."));
 
+  // The file and its row are one change: a restore must not swap the data
+  // between them.
+  auto change = begin_live_data_change(context.database_file);
+  if (!change) return Unexpected(std::move(change).error());
   auto source = check_source_file(input.source_path);
   if (!source) return Unexpected(std::move(source).error());
   const std::string stored_name = sanitize_attachment_filename(source->name);
