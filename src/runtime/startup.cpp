@@ -1,14 +1,16 @@
 #include "runtime/startup.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <system_error>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "backup/backup_schedule.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "runtime/backup_paths.h"
+#include "runtime/scheduled_backups.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -31,15 +33,15 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error))
-    error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
   if (error)
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));
   return {};
 }
 
-Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories) {
+Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories,
+                                                       TaskPool& pool) {
   if (!directories.data_directory) return Unexpected(directories.data_directory.error());
   if (!directories.logs_directory) return Unexpected(directories.logs_directory.error());
   const RuntimePaths paths = runtime_paths_for(*directories.data_directory, *directories.logs_directory);
@@ -59,11 +61,15 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (!handle) return Unexpected(handle.error().technical_text());
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());
+  // A schedule that cannot be read asks for nothing; the hook goes on.
+  const auto schedule = backup::read_backup_schedule(handle->path);
+  const bool backup_due = schedule && schedule->daily && startup_backup_due(*backup);
   auto application =
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
-  state.manage(std::move(application), std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
+  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
                std::make_shared<ServiceState>());
+  if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }
 

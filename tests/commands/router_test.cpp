@@ -1,10 +1,11 @@
+#include "commands/router.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 
-#include "commands/router.h"
 #include "runtime/startup.h"
 #include "shell/bridge.h"
 #include "support/temp_dir.h"
@@ -42,7 +43,7 @@ class RouterTest : public ::testing::Test {
   }
 
   void start_up() {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
     ASSERT_TRUE(ready) << ready.error();
   }
 
@@ -105,7 +106,8 @@ TEST_F(RouterTest, VerifyDatabaseAnswersNullOnAHealthyFileAndASentenceWhenItIsGo
 }
 
 TEST_F(RouterTest, DesktopCommandsOutsideTheAllowListAreRefused) {
-  for (const char* name : {"plugin:log|log", "plugin:window|set_title", "plugin:fs|write_file", "plugin:shell|execute"}) {
+  for (const char* name :
+       {"plugin:log|log", "plugin:window|set_title", "plugin:fs|write_file", "plugin:shell|execute"}) {
     const auto reply = invoke(name, Json::object());
     EXPECT_FALSE(reply.ok) << name;
     EXPECT_NE(reply.value.get<std::string>().find("not allowed"), std::string::npos) << name;

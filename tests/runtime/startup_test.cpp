@@ -1,10 +1,11 @@
+#include "runtime/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "database/connection.h"
 #include "runtime/backup_paths.h"
-#include "runtime/startup.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::runtime {
@@ -12,8 +13,9 @@ namespace {
 
 TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
   testing::TempDir dir;
+  TaskPool pool(1);
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {dir / "home/data", dir / "home/logs"});
+  auto ready = setup_runtime_on_app_start(state, {dir / "home/data", dir / "home/logs"}, pool);
   ASSERT_TRUE(ready) << ready.error();
 
   for (const char* folder : {"data", "data/attachments", "data/backups", "data/exports", "data/imports", "logs"})
@@ -30,8 +32,9 @@ TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
 
 TEST(StartUp, AnUnresolvedDirectoryStopsWithTheShellText) {
   testing::TempDir dir;
+  TaskPool pool(1);
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {Unexpected(std::string("unknown path")), dir / "logs"});
+  auto ready = setup_runtime_on_app_start(state, {Unexpected(std::string("unknown path")), dir / "logs"}, pool);
   ASSERT_FALSE(ready);
   EXPECT_EQ(ready.error(), "unknown path");
   EXPECT_FALSE(state.application());
@@ -42,17 +45,18 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     const char* blocked;  // a file standing where this folder must go
     const char* role;
   };
-  const Case cases[] = {{"data", "business data"}, {"data/attachments", "attachments"}, {"data/backups", "backup"},
+  const Case cases[] = {{"data", "business data"},  {"data/attachments", "attachments"}, {"data/backups", "backup"},
                         {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
   for (const auto& c : cases) {
     testing::TempDir dir;
+    TaskPool pool(1);
     std::filesystem::create_directories((dir / c.blocked).parent_path());
     std::ofstream(dir / c.blocked) << "not a folder";
     ManagedState state;
-    auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+    auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
     ASSERT_FALSE(ready) << c.blocked;
-    const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
-                               (dir / c.blocked).string() + ": ";
+    const std::string prefix =
+        "Tolvane could not create its " + std::string(c.role) + " directory at " + (dir / c.blocked).string() + ": ";
     EXPECT_EQ(ready.error().substr(0, prefix.size()), prefix) << ready.error();
     EXPECT_FALSE(state.application());
   }
@@ -60,16 +64,17 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
 
 TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
   testing::TempDir dir;
+  TaskPool pool(1);
   {
     ManagedState first;
-    ASSERT_TRUE(setup_runtime_on_app_start(first, {dir / "data", dir / "logs"}));
+    ASSERT_TRUE(setup_runtime_on_app_start(first, {dir / "data", dir / "logs"}, pool));
   }
   auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
   ASSERT_TRUE(connection);
   connection->exec("PRAGMA user_version = 6");
 
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+  auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
   ASSERT_FALSE(ready);
   EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 6, supported 5)");
 }
@@ -84,8 +89,8 @@ TEST(PathInsideBaseDir, JudgesComponentsNotText) {
       {"/d/data", "/d/data/tolvane.sqlite3", true},
       {"/d/data", "/d/data/./attachments", true},
       {"/d/data/", "/d/data/backups", true},
-      {"/d/data", "/d/data", false},                // nothing after the base
-      {"/d/data", "/d/data-old/backups", false},    // a text prefix is not a folder
+      {"/d/data", "/d/data", false},              // nothing after the base
+      {"/d/data", "/d/data-old/backups", false},  // a text prefix is not a folder
       {"/d/data", "/d/data/../elsewhere", false},
       {"/d/data", "/d/data/a/../../x", false},
       {"/d/data", "/etc/passwd", false},
