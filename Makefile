@@ -24,8 +24,10 @@ build-asan: page
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
+# The secret store's tests run against a real keyring on a session bus of
+# their own (scripts/in-private-keyring).
 test-native: build-asan
-	ctest --preset asan -j $(JOBS)
+	scripts/in-private-keyring ctest --preset asan -j $(JOBS)
 
 test-page: bootstrap
 	cd frontend && npm test

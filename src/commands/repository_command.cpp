@@ -9,16 +9,17 @@
 #include <string_view>
 #include <utility>
 
+#include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/permissions.h"
 #include "repository/core/settings_store.h"
 #include "repository/core/time.h"
 #include "runtime/logging.h"
+#include "service/service_admin_error.h"
+#include "service/service_admin_session.h"
 
 namespace tolvane::commands {
 namespace {
-
-constexpr std::int64_t kServiceAdminIdleLimitMs = 1'200'000;
 
 // Need an active Service Admin session, whoever is signed in.
 constexpr std::array<std::string_view, 2> kServiceAdminOperations = {"getMessagingStatus", "saveTwilioConfiguration"};
@@ -107,10 +108,13 @@ std::optional<std::string_view> permission_for(std::string_view operation) {
 std::optional<std::string> refusal(const std::string& operation, const std::filesystem::path& database_file,
                                    const runtime::SessionState& session, runtime::ServiceState& service) {
   const bool service_admin_operation = is_service_admin_operation(operation);
-  if (service_admin_operation && !service_admin_session_active(service, repository::now_unix_ms()))
-    return "Sign in to Service Admin to use this control.";
+  if (service_admin_operation &&
+      !service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
+    return service::ServiceAdminError(service::ServiceAdminError::AuthorizationRequired{}).user_sentence();
   // A technician's Service Admin work is not staff work.
-  if (service_admin_operation && service_admin_session_active(service, repository::now_unix_ms())) return std::nullopt;
+  if (service_admin_operation &&
+      service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
+    return std::nullopt;
   if (is_read_only_operation(operation)) return std::nullopt;
   return staff_rule_refusal(database_file, session, permission_for(operation));
 }
@@ -130,6 +134,16 @@ CommandReply dispatch(const repository::RepositoryContext& context, const std::s
   return CommandReply::failure("Tolvane could not complete that operation. Please try again.");
 }
 
+// A member deactivated while signed in is signed out: the session ends with
+// their place on the staff, whoever made the change.
+void end_session_of_deactivated_member(const std::string& operation, const Json& args, runtime::SessionState& session) {
+  if (operation != "setStaffActive") return;
+  const Json* staff_id = repository::argument_at(args, 0);
+  const Json* active = repository::argument_at(args, 1);
+  if (staff_id != nullptr && staff_id->is_string() && active != nullptr && *active == false)
+    session.end_session_of(staff_id->get<std::string>());
+}
+
 }  // namespace
 
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
@@ -144,26 +158,16 @@ std::optional<std::string> staff_rule_refusal(const std::filesystem::path& datab
   return fmt::format("Your role does not have the {} permission.", *permission);
 }
 
-bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms) {
-  std::lock_guard lock(service.mutex);
-  auto& session = service.admin_session;
-  if (!session) return false;
-  if (!session->authenticated || now_ms - session->last_activity_ms > kServiceAdminIdleLimitMs) {
-    session.reset();
-    return false;
-  }
-  session->last_activity_ms = now_ms;
-  return true;
-}
-
 CommandReply run_repository_command(const std::string& operation, const Json& args,
-                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service) {
   const repository::RepositoryContext context{application.database.path, application.paths.attachments_directory,
                                               application.paths.export_directory};
   if (auto refused = refusal(operation, context.database_file, session, service))
     return CommandReply::failure(std::move(*refused));
-  return dispatch(context, operation, args);
+  CommandReply reply = dispatch(context, operation, args);
+  if (reply.ok) end_session_of_deactivated_member(operation, args, session);
+  return reply;
 }
 
 CommandJob prepare_tolvane_repository(const CommandArguments& arguments) {

@@ -8,11 +8,11 @@
 // operations also need that member to hold their permission. A refusal
 // answers its sentence and dispatches nothing. Otherwise the dispatcher runs
 // the operation; a failure is logged (target `tolvane_lib::commands`) with its
-// technical text and the page gets only its sentence.
+// technical text and the page gets only its sentence. A member deactivated by
+// setStaffActive is signed out if they hold the session.
 //
 // Asynchronous: prepared on the calling thread, run on the worker pool.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,7 +30,7 @@ CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
 
 // The command's body. Blocks on the database; keep it off the event loop.
 CommandReply run_repository_command(const std::string& operation, const Json& args,
-                                    const runtime::ApplicationState& application, const runtime::SessionState& session,
+                                    const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service);
 
 // The sign-in and permission rule for a change, shared by the commands that
@@ -42,10 +42,5 @@ CommandReply run_repository_command(const std::string& operation, const Json& ar
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
                                               const runtime::SessionState& session,
                                               std::optional<std::string_view> permission);
-
-// True while the Service Admin session is authenticated and its last activity
-// lies at most 1,200,000 ms before `now_ms`; asking renews it to `now_ms`. An
-// expired session is cleared and answers false.
-bool service_admin_session_active(runtime::ServiceState& service, std::int64_t now_ms);
 
 }  // namespace tolvane::commands

@@ -5,8 +5,11 @@
 
 #include "commands/backup_commands.h"
 #include "commands/global_search_command.h"
+#include "commands/messaging_token_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
+#include "commands/service_admin_commands.h"
+#include "commands/staff_session_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -21,6 +24,16 @@ constexpr CommandSpec kCommands[] = {
     {"create_backup", CommandMode::async, prepare_create_backup},
     {"list_backups", CommandMode::async, prepare_list_backups},
     {"restore_backup", CommandMode::async, prepare_restore_backup},
+    {"quick_login", CommandMode::sync, prepare_quick_login},
+    {"staff_login", CommandMode::sync, prepare_staff_login},
+    {"logout", CommandMode::sync, prepare_logout},
+    {"session_status", CommandMode::sync, prepare_session_status},
+    {"service_admin_status", CommandMode::sync, prepare_service_admin_status},
+    {"service_admin_provision", CommandMode::sync, prepare_service_admin_provision},
+    {"service_admin_login", CommandMode::sync, prepare_service_admin_login},
+    {"service_admin_logout", CommandMode::sync, prepare_service_admin_logout},
+    {"service_admin_rotate_password", CommandMode::sync, prepare_service_admin_rotate_password},
+    {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 
 // A command that throws has failed in a way its own sentences do not cover;

@@ -16,7 +16,10 @@
 #include "repository/shop/global_search.h"
 #include "repository/shop/shop_settings.h"
 #include "repository/shop/snapshot.h"
+#include "repository/staff/staff_availability.h"
+#include "repository/staff/staff_credentials.h"
 #include "repository/staff/staff_list.h"
+#include "repository/staff/staff_records.h"
 
 namespace tolvane::repository {
 namespace {
@@ -114,14 +117,14 @@ constexpr OperationSpec kOperations[] = {
 
     // Staff.
     {"listStaff", {}, handle_list_staff},
-    {"createStaff", {arg::record("StaffWriteInput", "staff")}, kNotBuiltYet},
-    {"updateStaff", {arg::text("staff id"), arg::record("StaffUpdateInput", "staff changes")}, kNotBuiltYet},
-    {"setStaffActive", {arg::text("staff id"), arg::boolean()}, kNotBuiltYet},
-    {"setStaffPin", {arg::text("staff id"), arg::text("pin")}, kNotBuiltYet},
-    {"setStaffPassword", {arg::text("staff id"), arg::text("password")}, kNotBuiltYet},
-    {"listStaffAvailability", {arg::text("staff id")}, kNotBuiltYet},
-    {"saveStaffAvailability", {arg::record("StaffAvailabilityInput", "availability")}, kNotBuiltYet},
-    {"deleteStaffAvailability", {arg::text("availability id")}, kNotBuiltYet},
+    {"createStaff", {arg::record("StaffWriteInput", "staff")}, handle_create_staff},
+    {"updateStaff", {arg::text("staff id"), arg::record("StaffUpdateInput", "staff changes")}, handle_update_staff},
+    {"setStaffActive", {arg::text("staff id"), arg::boolean()}, handle_set_staff_active},
+    {"setStaffPin", {arg::text("staff id"), arg::text("pin")}, handle_set_staff_pin},
+    {"setStaffPassword", {arg::text("staff id"), arg::text("password")}, handle_set_staff_password},
+    {"listStaffAvailability", {arg::text("staff id")}, handle_list_staff_availability},
+    {"saveStaffAvailability", {arg::record("StaffAvailabilityInput", "availability")}, handle_save_staff_availability},
+    {"deleteStaffAvailability", {arg::text("availability id")}, handle_delete_staff_availability},
 
     // Messaging.
     {"getMessagingReadiness", {}, kNotBuiltYet},

@@ -11,6 +11,7 @@
 #include "platform/directories.h"
 #include "runtime/backup_paths.h"
 #include "runtime/scheduled_backups.h"
+#include "service/os_secret_store.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -68,7 +69,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
-               std::make_shared<ServiceState>());
+               build_service_state(std::make_shared<service::OsSecretStore>()));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }

@@ -2,6 +2,13 @@
 
 namespace tolvane::runtime {
 
+std::shared_ptr<ServiceState> build_service_state(std::shared_ptr<service::SecretStore> secret_store) {
+  service::install_process_secret_store(secret_store);
+  auto state = std::make_shared<ServiceState>();
+  state->secret_store = std::move(secret_store);
+  return state;
+}
+
 void ManagedState::manage(std::shared_ptr<const ApplicationState> application,
                           std::shared_ptr<SessionState> session, std::shared_ptr<BackupTriggers> triggers,
                           std::shared_ptr<ServiceState> service) {

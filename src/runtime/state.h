@@ -10,8 +10,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/migrations.h"
+#include "service/secret_store.h"
+#include "service/service_admin_session.h"
 
 namespace tolvane::runtime {
 
@@ -49,13 +52,27 @@ struct StaffSession {
   std::string signedInAt;  // RFC 3339
 };
 
+// Quick-login attempts at this terminal that matched nobody, and until when
+// quick login is refused after too many of them in a row.
+struct QuickLoginThrottle {
+  std::int64_t misses_in_a_row = 0;
+  std::int64_t refused_until_ms = 0;
+};
+
 struct SessionState {
   mutable std::mutex mutex;
   std::optional<StaffSession> session;
+  QuickLoginThrottle quick_login;
 
   std::optional<StaffSession> current() const {
     std::lock_guard lock(mutex);
     return session;
+  }
+
+  // Signs `staff_id` out when that member holds the session.
+  void end_session_of(std::string_view staff_id) {
+    std::lock_guard lock(mutex);
+    if (session && session->staffId == staff_id) session.reset();
   }
 };
 
@@ -64,17 +81,15 @@ struct BackupTriggers {
   std::atomic<bool> exit_backup_handled{false};
 };
 
-// The technician mode's session.
-struct ServiceAdminSession {
-  bool authenticated = false;
-  std::int64_t authenticated_at_ms = 0;
-  std::int64_t last_activity_ms = 0;
+// The technician mode's session and the store of the program's secrets.
+struct ServiceState {
+  service::ServiceAdminSessionSlot admin_session;
+  std::shared_ptr<service::SecretStore> secret_store;
 };
 
-struct ServiceState {
-  mutable std::mutex mutex;
-  std::optional<ServiceAdminSession> admin_session;
-};
+// ServiceState with an empty session and `secret_store`, which is also
+// installed as the process-wide secret store unless one is installed already.
+[[nodiscard]] std::shared_ptr<ServiceState> build_service_state(std::shared_ptr<service::SecretStore> secret_store);
 
 // The registry through which commands reach the managed state. Start-up fills
 // it once; before that every member is empty and commands that need state are

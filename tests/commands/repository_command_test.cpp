@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <future>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "commands/router.h"
+#include "commands/started_application.h"
 #include "database/connection.h"
-#include "database/migrations.h"
 #include "repository/core/time.h"
 #include "runtime/logging.h"
-#include "support/temp_dir.h"
+#include "service/service_admin_session.h"
 
 namespace tolvane::commands {
 namespace {
@@ -30,42 +26,17 @@ constexpr const char* kNotJson = "<not json>";
 
 enum class Who { nobody, owner, groomer, receptionist, deactivated_owner };
 
-class RepositoryCommandTest : public ::testing::Test {
+class RepositoryCommandTest : public testing::StartedApplication {
  protected:
   void SetUp() override {
-    const auto data = dir_ / "data";
-    auto migrated = database::open_and_migrate_database(data / "tolvane.sqlite3");
-    ASSERT_TRUE(migrated) << migrated.error().technical_text();
-    auto application = std::make_shared<runtime::ApplicationState>();
-    application->database = *migrated;
-    application->paths.data_directory = data;
-    application->paths.database_path = data / "tolvane.sqlite3";
-    application->paths.attachments_directory = data / "attachments";
-    application->paths.export_directory = data / "exports";
-    state_.manage(application, session_, std::make_shared<runtime::BackupTriggers>(), service_);
-
-    auto opened = database::open_connection(data / "tolvane.sqlite3");
+    StartedApplication::SetUp();
+    auto opened = database::open_connection(database_file());
     ASSERT_TRUE(opened);
     connection_.emplace(std::move(*opened));
-    staff_[Who::owner] = add_staff("owner", 1, true);
-    staff_[Who::groomer] = add_staff("groomer", 3, true);
-    staff_[Who::receptionist] = add_staff("desk", 2, true);
-    staff_[Who::deactivated_owner] = add_staff("former", 1, false);
-  }
-
-  std::string add_staff(const std::string& name, int role, bool active) {
-    const std::string public_id = (name + std::string(32, '0')).substr(0, 32);
-    connection_
-        ->prepare(
-            "INSERT INTO staff (public_id, first_name, display_name, status, deactivated_at) "
-            "VALUES (?1, ?2, ?2, ?3, ?4)")
-        .bind_all(public_id, name, active ? "active" : "inactive",
-                  active ? std::optional<std::int64_t>() : std::optional<std::int64_t>(1'700'000'000'000))
-        .run();
-    connection_->prepare("INSERT INTO staff_roles (staff_id, role_id) VALUES (?1, ?2)")
-        .bind_all(connection_->last_insert_rowid(), role)
-        .run();
-    return public_id;
+    staff_[Who::owner] = add_member("Olga", "owner_admin");
+    staff_[Who::groomer] = add_member("Gus", "groomer");
+    staff_[Who::receptionist] = add_member("Rita", "receptionist");
+    staff_[Who::deactivated_owner] = add_member("Fern", "owner_admin");
   }
 
   // nullptr removes the row; anything else is stored as the value's JSON text.
@@ -82,30 +53,37 @@ class RepositoryCommandTest : public ::testing::Test {
     connection_->exec("PRAGMA ignore_check_constraints = 0");
   }
 
+  // The session staff_login gave `who`, who signs in the first time it is asked for.
+  const runtime::StaffSession& session_of(Who who) {
+    static const std::map<Who, const char*> pins = {
+        {Who::owner, "1111"}, {Who::groomer, "2222"}, {Who::receptionist, "3333"}, {Who::deactivated_owner, "4444"}};
+    auto& session = sessions_[who];
+    if (!session) {
+      set_pin(staff_[who], pins.at(who));
+      const CommandReply reply = invoke("staff_login", {{"staffId", staff_[who]}, {"secret", pins.at(who)}});
+      EXPECT_TRUE(reply.ok) << reply.value;
+      session = state_.session()->current();
+      // Deactivated past the repository command: the session outlives the member's place on the staff.
+      if (who == Who::deactivated_owner) {
+        EXPECT_TRUE(repository::set_staff_active(database_file(), staff_[who], false));
+      }
+    }
+    return *session;
+  }
+
   void sign_in(Who who) {
-    std::lock_guard lock(session_->mutex);
-    session_->session.reset();
-    if (who != Who::nobody)
-      session_->session = runtime::StaffSession{staff_[who], "Staff", "role", "2024-03-05T14:30:00Z"};
+    std::optional<runtime::StaffSession> session;
+    if (who != Who::nobody) session = session_of(who);
+    std::lock_guard lock(state_.session()->mutex);
+    state_.session()->session = std::move(session);
   }
 
   void start_service_admin(std::int64_t idle_ms) {
-    const std::int64_t now = repository::now_unix_ms();
-    std::lock_guard lock(service_->mutex);
-    service_->admin_session = runtime::ServiceAdminSession{true, now - idle_ms, now - idle_ms};
-  }
-
-  CommandReply invoke(const Json& args) {
-    std::promise<CommandReply> answered;
-    auto answer = answered.get_future();
-    const bool handled = router_.dispatch("tolvane_repository", args,
-                                          [&answered](CommandReply reply) { answered.set_value(std::move(reply)); });
-    EXPECT_TRUE(handled);
-    return answer.get();
+    service::open_service_admin_session(state_.service()->admin_session, repository::now_unix_ms() - idle_ms);
   }
 
   CommandReply run(const std::string& operation, Json args = Json::array()) {
-    return invoke(Json{{"operation", operation}, {"args", std::move(args)}});
+    return repository(operation, std::move(args));
   }
 
   // kDispatched when the request passed the rules and reached the dispatcher,
@@ -116,19 +94,14 @@ class RepositoryCommandTest : public ::testing::Test {
     const CommandReply reply = run(operation);
     if (reply.ok) return kDispatched;
     const std::string sentence = reply.value.get<std::string>();
-    const bool refused_by_rules = sentence == kSignIn || sentence == kServiceAdmin ||
-                                  sentence.starts_with("Your role does not have the ");
+    const bool refused_by_rules =
+        sentence == kSignIn || sentence == kServiceAdmin || sentence.starts_with("Your role does not have the ");
     return refused_by_rules ? sentence : kDispatched;
   }
 
-  testing::TempDir dir_;
-  runtime::ManagedState state_;
-  std::shared_ptr<runtime::SessionState> session_ = std::make_shared<runtime::SessionState>();
-  std::shared_ptr<runtime::ServiceState> service_ = std::make_shared<runtime::ServiceState>();
-  runtime::TaskPool pool_{2};
-  CommandRouter router_{state_, pool_};
   std::optional<database::Connection> connection_;
   std::map<Who, std::string> staff_;
+  std::map<Who, std::optional<runtime::StaffSession>> sessions_;
 };
 
 struct Rule {
@@ -192,14 +165,53 @@ TEST_F(RepositoryCommandTest, SignInPermissionAndServiceAdminRules) {
   for (const auto& [setting, who, service_admin, operation, expected] : rules) {
     store_login_setting(setting == kNotJson ? "yes please" : setting);
     sign_in(who);
-    {
-      std::lock_guard lock(service_->mutex);
-      service_->admin_session.reset();
-    }
+    service::end_service_admin_session(state_.service()->admin_session);
     if (service_admin) start_service_admin(0);
     EXPECT_EQ(outcome(operation), expected) << operation << " with setting " << (setting ? setting : "(none)")
                                             << ", who " << static_cast<int>(who) << ", service admin " << service_admin;
   }
+}
+
+TEST_F(RepositoryCommandTest, TheRulesFollowTheSessionTheSignInCommandsKeep) {
+  store_login_setting("true");
+  set_pin(staff_[Who::groomer], "2222");
+  EXPECT_EQ(outcome("createClient"), kSignIn);
+  const CommandReply quick = invoke("quick_login", {{"pin", "2222"}});
+  ASSERT_TRUE(quick.ok) << quick.value;
+  EXPECT_EQ(outcome("createClient"), kDispatched);
+  EXPECT_EQ(outcome("setStaffPin"), kNeedsStaff);
+
+  // A new role counts from the next request, without signing in again.
+  repository::StaffUpdateInput promotion;
+  promotion.role = "owner_admin";
+  ASSERT_TRUE(repository::update_staff(database_file(), staff_[Who::groomer], promotion));
+  EXPECT_EQ(outcome("setStaffPin"), kDispatched);
+
+  ASSERT_EQ(invoke("logout").value, Json());
+  EXPECT_EQ(outcome("createClient"), kSignIn);
+  EXPECT_EQ(outcome("listStaffAvailability"), kDispatched);
+}
+
+TEST_F(RepositoryCommandTest, DeactivatingTheSignedInMemberEndsTheirSession) {
+  store_login_setting("true");
+  const std::string& olga = staff_[Who::owner];
+  const std::string& fern = staff_[Who::deactivated_owner];
+  sign_in(Who::owner);
+
+  // Deactivating somebody else leaves the session alone.
+  EXPECT_TRUE(run("setStaffActive", Json::array({staff_[Who::groomer], false})).ok);
+  EXPECT_EQ(signed_in(), olga);
+
+  // A refused deactivation changes nothing either.
+  ASSERT_TRUE(repository::set_staff_active(database_file(), fern, false));
+  EXPECT_EQ(run("setStaffActive", Json::array({olga, false})).value, "Tolvane needs at least one active owner/admin.");
+  EXPECT_EQ(signed_in(), olga);
+
+  ASSERT_TRUE(repository::set_staff_active(database_file(), fern, true));
+  EXPECT_TRUE(run("setStaffActive", Json::array({olga, false})).ok);
+  EXPECT_EQ(signed_in(), "");
+  EXPECT_EQ(invoke("session_status").value, Json());
+  EXPECT_EQ(outcome("createClient"), kSignIn);
 }
 
 TEST_F(RepositoryCommandTest, ASettingThatCannotBeReadCountsAsSignInOn) {
@@ -211,20 +223,18 @@ TEST_F(RepositoryCommandTest, ASettingThatCannotBeReadCountsAsSignInOn) {
 TEST_F(RepositoryCommandTest, AServiceAdminSessionExpiresAfterTwentyIdleMinutesAndIsRenewedByUse) {
   start_service_admin(1'000'000);
   EXPECT_EQ(outcome("getMessagingStatus"), kDispatched);
-  {
-    std::lock_guard lock(service_->mutex);
-    ASSERT_TRUE(service_->admin_session);
-    EXPECT_GT(service_->admin_session->last_activity_ms, repository::now_unix_ms() - 60'000);
-  }
+  const auto renewed = service::service_admin_last_activity(state_.service()->admin_session);
+  ASSERT_TRUE(renewed);
+  EXPECT_GT(*renewed, repository::now_unix_ms() - 60'000);
 
   start_service_admin(1'200'001);
-  EXPECT_EQ(outcome("getMessagingStatus"), kServiceAdmin);
-  std::lock_guard lock(service_->mutex);
-  EXPECT_FALSE(service_->admin_session);
+  EXPECT_EQ(outcome("saveTwilioConfiguration"), kServiceAdmin);
+  EXPECT_FALSE(service::service_admin_last_activity(state_.service()->admin_session));
 }
 
 TEST_F(RepositoryCommandTest, ADispatchedOperationAnswersWithItsResult) {
   store_login_setting("true");
+  connection_->exec("DELETE FROM audit_log");  // the staff made for the fixture
   connection_->exec(
       "INSERT INTO audit_log (occurred_at, action, entity_type, entity_id, entity_public_id, summary) "
       "VALUES (1500, 'shop_profile.updated', 'shop_profile', 1, 'shop', 'Shop settings updated')");
@@ -240,19 +250,12 @@ TEST_F(RepositoryCommandTest, ADispatchedOperationAnswersWithItsResult) {
 }
 
 TEST_F(RepositoryCommandTest, MalformedCommandArgumentsAreRefusedByTheRouter) {
-  EXPECT_EQ(invoke(Json{{"operation", "listAuditLog"}}).value,
+  EXPECT_EQ(invoke("tolvane_repository", Json{{"operation", "listAuditLog"}}).value,
             "invalid args `args` for command `tolvane_repository`: missing required key `args`");
-  EXPECT_EQ(invoke(Json{{"operation", "listAuditLog"}, {"args", Json::object()}}).value,
+  EXPECT_EQ(invoke("tolvane_repository", Json{{"operation", "listAuditLog"}, {"args", Json::object()}}).value,
             "invalid args `args` for command `tolvane_repository`: invalid type: expected an array");
-  EXPECT_EQ(invoke(Json{{"args", Json::array()}}).value,
+  EXPECT_EQ(invoke("tolvane_repository", Json{{"args", Json::array()}}).value,
             "invalid args `operation` for command `tolvane_repository`: missing required key `operation`");
-}
-
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::size_t occurrences(const std::string& text, const std::string& needle) {
@@ -273,7 +276,7 @@ TEST_F(RepositoryCommandTest, FailuresLogTheTechnicalTextOnceAndAnswerOnlyTheSen
   EXPECT_EQ(undecodable.value, "Tolvane could not understand that request. Please try again.");
   EXPECT_EQ(refused.value, kSignIn);
 
-  const std::string log = read_text(runtime::log_file_path(dir_ / "logs", "Tolvane"));
+  const std::string log = log_text();
   EXPECT_EQ(occurrences(log,
                         "[tolvane_lib::commands][ERROR] repository operation frobnicate failed: The Tolvane "
                         "operation 'frobnicate' is not available in this build.\n"),

@@ -6,6 +6,8 @@
 
 #include "database/connection.h"
 #include "runtime/backup_paths.h"
+#include "runtime/startup.h"
+#include "service/os_secret_store.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::runtime {
@@ -27,7 +29,19 @@ TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
   EXPECT_EQ(state.application()->backup.backup_directory, dir / "home/data/backups");
   EXPECT_TRUE(state.session() && !state.session()->current());
   EXPECT_TRUE(state.triggers() && !state.triggers()->exit_backup_handled);
-  EXPECT_TRUE(state.service());
+  ASSERT_TRUE(state.service() && state.service()->secret_store);
+  EXPECT_EQ(state.service()->secret_store->debug_name(), "OsSecretStore");
+  EXPECT_FALSE(service::service_admin_last_activity(state.service()->admin_session));
+}
+
+TEST(StartUp, TheProcessWideSecretStoreKeepsTheFirstStoreInstalled) {
+  (void)build_service_state(std::make_shared<service::OsSecretStore>());
+  const auto installed = service::process_secret_store();
+  ASSERT_TRUE(installed);
+  const auto second_store = std::make_shared<service::OsSecretStore>();
+  const auto second = build_service_state(second_store);
+  EXPECT_EQ(second->secret_store, second_store);
+  EXPECT_EQ(service::process_secret_store(), installed);
 }
 
 TEST(StartUp, AnUnresolvedDirectoryStopsWithTheShellText) {

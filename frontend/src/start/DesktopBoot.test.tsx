@@ -41,15 +41,16 @@ describe('start-up in the desktop shell', () => {
 });
 
 describe('start-up in a plain browser', () => {
-  it('stays on the start-up state and calls nothing native', async () => {
+  it('opens the application shell on the demo shop without calling anything native', async () => {
     render(
       <HashRouter>
         <AppRoot />
       </HashRouter>,
     );
-    await new Promise((resolve) => setTimeout(resolve, 20));
     expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(await screen.findByRole('complementary', { name: 'Primary' })).toBeTruthy();
+    expect(await screen.findByText('Demo mode')).toBeTruthy();
+    expect(screen.getByText('Mossgate Grooming Co.')).toBeTruthy();
     expect(window.__TOLVANE_BRIDGE__).toBeUndefined();
   });
 });

@@ -5,6 +5,7 @@ import { FirstRunWizard } from '../firstRun/FirstRunWizard';
 import { RepositoryClient } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
+import { StartFailurePanel } from './StartFailurePanel';
 
 type BootState = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'first_run' } | { status: 'ready' };
 
@@ -39,11 +40,7 @@ export function DesktopBoot() {
     case 'loading':
       return <LoadingPanel />;
     case 'failed':
-      return (
-        <div className="loading-panel loading-panel--failed" role="alert">
-          <p className="loading-panel__message">{state.message}</p>
-        </div>
-      );
+      return <StartFailurePanel message={state.message} />;
     case 'first_run':
       return (
         <FirstRunWizard

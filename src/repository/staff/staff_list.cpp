@@ -1,6 +1,9 @@
 #include "repository/staff/staff_list.h"
 
+#include <algorithm>
+
 #include "database/connection.h"
+#include "repository/core/public_ids.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 
@@ -62,6 +65,27 @@ Json staff_list_json(const std::vector<Staff>& staff) {
   Json list = Json::array();
   for (const Staff& member : staff) list.push_back(Json(member));
   return list;
+}
+
+RepositoryResult<std::optional<Staff>> load_staff(database::Connection& connection, std::int64_t row_id) {
+  auto public_id = public_id_for_record(connection, "staff", row_id);
+  if (!public_id) {
+    if (public_id.error().is<RepositoryError::NotFound>()) return std::optional<Staff>();
+    return Unexpected(std::move(public_id).error());
+  }
+  auto staff = list_staff(connection);
+  if (!staff) return Unexpected(std::move(staff).error());
+  const auto found =
+      std::find_if(staff->begin(), staff->end(), [&](const Staff& member) { return member.id == *public_id; });
+  if (found == staff->end()) return std::optional<Staff>();
+  return std::optional<Staff>(std::move(*found));
+}
+
+RepositoryResult<Staff> reload_staff(database::Connection& connection, std::int64_t row_id) {
+  auto staff = load_staff(connection, row_id);
+  if (!staff) return Unexpected(std::move(staff).error());
+  if (!*staff) return Unexpected(RepositoryError::not_found("staff"));
+  return std::move(**staff);
 }
 
 RepositoryResult<Json> handle_list_staff(const RepositoryContext& context, const OperationArguments&) {

@@ -1,12 +1,15 @@
 // The shop's staff list as the page sees it: every member, active ones first,
 // with the one role that decides what they may do. The listStaff operation,
-// the snapshot and the staff loader of sign-in all read staff through here.
+// the snapshot, the staff operations and sign-in all read staff through here.
 //
 //   auto staff = list_staff(connection);
 //   if (!staff) return Unexpected(staff.error());  // Sqlite, InvalidDateTime
 //   return staff_list_json(*staff);
+//
+//   auto member = load_staff(connection, row_id);  // none when the row is gone
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +46,13 @@ void to_json(Json& json, const Staff& staff);
 [[nodiscard]] RepositoryResult<std::vector<Staff>> list_staff(database::Connection& connection);
 
 [[nodiscard]] Json staff_list_json(const std::vector<Staff>& staff);
+
+// The member of row `row_id` as the list shows it, or none when no staff row
+// has that id. Reads the whole list: the staff of one shop are few.
+[[nodiscard]] RepositoryResult<std::optional<Staff>> load_staff(database::Connection& connection, std::int64_t row_id);
+
+// load_staff, with a vanished row as NotFound "staff".
+[[nodiscard]] RepositoryResult<Staff> reload_staff(database::Connection& connection, std::int64_t row_id);
 
 // listStaff (no arguments) → array of Staff.
 [[nodiscard]] RepositoryResult<Json> handle_list_staff(const RepositoryContext& context,

@@ -73,6 +73,11 @@ TEST_F(StaffPermissionTest, AnActiveMemberHoldsThePermissionsOfItsRoles) {
   EXPECT_TRUE(allowed(front_desk, "messages.write"));  // through the receptionist role
   EXPECT_TRUE(allowed(front_desk, "grooming.own"));    // through the groomer role
   EXPECT_FALSE(allowed(front_desk, "staff.manage"));
+  for (const char* code :
+       {"clients.read", "clients.write", "pets.read", "pets.write", "schedule.read", "schedule.write", "check_in.write",
+        "grooming.own", "grooming.all", "checkout.write", "messages.write", "reports.read", "staff.manage",
+        "services.manage", "settings.manage", "data.manage", "audit.read"})
+    EXPECT_TRUE(allowed(owner, code)) << code;
   EXPECT_FALSE(allowed(owner, "Settings.manage"));
   EXPECT_FALSE(allowed(owner, "unknown.permission"));
 }

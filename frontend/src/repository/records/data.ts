@@ -1,4 +1,5 @@
 import type { Id, Instant } from './common';
+import type { DataSnapshot, ShopSettings } from './settings';
 
 export interface DateRange {
   from: Instant;
@@ -101,5 +102,15 @@ export interface ImportResult {
   message: string;
 }
 
+/** The shop's own profile and settings as `seedDemoShop` takes them. */
+export type DemoSeedSettings = Pick<
+  ShopSettings,
+  'shopName' | 'address' | 'phone' | 'email' | 'businessHours' | 'taxRateBasisPoints'
+> &
+  Partial<Pick<ShopSettings, 'appearance' | 'backupSchedule' | 'backupRetention'>>;
+
+/** The records of a whole shop, as the snapshot lists them, without the audit log. */
+export type ShopRecordLists = Omit<DataSnapshot, 'settings' | 'auditLog'>;
+
 /** The generated demo shop, sent whole to `seedDemoShop`. */
-export type DemoSeedPayload = Record<string, unknown>;
+export type DemoSeedPayload = { settings: DemoSeedSettings } & ShopRecordLists;

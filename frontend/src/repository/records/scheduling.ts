@@ -201,7 +201,8 @@ export interface ScheduleBlockInput {
   notes?: string | null;
 }
 
-export type WaitlistStatus = 'waiting' | 'contacted' | 'booked' | 'expired' | 'cancelled';
+/** `closed` is the demo repository's own word for an entry that is no longer active. */
+export type WaitlistStatus = 'waiting' | 'contacted' | 'booked' | 'expired' | 'cancelled' | 'closed';
 
 export interface WaitlistEntry {
   id: Id;

@@ -1,0 +1,162 @@
+// Exports and imports. The demo writes no file; an import runs its rows
+// through the ordinary create operations and keeps all of them or none.
+import { nationalDigits } from '../../../helpers/phones';
+import type { ExportKind, ExportResult, ImportRequest, ImportResult, StaffRole } from '../../records';
+import { RepositoryError } from '../../RepositoryError';
+import { conflict, invalid } from '../failures';
+import type { DemoOperations, DemoRunner } from '../runner';
+import type { DemoStore } from '../store';
+import { optionalText, requireOneOf } from '../validation';
+import { createClient } from './clients';
+import { createPet } from './pets';
+import { createService } from './services';
+import { createStaff } from './staff';
+
+const exportKinds: readonly ExportKind[] = ['clients', 'pets', 'appointments', 'grooming_history', 'transactions'];
+const importTypes = ['clients', 'pets', 'services', 'staff', 'appointments', 'grooming_history'] as const;
+type ImportType = (typeof importTypes)[number];
+type Cells = Record<string, string>;
+
+function exportRecords(store: DemoStore, kind: string): ExportResult {
+  const checked = requireOneOf(kind, exportKinds, 'Export type');
+  return { kind: checked, path: `exports/tolvane-${checked}-${store.nowMs()}.csv`, rowCount: 0 };
+}
+
+function importClient(store: DemoStore, cells: Cells): void {
+  const firstName = optionalText(cells['client.first_name']);
+  const lastName = optionalText(cells['client.last_name']);
+  if (firstName === undefined && lastName === undefined)
+    throw invalid('Client first name, last name, or preferred name is required.');
+  createClient(store, {
+    firstName,
+    lastName,
+    primaryPhone: cells['client.primary_phone'],
+    address: {
+      street: cells['client.street'] ?? '',
+      city: cells['client.city'] ?? '',
+      state: cells['client.state'] ?? '',
+      postalCode: cells['client.postal_code'] ?? '',
+    },
+    preferredContactMethod: 'phone',
+  });
+}
+
+function importPet(store: DemoStore, cells: Cells): void {
+  const name = optionalText(cells['pet.name']);
+  if (name === undefined) throw invalid('Pet name is required.');
+  const phone = nationalDigits(cells['owner.phone'] ?? '');
+  const email = optionalText(cells['owner.email'])?.toLowerCase();
+  const owner = [...store.clients.values()].find(
+    (client) =>
+      (phone !== '' && nationalDigits(client.primaryPhone) === phone) ||
+      (email !== undefined && client.email?.toLowerCase() === email),
+  );
+  if (owner === undefined)
+    throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
+  const species = cells['pet.species'];
+  createPet(store, {
+    clientId: owner.id,
+    name,
+    species: species === 'cat' || species === 'dog' || species === 'other' ? species : 'dog',
+    breed: cells['pet.breed'],
+    mixedBreed: false,
+    sex: optionalText(cells['pet.sex']) ?? 'unknown',
+    allergies: cells['pet.allergies'],
+    medicalNotes: cells['pet.medical_notes'],
+    behavioralNotes: cells['pet.behavioral_notes'],
+    groomingPreferences: cells['pet.grooming_preferences'],
+  });
+}
+
+/** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */
+function priceCents(text: string | undefined): number {
+  const amount = Number((text ?? '').replaceAll('$', '').replaceAll(',', ''));
+  return Number.isFinite(amount) ? Math.round(amount * 100) : 0;
+}
+
+function importService(store: DemoStore, cells: Cells): void {
+  const name = optionalText(cells['service.name']);
+  if (name === undefined) throw invalid('Service name is required.');
+  if ([...store.services.values()].some((service) => service.name.toLowerCase() === name.toLowerCase())) {
+    throw conflict(`A service named “${name}” already exists.`);
+  }
+  const minutes = Number(cells['service.duration_minutes']);
+  const taxable = (cells['service.taxable'] ?? '').trim().toLowerCase();
+  createService(store, {
+    name,
+    category: cells['service.category'],
+    description: cells['service.description'] ?? '',
+    defaultDurationMinutes: Number.isFinite(minutes) && minutes !== 0 ? minutes : 60,
+    defaultPriceCents: priceCents(cells['service.price']),
+    taxable: !['false', 'no', '0'].includes(taxable),
+  });
+}
+
+const staffRoles: readonly string[] = ['owner_admin', 'receptionist', 'groomer'];
+
+function importStaff(store: DemoStore, cells: Cells): void {
+  const firstName = optionalText(cells['staff.first_name']);
+  if (firstName === undefined) throw invalid('Staff first name is required.');
+  const role = cells['staff.role'] ?? '';
+  createStaff(store, {
+    firstName,
+    lastName: cells['staff.last_name'] ?? '',
+    displayName: cells['staff.display_name'] ?? null,
+    role: (staffRoles.includes(role) ? role : 'groomer') as StaffRole,
+  });
+}
+
+const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => void> = {
+  clients: importClient,
+  pets: importPet,
+  services: importService,
+  staff: importStaff,
+  appointments: refuseVisits,
+  grooming_history: refuseVisits,
+};
+
+function refuseVisits(): void {
+  throw invalid(
+    'This browser build cannot write appointments from imports. Use the desktop application for live migrations.',
+  );
+}
+
+function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
+  const rows = request.rows ?? [];
+  if (rows.length === 0) throw invalid('There are no rows to import.');
+  const type = requireOneOf(request.entityType, importTypes, 'Import type');
+  const nothingElse = { rejected: 0, ignored: 0, warnings: [] };
+  try {
+    return store.transaction(() => {
+      for (const row of rows) rowImporters[type](store, row.values);
+      const message = `Imported ${rows.length} records safely.`;
+      store.audit('import.completed', 'import_run', 'import', message);
+      return {
+        committed: true,
+        runPublicId: store.newId('import'),
+        imported: rows.length,
+        ...nothingElse,
+        errors: [],
+        message,
+      };
+    });
+  } catch (failure) {
+    // The first failing row stops the import, and the transaction has put every record back.
+    const message = failure instanceof RepositoryError ? failure.message : 'The import was rolled back.';
+    return {
+      committed: false,
+      runPublicId: `rolled-back-${store.nowMs()}`,
+      imported: 0,
+      ...nothingElse,
+      errors: [{ sourceRow: 0, severity: 'error', code: 'row_rejected', message }],
+      message,
+    };
+  }
+}
+
+export function dataExchangeOperations({ read, write }: DemoRunner): DemoOperations<'exportRecords' | 'executeImport'> {
+  return {
+    exportRecords: (kind) => read((store) => exportRecords(store, kind)),
+    executeImport: (request) => write((store) => executeImport(store, request)),
+  };
+}

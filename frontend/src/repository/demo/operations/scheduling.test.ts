@@ -1,0 +1,465 @@
+import { describe, expect, it } from 'vitest';
+import { testRepository } from '../../../test/demoRepository';
+import { useTimeZone } from '../../../test/timeZone';
+import type { BookAppointmentInput } from '../../records';
+
+// Today's first visit, appointment-today-01, is Maren's completed Full Groom from 13:00 to 15:00 UTC;
+// today's last, appointment-today-10, her cancelled one from 22:30.
+const booking = (change: Partial<BookAppointmentInput> = {}): BookAppointmentInput => ({
+  clientId: 'client-01',
+  petId: 'pet-01',
+  groomerId: 'staff-maren',
+  startsAt: '2025-04-01T15:00:00.000Z',
+  source: 'scheduled',
+  services: [{ serviceId: 'service-03' }],
+  ...change,
+});
+
+describe('demo booking', () => {
+  useTimeZone('America/Chicago');
+
+  it('books the lines of the chosen services, the duration counting each quantity', async () => {
+    const { repository } = testRepository();
+    const visit = await repository.bookAppointment(
+      booking({ services: [{ serviceId: 'service-10', quantity: 2 }], notes: '  Side gate  ' }),
+    );
+    expect(visit).toMatchObject({
+      status: 'scheduled',
+      source: 'scheduled',
+      startsAt: '2025-04-01T15:00:00.000Z',
+      endsAt: '2025-04-01T16:00:00.000Z',
+      notes: 'Side gate',
+      services: [
+        {
+          serviceId: 'service-10',
+          serviceName: 'Flea Treatment',
+          quantity: 2,
+          durationMinutes: 30,
+          originalPriceCents: 3200,
+          adjustedPriceCents: 3200,
+          taxable: true,
+        },
+      ],
+    });
+    expect((await repository.listAuditLog()).items[0]).toMatchObject({
+      action: 'appointment.booked',
+      entityId: visit.id,
+      summary: 'Booked appointment.',
+    });
+  });
+
+  it.each([
+    ['over a completed visit', '2025-03-12T14:00:00.000Z', false, ['appointment-today-01']],
+    ['over a completed visit, overlap allowed', '2025-03-12T14:00:00.000Z', true, []],
+    ['ending as another starts', '2025-03-12T12:00:00.000Z', false, []],
+    ['starting as another ends', '2025-03-12T15:00:00.000Z', false, []],
+    ['over a cancelled visit', '2025-03-12T22:30:00.000Z', false, []],
+  ])("checks the groomer's time %s", async (_case, startsAt, allowOverlap, conflictIds) => {
+    const { repository } = testRepository();
+    const book = repository.bookAppointment(booking({ startsAt, durationMinutes: 60, allowOverlap }));
+    if (conflictIds.length === 0) await expect(book).resolves.toMatchObject({ startsAt });
+    else {
+      await expect(book).rejects.toMatchObject({
+        code: 'conflict',
+        message: 'The groomer already has an appointment during this time.',
+        details: { conflictIds },
+      });
+    }
+    const found = await repository.findAppointmentConflicts(
+      'staff-maren',
+      startsAt,
+      new Date(Date.parse(startsAt) + 3_600_000).toISOString(),
+    );
+    expect(found.map((visit) => visit.id).filter((id) => id.startsWith('appointment-today'))).toEqual(
+      allowOverlap ? ['appointment-today-01'] : conflictIds,
+    );
+  });
+
+  it.each([
+    [{ petId: 'pet-03' }, 'The selected pet does not belong to the selected client.'],
+    [{ groomerId: 'staff-devon' }, 'The selected staff member is not available for grooming appointments.'],
+    [{ groomerId: 'staff-gone' }, 'Groomer was not found.'],
+    [{ startsAt: 'soon' }, 'Appointment start must be a valid date and time.'],
+    [{ services: [] }, 'At least one service is required.'],
+    [
+      { services: [{ serviceId: 'service-03', priceOverrideCents: 1500 }] },
+      'A reason is required when a service price is overridden.',
+    ],
+    [
+      { services: [{ serviceId: 'service-03', quantity: 101 }] },
+      'Service quantity must be a whole number between 1 and 100.',
+    ],
+    [{ durationMinutes: 1441 }, 'Appointment duration must be a whole number between 1 and 1440.'],
+    [{ source: 'phone' as 'scheduled' }, 'Appointment source is not valid.'],
+  ])('refuses a booking with %j', async (change, sentence) => {
+    const { repository } = testRepository();
+    await expect(repository.bookAppointment(booking(change))).rejects.toMatchObject({ message: sentence });
+  });
+
+  it('refuses inactive services and archived parties', async () => {
+    const { repository } = testRepository();
+    await repository.deactivateService('service-03');
+    await expect(repository.bookAppointment(booking())).rejects.toMatchObject({
+      message: 'Nail Trim is inactive and cannot be booked.',
+    });
+    await repository.archivePet('pet-01');
+    await expect(repository.bookAppointment(booking())).rejects.toMatchObject({
+      message: 'Appointments cannot be booked for an archived pet.',
+    });
+    await repository.archiveClient('client-01');
+    await expect(repository.bookAppointment(booking())).rejects.toMatchObject({
+      message: 'Appointments cannot be booked for an archived or do-not-book client.',
+    });
+  });
+
+  it("keeps the client's next visit current", async () => {
+    const { repository } = testRepository();
+    // Client 1 has no open visit in the book; its summary was fixed by the data set.
+    const visit = await repository.bookAppointment(booking({ startsAt: '2025-03-30T15:00:00.000Z' }));
+    expect((await repository.getClient('client-01'))!.nextAppointmentAt).toBe('2025-03-30T15:00:00.000Z');
+    await repository.transitionAppointment(visit.id, { status: 'cancelled', reason: 'Moving away' });
+    expect(await repository.getClient('client-01')).not.toHaveProperty('nextAppointmentAt');
+  });
+
+  it('lists a range of the book by start, with status and party filters', async () => {
+    const { repository } = testRepository();
+    const today = await repository.listAppointments({
+      startsFrom: '2025-03-12T05:00:00.000Z',
+      startsBefore: '2025-03-13T05:00:00.000Z',
+      pageSize: 4,
+    });
+    expect([today.total, today.totalPages, today.items.map((visit) => visit.id)]).toEqual([
+      10,
+      3,
+      ['appointment-today-01', 'appointment-today-02', 'appointment-today-03', 'appointment-today-04'],
+    ]);
+    const open = await repository.listAppointments({ statuses: ['in_progress', 'ready_for_pickup'] });
+    expect(open.items.map((visit) => visit.id)).toEqual(['appointment-today-02', 'appointment-today-03']);
+    expect((await repository.listAppointments({ petId: 'pet-01', statuses: [] })).total).toBe(0);
+    await expect(
+      repository.listAppointments({ startsFrom: '2025-03-13T00:00:00Z', startsBefore: '2025-03-13T00:00:00Z' }),
+    ).rejects.toMatchObject({
+      message: 'Appointment range must end after it begins.',
+    });
+  });
+
+  it('reschedules only open visits, keeping their length unless told', async () => {
+    const { repository } = testRepository();
+    const moved = await repository.rescheduleAppointment('appointment-future-01', {
+      startsAt: '2025-04-02T16:00:00.000Z',
+      groomerId: 'staff-jonah',
+    });
+    expect(moved).toMatchObject({
+      groomerId: 'staff-jonah',
+      startsAt: '2025-04-02T16:00:00.000Z',
+      endsAt: '2025-04-02T18:00:00.000Z',
+    });
+    expect((await repository.listAuditLog()).items[0]!.summary).toBe(
+      'Rescheduled appointment from 2025-03-13T14:00:00.000Z to 2025-04-02T16:00:00.000Z.',
+    );
+    await expect(
+      repository.rescheduleAppointment('appointment-today-01', { startsAt: '2025-04-02T16:00:00.000Z' }),
+    ).rejects.toMatchObject({
+      message: 'Only scheduled or confirmed appointments can be rescheduled.',
+    });
+  });
+
+  it('reprices a line with a reason while the visit is open', async () => {
+    const { repository } = testRepository();
+    const line = await repository.overrideAppointmentServicePrice(
+      'appointment-today-02',
+      'appointment-today-02-service-1',
+      4000,
+      ' Short coat ',
+    );
+    expect(line).toMatchObject({ originalPriceCents: 4800, adjustedPriceCents: 4000, adjustmentReason: 'Short coat' });
+    await expect(
+      repository.overrideAppointmentServicePrice('appointment-today-03', 'appointment-today-03-service-1', 1, 'x'),
+    ).rejects.toMatchObject({
+      message: 'Prices cannot be changed after an appointment is ready, cancelled, or completed.',
+    });
+    await expect(
+      repository.overrideAppointmentServicePrice('appointment-today-02', 'line-gone', 1, 'x'),
+    ).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'Appointment service was not found.',
+    });
+  });
+
+  it('rebooks a visit at its earlier prices, giving the reason when the menu price changed', async () => {
+    const { repository } = testRepository();
+    await repository.updateService('service-01', { defaultPriceCents: 8000 });
+    const again = await repository.rebookAppointment({
+      appointmentId: 'appointment-today-01',
+      startsAt: '2025-04-09T15:00:00.000Z',
+    });
+    expect(again).toMatchObject({ groomerId: 'staff-maren', status: 'scheduled', endsAt: '2025-04-09T17:00:00.000Z' });
+    expect(again.services).toMatchObject([
+      {
+        serviceName: 'Full Groom',
+        originalPriceCents: 8000,
+        adjustedPriceCents: 7200,
+        adjustmentReason: 'Rebooked at previous price: prior visit price',
+      },
+    ]);
+    await repository.deactivateService('service-01');
+    await expect(
+      repository.rebookAppointment({ appointmentId: 'appointment-today-01', startsAt: '2025-04-16T15:00:00.000Z' }),
+    ).rejects.toMatchObject({
+      message: 'Full Groom is inactive and must be replaced before rebooking.',
+    });
+  });
+});
+
+describe('demo status moves', () => {
+  it.each([
+    ['scheduled', 'confirmed', undefined, 'confirmed'],
+    ['scheduled', 'completed', undefined, 'Appointment cannot move from scheduled to completed.'],
+    ['in_progress', 'cancelled', 'Owner left', 'Appointment cannot move from in_progress to cancelled.'],
+    ['ready_for_pickup', 'in_progress', undefined, 'Appointment cannot move from ready_for_pickup to in_progress.'],
+    ['scheduled', 'cancelled', '  ', 'A cancellation reason is required.'],
+    ['scheduled', 'lost', undefined, 'Appointment status is not valid.'],
+  ])('moves %s to %s (reason %j): %s', async (from, to, reason, outcome) => {
+    const { repository } = testRepository();
+    const id = {
+      scheduled: 'appointment-today-06',
+      in_progress: 'appointment-today-02',
+      ready_for_pickup: 'appointment-today-03',
+    }[from]!;
+    const move = repository.transitionAppointment(id, { status: to as 'confirmed', reason: reason ?? null });
+    if (outcome === to) await expect(move).resolves.toMatchObject({ status: to });
+    else await expect(move).rejects.toMatchObject({ message: outcome });
+  });
+
+  it('answers a move to the current status unchanged and unaudited, even a cancellation without a reason', async () => {
+    const { repository } = testRepository();
+    const before = await repository.getAppointment('appointment-today-10');
+    expect(await repository.transitionAppointment('appointment-today-10', { status: 'cancelled' })).toEqual(before);
+    expect((await repository.listAuditLog()).total).toBe(0);
+  });
+
+  it('stamps each move and drops the cancellation reason on the way back to scheduled', async () => {
+    const { repository, clock } = testRepository();
+    clock.now = new Date('2025-03-12T23:00:00.000Z');
+    const back = await repository.transitionAppointment('appointment-today-10', { status: 'scheduled' });
+    expect(back).not.toHaveProperty('cancellationReason');
+    expect(back.updatedAt).toBe('2025-03-12T23:00:00.000Z');
+    const arrived = await repository.transitionAppointment('appointment-today-05', { status: 'arrived' });
+    expect(arrived.status).toBe('arrived');
+    expect((await repository.listAuditLog()).items.map((entry) => [entry.action, entry.summary])).toEqual([
+      ['appointment.arrived', 'Changed appointment status to arrived.'],
+      ['appointment.scheduled', 'Changed appointment status to scheduled.'],
+    ]);
+  });
+});
+
+describe('demo recurring series', () => {
+  // appointment-future-05 is Bruno's Full Groom with Jonah.
+  const series = {
+    templateAppointmentId: 'appointment-future-05',
+    firstStartsAt: '2025-04-07T15:00:00.000Z',
+    intervalWeeks: 2,
+    occurrenceCount: 8,
+  };
+
+  it('books every occurrence on the UTC calendar: 8 at 2 weeks end 14 weeks after a Monday at the same UTC time', async () => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence(series);
+    expect(rule).toEqual({
+      id: rule.id,
+      clientId: 'client-13',
+      petId: 'pet-17',
+      groomerId: 'staff-jonah',
+      intervalWeeks: 2,
+      occurrenceCount: 8,
+      startsOn: '2025-04-07',
+      endsOn: '2025-07-14',
+      active: true,
+    });
+    expect(appointments.map((visit) => visit.startsAt)).toHaveLength(8);
+    expect(appointments[7]).toMatchObject({
+      startsAt: '2025-07-14T15:00:00.000Z',
+      endsAt: '2025-07-14T17:00:00.000Z',
+      source: 'recurring',
+      recurrenceSeriesId: rule.id,
+    });
+    expect((await repository.listAuditLog()).items[0]!.summary).toBe('Created 8 appointments every 2 weeks.');
+  });
+
+  it('stores none of the series when one occurrence conflicts', async () => {
+    const { repository } = testRepository();
+    const blocker = await repository.bookAppointment(
+      booking({
+        clientId: 'client-02',
+        petId: 'pet-03',
+        groomerId: 'staff-jonah',
+        startsAt: '2025-05-05T15:30:00.000Z',
+      }),
+    );
+    await expect(repository.createRecurrence(series)).rejects.toMatchObject({
+      code: 'conflict',
+      details: { conflictIds: [blocker.id] },
+    });
+    expect(
+      (await repository.listAppointments({ clientId: 'client-13', startsFrom: '2025-04-01T00:00:00Z' })).total,
+    ).toBe(0);
+    await expect(repository.createRecurrence({ ...series, occurrenceCount: 61 })).rejects.toMatchObject({
+      message: 'Occurrence count must be a whole number between 1 and 60.',
+    });
+  });
+
+  it('re-times occurrences from the chosen one on, keeping the earlier ones', async () => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence({ ...series, occurrenceCount: 5 });
+    const result = await repository.updateRecurrenceSeries({
+      seriesId: rule.id,
+      mode: 'this_and_future',
+      fromOccurrenceIndex: 3,
+      intervalWeeks: 4,
+    });
+    expect(result).toMatchObject({
+      rescheduled: 3,
+      cancelled: 0,
+      message: 'Updated the series: 3 visits rescheduled.',
+      rule: { intervalWeeks: 4, occurrenceCount: 5 },
+    });
+    const starts = (
+      await repository.listAppointments({ clientId: 'client-13', startsFrom: '2025-04-01T00:00:00Z' })
+    ).items.map((visit) => visit.startsAt);
+    expect(starts).toEqual([
+      appointments[0]!.startsAt,
+      appointments[1]!.startsAt,
+      appointments[2]!.startsAt,
+      '2025-06-02T15:00:00.000Z',
+      '2025-06-30T15:00:00.000Z',
+    ]);
+  });
+
+  it('cancels the open occurrences of a whole series', async () => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence({ ...series, occurrenceCount: 3 });
+    await repository.transitionAppointment(appointments[0]!.id, { status: 'no_show' });
+    const result = await repository.updateRecurrenceSeries({ seriesId: rule.id, mode: 'all', cancel: true });
+    expect(result).toMatchObject({
+      cancelled: 2,
+      message: 'The recurring series was cancelled.',
+      rule: { active: false },
+    });
+    expect((await repository.getAppointment(appointments[1]!.id))!.cancellationReason).toBe(
+      'Recurring series cancelled',
+    );
+    await expect(
+      repository.updateRecurrenceSeries({ seriesId: 'recurrence-gone', mode: 'all', cancel: true }),
+    ).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'That recurring series no longer exists.',
+    });
+  });
+});
+
+describe('demo blocked time and waitlist', () => {
+  it("lists blocks overlapping a range, one member's without the shop-wide ones", async () => {
+    const { repository } = testRepository();
+    const lunch = await repository.createScheduleBlock({
+      staffId: 'staff-lucia',
+      blockType: 'break',
+      title: ' Lunch ',
+      startsAt: '2025-03-14T17:00:00Z',
+      endsAt: '2025-03-14T18:00:00Z',
+    });
+    const closed = await repository.createScheduleBlock({
+      blockType: 'shop_closure',
+      title: 'Inventory',
+      startsAt: '2025-03-14T12:00:00Z',
+      endsAt: '2025-03-14T23:00:00Z',
+    });
+    expect(lunch).toMatchObject({ title: 'Lunch', startsAt: '2025-03-14T17:00:00.000Z' });
+    const ids = async (from: string, to: string, staffId?: string) =>
+      (await repository.listScheduleBlocks(from, to, staffId)).map((block) => block.id);
+    expect(await ids('2025-03-14T17:30:00.000Z', '2025-03-14T17:45:00.000Z')).toEqual([closed.id, lunch.id]);
+    expect(await ids('2025-03-14T00:00:00.000Z', '2025-03-15T00:00:00.000Z', 'staff-lucia')).toEqual([lunch.id]);
+    expect(await ids('2025-03-14T18:00:00.000Z', '2025-03-14T19:00:00.000Z', 'staff-lucia')).toEqual([]);
+    await expect(
+      repository.createScheduleBlock({
+        staffId: 'staff-lucia',
+        blockType: 'shop_closure',
+        title: 'x',
+        startsAt: '2025-03-14T12:00:00Z',
+        endsAt: '2025-03-14T13:00:00Z',
+      }),
+    ).rejects.toMatchObject({
+      message: 'Shop closures apply to the whole shop, not one staff member.',
+    });
+    await expect(
+      repository.createScheduleBlock({
+        blockType: 'break',
+        title: 'x',
+        startsAt: '2025-03-14T12:00:00Z',
+        endsAt: '2025-03-14T12:00:00Z',
+      }),
+    ).rejects.toMatchObject({
+      message: 'Block end time must be after its start time.',
+    });
+    // Blocks do not stop a booking in the demo.
+    await expect(
+      repository.bookAppointment(
+        booking({
+          groomerId: 'staff-lucia',
+          startsAt: '2025-03-14T17:00:00.000Z',
+          clientId: 'client-02',
+          petId: 'pet-03',
+        }),
+      ),
+    ).resolves.toBeTruthy();
+    expect(await repository.deleteScheduleBlock(lunch.id)).toBeNull();
+    await expect(repository.deleteScheduleBlock(lunch.id)).rejects.toMatchObject({
+      message: 'That schedule block no longer exists.',
+    });
+  });
+
+  it('keeps the waitlist by priority and books an entry into the book', async () => {
+    const { repository } = testRepository();
+    const entry = (priority: number) =>
+      repository.addWaitlistEntry({
+        clientId: 'client-02',
+        petId: 'pet-03',
+        serviceIds: ['service-02', 'service-03'],
+        preferredGroomerId: 'staff-lucia',
+        desiredUntil: '2025-04-30',
+        priority,
+      });
+    const low = await entry(-500);
+    const high = await entry(40);
+    expect(low).toMatchObject({ priority: -100, preferredWeekdays: [], notes: '', status: 'waiting' });
+    expect((await repository.listWaitlistEntries()).map((each) => each.id)).toEqual([high.id, low.id]);
+    expect(await repository.updateWaitlistEntry(low.id, { contacted: true, notes: ' Call after 3 ' })).toMatchObject({
+      status: 'contacted',
+      notes: 'Call after 3',
+    });
+    await expect(repository.updateWaitlistEntry(low.id, { status: 'booked' })).rejects.toMatchObject({
+      message: 'Book the waitlist entry through the booking flow instead.',
+    });
+
+    const visit = await repository.bookFromWaitlist({ entryId: high.id, startsAt: '2025-04-03T15:00:00.000Z' });
+    expect(visit).toMatchObject({
+      source: 'waitlist',
+      groomerId: 'staff-lucia',
+      notes: 'Booked from the waitlist',
+      endsAt: '2025-04-03T16:30:00.000Z',
+    });
+    expect(visit.services.map((line) => line.serviceName)).toEqual(['Bath & Brush', 'Nail Trim']);
+    expect(await repository.listWaitlistEntries('booked')).toMatchObject([{ id: high.id }]);
+    await repository.updateWaitlistEntry(low.id, { status: 'closed' });
+    await expect(
+      repository.bookFromWaitlist({ entryId: low.id, startsAt: '2025-04-04T15:00:00.000Z' }),
+    ).rejects.toMatchObject({
+      code: 'invalid_transition',
+      message: 'That waitlist entry is no longer active.',
+    });
+    await expect(
+      repository.addWaitlistEntry({ clientId: 'client-02', petId: 'pet-01', serviceIds: ['service-02'] }),
+    ).rejects.toMatchObject({
+      message: 'The selected pet must be active and belong to that client.',
+    });
+  });
+});

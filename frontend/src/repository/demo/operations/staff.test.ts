@@ -1,0 +1,125 @@
+import { describe, expect, it } from 'vitest';
+import { testRepository } from '../../../test/demoRepository';
+
+type Repository = ReturnType<typeof testRepository>['repository'];
+
+describe('demo staff', () => {
+  it('creates members with the defaults of their role', async () => {
+    const { repository } = testRepository();
+    const desk = await repository.createStaff({
+      firstName: ' Ivy ',
+      lastName: 'Moss',
+      role: 'receptionist',
+      phone: '  ',
+      email: 'ivy@example.com',
+    });
+    expect(desk).toEqual({
+      id: 'staff-t36',
+      firstName: 'Ivy',
+      lastName: 'Moss',
+      displayName: 'Ivy',
+      role: 'receptionist',
+      email: 'ivy@example.com',
+      color: '#64748B',
+      active: true,
+      canTakeAppointments: false,
+      createdAt: '2025-03-12T15:30:00.000Z',
+    });
+    expect(
+      (await repository.createStaff({ firstName: 'Rex', lastName: '', role: 'groomer' })).canTakeAppointments,
+    ).toBe(true);
+    await expect(
+      repository.createStaff({ firstName: 'Al', lastName: '', role: 'manager' as 'groomer' }),
+    ).rejects.toMatchObject({ message: 'Role is not valid.' });
+    await expect(
+      repository.createStaff({ firstName: 'Al', lastName: '', role: 'groomer', phone: '12-34' }),
+    ).rejects.toMatchObject({
+      message: 'Staff phone must contain at least seven digits.',
+    });
+    expect((await repository.listStaff()).map((member) => member.lastName)).toEqual([
+      '',
+      'Ashcroft',
+      'Ferrante',
+      'Holloway',
+      'Moss',
+      'Pryce',
+    ]);
+  });
+
+  it('keeps at least one active owner/admin', async () => {
+    const { repository } = testRepository();
+    await expect(repository.setStaffActive('staff-maren', false)).rejects.toMatchObject({
+      code: 'conflict',
+      message: 'Tolvane needs at least one active owner/admin.',
+    });
+    await repository.updateStaff('staff-jonah', { role: 'owner_admin' });
+    expect(await repository.setStaffActive('staff-maren', false)).toMatchObject({ active: false });
+    expect((await repository.listAuditLog()).items[0]).toMatchObject({
+      action: 'staff.deactivated',
+      entityId: 'staff-maren',
+    });
+  });
+
+  it.each([
+    [
+      'a PIN of three digits',
+      (r: Repository) => r.setStaffPin('staff-jonah', '123'),
+      'Quick-login PIN must be 4 to 8 digits.',
+    ],
+    [
+      'a PIN with a letter',
+      (r: Repository) => r.setStaffPin('staff-jonah', '12a4'),
+      'Quick-login PIN must be 4 to 8 digits.',
+    ],
+    [
+      'a short password',
+      (r: Repository) => r.setStaffPassword('staff-jonah', ' short7  '),
+      'Password must be between 8 and 128 characters.',
+    ],
+    ['a PIN for nobody', (r: Repository) => r.setStaffPin('staff-gone', '1234'), 'That staff member no longer exists.'],
+  ])('refuses %s', async (_case, call, sentence) => {
+    const { repository } = testRepository();
+    await expect(call(repository)).rejects.toMatchObject({ message: sentence });
+  });
+
+  it('records a PIN or password change and keeps neither', async () => {
+    const { repository } = testRepository();
+    expect(await repository.setStaffPin('staff-jonah', ' 4321 ')).toBeNull();
+    expect(await repository.setStaffPassword('staff-jonah', 'correct horse battery')).toBeNull();
+    const audit = await repository.listAuditLog();
+    expect(audit.items.map((entry) => entry.summary)).toEqual(['Staff password updated', 'Quick-login PIN updated']);
+    expect(JSON.stringify([audit, await repository.getSnapshot(), await repository.listStaff()])).not.toMatch(
+      /4321|horse/,
+    );
+  });
+
+  it('keeps weekly availability in weekday and time order', async () => {
+    const { repository } = testRepository();
+    const entry = (weekday: number, startsAtLocal: string, endsAtLocal: string) =>
+      repository.saveStaffAvailability({
+        staffId: 'staff-lucia',
+        availabilityType: 'working_hours',
+        weekday,
+        startsAtLocal,
+        endsAtLocal,
+      });
+    await entry(3, '12:00', '17:00');
+    const early = await entry(3, '08:00', '11:30');
+    await entry(1, '09:00', '17:00');
+    expect(
+      (await repository.listStaffAvailability('staff-lucia')).map((each) => `${each.weekday} ${each.startsAtLocal}`),
+    ).toEqual(['1 09:00', '3 08:00', '3 12:00']);
+    await expect(entry(7, '08:00', '09:00')).rejects.toMatchObject({ message: 'Choose a valid weekday.' });
+    await expect(entry(2, '9:00', '17:00')).rejects.toMatchObject({
+      message: 'Enter availability times in HH:MM format with end after start.',
+    });
+    await expect(entry(2, '17:00', '17:00')).rejects.toMatchObject({
+      message: 'Enter availability times in HH:MM format with end after start.',
+    });
+    expect(await repository.deleteStaffAvailability(early.id)).toBeNull();
+    await expect(repository.deleteStaffAvailability(early.id)).rejects.toMatchObject({
+      code: 'not_found',
+      message: 'That availability entry no longer exists.',
+    });
+  });
+});

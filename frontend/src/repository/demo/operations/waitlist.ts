@@ -1,0 +1,107 @@
+// The waitlist: clients waiting for an opening, and booking them into one.
+import type {
+  Appointment,
+  BookFromWaitlistInput,
+  Id,
+  WaitlistEntry,
+  WaitlistEntryInput,
+  WaitlistStatus,
+  WaitlistUpdateInput,
+} from '../../records';
+import { invalid, invalidTransition, notFound } from '../failures';
+import { withoutAbsent } from '../objects';
+import type { DemoOperations, DemoRunner } from '../runner';
+import type { DemoStore } from '../store';
+import { optionalText, requireOneOf } from '../validation';
+import { bookAppointment } from './booking';
+
+const statuses: readonly WaitlistStatus[] = ['waiting', 'contacted', 'booked', 'closed'];
+
+function listWaitlistEntries(store: DemoStore, status: WaitlistStatus | null | undefined): WaitlistEntry[] {
+  return [...store.waitlistEntries.values()]
+    .map((entry, order) => ({ entry, order }))
+    .filter(({ entry }) => status == null || entry.status === status)
+    .sort((left, right) => right.entry.priority - left.entry.priority || left.order - right.order)
+    .map(({ entry }) => entry);
+}
+
+function addWaitlistEntry(store: DemoStore, input: WaitlistEntryInput): WaitlistEntry {
+  if (input.serviceIds.length === 0) throw invalid('Choose at least one service for the waitlist entry.');
+  const client = store.clients.get(input.clientId);
+  if (client === undefined || client.accountStatus !== 'active')
+    throw invalidTransition('The selected client must be active.');
+  const pet = store.pets.get(input.petId);
+  if (pet === undefined || pet.clientId !== client.id || pet.status !== 'active') {
+    throw invalid('The selected pet must be active and belong to that client.');
+  }
+  if (!input.serviceIds.every((serviceId) => store.services.get(serviceId)?.active === true)) {
+    throw invalid('Waitlist services must be active services.');
+  }
+  const entry = withoutAbsent({
+    id: store.newId('waitlist'),
+    ...input,
+    preferredWeekdays: input.preferredWeekdays ?? [],
+    priority: Math.min(100, Math.max(-100, input.priority ?? 0)),
+    notes: optionalText(input.notes) ?? '',
+    status: 'waiting' as const,
+    createdAt: store.now(),
+  }) as WaitlistEntry;
+  store.waitlistEntries.set(entry.id, entry);
+  store.audit('waitlist.created', 'waitlist_entry', entry.id, 'Waitlist entry added');
+  return entry;
+}
+
+function entryOf(store: DemoStore, entryId: Id): WaitlistEntry {
+  const entry = store.waitlistEntries.get(entryId);
+  if (entry === undefined) throw notFound('That waitlist entry no longer exists.');
+  return entry;
+}
+
+function updateWaitlistEntry(store: DemoStore, entryId: Id, input: WaitlistUpdateInput): WaitlistEntry {
+  const current = entryOf(store, entryId);
+  let status = current.status;
+  if (input.status != null) {
+    status = requireOneOf(input.status, statuses, 'Waitlist status');
+    if (status === 'booked') throw invalid('Book the waitlist entry through the booking flow instead.');
+  }
+  if (input.contacted === true && status === 'waiting') status = 'contacted';
+  const notes = input.notes === undefined ? current.notes : (optionalText(input.notes) ?? '');
+  const entry: WaitlistEntry = { ...current, status, notes };
+  store.waitlistEntries.set(entry.id, entry);
+  store.audit('waitlist.updated', 'waitlist_entry', entry.id, 'Waitlist entry updated');
+  return entry;
+}
+
+function bookFromWaitlist(store: DemoStore, input: BookFromWaitlistInput): Appointment {
+  const entry = entryOf(store, input.entryId);
+  if (entry.status === 'closed') throw invalidTransition('That waitlist entry is no longer active.');
+  const services = entry.serviceIds.flatMap((serviceId) => store.services.get(serviceId) ?? []);
+  const appointment = bookAppointment(store, {
+    clientId: entry.clientId,
+    petId: entry.petId,
+    groomerId: input.groomerId ?? entry.preferredGroomerId,
+    startsAt: input.startsAt,
+    startLabel: 'Start time',
+    durationMinutes: services.reduce((sum, service) => sum + service.defaultDurationMinutes, 0),
+    source: 'waitlist',
+    services: services.map((service) => ({ serviceId: service.id })),
+    notes: 'Booked from the waitlist',
+    allowOverlap: input.allowOverlap,
+  });
+  store.waitlistEntries.set(entry.id, { ...entry, status: 'booked' });
+  return appointment;
+}
+
+export function waitlistOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<
+  'listWaitlistEntries' | 'addWaitlistEntry' | 'updateWaitlistEntry' | 'bookFromWaitlist'
+> {
+  return {
+    listWaitlistEntries: (status) => read((store) => listWaitlistEntries(store, status)),
+    addWaitlistEntry: (input) => write((store) => addWaitlistEntry(store, input)),
+    updateWaitlistEntry: (entryId, input) => write((store) => updateWaitlistEntry(store, entryId, input)),
+    bookFromWaitlist: (input) => write((store) => bookFromWaitlist(store, input)),
+  };
+}

@@ -1,0 +1,231 @@
+// The demo column of the cases the demo and native repositories share.
+import { describe, expect, it } from 'vitest';
+import sharedCasesText from '../../../../tests/shared_cases/repository_cases.json?raw';
+import { computeTaxCents } from '../../helpers/money';
+import { demoNow, testRepository } from '../../test/demoRepository';
+import type * as R from '../records';
+import { demoSettings } from './dataSet/demoMenu';
+
+interface Expected<T> {
+  expected: { demo: T; native: T };
+}
+type Totals = Pick<R.Transaction, 'subtotalCents' | 'discountCents' | 'taxCents' | 'tipCents' | 'totalCents'>;
+interface SharedCases {
+  taxRounding: { cases: Array<{ amountCents: number; rateBasisPoints: number } & Expected<number>> };
+  checkoutTotals: {
+    cases: Array<
+      {
+        name: string;
+        taxRateBasisPoints: number;
+        serviceLines: Array<{ priceCents: number; quantity: number; taxable: boolean }>;
+        charges: R.CheckoutChargeInput[];
+        tipCents: number;
+      } & Expected<Totals>
+    >;
+  };
+  overlaps: {
+    cases: Array<
+      {
+        name: string;
+        existing: { startsAt: string; endsAt: string; status: R.AppointmentStatus; sameGroomer: boolean };
+        candidate: { startsAt: string; endsAt: string; leaveOutExisting: boolean };
+      } & Expected<'conflict' | 'free'>
+    >;
+  };
+  statusMoves: {
+    cases: Array<{ from: R.AppointmentStatus; to: R.AppointmentStatus } & Expected<'allowed' | 'refused'>>;
+  };
+  answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
+}
+
+const shared = JSON.parse(sharedCasesText) as SharedCases;
+
+type ServiceLines = SharedCases['checkoutTotals']['cases'][number]['serviceLines'];
+
+/** A shop of one client, one pet and two groomers, with one visit (by default Groomer A's, ready for pickup) of these lines. */
+function oneVisitShop(
+  visit: Partial<R.Appointment>,
+  lines: ServiceLines = [{ priceCents: 7200, quantity: 1, taxable: true }],
+  taxRateBasisPoints = 825,
+) {
+  const created = '2025-01-01T00:00:00.000Z';
+  const groomer = (id: string): R.Staff => ({
+    id,
+    firstName: id,
+    lastName: 'Case',
+    displayName: id,
+    role: 'groomer',
+    color: '#123456',
+    active: true,
+    canTakeAppointments: true,
+    createdAt: created,
+  });
+  const services: R.Service[] = lines.map((line, index) => ({
+    id: `service-${index + 1}`,
+    name: `Service ${index + 1}`,
+    category: 'Grooming',
+    description: '',
+    defaultDurationMinutes: 30,
+    defaultPriceCents: line.priceCents,
+    taxable: line.taxable,
+    active: true,
+    createdAt: created,
+    updatedAt: created,
+  }));
+  const appointment: R.Appointment = {
+    id: 'visit-1',
+    clientId: 'client-1',
+    petId: 'pet-1',
+    groomerId: 'groomer-a',
+    startsAt: '2025-04-01T10:00:00.000Z',
+    endsAt: '2025-04-01T11:00:00.000Z',
+    status: 'ready_for_pickup',
+    source: 'scheduled',
+    services: lines.map((line, index) => ({
+      id: `visit-1-line-${index + 1}`,
+      appointmentId: 'visit-1',
+      serviceId: services[index]!.id,
+      serviceName: services[index]!.name,
+      quantity: line.quantity,
+      durationMinutes: 30,
+      originalPriceCents: line.priceCents,
+      adjustedPriceCents: line.priceCents,
+      taxable: line.taxable,
+    })),
+    createdAt: created,
+    updatedAt: created,
+    ...visit,
+  };
+  return testRepository({
+    settings: { ...demoSettings(), taxRateBasisPoints },
+    staff: [groomer('groomer-a'), groomer('groomer-b')],
+    services,
+    clients: [
+      {
+        id: 'client-1',
+        firstName: 'Case',
+        lastName: 'Client',
+        primaryPhone: '(541) 555-0001',
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'sms',
+        accountStatus: 'active',
+        createdAt: created,
+        updatedAt: created,
+        totalVisits: 0,
+        lifetimeSpendCents: 0,
+      },
+    ],
+    pets: [
+      {
+        id: 'pet-1',
+        clientId: 'client-1',
+        name: 'Case',
+        species: 'dog',
+        breed: 'Beagle',
+        mixedBreed: false,
+        sex: 'male',
+        status: 'active',
+        createdAt: created,
+        updatedAt: created,
+        warnings: [],
+        photos: [],
+      },
+    ],
+    appointments: [appointment],
+  }).repository;
+}
+
+describe('shared cases, demo column', () => {
+  it.each(shared.taxRounding.cases)(
+    'taxes $amountCents cents at $rateBasisPoints basis points',
+    ({ amountCents, rateBasisPoints, expected }) => {
+      expect(computeTaxCents(amountCents, rateBasisPoints)).toBe(expected.demo);
+    },
+  );
+
+  it.each(shared.checkoutTotals.cases)(
+    'checks out $name',
+    async ({ taxRateBasisPoints, serviceLines, charges, tipCents, expected }) => {
+      const repository = oneVisitShop({}, serviceLines, taxRateBasisPoints);
+      const sale = await repository.completeCheckout({
+        appointmentId: 'visit-1',
+        charges,
+        tipCents,
+        payments: [{ method: 'cash', amountCents: expected.demo.totalCents }],
+      });
+      const { subtotalCents, discountCents, taxCents, totalCents } = sale;
+      expect({ subtotalCents, discountCents, taxCents, tipCents: sale.tipCents, totalCents }).toEqual(expected.demo);
+    },
+  );
+
+  it.each(shared.overlaps.cases)('finds a candidate $name', async ({ existing, candidate, expected }) => {
+    const { sameGroomer, ...visit } = existing;
+    const repository = oneVisitShop({ ...visit, groomerId: sameGroomer ? 'groomer-a' : 'groomer-b' });
+    const conflicts = await repository.findAppointmentConflicts(
+      'groomer-a',
+      candidate.startsAt,
+      candidate.endsAt,
+      candidate.leaveOutExisting ? 'visit-1' : undefined,
+    );
+    expect(conflicts.length > 0 ? 'conflict' : 'free').toBe(expected.demo);
+  });
+
+  it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
+    const repository = oneVisitShop({ status: from, ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}) });
+    const outcome = await repository.transitionAppointment('visit-1', { status: to, reason: 'Shared case' }).then(
+      (moved) => (moved.status === to ? 'allowed' : `answered ${moved.status}`),
+      (failure: Error) =>
+        failure.message === `Appointment cannot move from ${from} to ${to}.` ? 'refused' : failure.message,
+    );
+    expect(outcome).toBe(expected.demo);
+  });
+
+  it('answers every record in its shape', async () => {
+    const { repository } = testRepository();
+    // One checkout and a fresh phone, so that every kind of record is present.
+    await repository.completeCheckout({
+      appointmentId: 'appointment-today-03',
+      charges: [{ kind: 'coupon', description: 'Coupon', amountCents: 500, taxable: true }],
+      tipCents: 0,
+      payments: [{ method: 'check', amountCents: 7253, reference: 'Check 1042' }],
+    });
+    const snapshot = await repository.getSnapshot();
+    const samples: Record<string, object[]> = {
+      ShopSettings: [snapshot.settings],
+      Client: snapshot.clients,
+      ClientPhone: await repository.listClientPhones('client-01'),
+      Pet: snapshot.pets,
+      PetWarning: snapshot.pets.flatMap((pet) => pet.warnings),
+      Staff: snapshot.staff,
+      Service: snapshot.services,
+      Appointment: snapshot.appointments,
+      AppointmentService: snapshot.appointments.flatMap((visit) => visit.services),
+      RecurrenceRule: snapshot.recurrences,
+      GroomingRecord: snapshot.groomingRecords,
+      Transaction: snapshot.transactions,
+      TransactionItem: snapshot.transactions.flatMap((sale) => sale.items),
+      Payment: snapshot.transactions.flatMap((sale) => sale.payments),
+      Page: [await repository.listAppointments({ startsFrom: demoNow })],
+    };
+    for (const { record, required, optional, expected } of shared.answerShapes.cases) {
+      expect(expected.demo).toBe('matches');
+      const records = samples[record];
+      expect(records?.length, record).toBeGreaterThan(0);
+      for (const sample of records!) {
+        const keys = Object.keys(sample);
+        expect(
+          required.filter((key) => !keys.includes(key)),
+          `${record} lacks`,
+        ).toEqual([]);
+        expect(
+          keys.filter((key) => !required.includes(key) && !optional.includes(key)),
+          `${record} has`,
+        ).toEqual([]);
+        expect(
+          Object.entries(sample).filter(([, value]) => value === null),
+          `${record} null`,
+        ).toEqual([]);
+      }
+    }
+  });
+});

@@ -1,0 +1,122 @@
+#include "commands/staff_session_commands.h"
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "repository/core/time.h"
+#include "repository/staff/staff_sign_in.h"
+#include "runtime/logging.h"
+
+namespace tolvane::commands {
+namespace {
+
+// The sentences of a refused sign-in are the answer; anything else is also a
+// fault worth a log line (never with the secret, which no error carries).
+CommandReply sign_in_failure(const repository::RepositoryError& error) {
+  using Kind = repository::RepositoryErrorKind;
+  if (error.kind() != Kind::Validation && error.kind() != Kind::Conflict && error.kind() != Kind::NotFound) {
+    runtime::log_for("tolvane_lib::commands")
+        ->error("staff sign-in failed: {}", repository::repository_error_display(error));
+  }
+  return CommandReply::failure(repository::repository_error_user_message(error));
+}
+
+CommandReply record_session(runtime::SessionState& session, const repository::Staff& staff) {
+  runtime::StaffSession signed_in = build_staff_session(staff);
+  Json answer = staff_session_json(signed_in);
+  std::lock_guard lock(session.mutex);
+  session.session = std::move(signed_in);
+  return CommandReply::success(std::move(answer));
+}
+
+bool quick_login_refused(const runtime::SessionState& session, std::int64_t now) {
+  std::lock_guard lock(session.mutex);
+  return session.quick_login.refused_until_ms > now;
+}
+
+// Like a member's lock after failed staff logins: a fifth miss in a row
+// refuses quick login for five minutes, and so does every miss after it.
+void count_quick_login_miss(runtime::SessionState& session, std::int64_t now) {
+  std::lock_guard lock(session.mutex);
+  auto& throttle = session.quick_login;
+  if (++throttle.misses_in_a_row >= repository::kStaffLockFailures)
+    throttle.refused_until_ms = now + repository::kStaffLockMs;
+}
+
+void clear_quick_login_misses(runtime::SessionState& session) {
+  std::lock_guard lock(session.mutex);
+  session.quick_login = {};
+}
+
+}  // namespace
+
+runtime::StaffSession build_staff_session(const repository::Staff& staff) {
+  auto signed_in_at = repository::format_rfc3339_ms(repository::now_unix_ms());
+  return {staff.id, staff.display_name, staff.role, signed_in_at ? std::move(*signed_in_at) : std::string()};
+}
+
+Json staff_session_json(const runtime::StaffSession& session) {
+  Json json = Json::object();
+  json["staffId"] = session.staffId;
+  json["displayName"] = session.displayName;
+  json["role"] = session.role;
+  json["signedInAt"] = session.signedInAt;
+  return json;
+}
+
+CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
+                             runtime::SessionState& session) {
+  if (quick_login_refused(session, repository::now_unix_ms()))
+    return CommandReply::failure(std::string(repository::kStaffAccountLocked));
+  auto member = repository::quick_login(application.database.path, pin);
+  if (!member) return sign_in_failure(member.error());
+  if (!*member) {
+    count_quick_login_miss(session, repository::now_unix_ms());
+    return CommandReply::failure(std::string(repository::kQuickLoginMismatch));
+  }
+  clear_quick_login_misses(session);
+  return record_session(session, **member);
+}
+
+CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
+                             const runtime::ApplicationState& application, runtime::SessionState& session) {
+  auto member = repository::staff_login(application.database.path, staff_id, secret);
+  if (!member) return sign_in_failure(member.error());
+  return record_session(session, *member);
+}
+
+CommandReply run_logout(runtime::SessionState& session) {
+  std::lock_guard lock(session.mutex);
+  session.session.reset();
+  return CommandReply::success(Json());
+}
+
+CommandReply run_session_status(const runtime::SessionState& session) {
+  const auto current = session.current();
+  return CommandReply::success(current ? staff_session_json(*current) : Json());
+}
+
+CommandJob prepare_quick_login(const CommandArguments& arguments) {
+  std::string pin = arguments.required_text("pin");
+  return [pin = std::move(pin), application = arguments.application(), session = arguments.session()] {
+    return run_quick_login(pin, *application, *session);
+  };
+}
+
+CommandJob prepare_staff_login(const CommandArguments& arguments) {
+  std::string staff_id = arguments.required_text("staffId");
+  std::string secret = arguments.required_text("secret");
+  return [staff_id = std::move(staff_id), secret = std::move(secret), application = arguments.application(),
+          session = arguments.session()] { return run_staff_login(staff_id, secret, *application, *session); };
+}
+
+CommandJob prepare_logout(const CommandArguments& arguments) {
+  return [session = arguments.session()] { return run_logout(*session); };
+}
+
+CommandJob prepare_session_status(const CommandArguments& arguments) {
+  return [session = arguments.session()] { return run_session_status(*session); };
+}
+
+}  // namespace tolvane::commands

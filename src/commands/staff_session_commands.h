@@ -1,0 +1,42 @@
+#pragma once
+// The staff sign-in commands: quick_login {pin}, staff_login {staffId,
+// secret}, logout and session_status. A successful sign-in becomes the
+// process's one StaffSession in SessionState, replacing any earlier one; it
+// lives in memory only. Synchronous: they run on the event-loop thread.
+//
+//   invoke("quick_login", {"pin": "4821"})
+//   -> {"staffId":"…","displayName":"Mia","role":"groomer","signedInAt":"2024-03-05T14:30:00.25Z"}
+//
+// Quick login is also throttled at the terminal: after five attempts in a row
+// that matched nobody it is refused for five minutes, and once more after
+// every further miss, until a quick login succeeds. No secret is ever logged.
+
+#include <string_view>
+
+#include "commands/router.h"
+#include "repository/staff/staff_list.h"
+#include "runtime/state.h"
+#include "util/json.h"
+
+namespace tolvane::commands {
+
+CommandJob prepare_quick_login(const CommandArguments& arguments);
+CommandJob prepare_staff_login(const CommandArguments& arguments);
+CommandJob prepare_logout(const CommandArguments& arguments);
+CommandJob prepare_session_status(const CommandArguments& arguments);
+
+// The commands' bodies. The two sign-ins block on Argon2id and the database.
+CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
+                             runtime::SessionState& session);
+CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
+                             const runtime::ApplicationState& application, runtime::SessionState& session);
+CommandReply run_logout(runtime::SessionState& session);
+CommandReply run_session_status(const runtime::SessionState& session);
+
+// The session of `staff` signed in now; `signedInAt` is empty when the time cannot be written.
+runtime::StaffSession build_staff_session(const repository::Staff& staff);
+
+// {"staffId","displayName","role","signedInAt"}
+Json staff_session_json(const runtime::StaffSession& session);
+
+}  // namespace tolvane::commands

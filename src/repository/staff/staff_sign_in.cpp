@@ -1,0 +1,160 @@
+#include "repository/staff/staff_sign_in.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "repository/core/public_ids.h"
+#include "repository/core/repository_connection.h"
+#include "repository/core/time.h"
+#include "repository/core/validators.h"
+#include "repository/staff/staff_credentials.h"
+
+namespace tolvane::repository {
+namespace {
+
+constexpr std::string_view kQuickLoginCandidates =
+    "SELECT c.staff_id,c.pin_hash FROM staff_credentials c JOIN staff s ON s.id=c.staff_id "
+    "WHERE c.pin_hash IS NOT NULL AND (c.locked_until IS NULL OR c.locked_until<=?1) AND s.status='active' "
+    "ORDER BY c.staff_id";
+
+constexpr std::string_view kCountFailure =
+    "UPDATE staff_credentials SET failed_attempts=failed_attempts+1,updated_at=?1 WHERE staff_id=?2";
+
+constexpr std::string_view kQuickLoginSuccess =
+    "UPDATE staff_credentials SET failed_attempts=0,last_login_at=?1,updated_at=?1 WHERE staff_id=?2";
+
+constexpr std::string_view kStaffLoginSuccess =
+    "UPDATE staff_credentials SET failed_attempts=0,locked_until=NULL,last_login_at=?1,updated_at=?1 "
+    "WHERE staff_id=?2";
+
+constexpr std::string_view kRecordStaffLoginFailure =
+    "INSERT INTO staff_credentials(staff_id,failed_attempts,locked_until,updated_at) VALUES(?1,?2,?3,?4) "
+    "ON CONFLICT(staff_id) DO UPDATE SET failed_attempts=excluded.failed_attempts,"
+    "locked_until=excluded.locked_until,updated_at=excluded.updated_at";
+
+struct Candidates {
+  std::vector<std::int64_t> staff_row_ids;
+  std::vector<std::string> pin_hashes;
+};
+
+RepositoryResult<Candidates> read_quick_login_candidates(const std::filesystem::path& database_path, std::int64_t now) {
+  auto connection = open_repository_connection(database_path);
+  if (!connection) return Unexpected(connection.error());
+  return returning_repository_errors([&]() -> RepositoryResult<Candidates> {
+    Candidates candidates;
+    auto select = connection->prepare(kQuickLoginCandidates);
+    select.bind_all(now);
+    while (select.step()) {
+      candidates.staff_row_ids.push_back(select.column_int64(0));
+      candidates.pin_hashes.push_back(select.column_text(1));
+    }
+    return candidates;
+  });
+}
+
+// What a member's row says before their secret is checked.
+struct StoredCredentials {
+  std::int64_t staff_row_id = 0;
+  bool active = false;
+  std::optional<std::string> pin_hash;
+  std::optional<std::string> password_hash;
+  std::optional<std::int64_t> locked_until;
+};
+
+RepositoryResult<StoredCredentials> read_stored_credentials(const std::filesystem::path& database_path,
+                                                            std::string_view staff_public_id) {
+  auto connection = open_repository_connection(database_path);
+  if (!connection) return Unexpected(connection.error());
+  return returning_repository_errors([&]() -> RepositoryResult<StoredCredentials> {
+    auto row_id = lookup_id_by_public_id(*connection, "staff", staff_public_id);
+    if (!row_id) return Unexpected(row_id.error());
+    StoredCredentials stored;
+    stored.staff_row_id = *row_id;
+    auto status = connection->prepare("SELECT status='active' FROM staff WHERE id=?1");
+    status.bind_all(*row_id);
+    stored.active = status.step() && status.column_int64(0) != 0;
+    auto select =
+        connection->prepare("SELECT pin_hash,password_hash,locked_until FROM staff_credentials WHERE staff_id=?1");
+    select.bind_all(*row_id);
+    if (select.step()) {
+      stored.pin_hash = select.column_optional_text(0);
+      stored.password_hash = select.column_optional_text(1);
+      stored.locked_until = select.column_optional_int64(2);
+    }
+    return stored;
+  });
+}
+
+// An unreadable stored hash counts as no match here.
+bool secret_matches(const std::optional<std::string>& stored, std::string_view secret) {
+  if (!stored) return false;
+  auto verified = verify_secret_phc(*stored, secret);
+  return verified && *verified;
+}
+
+}  // namespace
+
+RepositoryResult<std::optional<Staff>> quick_login(const std::filesystem::path& database_path, std::string_view pin) {
+  const std::string_view trimmed = trim_white_space(pin);
+  const std::int64_t now = now_unix_ms();
+  auto candidates = read_quick_login_candidates(database_path, now);
+  if (!candidates) return Unexpected(candidates.error());
+
+  const auto settled = first_settling_hash(candidates->pin_hashes, trimmed);
+  const std::size_t tried = settled ? settled->index : candidates->staff_row_ids.size();
+  const bool matched = settled && settled->verified;
+
+  std::optional<Staff> member;
+  if (tried > 0 || matched) {
+    auto recorded = write_in_transaction(
+        database_path, [&](database::Connection& connection) -> RepositoryResult<std::optional<Staff>> {
+          const std::int64_t counted_at = now_unix_ms();
+          for (const std::int64_t staff_row_id : std::span(candidates->staff_row_ids).first(tried))
+            connection.prepare(kCountFailure).bind_all(counted_at, staff_row_id).run();
+          if (!matched) return std::optional<Staff>();
+          const std::int64_t matched_row_id = candidates->staff_row_ids[settled->index];
+          connection.prepare(kQuickLoginSuccess).bind_all(counted_at, matched_row_id).run();
+          auto staff = reload_staff(connection, matched_row_id);
+          if (!staff) return Unexpected(staff.error());
+          return std::optional<Staff>(std::move(*staff));
+        });
+    if (!recorded) return Unexpected(recorded.error());
+    member = std::move(*recorded);
+  }
+  if (settled && !settled->verified) return Unexpected(unreadable_credential(settled->verified.error()));
+  return member;
+}
+
+RepositoryResult<Staff> staff_login(const std::filesystem::path& database_path, std::string_view staff_public_id,
+                                    std::string_view secret) {
+  auto stored = read_stored_credentials(database_path, staff_public_id);
+  if (!stored) return Unexpected(stored.error());
+  if (!stored->active) return Unexpected(RepositoryError::validation(std::string(kStaffLoginMismatch)));
+  const std::int64_t now = now_unix_ms();
+  if (stored->locked_until && *stored->locked_until > now)
+    return Unexpected(RepositoryError::conflict(std::string(kStaffAccountLocked)));
+
+  const std::string_view trimmed = trim_white_space(secret);
+  const std::int64_t row_id = stored->staff_row_id;
+  if (secret_matches(stored->pin_hash, trimmed) || secret_matches(stored->password_hash, trimmed)) {
+    return write_in_transaction(database_path, [&](database::Connection& connection) -> RepositoryResult<Staff> {
+      connection.prepare(kStaffLoginSuccess).bind_all(now, row_id).run();
+      return reload_staff(connection, row_id);
+    });
+  }
+
+  auto recorded = write_in_transaction(database_path, [&](database::Connection& connection) -> RepositoryResult<void> {
+    auto select = connection.prepare("SELECT failed_attempts FROM staff_credentials WHERE staff_id=?1");
+    select.bind_all(row_id);
+    const std::int64_t failures = (select.step() ? select.column_int64(0) : 0) + 1;
+    const std::optional<std::int64_t> locked_until =
+        failures >= kStaffLockFailures ? std::optional<std::int64_t>(now + kStaffLockMs) : std::nullopt;
+    connection.prepare(kRecordStaffLoginFailure).bind_all(row_id, failures, locked_until, now).run();
+    return {};
+  });
+  if (!recorded) return Unexpected(recorded.error());
+  return Unexpected(RepositoryError::validation(std::string(kStaffLoginMismatch)));
+}
+
+}  // namespace tolvane::repository
