@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backup/manifest.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -17,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text that is not UTF-8 cannot be written; everything else must round-trip.
     if (auto json = serialize_backup_manifest_json(*manifest)) {
       auto again = parse_backup_manifest(*json);
-      if (!again || !(*again == *manifest)) __builtin_trap();
+      tolvane::fuzz::require(again && *again == *manifest, "a decoded manifest reads back unchanged");
     }
   }
   if (auto snapshot = parse_restoration_settings(bytes)) {
     if (auto json = serialize_restoration_settings_json(*snapshot)) {
       auto again = parse_restoration_settings(*json);
-      if (!again || !(*again == *snapshot)) __builtin_trap();
+      tolvane::fuzz::require(again && *again == *snapshot, "a decoded settings snapshot reads back unchanged");
     }
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backup/archive_verification.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane::backup;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto verified = open_verified_backup_archive(path)) {
     for (const auto& entry : verified->manifest.files) {
       auto index = verified->archive.locate(entry.path);
-      if (!index) __builtin_trap();  // verification proved every listed entry present
+      tolvane::fuzz::require(index.has_value(), "every entry of a verified manifest is in the archive");
       (void)stream_zip_entry(verified->archive, *index, entry.path, entry.size_bytes);
     }
   }

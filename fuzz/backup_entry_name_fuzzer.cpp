@@ -7,17 +7,18 @@
 #include <string_view>
 
 #include "backup/portable_path.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane::backup;
   const std::string_view path(reinterpret_cast<const char*>(data), size);
   if (auto valid = validate_portable_relative_path(path)) {
     auto normal = normalize_portable_components(path);
-    if (!normal || *normal != path || *valid != path) __builtin_trap();
+    tolvane::fuzz::require(normal && *normal == path && *valid == path, "a valid path is its own normal form");
   }
   if (auto normal = normalize_portable_components(path)) {
     auto valid = validate_portable_relative_path(*normal);
-    if (!valid || *valid != *normal) __builtin_trap();
+    tolvane::fuzz::require(valid && *valid == *normal, "a normal form is a valid path");
     (void)case_folded_name(*normal);
   }
   return 0;
