@@ -42,13 +42,16 @@ Unexpected<BackupError> sqlite_failure(const database::SqliteError& error) {
   return Unexpected(sqlite_backup_error(error));
 }
 
-// The database snapshot, its identity and what it says the archive holds.
+// The database snapshot and what it says the archive holds.
 struct Snapshot {
   std::filesystem::path file;
-  database::DatabaseInspection inspection;
   ExpectedAttachments attachments;
   RestorationSettingsSnapshot settings;
 };
+
+// The snapshot's integrity and foreign-key check, the slowest step of a large
+// shop's backup: it runs while the payload is compressed.
+using PendingInspection = std::future<Expected<database::DatabaseInspection, BackupError>>;
 
 BackupResult<void> copy_live_database(const std::filesystem::path& live, const std::filesystem::path& snapshot) {
   auto source = database::open_connection(live);
@@ -87,18 +90,6 @@ BackupResult<void> read_snapshot_records(Snapshot& snapshot) {
   }
 }
 
-BackupResult<Snapshot> take_snapshot(const runtime::BackupPaths& paths, const std::filesystem::path& staging) {
-  Snapshot snapshot;
-  snapshot.file = staging / kDatabaseFilename;
-  if (auto copied = copy_live_database(paths.database_file, snapshot.file); !copied)
-    return Unexpected(std::move(copied).error());
-  auto inspection = database::inspect_database_file(snapshot.file, std::nullopt);
-  if (!inspection) return Unexpected(std::move(inspection).error());
-  snapshot.inspection = *inspection;
-  if (auto read = read_snapshot_records(snapshot); !read) return Unexpected(std::move(read).error());
-  return snapshot;
-}
-
 // The staged archive file, deleted unless it was published.
 class StagedArchive {
  public:
@@ -131,17 +122,13 @@ class StagedArchive {
   bool published_ = false;
 };
 
-// Steps 2 to 22 of a backup: everything but the clock and the history.
-BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads) {
-  std::error_code created_folder;
-  std::filesystem::create_directories(paths.backup_directory, created_folder);
-  if (created_folder) return io_failure("creating backup directory", paths.backup_directory, created_folder);
-  auto staging = TemporaryFolder::create(paths.backup_directory, ".tolvane-backup-stage-");
-  if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
-
-  auto snapshot = take_snapshot(paths, staging->path());
-  if (!snapshot) return Unexpected(std::move(snapshot).error());
-  auto attachments = collect_backup_attachments(paths.attachments_directory, snapshot->attachments);
+// Steps 6 to 21 of a backup, on a snapshot whose check is still under way;
+// its verdict is awaited before the manifest is built.
+BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads,
+                                                 const std::filesystem::path& staging, Snapshot& snapshot,
+                                                 PendingInspection& inspection) {
+  if (auto read = read_snapshot_records(snapshot); !read) return Unexpected(std::move(read).error());
+  auto attachments = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
   if (!attachments) return Unexpected(std::move(attachments).error());
   if (attachments->size() > kMostAttachmentFiles)
     return invalid_archive(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
@@ -154,17 +141,15 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
 
   BackupManifest manifest;
   manifest.created_at_unix_ms = *created_at;
-  manifest.schema_version = snapshot->inspection.schema_version;
-  manifest.sqlite_application_id = snapshot->inspection.application_id;
   manifest.kind = kind;
   ZipWriter zip(staged.fd());
   {
     PayloadWriter payload(zip, threads);
-    auto database = payload.add_file(kDatabaseEntry, snapshot->file, BackupFileRole::database, std::nullopt);
+    auto database = payload.add_file(kDatabaseEntry, snapshot.file, BackupFileRole::database, std::nullopt);
     if (!database) return Unexpected(std::move(database).error());
     manifest.files.push_back(std::move(*database));
 
-    auto settings = serialize_restoration_settings_json(snapshot->settings);
+    auto settings = serialize_restoration_settings_json(snapshot.settings);
     if (!settings) return Unexpected(std::move(settings).error());
     if (auto added = payload.add_bytes(kSettingsEntry, *settings); !added) return Unexpected(std::move(added).error());
     manifest.files.push_back({std::string(kSettingsEntry), BackupFileRole::restoration_settings, settings->size(),
@@ -185,8 +170,12 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
     if (total > kLargestPayloadBytes)
       return invalid_archive(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
 
-    manifest.archive_id = make_archive_id(manifest.files.front().sha256, manifest.created_at_unix_ms, ::getpid(),
-                                          path_text(staging->path()));
+    auto checked = inspection.get();
+    if (!checked) return Unexpected(std::move(checked).error());
+    manifest.schema_version = checked->schema_version;
+    manifest.sqlite_application_id = checked->application_id;
+    manifest.archive_id =
+        make_archive_id(manifest.files.front().sha256, manifest.created_at_unix_ms, ::getpid(), path_text(staging));
     auto manifest_json = serialize_backup_manifest_json(manifest);
     if (!manifest_json) return Unexpected(std::move(manifest_json).error());
     if (manifest_json->size() > kLargestManifestBytes)
@@ -217,6 +206,29 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
   if (!target) return Unexpected(std::move(target).error());
   if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
   return BackupCreated{*target, digest->sha256, digest->size, std::nullopt, std::move(verified->manifest)};
+}
+
+// Steps 2 to 22 of a backup: everything but the clock and the history.
+BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads) {
+  std::error_code created_folder;
+  std::filesystem::create_directories(paths.backup_directory, created_folder);
+  if (created_folder) return io_failure("creating backup directory", paths.backup_directory, created_folder);
+  auto staging = TemporaryFolder::create(paths.backup_directory, ".tolvane-backup-stage-");
+  if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
+  Snapshot snapshot{staging->path() / kDatabaseFilename, {}, {}};
+  if (auto copied = copy_live_database(paths.database_file, snapshot.file); !copied)
+    return Unexpected(std::move(copied).error());
+
+  PendingInspection inspection =
+      std::async(std::launch::async, [&] { return database::inspect_database_file(snapshot.file, std::nullopt); });
+  auto created = assemble_and_publish(paths, kind, threads, staging->path(), snapshot, inspection);
+  // The check comes first: when it fails, its error is the backup's, whatever
+  // else failed while it ran.
+  if (!created && inspection.valid()) {
+    auto checked = inspection.get();
+    if (!checked) return Unexpected(std::move(checked).error());
+  }
+  return created;
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_P(FailedBackupTest, LeavesOneFailedRowAndNoFileBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Attachments, FailedBackupTest,
+    Failures, FailedBackupTest,
     ::testing::Values(FailureCase{"changed after its row was written",
                                   [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
                                     shop.add_attachment("pet/rex.jpg", "original");
@@ -214,6 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                                               paths.attachments_directory);
                                   },
                                   BackupErrorKind::UnsafePath, "attachments"},
+                      FailureCase{"a broken reference in the database, whatever else fails meanwhile",
+                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
+                                    auto connection = shop.connect();
+                                    connection.exec("PRAGMA foreign_keys = OFF");
+                                    connection.exec("INSERT INTO pets (client_id, name) VALUES (4242, 'Orphan')");
+                                    shop.add_attachment("pet/rex.jpg", "original");
+                                    testing::write_file(paths.attachments_directory / "pet/rex.jpg", "changed!");
+                                  },
+                                  BackupErrorKind::InvalidArchive, "SQLite foreign-key check failed: pets row"},
                       FailureCase{"a device name",
                                   [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
                                     shop.add_attachment("pet/aux.jpg", "x", false);
