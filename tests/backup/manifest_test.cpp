@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/json_keys.h"
 #include "util/json.h"
 #include "util/sha256.h"
 
@@ -34,12 +35,10 @@ TEST(BackupManifestJson, IsPrettyWithKeysInOrderAndNoTrailingNewline) {
   const std::string json = *serialize_backup_manifest_json(sample_manifest());
   EXPECT_TRUE(json.starts_with("{\n  \"format\": \"tolvane-backup\",\n  \"format_version\": 1,\n  \"archive_id\""));
   EXPECT_NE(json.back(), '\n');
-  std::vector<std::string> keys;
-  const Json document = Json::parse(json);
-  for (const auto& [key, value] : document.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"format", "format_version", "archive_id", "created_at_unix_ms",
-                                            "application_version", "schema_version", "sqlite_application_id",
-                                            "database_filename", "attachment_layout_version", "kind", "files"}));
+  EXPECT_EQ(tolvane::testing::keys_of(Json::parse(json)),
+            (std::vector<std::string>{"format", "format_version", "archive_id", "created_at_unix_ms",
+                                      "application_version", "schema_version", "sqlite_application_id",
+                                      "database_filename", "attachment_layout_version", "kind", "files"}));
   EXPECT_NE(json.find("\"sqlite_application_id\": 1414483030"), std::string::npos);
   EXPECT_NE(json.find("\"kind\": \"pre_import\""), std::string::npos);
   EXPECT_EQ(*parse_backup_manifest(json), sample_manifest());
@@ -58,8 +57,7 @@ TEST(BackupManifestJson, DecodesByTheStrictRules) {
        }),
        nullptr},
       {"keys in another order", edited([](Json& d) {
-         std::vector<std::string> keys;
-         for (const auto& [key, value] : d.items()) keys.push_back(key);
+         const auto keys = tolvane::testing::keys_of(d);
          Json reversed = Json::object();
          for (auto key = keys.rbegin(); key != keys.rend(); ++key) reversed[*key] = d[*key];
          d = reversed;

@@ -7,45 +7,23 @@
 
 #include "backup/archive_builder.h"
 #include "backup/operation_lock.h"
-#include "commands/router.h"
+#include "commands/started_application.h"
 #include "database/connection.h"
-#include "runtime/startup.h"
-#include "support/temp_dir.h"
+#include "support/json_keys.h"
 
 namespace tolvane::commands {
 namespace {
 
-class BackupCommandsTest : public ::testing::Test {
+class BackupCommandsTest : public testing::StartedApplication {
  protected:
-  void SetUp() override {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
-    ASSERT_TRUE(ready) << ready.error();
-  }
-
-  CommandReply invoke(std::string_view command, const Json& args = Json::object()) {
-    std::promise<CommandReply> answered;
-    auto answer = answered.get_future();
-    EXPECT_TRUE(router_.dispatch(command, args, [&](CommandReply reply) { answered.set_value(std::move(reply)); }));
-    return answer.get();
-  }
-
   database::Connection connect() const {
-    auto connection = database::open_connection(dir_ / "data/tolvane.sqlite3");
+    auto connection = database::open_connection(database_file());
     if (!connection) throw std::runtime_error(connection.error().technical_text());
     return std::move(*connection);
   }
-
-  testing::TempDir dir_;
-  runtime::ManagedState state_;
-  runtime::TaskPool pool_{2};
-  CommandRouter router_{state_, pool_};
 };
 
-std::vector<std::string> keys_of(const Json& object) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : object.items()) keys.push_back(key);
-  return keys;
-}
+using tolvane::testing::keys_of;
 
 TEST_F(BackupCommandsTest, CreateBackupAnswersBackupCreatedAndDefaultsToManual) {
   const auto reply = invoke("create_backup");
@@ -156,33 +134,20 @@ TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
 TEST_F(BackupCommandsTest, RestoreNeedsTheDataManagePermissionWhenSignInIsOn) {
   const auto created = invoke("create_backup");
   ASSERT_TRUE(created.ok);
-  const auto add_staff = [&](const std::string& public_id, int role) {
-    auto connection = connect();
-    connection.prepare("INSERT INTO staff (public_id, first_name, display_name, status) VALUES (?1, ?1, ?1, 'active')")
-        .bind_all(public_id)
-        .run();
-    connection.prepare("INSERT INTO staff_roles (staff_id, role_id) VALUES (?1, ?2)")
-        .bind_all(connection.last_insert_rowid(), role)
-        .run();
-  };
+  const std::string owner = add_member("Olga", "owner_admin");
+  const std::string groomer = add_member("Gus", "groomer");
+  set_pin(owner, "1111");
+  set_pin(groomer, "2222");
   connect().exec(
       "INSERT INTO settings (key, setting_group, value_json) VALUES ('security.login_enabled', 'security', 'true')");
-  add_staff(std::string(32, 'a'), 1);  // owner_admin
-  add_staff(std::string(32, 'b'), 3);  // groomer
   const Json args = {{"archivePath", created.value["path"]}};
-  const auto sign_in = [&](std::optional<std::string> staff_id) {
-    std::lock_guard lock(state_.session()->mutex);
-    state_.session()->session.reset();
-    if (staff_id) state_.session()->session = runtime::StaffSession{*staff_id, "Staff", "role", "2024-03-05T14:30:00Z"};
-  };
 
-  sign_in(std::nullopt);
   EXPECT_EQ(invoke("restore_backup", args).value, "Please sign in before making changes.");
-  sign_in(std::string(32, 'b'));
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", groomer}, {"secret", "2222"}}).ok);
   EXPECT_EQ(invoke("restore_backup", args).value, "Your role does not have the data.manage permission.");
   EXPECT_EQ(connect().query_int64("SELECT count(*) FROM backup_history WHERE backup_type = 'pre_restore'"), 0)
       << "a refused restore writes no safety backup";
-  sign_in(std::string(32, 'a'));
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", owner}, {"secret", "1111"}}).ok);
   const auto restored = invoke("restore_backup", args);
   EXPECT_TRUE(restored.ok) << restored.value;
 }
