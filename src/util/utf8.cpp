@@ -33,4 +33,13 @@ std::optional<Utf8Character> decode_utf8_character(std::string_view bytes) {
   return Utf8Character{code_point, length};
 }
 
+bool is_well_formed_utf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto character = decode_utf8_character(bytes);
+    if (!character) return false;
+    bytes.remove_prefix(character->length);
+  }
+  return true;
+}
+
 }  // namespace tolvane

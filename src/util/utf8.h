@@ -21,4 +21,7 @@ struct Utf8Character {
 // is empty or its first byte begins no well-formed sequence.
 [[nodiscard]] std::optional<Utf8Character> decode_utf8_character(std::string_view bytes);
 
+// True when all of `bytes` is well-formed UTF-8 (the empty text is).
+[[nodiscard]] bool is_well_formed_utf8(std::string_view bytes);
+
 }  // namespace tolvane
