@@ -1,7 +1,7 @@
 #pragma once
 // A started installation (see ServiceCommandsTest) with a stand-in
-// remote-support client that TOLVANE_RUSTDESK_PATH points at, no other place
-// where a client could be found, and a Service Admin sign-in at hand.
+// remote-support client, the only one to be found, and a Service Admin
+// sign-in at hand.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "commands/service_commands_fixture.h"
 #include "database/connection.h"
 #include "repository/core/time.h"
+#include "service/remote_support_environment.h"
 #include "service/service_admin_session.h"
 #include "support/scoped_environment.h"
-#include "support/stand_in_program.h"
 
 namespace tolvane::commands::testing {
 
@@ -31,10 +31,7 @@ class RemoteSupportCommandsTest : public ServiceCommandsTest {
   }
 
   void store_settings(std::string_view id_server, std::string_view relay_server, std::string_view key) {
-    connect()
-        .prepare("UPDATE remote_support_config SET id_server = ?1, relay_server = ?2, server_key = ?3")
-        .bind_all(id_server, relay_server, key)
-        .run();
+    service::testing::store_remote_support_settings(database_file(), id_server, relay_server, key);
   }
 
   // One column of the remote-support row, as text.
@@ -46,12 +43,7 @@ class RemoteSupportCommandsTest : public ServiceCommandsTest {
 
   database::Connection connect() { return std::move(database::open_connection(database_file()).value()); }
 
-  tolvane::testing::StandInProgram client_{dir_ / "rustdesk"};
-  tolvane::testing::ScopedEnvironment configured_client_{"TOLVANE_RUSTDESK_PATH", client_.path().string()};
-  tolvane::testing::ScopedEnvironment program_files_{"ProgramFiles", std::nullopt};
-  tolvane::testing::ScopedEnvironment program_files_x86_{"ProgramFiles(x86)", std::nullopt};
-  tolvane::testing::ScopedEnvironment local_app_data_{"LOCALAPPDATA", std::nullopt};
-  tolvane::testing::ScopedEnvironment search_path_{"PATH", "/usr/bin:/bin"};
+  service::testing::StandInRemoteSupportClient client_{dir_ / "rustdesk"};
   tolvane::testing::ScopedEnvironment unattended_password_{"TOLVANE_UNATTENDED_SUPPORT_PASSWORD", std::nullopt};
 };
 

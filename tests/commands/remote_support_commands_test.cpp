@@ -121,7 +121,7 @@ TEST_F(RemoteSupportCommandsWithoutKeyring, RefusesSettingsThatCouldAddAPieceOrL
 
 TEST_F(RemoteSupportCommandsWithoutKeyring, SavingWithoutAClientKeepsTheSettingsAndReportsNotInstalled) {
   sign_in_service_admin();
-  std::filesystem::remove(client_.path());
+  client_.uninstall();
   const CommandReply saved = invoke("remote_support_save_server", server_config("support.example.com", "", kServerKey));
   ASSERT_TRUE(saved.ok) << saved.value.dump();
   EXPECT_EQ(saved.value["state"], "not_installed");
@@ -179,7 +179,7 @@ TEST_F(RemoteSupportCommandsWithoutKeyring, ASupportSessionAnswersWhyItCouldNotS
   client_.behave("echo 'the password was refused' >&2; exit 1");
   EXPECT_EQ(refusal("remote_support_begin_session"),
             "Remote Support could not complete that step: the password was refused");
-  std::filesystem::remove(client_.path());
+  client_.uninstall();
   EXPECT_EQ(refusal("remote_support_begin_session"),
             "Remote Support is not installed on this computer yet. Service Admin can install it.");
   EXPECT_NE(finished_log().find("remote support request failed: the remote support component is not installed"),
@@ -271,7 +271,7 @@ TEST_F(RemoteSupportCommandsOnKeyring, DisablingWithoutAClientStillClearsTheStor
   sign_in_service_admin();
   ASSERT_TRUE(service().secret_store->set(kUnattended, "Hx7kPq2mZrTb4Wc9Yd3Fg6Jn"));
   connect().exec("UPDATE remote_support_config SET unattended_enabled = 1, unattended_password_set = 1");
-  std::filesystem::remove(client_.path());
+  client_.uninstall();
 
   const CommandReply disabled = invoke("remote_support_disable_unattended");
   ASSERT_TRUE(disabled.ok) << disabled.value.dump();

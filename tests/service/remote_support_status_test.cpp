@@ -31,7 +31,7 @@ class RemoteSupportProbeWithoutKeyring : public testing::RemoteSupportFixture {
 TEST_F(RemoteSupportProbeWithoutKeyring, BlankSettingsAreNotConfiguredWhetherOrNotAClientIsThere) {
   store_settings("  ", "relay.example.com", kKey);
   for (bool installed : {true, false}) {
-    if (!installed) uninstall_client();
+    if (!installed) client_.uninstall();
     const RemoteSupportStatus status = probe();
     EXPECT_EQ(status.state, RemoteSupportState::not_configured);
     EXPECT_EQ(status.detail, "Remote Support has not been pointed at the Tolvane support server yet.");
@@ -43,7 +43,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, BlankSettingsAreNotConfiguredWhetherOrN
 
 TEST_F(RemoteSupportProbeWithoutKeyring, AFreshRowWithoutAClientAlreadyReadsAsNotInstalled) {
   store_settings("support.example.com", "", kKey);
-  uninstall_client();
+  client_.uninstall();
   const RemoteSupportStatus status = probe();
   EXPECT_EQ(status.state, RemoteSupportState::not_installed);
   EXPECT_EQ(status.detail, "The Remote Support component is not installed on this computer.");
@@ -88,7 +88,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, StoresTheStateAndDeviceIdOnlyWhenEither
   EXPECT_EQ(status.detail, "Remote Support is installed but has not registered with the support server yet.");
   EXPECT_EQ(row().last_detail, "Remote Support could not complete that step: the command reported a failure");
 
-  uninstall_client();
+  client_.uninstall();
   status = probe();
   EXPECT_EQ(status.state, RemoteSupportState::not_installed);
   EXPECT_EQ(status.device_id, "123456789");
@@ -145,7 +145,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, TheStatusShowsTheSettingsButNeitherTheK
   EXPECT_EQ(json.dump().find(kKey), std::string::npos);
   EXPECT_EQ(json.dump().find("Hx7kPq2mZrTb4Wc9Yd3Fg6Jn"), std::string::npos);
 
-  uninstall_client();
+  client_.uninstall();
   execute("UPDATE remote_support_config SET unattended_rotated_at = NULL");
   json = remote_support_status_json(probe());
   EXPECT_FALSE(json.contains("unattendedRotatedAt"));

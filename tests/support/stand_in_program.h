@@ -18,8 +18,9 @@
 
 namespace tolvane::testing {
 
-// Writes `script` to `path` as an executable file.
+// Writes `script` to `path` as an executable file, making its folder when missing.
 inline void write_executable(const std::filesystem::path& path, std::string_view script) {
+  std::filesystem::create_directories(path.parent_path());
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << script;
