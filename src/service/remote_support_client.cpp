@@ -1,7 +1,6 @@
 #include "service/remote_support_client.h"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "platform/child_process.h"
 #include "repository/core/validators.h"
