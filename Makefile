@@ -2,13 +2,15 @@
 # missing first (scripts/bootstrap), so they work on a fresh Debian machine.
 JOBS ?= $(shell nproc)
 TEST_HOST := build/asan/src/testhost/tolvane-test-host
+# Seconds each fuzz target runs under `make fuzz`; `make test` gives each five.
+FUZZ_SECONDS ?= 30
 
-.PHONY: run test bootstrap page build build-asan test-native test-page test-e2e bench clean
+.PHONY: run test bootstrap page build build-asan build-fuzz test-native test-fuzz test-page test-e2e fuzz bench clean
 
 run: build
 	./build/default/src/app/tolvane
 
-test: test-native test-page test-e2e
+test: test-native test-fuzz test-page test-e2e
 
 bootstrap:
 	scripts/bootstrap
@@ -28,6 +30,18 @@ build-asan: page
 # their own (scripts/in-private-keyring).
 test-native: build-asan
 	scripts/in-private-keyring ctest --preset asan -j $(JOBS)
+
+build-fuzz: bootstrap
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+# Every committed corpus replayed, then a few seconds of new inputs, so a crash
+# found once stays fixed.
+test-fuzz: build-fuzz
+	fuzz/run 5
+
+fuzz: build-fuzz
+	fuzz/run $(FUZZ_SECONDS)
 
 test-page: bootstrap
 	cd frontend && npm test

@@ -1,22 +1,22 @@
-// Checks the remote-support server settings (values the page sends) and
-// quotes them for the elevated PowerShell, as saving and installing do. An
-// accepted value holds nothing that could end a quote, separate two --config
-// pieces or read as a parameter; a quoted value holds its quote characters
-// only in pairs and reads back as the value.
+// A remote-support server setting as the page sends it, checked as saving
+// checks it and quoted as the installer quotes it for the elevated
+// PowerShell. An accepted value holds nothing that could end a quote,
+// separate two --config pieces or read as a parameter; a quoted value holds
+// its quote characters only in pairs and reads back as the value.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "service/remote_support_installer.h"
 #include "service/remote_support_server_settings.h"
 
+namespace tolvane::fuzz {
 namespace {
 
-// Bytes no accepted server or key may hold: anything outside printable
-// ASCII, white space, separators and quotes.
+// Printable ASCII without white space, separators, quotes or a leading "-".
 bool is_plain(std::string_view value) {
   if (value.empty() || value.front() == '-') return false;
   for (const char c : value) {
@@ -51,19 +51,21 @@ bool reads_back(std::string_view quoted, std::string_view value) {
   return unquoted == value;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tolvane::service;
-  const std::string_view value(reinterpret_cast<const char*>(data), size);
-
-  if (is_server_address(value) && !is_plain(value)) std::abort();
-  if (is_base64_key(value) && !is_plain(value)) std::abort();
-  if (!reads_back(powershell_single_quoted_content(value), value)) std::abort();
+void check_setting(std::string_view value) {
+  using namespace service;
+  if (is_server_address(value)) require(is_plain(value), "an accepted server is plain");
+  if (is_base64_key(value)) require(is_plain(value), "an accepted key is plain");
+  require(reads_back(powershell_single_quoted_content(value), value), "a quoted value reads back whole");
 
   const ServerConfig config = trimmed_server_config({std::string(value), std::string(value), std::string(value)});
-  if (validate_server_config(config) && !config.id_server.empty()) {
-    if (!is_plain(config.id_server) || !is_plain(config.server_key)) std::abort();
-  }
+  if (validate_server_config(config) && !config.id_server.empty())
+    require(is_plain(config.id_server) && is_plain(config.server_key), "accepted trimmed settings are plain");
+}
+
+}  // namespace
+}  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tolvane::fuzz::check_setting(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

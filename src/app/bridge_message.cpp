@@ -1,12 +1,23 @@
 #include "app/bridge_message.h"
 
+#include "runtime/logging.h"
 #include "util/request_text.h"
 
 namespace tolvane::app {
+namespace {
+
+// The message object wraps the command's arguments in one more level.
+constexpr RequestLimits kMessageLimits{.most_depth = kMostRequestDepth + 1};
+
+}  // namespace
 
 Expected<InvokeMessage, std::string> decode_invoke_message(std::string_view text) {
   // Repeated keys are kept, so the record decoder can refuse a field sent twice.
-  auto parsed = parse_request_text(text);
+  auto parsed = parse_request_text(text, kMessageLimits);
+  if (!parsed && parsed.error().over_limit()) {
+    runtime::log_for("tolvane_lib::shell")->warn("refused a message from the page: {}", parsed.error().description);
+    return Unexpected(std::string(kUndecodableRequestSentence));
+  }
   if (!parsed || !parsed->is_object()) return Unexpected(std::string("invalid invoke message"));
   Json& message = *parsed;
   const auto command = message.find("command");

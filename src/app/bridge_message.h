@@ -24,7 +24,9 @@ struct InvokeMessage {
   Json args;  // an absent or null `args` reads as an empty object
 };
 
-// Fails with the sentence the page's promise rejects with.
+// Fails with the sentence the page's promise rejects with; a message over the
+// request limits (util/request_text.h) with the undecodable-request sentence,
+// its depth or size logged.
 [[nodiscard]] Expected<InvokeMessage, std::string> decode_invoke_message(std::string_view text);
 
 // Text that is not valid UTF-8 is sent with U+FFFD in its place rather than

@@ -27,8 +27,7 @@ void answer_bad_request(httplib::Response& response, std::string_view why) {
   response.set_content(std::string(why), "text/plain");
 }
 
-// The request's body as a JSON object, or nothing. Read like the window reads
-// the page's messages, so a repeated key reaches the decoder as sent.
+// The request's body as a JSON object, or nothing.
 std::optional<Json> json_object_body(const httplib::Request& request) {
   auto body = parse_request_text(request.body);
   if (!body || !body->is_object()) return std::nullopt;
@@ -113,8 +112,14 @@ void TestHostServer::route() {
 }
 
 void TestHostServer::answer_command(const httplib::Request& request, httplib::Response& response) {
-  auto args = json_object_body(request);
-  if (!args) return answer_bad_request(response, "The body must be a JSON object of named arguments.");
+  auto args = parse_request_text(request.body);
+  // Over the limits, the page hears what the window answers such a message.
+  if (!args && args.error().over_limit()) {
+    host_log()->warn("refused {}: {}", request.path, args.error().description);
+    return answer_json(response, Json{{"ok", false}, {"error", kUndecodableRequestSentence}});
+  }
+  if (!args || !args->is_object())
+    return answer_bad_request(response, "The body must be a JSON object of named arguments.");
   // httplib has already percent-decoded the path, so this is the command's own name.
   const commands::CommandReply reply = invoke_on_loop(loop_, bridge_, request.matches[1].str(), std::move(*args));
   answer_json(response,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -9,9 +10,11 @@ namespace tolvane {
 namespace {
 
 // Builds the value as the reader walks the text; objects keep every member.
+// Past `most_depth` levels it builds nothing more and only measures how deep
+// the text goes, for the log.
 class EveryMemberBuilder {
  public:
-  explicit EveryMemberBuilder(Json& root) : root_(root) {}
+  EveryMemberBuilder(Json& root, std::size_t most_depth) : root_(root), most_depth_(most_depth) {}
 
   bool null() { return place(nullptr); }
   bool boolean(bool value) { return place(value); }
@@ -35,6 +38,8 @@ class EveryMemberBuilder {
   }
 
   std::size_t error_position() const { return error_position_; }
+  bool too_deep() const { return deepest_ > most_depth_; }
+  std::size_t deepest() const { return deepest_; }
 
  private:
   // Puts `value` where the text has it and returns where it now lives. Only
@@ -55,31 +60,48 @@ class EveryMemberBuilder {
     return &members.back().second;
   }
   bool place(Json value) {
-    put(std::move(value));
+    if (!too_deep()) put(std::move(value));
     return true;
   }
   bool open(Json container) {
-    open_.push_back(put(std::move(container)));
+    ++depth_;
+    deepest_ = std::max(deepest_, depth_);
+    if (!too_deep()) open_.push_back(put(std::move(container)));
     return true;
   }
   bool close() {
-    open_.pop_back();
+    --depth_;
+    if (!too_deep()) open_.pop_back();
     return true;
   }
 
   Json& root_;
+  const std::size_t most_depth_;
   std::vector<Json*> open_;
+  std::size_t depth_ = 0;
+  std::size_t deepest_ = 0;
   Json::string_t key_;
   std::size_t error_position_ = 0;
 };
 
 }  // namespace
 
-Expected<Json, std::string> parse_request_text(std::string_view text) {
+Expected<Json, UnreadableRequest> parse_request_text(std::string_view text, RequestLimits limits) {
+  using Reason = UnreadableRequest::Reason;
+  if (text.size() > limits.most_bytes)
+    return Unexpected(UnreadableRequest{
+        Reason::too_large,
+        fmt::format("request text is {} bytes long; at most {} are read", text.size(), limits.most_bytes)});
   Json value;
-  EveryMemberBuilder builder(value);
-  if (!Json::sax_parse(text, &builder))
-    return Unexpected(fmt::format("request text is not valid JSON (byte {})", builder.error_position()));
+  EveryMemberBuilder builder(value, limits.most_depth);
+  const bool read = Json::sax_parse(text, &builder);
+  if (builder.too_deep())
+    return Unexpected(UnreadableRequest{
+        Reason::too_deep,
+        fmt::format("request text nests {} levels deep; at most {} are read", builder.deepest(), limits.most_depth)});
+  if (!read)
+    return Unexpected(UnreadableRequest{
+        Reason::not_json, fmt::format("request text is not valid JSON (byte {})", builder.error_position())});
   return value;
 }
 

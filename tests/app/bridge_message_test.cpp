@@ -36,6 +36,22 @@ TEST(BridgeMessage, RefusesMessagesWithoutACommandName) {
   }
 }
 
+TEST(BridgeMessage, ArgumentsNestedPastSixtyFourLevelsGetTheUndecodableRequestSentence) {
+  // Arguments `levels` deep: their object, then arrays inside one another.
+  const auto message = [](std::size_t levels) {
+    return R"({"command":"tolvane_repository","args":{"operation":"listAuditLog","args":)" +
+           std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}}";
+  };
+  auto deepest_read = decode_invoke_message(message(64));
+  ASSERT_TRUE(deepest_read) << deepest_read.error();
+  EXPECT_EQ(deepest_read->command, "tolvane_repository");
+  for (std::size_t levels : {65, 100'000}) {
+    auto refused = decode_invoke_message(message(levels));
+    ASSERT_FALSE(refused) << levels;
+    EXPECT_EQ(refused.error(), "Tolvane could not understand that request. Please try again.") << levels;
+  }
+}
+
 TEST(BridgeMessage, EncodesResultsAndSentences) {
   using commands::CommandReply;
   EXPECT_EQ(encode_reply(CommandReply::success(Json{{"b", 1}, {"a", nullptr}})),

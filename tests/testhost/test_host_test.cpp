@@ -144,6 +144,43 @@ TEST(TestHost, ABodyThatIsNotAJsonObjectIsABadRequest) {
   }
 }
 
+TEST(TestHost, RequestsNestedPastSixtyFourLevelsAreRefusedAndTheHostGoesOn) {
+  RunningHost host;
+  // listAuditLog's page request ignores a key it does not know, whatever it
+  // holds: here arrays inside one another around a secret, so that the whole
+  // body nests `levels` deep (body, argument list, page request, arrays).
+  const auto body = [](std::size_t levels) {
+    return R"({"operation":"listAuditLog","args":[{"page":1,"note":)" + std::string(levels - 3, '[') + R"("pin-4821")" +
+           std::string(levels - 3, ']') + "}]}";
+  };
+  const auto post = [&](const std::string& text) {
+    const auto response = host.client->Post("/__ipc/tolvane_repository", host.token_header(), text, "application/json");
+    if (!response) return Json{{"transport", httplib::to_string(response.error())}};
+    return response->status == 200 ? Json::parse(response->body) : Json{{"status", response->status}};
+  };
+  const Json refused = {{"ok", false}, {"error", "Tolvane could not understand that request. Please try again."}};
+
+  const Json deepest_read = post(body(64));
+  EXPECT_EQ(deepest_read["ok"], true) << deepest_read.dump();
+  EXPECT_EQ(deepest_read["value"]["total"], 0) << deepest_read.dump();
+  for (std::size_t levels : {65, 100'000}) {
+    EXPECT_EQ(post(body(levels)), refused) << levels;
+    EXPECT_EQ(host.invoke("health_check")["value"], "Tolvane is ready") << "alive after " << levels << " levels";
+  }
+  // Ten thousand arrays straight in the argument list, as first reported.
+  EXPECT_EQ(post(R"({"operation":"listAuditLog","args":)" + std::string(10'000, '[') + std::string(10'000, ']') + "}"),
+            refused);
+  EXPECT_EQ(host.invoke("health_check")["value"], "Tolvane is ready");
+
+  std::ifstream log_file(host.logs_directory / "Tolvane.log");
+  const std::string log((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("refused /__ipc/tolvane_repository: request text nests 65 levels deep; at most 64 are read"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("request text nests 100000 levels deep"), std::string::npos) << log;
+  EXPECT_EQ(log.find("4821"), std::string::npos) << log;
+}
+
 TEST(TestHost, ServesThePageWithItsBridgeAndPolicy) {
   RunningHost host;
   std::string module_script;

@@ -4,6 +4,7 @@
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/request_text.h"
 
 namespace tolvane::repository {
 
@@ -29,12 +30,14 @@ RepositoryResult<void> insert_row(database::Connection& connection, const AuditC
 }
 
 // The metadata worth showing: a stored text that parses to something other
-// than null or an empty object.
+// than null or an empty object. A restored database is outside input too, so
+// the text is read within the request limits: a deeper value would overflow
+// the stack of whatever writes the answer.
 std::optional<Json> shown_metadata(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  Json parsed = Json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || parsed.is_null() || (parsed.is_object() && parsed.empty())) return std::nullopt;
-  return parsed;
+  auto parsed = parse_request_text(*text);
+  if (!parsed || parsed->is_null() || (parsed->is_object() && parsed->empty())) return std::nullopt;
+  return std::move(*parsed);
 }
 
 }  // namespace

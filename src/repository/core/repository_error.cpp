@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "util/request_text.h"
 #include "util/text.h"
 
 namespace tolvane::repository {
@@ -29,9 +30,7 @@ struct UserMessage {
   }
   std::string operator()(const RepositoryError::Database&) const { return kSaveFailedSentence; }
   std::string operator()(const RepositoryError::Sqlite&) const { return kSaveFailedSentence; }
-  std::string operator()(const RepositoryError::Decode&) const {
-    return "Tolvane could not understand that request. Please try again.";
-  }
+  std::string operator()(const RepositoryError::Decode&) const { return std::string(kUndecodableRequestSentence); }
   std::string operator()(const RepositoryError::InvalidDateTime&) const { return "Enter a valid date and time."; }
   std::string operator()(const RepositoryError::NumberOutOfRange&) const {
     return "One of the entered numbers is too large.";

@@ -30,6 +30,8 @@ std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
 
 RepositoryError invalid(std::string text) { return RepositoryError::invalid_date_time(std::move(text)); }
 
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 // An instant split into its UTC calendar date and time of day.
 struct UtcParts {
   date::year_month_day date;
@@ -69,7 +71,7 @@ class Rfc3339Reader {
     if (rest_.size() < count) fail("premature end of input while reading the {}", component);
     int value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!is_digit(rest_[i])) fail("invalid {}: expected {} digits", component, count);
+      if (!is_ascii_digit(rest_[i])) fail("invalid {}: expected {} digits", component, count);
       value = value * 10 + (rest_[i] - '0');
     }
     rest_.remove_prefix(count);
@@ -94,10 +96,10 @@ class Rfc3339Reader {
   std::int64_t fraction_nanos() {
     if (rest_.empty() || rest_.front() != '.') return 0;
     rest_.remove_prefix(1);
-    if (rest_.empty() || !is_digit(rest_.front())) fail("invalid fraction: expected at least one digit");
+    if (rest_.empty() || !is_ascii_digit(rest_.front())) fail("invalid fraction: expected at least one digit");
     std::int64_t nanos = 0;
     int read = 0;
-    for (; !rest_.empty() && is_digit(rest_.front()); rest_.remove_prefix(1), ++read) {
+    for (; !rest_.empty() && is_ascii_digit(rest_.front()); rest_.remove_prefix(1), ++read) {
       if (read < 9) nanos = nanos * 10 + (rest_.front() - '0');
     }
     for (; read < 9; ++read) nanos *= 10;
@@ -129,8 +131,6 @@ class Rfc3339Reader {
   }
 
  private:
-  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
   std::string_view rest_;
 };
 
@@ -229,6 +229,13 @@ RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text) {
   } catch (const ParseFailure& failure) {
     return Unexpected(invalid(failure.description));
   }
+}
+
+bool is_clock_time(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':' || !is_ascii_digit(text[0]) || !is_ascii_digit(text[1]) ||
+      !is_ascii_digit(text[3]) || !is_ascii_digit(text[4]))
+    return false;
+  return (text[0] - '0') * 10 + (text[1] - '0') <= 23 && text[3] <= '5';
 }
 
 RepositoryResult<std::string> utc_date_text(std::int64_t unix_ms) {

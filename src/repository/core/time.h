@@ -39,6 +39,9 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // than a millisecond are dropped toward zero. Failures are InvalidDateTime.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text);
 
+// True for a clock time written "HH:MM", 00:00 to 23:59.
+[[nodiscard]] bool is_clock_time(std::string_view text);
+
 // "YYYY-MM-DD" of the instant's UTC date.
 [[nodiscard]] RepositoryResult<std::string> utc_date_text(std::int64_t unix_ms);
 

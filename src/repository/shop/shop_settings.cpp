@@ -54,14 +54,6 @@ bool is_one_of(std::string_view value, const std::array<std::string_view, N>& al
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// "HH:MM", 00:00 to 23:59.
-bool is_clock_time(std::string_view text) {
-  if (text.size() != 5 || text[2] != ':' || !is_digit(text[0]) || !is_digit(text[1]) || !is_digit(text[3]) ||
-      !is_digit(text[4]))
-    return false;
-  return (text[0] - '0') * 10 + (text[1] - '0') <= 23 && text[3] <= '5';
-}
-
 // Every entry in weekday order: weekdays 0 to 6 only, and each open day's
 // trimmed times in HH:MM form with close after open.
 RepositoryResult<void> validate_business_hours(const BusinessHoursMap& hours) {

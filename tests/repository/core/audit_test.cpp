@@ -117,6 +117,19 @@ TEST_F(AuditTest, EntriesLeaveOutWhatTheRowDoesNotHave) {
   EXPECT_FALSE(page["items"][3].contains("metadata"));
 }
 
+TEST_F(AuditTest, MetadataNestedDeeperThanARequestMayBeIsLeftOut) {
+  const auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  const std::int64_t deepest_shown = audit({"backup.restored", "backup", 0, "", "Backup restored"});
+  set_column(deepest_shown, fmt::format("occurred_at = 2, metadata_json = '{}'", nested(64)));
+  const std::int64_t too_deep = audit({"backup.restored", "backup", 0, "", "Backup restored"});
+  set_column(too_deep, fmt::format("occurred_at = 1, metadata_json = '{}'", nested(65)));
+
+  const Json page = list();
+  ASSERT_EQ(page["items"].size(), 2U);
+  EXPECT_EQ(page["items"][0]["metadata"].dump(), nested(64));
+  EXPECT_FALSE(page["items"][1].contains("metadata"));
+}
+
 TEST_F(AuditTest, TheStaffMemberIsShownByPublicId) {
   connection_.exec("INSERT INTO staff (first_name, display_name) VALUES ('Max', 'Max')");
   const std::int64_t staff_row = connection_.last_insert_rowid();

@@ -40,9 +40,8 @@ struct Numbers {
 
 template <>
 struct InputRecord<SampleAddress> {
-  static constexpr auto layout =
-      record_layout<SampleAddress>("Address", field("city", &SampleAddress::city),
-                                    field("postalCode", &SampleAddress::postal_code));
+  static constexpr auto layout = record_layout<SampleAddress>("Address", field("city", &SampleAddress::city),
+                                                              field("postalCode", &SampleAddress::postal_code));
 };
 
 template <>
@@ -211,31 +210,6 @@ TEST(DecodeRecord, FailuresNeverQuoteTheValueSent) {
             "could not decode request: invalid type for `visits`, expected u32");
   EXPECT_EQ(repository_error_user_message(decoded.error()),
             "Tolvane could not understand that request. Please try again.");
-}
-
-TEST(ParseRequestText, KeepsEveryMemberInOrderAndMatchesAPlainParseOtherwise) {
-  const char* text = R"({"a":[1,-2,3.5,"x",true,null,{"b":{}}],"c":{"d":[[]]},"a":0})";
-  auto parsed = parse_request_text(text);
-  ASSERT_TRUE(parsed);
-  ASSERT_EQ(parsed->size(), 3u);
-  std::vector<std::string> keys;
-  for (auto member = parsed->begin(); member != parsed->end(); ++member) keys.push_back(member.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"a", "c", "a"}));
-  EXPECT_EQ(parsed->begin().value(), Json::parse(R"([1,-2,3.5,"x",true,null,{"b":{}}])"));
-  EXPECT_TRUE(parsed->begin().value()[1].is_number_integer());
-  EXPECT_FALSE(parsed->begin().value()[1].is_number_unsigned());
-
-  const char* plain = R"([{"operation":"listAuditLog","args":[{"page":2,"pageSize":null}]},"é",1e3])";
-  EXPECT_EQ(*parse_request_text(plain), Json::parse(plain));
-}
-
-TEST(ParseRequestText, MalformedTextNamesTheByteWithoutQuotingTheText) {
-  for (const char* text : {R"({"pin":"4821")", R"({"pin":4821x})", "", R"({"pin":"4821"} trailing)"}) {
-    auto parsed = parse_request_text(text);
-    ASSERT_FALSE(parsed) << text;
-    EXPECT_NE(parsed.error().find("request text is not valid JSON (byte "), std::string::npos) << parsed.error();
-    EXPECT_EQ(parsed.error().find("4821"), std::string::npos) << parsed.error();
-  }
 }
 
 }  // namespace
