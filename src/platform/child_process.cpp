@@ -199,13 +199,14 @@ Expected<ChildProcessOutput, ChildProcessFailure> run_child_process(const std::f
 
     auto wait = kPollInterval;
     if (deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started_at + *deadline - Clock::now());
-      if (left <= std::chrono::milliseconds::zero()) {
+      const auto left = started_at + *deadline - Clock::now();
+      if (left <= Clock::duration::zero()) {
         ::kill(-*pid, SIGKILL);
         (void)wait_for(*pid, status, 0);
         return Unexpected(ChildProcessFailure{ChildProcessFailure::Kind::timed_out, "the program was still running"});
       }
-      wait = std::min(wait, left);
+      // Rounded up, so that the program is never killed before its time.
+      wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(left));
     }
     wait_for_output(output_pipe->read_end, error_pipe->read_end, wait);
   }
