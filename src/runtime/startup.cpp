@@ -8,6 +8,7 @@
 
 #include "database/migrations.h"
 #include "platform/directories.h"
+#include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
 #include "service/os_secret_store.h"
 #include "util/text.h"
@@ -63,6 +64,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   auto application =
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
+  repository::read_twilio_api_origin_from_environment();
   state.manage(std::move(application), std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
                build_service_state(std::make_shared<service::OsSecretStore>()));
   return {};

@@ -87,7 +87,7 @@ TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {
                          {"exportDirectory", data + "/exports"},
                          {"importDirectory", data + "/imports"},
                          {"logsDirectory", (dir_ / "logs").string()},
-                         {"schemaVersion", 5}};
+                         {"schemaVersion", 6}};
   EXPECT_EQ(reply.value.dump(), expected.dump());
 }
 

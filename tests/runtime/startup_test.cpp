@@ -79,12 +79,12 @@ TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
   }
   auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
   ASSERT_TRUE(connection);
-  connection->exec("PRAGMA user_version = 6");
+  connection->exec("PRAGMA user_version = 7");
 
   ManagedState state;
   auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
   ASSERT_FALSE(ready);
-  EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 6, supported 5)");
+  EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 7, supported 6)");
 }
 
 TEST(PathInsideBaseDir, JudgesComponentsNotText) {
