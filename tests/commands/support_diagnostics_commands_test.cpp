@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/remote_support_commands_fixture.h"
+#include "database/schema.h"
 #include "support/json_keys.h"
 
 namespace tolvane::commands {
@@ -41,7 +42,7 @@ TEST_F(SupportDiagnosticsWithoutKeyring, DiagnosticsDescribeTheInstallationAndIt
             (std::vector<std::string>{"applicationVersion", "schemaVersion", "dataDirectory", "operatingSystem",
                                       "architecture", "remoteSupport", "secretStore", "messagingSecretPresent"}));
   EXPECT_EQ(diagnostics.value["applicationVersion"], "0.1.0");
-  EXPECT_EQ(diagnostics.value["schemaVersion"], 5);
+  EXPECT_EQ(diagnostics.value["schemaVersion"], database::kNewestSchemaVersion);
   EXPECT_EQ(diagnostics.value["dataDirectory"], (dir_ / "data").string());
   EXPECT_EQ(diagnostics.value["operatingSystem"], "linux");
   EXPECT_EQ(diagnostics.value["architecture"], "x86_64");
