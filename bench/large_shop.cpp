@@ -169,8 +169,11 @@ void insert_staff_and_services(database::Connection& connection) {
       (1, 'Robin', 'Hale', 'Robin', '#2563EB'), (2, 'Casey', 'Moreno', 'Casey', '#DB2777'),
       (3, 'Jordan', 'Ng', 'Jordan', '#059669'), (4, 'Sam', 'Ortiz', 'Sam', '#D97706'),
       (5, 'Alexis', 'Park', 'Alexis', '#7C3AED'), (6, 'Taylor', 'Brooks', 'Taylor', '#0891B2'),
-      (7, 'Morgan', 'Reed', 'Morgan', '#64748B'), (8, 'Quinn', 'Fox', 'Quinn', '#DC2626');
-    INSERT INTO staff_roles (staff_id, role_id) VALUES (1, 1), (2, 2), (3, 3), (4, 3), (5, 3), (6, 3), (7, 3), (8, 2);
+      (7, 'Morgan', 'Reed', 'Morgan', '#64748B'), (8, 'Quinn', 'Fox', 'Quinn', '#DC2626'),
+      (9, 'Riley', 'Stone', 'Riley', '#65A30D'), (10, 'Avery', 'Lane', 'Avery', '#9333EA'),
+      (11, 'Jesse', 'Cole', 'Jesse', '#EA580C');
+    INSERT INTO staff_roles (staff_id, role_id) VALUES (1, 1), (2, 2), (3, 3), (4, 3), (5, 3), (6, 3), (7, 3), (8, 2),
+      (9, 3), (10, 3), (11, 3);
   )");
   auto category = connection.prepare("INSERT OR IGNORE INTO service_categories (name) VALUES (?1)");
   auto service = connection.prepare(
@@ -280,6 +283,13 @@ std::vector<PetRow> insert_pets(database::Connection& connection, Random& random
   return pets;
 }
 
+// The staff members who groom: the book's appointments and blocks are theirs.
+constexpr std::array<std::int64_t, 8> kGroomers = {3, 4, 5, 6, 7, 9, 10, 11};
+
+std::int64_t random_groomer(Random& random) {
+  return kGroomers[static_cast<std::size_t>(random.between(0, static_cast<int>(kGroomers.size()) - 1))];
+}
+
 constexpr std::array<std::string_view, 6> kHaircuts = {"Teddy bear",     "Puppy cut",  "Lion cut",
                                                        "Breed standard", "Kennel cut", "Shave down"};
 
@@ -312,7 +322,7 @@ void insert_appointments(database::Connection& connection, Random& random, const
     if (status == "completed") completed_at = ends_at;
     if (status == "cancelled") cancelled_at = starts_at - kDay;
     if (status == "no_show") no_show_at = starts_at + 30 * kMinute;
-    const std::int64_t groomer_id = random.between(3, 7);
+    const std::int64_t groomer_id = random_groomer(random);
     const std::int64_t created_at = starts_at - random.between64(1, 30) * kDay;
     appointment.reset();
     appointment
@@ -342,9 +352,43 @@ void insert_recurring_series(database::Connection& connection, Random& random, c
     const std::int64_t first_day = now_unix_ms - random.between64(0, 365) * kDay;
     series.reset();
     series
-        .bind_all(pets[i].client_id, pets[i].id, random.between(3, 7), random.between(4, 8), utc_date(first_day),
+        .bind_all(pets[i].client_id, pets[i].id, random_groomer(random), random.between(4, 8), utc_date(first_day),
                   first_day)
         .run();
+  }
+}
+
+// The blocked time of the book's years: each groomer's half-hour lunch on
+// every day but Sunday and a week of vacation a year, and the shop's closures
+// on a few holidays a year.
+void insert_schedule_blocks(database::Connection& connection, Random& random, std::int64_t now_unix_ms) {
+  auto block = connection.prepare(
+      "INSERT INTO schedule_blocks (staff_id, block_type, title, starts_at, ends_at, timezone, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 'UTC', ?6, ?6)");
+  const auto add = [&](std::optional<std::int64_t> staff_id, std::string_view type, std::string_view title,
+                       std::int64_t starts_at, std::int64_t ends_at) {
+    block.reset();
+    block.bind_all(staff_id, type, title, starts_at, ends_at, starts_at - 7 * kDay).run();
+  };
+  const std::int64_t first_day = (now_unix_ms - 3 * 365 * kDay) / kDay;
+  const std::int64_t last_day = (now_unix_ms + 60 * kDay) / kDay;
+  for (std::int64_t day = first_day; day <= last_day; ++day) {
+    const bool sunday = (day + 4) % 7 == 0;  // 1970-01-01 was a Thursday
+    if (sunday) continue;
+    for (const std::int64_t groomer : kGroomers) {
+      const std::int64_t lunch = day * kDay + (12 * 60 + 30 * random.between(0, 1)) * kMinute;
+      add(groomer, "break", "Lunch", lunch, lunch + 30 * kMinute);
+    }
+  }
+  for (std::int64_t year_start = first_day; year_start <= last_day; year_start += 365) {
+    for (const std::int64_t groomer : kGroomers) {
+      const std::int64_t vacation = (year_start + random.between(0, 358)) * kDay;
+      add(groomer, "vacation", "Vacation", vacation, vacation + 7 * kDay);
+    }
+    for (int holiday = 0; holiday < 6; ++holiday) {
+      const std::int64_t closed = (year_start + random.between(0, 364)) * kDay;
+      add(std::nullopt, "shop_closure", "Holiday", closed, closed + kDay);
+    }
   }
 }
 
@@ -367,6 +411,7 @@ void generate_large_shop(const std::filesystem::path& database_file, const Large
   const std::vector<PetRow> pets = insert_pets(connection, random, owners, size.pets, now_unix_ms);
   insert_appointments(connection, random, pets, size.appointments, now_unix_ms);
   insert_recurring_series(connection, random, pets, now_unix_ms);
+  insert_schedule_blocks(connection, random, now_unix_ms);
   transaction.commit();
   connection.exec("PRAGMA optimize");
 }

@@ -6,9 +6,11 @@
 //   generate_large_shop("/tmp/shop.sqlite3", size);
 //
 // The content follows from a fixed seed, so two runs write the same shop
-// (public ids and time stamps aside). Each appointment has its service line;
-// each completed one its grooming record and its paid sale; one pet in fifty
-// has an active recurring series. Everything is inserted with prepared
+// (public ids and time stamps aside). Eight groomers share the appointment
+// book; each appointment has its service line; each completed one its grooming
+// record and its paid sale; one pet in fifty has an active recurring series.
+// The groomers take a lunch break every day but Sunday and a week of vacation
+// a year, and the shop closes on a few holidays. Everything is inserted with prepared
 // statements in one transaction; the schema's triggers keep the search
 // projection in step as they would for the application's own writes.
 
@@ -16,6 +18,10 @@
 #include <filesystem>
 
 namespace tolvane::bench {
+
+// Raised whenever the generator writes a different shop, so that a shop kept
+// from an earlier version is not taken for the current one.
+inline constexpr int kLargeShopVersion = 2;
 
 struct LargeShopSize {
   int clients = 50'000;

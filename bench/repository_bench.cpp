@@ -9,9 +9,16 @@
 //   tolvane-repository-bench [--benchmark_filter=search] [--benchmark_repetitions=9]
 //
 // The shop is generated once (50,000 clients, 75,000 pets, 300,000
-// appointments with their service lines, grooming records and sales) into
-// TOLVANE_BENCH_SHOP, by default large_shop.sqlite3 beside
-// the program, and copied afresh for every run, so writes never accumulate.
+// appointments of 8 groomers with their service lines, grooming records and
+// sales, schedule blocks) into TOLVANE_BENCH_SHOP, by default
+// large_shop-v<version>.sqlite3 beside the program, and copied afresh for
+// every run, so writes never accumulate.
+//
+// Each operation opens its own connection. When no other connection is open,
+// every write also pays for creating the WAL file and, as its connection
+// closes, for checkpointing and removing it again. TOLVANE_BENCH_KEEP_OPEN=1
+// keeps one connection open for the whole run, as a process that holds its
+// database open would, to tell those costs from the operation's own.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -21,12 +28,15 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bare_replay.h"
 #include "database/connection.h"
+#include "database/migrations.h"
 #include "large_shop.h"
+#include "query_plans.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/time.h"
@@ -38,10 +48,15 @@ struct BenchOperation {
   std::string label;      // "searchGlobal/name"
   std::string operation;  // "searchGlobal"
   Json arguments;
-  std::vector<std::string> statements;  // recorded from one run of the operation
+  std::vector<std::string> statements = {};  // recorded from one run of the operation
   // Run untimed before each bare replay of a write, so that the replay does
   // not clash with the rows the recorded run (or the previous replay) left.
-  std::string undo_before_replay = {};
+  std::vector<std::string> undo_before_replay = {};
+  // Run untimed after each of our runs of a write that must find the book as
+  // it was (a booking needs its slot free again).
+  std::vector<std::string> undo_after_ours = {};
+  // Whether to print the query plans of the recorded statements.
+  bool show_query_plans = false;
 };
 
 repository::RepositoryContext context;
@@ -54,6 +69,11 @@ void run_ours(benchmark::State& state, const BenchOperation* operation) {
       break;
     }
     benchmark::DoNotOptimize(result);
+    if (!operation->undo_after_ours.empty()) {
+      state.PauseTiming();
+      replay_bare(context.database_file, operation->undo_after_ours);
+      state.ResumeTiming();
+    }
   }
 }
 
@@ -61,7 +81,7 @@ void run_bare(benchmark::State& state, const BenchOperation* operation) {
   for (auto _ : state) {
     if (!operation->undo_before_replay.empty()) {
       state.PauseTiming();
-      replay_bare(context.database_file, {operation->undo_before_replay});
+      replay_bare(context.database_file, operation->undo_before_replay);
       state.ResumeTiming();
     }
     replay_bare(context.database_file, operation->statements);
@@ -97,7 +117,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 std::filesystem::path pristine_shop_path(const char* program) {
   if (const char* configured = std::getenv("TOLVANE_BENCH_SHOP")) return configured;
-  return std::filesystem::absolute(program).parent_path() / "large_shop.sqlite3";
+  return std::filesystem::absolute(program).parent_path() / fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
 }
 
 void ensure_pristine_shop(const std::filesystem::path& pristine) {
@@ -112,25 +132,31 @@ void ensure_pristine_shop(const std::filesystem::path& pristine) {
   std::cerr << fmt::format("Generated in {:.1f} s\n", seconds);
 }
 
-// A fresh working copy of the shop in its own folder.
+// A fresh working copy of the shop in its own folder, brought to the newest
+// schema generation as the application does at start-up.
 std::filesystem::path working_copy(const std::filesystem::path& pristine) {
   const auto folder = std::filesystem::temp_directory_path() / "tolvane-repository-bench";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const auto copy = folder / "tolvane.sqlite3";
   std::filesystem::copy_file(pristine, copy);
+  if (auto migrated = database::open_and_migrate_database(copy); !migrated)
+    throw std::runtime_error(migrated.error().technical_text());
   return copy;
+}
+
+// The first column of the first row of `sql` on the working copy.
+std::string first_text(std::string_view sql) {
+  auto connection = database::open_connection(context.database_file);
+  if (!connection) throw std::runtime_error(connection.error().technical_text());
+  auto select = connection->prepare(sql);
+  if (!select.step()) throw std::runtime_error(fmt::format("no row for {}", sql));
+  return select.column_text(0);
 }
 
 // The public id of a client in the middle of the book, as the page would hold it.
 std::string sample_client_id() {
-  auto connection = database::open_connection(context.database_file);
-  if (!connection) throw std::runtime_error(connection.error().technical_text());
-  auto select = connection->prepare(
-      "SELECT public_id FROM clients WHERE account_status='active' ORDER BY id LIMIT 1 "
-      "OFFSET 25000");
-  if (!select.step()) throw std::runtime_error("the shop has too few clients");
-  return select.column_text(0);
+  return first_text("SELECT public_id FROM clients WHERE account_status='active' ORDER BY id LIMIT 1 OFFSET 25000");
 }
 
 std::vector<BenchOperation> bench_operations() {
@@ -153,6 +179,63 @@ std::vector<BenchOperation> bench_operations() {
   };
 }
 
+std::string rfc3339(std::int64_t unix_ms) { return *repository::format_rfc3339_ms(unix_ms); }
+
+// The appointment book: one appointment, one groomer's day and week half a
+// year back (pages of 200, the most the page can ask for), the whole shop's
+// day, a busy future morning's conflicts, and a booking into a free evening a
+// month ahead.
+std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms) {
+  constexpr std::int64_t kDay = 86'400'000;
+  const std::int64_t past_day = (now_unix_ms / kDay - 180) * kDay;
+  const std::int64_t future_day = (now_unix_ms / kDay + 10) * kDay;
+  const std::int64_t booking_day = (now_unix_ms / kDay + 30) * kDay;
+  const std::string groomer = first_text("SELECT public_id FROM staff WHERE id=5");
+  const Json day = {{"startsFrom", rfc3339(past_day)}, {"startsBefore", rfc3339(past_day + kDay)}, {"pageSize", 200}};
+  Json groomer_day = day;
+  groomer_day["groomerId"] = groomer;
+  Json groomer_week = groomer_day;
+  groomer_week["startsBefore"] = rfc3339(past_day + 7 * kDay);
+  const Json booking = {
+      {"clientId", first_text("SELECT c.public_id FROM pets p JOIN clients c ON c.id=p.client_id WHERE "
+                              "p.status='active' AND c.account_status='active' ORDER BY p.id LIMIT 1 OFFSET 30000")},
+      {"petId", first_text("SELECT p.public_id FROM pets p JOIN clients c ON c.id=p.client_id WHERE "
+                           "p.status='active' AND c.account_status='active' ORDER BY p.id LIMIT 1 OFFSET 30000")},
+      {"groomerId", groomer},
+      {"startsAt", rfc3339(booking_day + 20 * 3'600'000)},
+      {"services", Json::array({{{"serviceId", first_text("SELECT public_id FROM services WHERE name='Full Groom'")}},
+                                {{"serviceId", first_text("SELECT public_id FROM services WHERE name='Nail Trim'")}}})},
+  };
+  std::vector<BenchOperation> operations = {
+      {"getAppointment", "getAppointment",
+       Json::array({first_text("SELECT public_id FROM appointments WHERE id=150000")})},
+      {"listAppointments/groomer-day", "listAppointments", Json::array({groomer_day})},
+      {"listAppointments/groomer-week", "listAppointments", Json::array({groomer_week})},
+      {"listAppointments/shop-day", "listAppointments", Json::array({day})},
+      {"findAppointmentConflicts", "findAppointmentConflicts",
+       Json::array({groomer, rfc3339(future_day + 10 * 3'600'000), rfc3339(future_day + 12 * 3'600'000)})},
+      {"bookAppointment", "bookAppointment", Json::array({booking})},
+  };
+  for (BenchOperation& operation : operations) operation.show_query_plans = true;
+  return operations;
+}
+
+// Makes the recorded booking repeatable: the recorded appointment gives up its
+// slot (its row stays, since the replayed lines refer to it), and every row a
+// later booking adds is removed again between runs.
+void make_booking_repeatable(BenchOperation& operation) {
+  const std::string appointment = first_text("SELECT max(id) FROM appointments");
+  const std::string line = first_text("SELECT max(id) FROM appointment_services");
+  replay_bare(context.database_file,
+              {"UPDATE appointments SET status='cancelled',cancelled_at=0 WHERE id=" + appointment});
+  operation.undo_after_ours = {
+      "DELETE FROM appointment_services WHERE id>" + line,
+      "DELETE FROM appointment_status_history WHERE appointment_id>" + appointment,
+      "DELETE FROM appointments WHERE id>" + appointment,
+  };
+  operation.undo_before_replay = operation.undo_after_ours;
+}
+
 }  // namespace
 }  // namespace tolvane::bench
 
@@ -165,8 +248,17 @@ int main(int argc, char** argv) {
   ensure_pristine_shop(pristine);
   const auto working = working_copy(pristine);
   context = {working, working.parent_path() / "attachments", working.parent_path() / "exports"};
+  std::optional<tolvane::database::Connection> kept_open;
+  if (const char* keep_open = std::getenv("TOLVANE_BENCH_KEEP_OPEN"); keep_open && std::string_view(keep_open) == "1") {
+    auto opened = tolvane::database::open_connection(working);
+    if (!opened) throw std::runtime_error(opened.error().technical_text());
+    kept_open = std::move(*opened);
+    static_cast<void>(kept_open->query_int64("SELECT count(*) FROM staff"));  // joins the WAL
+  }
 
   static std::vector<BenchOperation> operations = bench_operations();
+  for (BenchOperation& operation : appointment_book_operations(tolvane::repository::now_unix_ms()))
+    operations.push_back(std::move(operation));
   for (BenchOperation& operation : operations) {
     tolvane::Json recorded_result;
     operation.statements = record_statements([&] {
@@ -180,9 +272,15 @@ int main(int argc, char** argv) {
     });
     // The replay re-inserts the recorded client's phone row (its client row is new each time).
     if (operation.operation == "createClient") {
-      operation.undo_before_replay =
+      operation.undo_before_replay = {
           fmt::format("DELETE FROM client_phones WHERE client_id=(SELECT id FROM clients WHERE public_id='{}')",
-                      recorded_result.at("id").get<std::string>());
+                      recorded_result.at("id").get<std::string>())};
+    }
+    if (operation.operation == "bookAppointment") make_booking_repeatable(operation);
+    if (operation.show_query_plans) {
+      std::cout << "Query plans of " << operation.label << ":\n";
+      for (const std::string& plan : query_plans(context.database_file, operation.statements)) std::cout << plan;
+      std::cout << "\n";
     }
     for (const char* side : {"ours", "bare"}) {
       const bool ours = std::string_view(side) == "ours";

@@ -9,6 +9,7 @@
 #include "database/connection.h"
 #include "database/schema.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace tolvane::backup {
 namespace {
@@ -78,7 +79,7 @@ BackupResult<std::int64_t> record_completed_backup(const std::filesystem::path& 
                                                    const BackupCreated& created) {
   const std::filesystem::path file_name = created.path.filename();
   const std::string name = file_name.native();
-  if (name.empty() || lossy_utf8(name) != name)
+  if (name.empty() || !is_well_formed_utf8(name))
     return backup_failure(BackupErrorKind::UnsafePath, path_text(created.path));
   if (auto valid = validate_backup_archive_relative_path(name); !valid) return Unexpected(std::move(valid).error());
   if (created.archive_size_bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))

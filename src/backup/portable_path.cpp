@@ -25,15 +25,6 @@ bool has_windows_prefix_or_root(std::string_view path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) != 0 && path[1] == ':';
 }
 
-bool is_utf8(std::string_view text) {
-  while (!text.empty()) {
-    const auto character = decode_utf8_character(text);
-    if (!character) return false;
-    text.remove_prefix(character->length);
-  }
-  return true;
-}
-
 bool is_refused_character(char32_t c) {
   static constexpr std::string_view kRefused = "\"*:<>?|";
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c < 0x80 && kRefused.find(static_cast<char>(c)) != kRefused.npos);
@@ -61,7 +52,7 @@ bool is_device_name(std::string_view component) {
 
 // The component's own fault, or none.
 std::optional<BackupError> component_fault(std::string_view component) {
-  if (!is_utf8(component)) return BackupError::of(BackupErrorKind::UnsafePath, std::string(kNotUnicode));
+  if (!is_well_formed_utf8(component)) return BackupError::of(BackupErrorKind::UnsafePath, std::string(kNotUnicode));
   const bool plain = !component.empty() && component != "." && component != ".." && component.back() != ' ' &&
                      component.back() != '.' && !has_refused_character(component) && !is_device_name(component);
   if (plain) return std::nullopt;

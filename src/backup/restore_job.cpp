@@ -14,7 +14,7 @@
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
 #include "util/json.h"
-#include "util/text.h"
+#include "util/utf8.h"
 
 namespace tolvane::backup {
 namespace {
@@ -66,7 +66,7 @@ BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths,
 std::string restore_metadata_json(const std::filesystem::path& archive_path, const BackupManifest& restored,
                                   const BackupManifest& safety) {
   const std::string name = archive_path.filename().native();
-  Json source_filename = name.empty() || lossy_utf8(name) != name ? Json(nullptr) : Json(name);
+  Json source_filename = name.empty() || !is_well_formed_utf8(name) ? Json(nullptr) : Json(name);
   return Json{{"archive_id", restored.archive_id},
               {"safety_archive_id", safety.archive_id},
               {"source_filename", std::move(source_filename)}}

@@ -6,10 +6,13 @@
 #include "commands/backup_commands.h"
 #include "commands/global_search_command.h"
 #include "commands/messaging_token_command.h"
+#include "commands/remote_support_commands.h"
+#include "commands/remote_support_install_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
 #include "commands/service_admin_commands.h"
 #include "commands/staff_session_commands.h"
+#include "commands/support_diagnostics_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -33,6 +36,16 @@ constexpr CommandSpec kCommands[] = {
     {"service_admin_login", CommandMode::sync, prepare_service_admin_login},
     {"service_admin_logout", CommandMode::sync, prepare_service_admin_logout},
     {"service_admin_rotate_password", CommandMode::sync, prepare_service_admin_rotate_password},
+    {"service_diagnostics", CommandMode::sync, prepare_service_diagnostics},
+    {"support_overview", CommandMode::sync, prepare_support_overview},
+    {"remote_support_status", CommandMode::sync, prepare_remote_support_status},
+    {"remote_support_save_server", CommandMode::sync, prepare_remote_support_save_server},
+    {"remote_support_install", CommandMode::async, prepare_remote_support_install},
+    {"remote_support_repair", CommandMode::sync, prepare_remote_support_repair},
+    {"remote_support_enable_unattended", CommandMode::sync, prepare_remote_support_enable_unattended},
+    {"remote_support_disable_unattended", CommandMode::sync, prepare_remote_support_disable_unattended},
+    {"remote_support_reveal_unattended", CommandMode::sync, prepare_remote_support_reveal_unattended},
+    {"remote_support_begin_session", CommandMode::sync, prepare_remote_support_begin_session},
     {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 
@@ -69,7 +82,9 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
+      reply(run_guarded(name, job));
+    });
   }
   return true;
 }

@@ -7,12 +7,26 @@
 #include "repository/clients/client_phones.h"
 #include "repository/clients/client_search.h"
 #include "repository/core/audit_operations.h"
+#include "repository/messaging/message_log.h"
+#include "repository/messaging/message_templates.h"
+#include "repository/messaging/messaging_status.h"
+#include "repository/messaging/record_message.h"
+#include "repository/messaging/send_sms.h"
 #include "repository/pets/attachments.h"
 #include "repository/pets/pet_photos.h"
 #include "repository/pets/pet_warnings.h"
 #include "repository/pets/pets_operations.h"
 #include "repository/pets/pets_search.h"
+#include "repository/scheduling/appointment_queries.h"
+#include "repository/scheduling/appointment_status_machine.h"
+#include "repository/scheduling/booking.h"
+#include "repository/scheduling/price_override.h"
+#include "repository/scheduling/rebooking.h"
+#include "repository/scheduling/recurring_series.h"
+#include "repository/scheduling/rescheduling.h"
+#include "repository/scheduling/schedule_blocks.h"
 #include "repository/scheduling/services.h"
+#include "repository/scheduling/waitlist.h"
 #include "repository/shop/global_search.h"
 #include "repository/shop/shop_settings.h"
 #include "repository/shop/snapshot.h"
@@ -67,32 +81,38 @@ constexpr OperationSpec kOperations[] = {
      {arg::text("service id"), arg::record("ServiceUpdateInput", "service changes")},
      handle_update_service},
     {"deactivateService", {arg::text("service id")}, handle_deactivate_service},
-    {"getAppointment", {arg::text("appointment id")}, kNotBuiltYet},
-    {"listAppointments", {arg::optional_record("AppointmentListOptions")}, kNotBuiltYet},
+    {"getAppointment", {arg::text("appointment id")}, handle_get_appointment},
+    {"listAppointments", {arg::optional_record("AppointmentListOptions")}, handle_list_appointments},
     {"findAppointmentConflicts",
      {arg::text("groomer id"), arg::text("start time"), arg::text("end time"), arg::optional_text()},
-     kNotBuiltYet},
-    {"bookAppointment", {arg::record("BookAppointmentInput", "appointment")}, kNotBuiltYet},
+     handle_find_appointment_conflicts},
+    {"bookAppointment", {arg::record("BookAppointmentInput", "appointment")}, handle_book_appointment},
     {"rescheduleAppointment",
      {arg::text("appointment id"), arg::record("RescheduleAppointmentInput", "schedule changes")},
-     kNotBuiltYet},
+     handle_reschedule_appointment},
     {"overrideAppointmentServicePrice",
      {arg::text("appointment id"), arg::text("appointment service id"), arg::integer("adjusted price"),
       arg::text("adjustment reason")},
-     kNotBuiltYet},
+     handle_override_appointment_service_price},
     {"transitionAppointment",
      {arg::text("appointment id"), arg::record("AppointmentTransitionInput", "appointment status")},
-     kNotBuiltYet},
-    {"rebookAppointment", {arg::record("RebookAppointmentInput", "rebooking")}, kNotBuiltYet},
-    {"createRecurrence", {arg::record("CreateRecurrenceInput", "recurrence")}, kNotBuiltYet},
-    {"updateRecurrenceSeries", {arg::record("UpdateRecurrenceSeriesInput", "series changes")}, kNotBuiltYet},
-    {"listScheduleBlocks", {arg::text("range start"), arg::text("range end"), arg::optional_text()}, kNotBuiltYet},
-    {"createScheduleBlock", {arg::record("ScheduleBlockInput", "block")}, kNotBuiltYet},
-    {"deleteScheduleBlock", {arg::text("block id")}, kNotBuiltYet},
-    {"listWaitlistEntries", {arg::optional_text()}, kNotBuiltYet},
-    {"addWaitlistEntry", {arg::record("WaitlistEntryInput", "entry")}, kNotBuiltYet},
-    {"updateWaitlistEntry", {arg::text("entry id"), arg::record("WaitlistUpdateInput", "changes")}, kNotBuiltYet},
-    {"bookFromWaitlist", {arg::record("BookFromWaitlistInput", "booking")}, kNotBuiltYet},
+     handle_transition_appointment},
+    {"rebookAppointment", {arg::record("RebookAppointmentInput", "rebooking")}, handle_rebook_appointment},
+    {"createRecurrence", {arg::record("CreateRecurrenceInput", "recurrence")}, handle_create_recurrence},
+    {"updateRecurrenceSeries",
+     {arg::record("UpdateRecurrenceSeriesInput", "series changes")},
+     handle_update_recurrence_series},
+    {"listScheduleBlocks",
+     {arg::text("range start"), arg::text("range end"), arg::optional_text()},
+     handle_list_schedule_blocks},
+    {"createScheduleBlock", {arg::record("ScheduleBlockInput", "block")}, handle_create_schedule_block},
+    {"deleteScheduleBlock", {arg::text("block id")}, handle_delete_schedule_block},
+    {"listWaitlistEntries", {arg::optional_text()}, handle_list_waitlist_entries},
+    {"addWaitlistEntry", {arg::record("WaitlistEntryInput", "entry")}, handle_add_waitlist_entry},
+    {"updateWaitlistEntry",
+     {arg::text("entry id"), arg::record("WaitlistUpdateInput", "changes")},
+     handle_update_waitlist_entry},
+    {"bookFromWaitlist", {arg::record("BookFromWaitlistInput", "booking")}, handle_book_from_waitlist},
 
     // Grooming, pricing and checkout.
     {"checkInAppointment", {arg::text("appointment id"), arg::record("CheckInInput", "check-in")}, kNotBuiltYet},
@@ -127,14 +147,16 @@ constexpr OperationSpec kOperations[] = {
     {"deleteStaffAvailability", {arg::text("availability id")}, handle_delete_staff_availability},
 
     // Messaging.
-    {"getMessagingReadiness", {}, kNotBuiltYet},
-    {"getMessagingStatus", {}, kNotBuiltYet},
-    {"saveTwilioConfiguration", {arg::record("TwilioConfigurationInput", "Twilio settings")}, kNotBuiltYet},
-    {"listMessageTemplates", {}, kNotBuiltYet},
-    {"saveMessageTemplate", {arg::record("MessageTemplateUpdate", "template")}, kNotBuiltYet},
-    {"recordMessage", {arg::record("RecordMessageInput", "message")}, kNotBuiltYet},
-    {"listMessages", {arg::optional_record("MessageListOptions")}, kNotBuiltYet},
-    {"sendSms", {arg::record("SendSmsInput", "text message")}, kNotBuiltYet},
+    {"getMessagingReadiness", {}, handle_get_messaging_readiness},
+    {"getMessagingStatus", {}, handle_get_messaging_status},
+    {"saveTwilioConfiguration",
+     {arg::record("TwilioConfigurationInput", "Twilio settings")},
+     handle_save_twilio_configuration},
+    {"listMessageTemplates", {}, handle_list_message_templates},
+    {"saveMessageTemplate", {arg::record("MessageTemplateUpdate", "template")}, handle_save_message_template},
+    {"recordMessage", {arg::record("RecordMessageInput", "message")}, handle_record_message},
+    {"listMessages", {arg::optional_record("MessageListOptions")}, handle_list_messages},
+    {"sendSms", {arg::record("SendSmsInput", "text message")}, handle_send_sms},
 
     // Reports, exports, imports and demo data.
     {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},

@@ -1,14 +1,15 @@
 #include "runtime/startup.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "backup/backup_schedule.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
+#include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
 #include "runtime/scheduled_backups.h"
 #include "service/os_secret_store.h"
@@ -34,7 +35,8 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && !std::filesystem::is_directory(path, error))
+    error = std::make_error_code(std::errc::not_a_directory);
   if (error)
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));
@@ -68,6 +70,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   auto application =
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
+  repository::read_twilio_api_origin_from_environment();
   state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
                build_service_state(std::make_shared<service::OsSecretStore>()));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);

@@ -1,24 +1,13 @@
 #include "service/os_secret_store.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "repository/core/validators.h"
-#include "util/utf8.h"
 
 namespace tolvane::service {
 namespace {
 
 constexpr std::string_view kBackend = "Secret Service";
-
-bool is_valid_utf8(std::string_view text) {
-  while (!text.empty()) {
-    const auto character = decode_utf8_character(text);
-    if (!character) return false;
-    text.remove_prefix(character->length);
-  }
-  return true;
-}
 
 std::optional<std::string> stored_secret(SecretKind kind) {
   auto entry = credential_entry(kind);
@@ -26,14 +15,6 @@ std::optional<std::string> stored_secret(SecretKind kind) {
   auto stored = entry->read();
   if (!stored || !*stored || repository::trim_white_space(**stored).empty()) return std::nullopt;
   return std::move(**stored);
-}
-
-std::optional<std::string> environment_secret(SecretKind kind) {
-  const char* value = std::getenv(std::string(environment_fallback(kind)).c_str());
-  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
-  const std::string_view trimmed = repository::trim_white_space(value);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
 }
 
 }  // namespace
@@ -46,7 +27,7 @@ Expected<platform::KeyringEntry, SecretStoreError> credential_entry(SecretKind k
 
 std::optional<std::string> OsSecretStore::get(SecretKind kind) const {
   if (auto stored = stored_secret(kind)) return stored;
-  return environment_secret(kind);
+  return secret_from_environment(kind);
 }
 
 Expected<void, SecretStoreError> OsSecretStore::set(SecretKind kind, std::string_view value) const {

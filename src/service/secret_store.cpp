@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 
 #include "repository/core/validators.h"
+#include "util/utf8.h"
 
 namespace tolvane::service {
 namespace {
@@ -22,6 +24,15 @@ constexpr std::array<SecretNames, 2> kNames = {{
     {"remote_support.unattended_password", "TOLVANE_UNATTENDED_SUPPORT_PASSWORD"},
 }};
 
+bool is_valid_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto character = decode_utf8_character(text);
+    if (!character) return false;
+    text.remove_prefix(character->length);
+  }
+  return true;
+}
+
 std::mutex process_store_mutex;
 std::shared_ptr<SecretStore> process_store;
 
@@ -31,6 +42,14 @@ std::string_view credential_user_name(SecretKind kind) { return kNames[static_ca
 
 std::string_view environment_fallback(SecretKind kind) {
   return kNames[static_cast<std::size_t>(kind)].environment_variable;
+}
+
+std::optional<std::string> secret_from_environment(SecretKind kind) {
+  const char* value = std::getenv(std::string(environment_fallback(kind)).c_str());
+  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+  const std::string_view trimmed = repository::trim_white_space(value);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
 }
 
 std::string SecretStoreError::technical_text() const {

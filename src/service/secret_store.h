@@ -35,6 +35,10 @@ enum class SecretKind { messaging_auth_token, unattended_remote_support_password
 // TOLVANE_UNATTENDED_SUPPORT_PASSWORD.
 [[nodiscard]] std::string_view environment_fallback(SecretKind kind);
 
+// The kind's environment variable, trimmed, when it is set, valid UTF-8 and
+// not blank; otherwise none.
+[[nodiscard]] std::optional<std::string> secret_from_environment(SecretKind kind);
+
 // Why a write or a delete failed; each kind carries the store's own text.
 class SecretStoreError {
  public:

@@ -51,4 +51,13 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
+bool is_well_formed_utf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto character = decode_utf8_character(bytes);
+    if (!character) return false;
+    bytes.remove_prefix(character->length);
+  }
+  return true;
+}
+
 }  // namespace tolvane

@@ -25,4 +25,7 @@ struct Utf8Character {
 // Appends the UTF-8 form of the Unicode scalar value `code_point` to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 
+// True when all of `bytes` is well-formed UTF-8 (the empty text is).
+[[nodiscard]] bool is_well_formed_utf8(std::string_view bytes);
+
 }  // namespace tolvane

@@ -13,6 +13,7 @@
 #include "backup/backup_retention.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
+#include "database/schema.h"
 #include "util/json.h"
 #include "util/sha256.h"
 
@@ -98,7 +99,7 @@ TEST_F(BackupWriterTest, TheArchiveHoldsItsEntriesInOrderWithTheFormatsOptions) 
     EXPECT_EQ(file.sha256, sha256_hex_of_bytes(contents.at(file.path))) << file.path;
   }
   EXPECT_EQ(manifest.kind, BackupKind::manual);
-  EXPECT_EQ(manifest.schema_version, 5);
+  EXPECT_EQ(manifest.schema_version, database::kNewestSchemaVersion);
   EXPECT_TRUE(std::regex_match(manifest.archive_id, std::regex("[0-9a-f]{32}")));
 
   const Json settings = Json::parse(contents.at("metadata/restoration-settings.json"));
@@ -129,7 +130,7 @@ TEST_F(BackupWriterTest, TheArchiveHoldsItsEntriesInOrderWithTheFormatsOptions) 
   EXPECT_EQ(row.column_text(2), created->path.filename().string());
   EXPECT_EQ(row.column_int64(3), static_cast<std::int64_t>(archive_bytes.size()));
   EXPECT_EQ(row.column_text(4), created->archive_sha256);
-  EXPECT_EQ(row.column_int64(5), 5);
+  EXPECT_EQ(row.column_int64(5), database::kNewestSchemaVersion);
   EXPECT_EQ(row.column_int64(6), manifest.created_at_unix_ms);
   EXPECT_EQ(row.column_int64(7), manifest.created_at_unix_ms);
   EXPECT_EQ(created->history_id, connection.query_int64("SELECT id FROM backup_history"));

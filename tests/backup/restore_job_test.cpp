@@ -1,5 +1,6 @@
 #include "backup/restore_job.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include "backup/raw_zip.h"
 #include "commands/backup_commands.h"
 #include "database/migrations.h"
+#include "database/schema.h"
 #include "util/json.h"
 #include "util/sha256.h"
 
@@ -127,7 +129,7 @@ TEST_F(RestoreJobTest, AnArchiveOfAnOlderGenerationIsMigratedBeforeItGoesLive) {
   auto outcome = restore_backup_archive(paths_, created->path);
   ASSERT_TRUE(outcome) << outcome.error().technical_text();
   EXPECT_EQ(client_names(), std::vector<std::string>{"From generation four"});
-  EXPECT_EQ(count("PRAGMA user_version"), 5);
+  EXPECT_EQ(count("PRAGMA user_version"), database::kNewestSchemaVersion);
 }
 
 TEST_F(RestoreJobTest, WhatFailsToBeRecordedAfterTheSwapOnlyClearsHistoryRecorded) {
@@ -225,6 +227,9 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
       testing::write_file(path, edit(std::move(bytes)));
     };
   };
+  const std::string newer_schema_text =
+      fmt::format("backup schema version {} is newer than this Tolvane build supports ({})",
+                  database::kNewestSchemaVersion + 1, database::kNewestSchemaVersion);
   const std::vector<HostileCase> cases = {
       {"a flipped byte in the database", raw([](std::string b) { return with_flipped_byte(b, 0); }), kDamagedStream,
        "database/tolvane.sqlite3", kGeneric},
@@ -383,13 +388,12 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        kGeneric},
       {"a newer schema",
        rewrite([](Entries& e, BackupManifest& m) {
-         m.schema_version = 6;
+         m.schema_version = database::kNewestSchemaVersion + 1;
          testing::replace_manifest(e, m);
        }),
        {BackupErrorKind::UnsupportedSchemaVersion},
-       "backup schema version 6 is newer than this Tolvane build supports (5)",
-       "This Tolvane backup is not compatible with this version. backup schema version 6 is newer than this Tolvane "
-       "build supports (5)"},
+       newer_schema_text,
+       "This Tolvane backup is not compatible with this version. " + newer_schema_text},
       {"a newer format",
        rewrite([](Entries& e, BackupManifest& m) {
          m.format_version = 2;

@@ -138,10 +138,10 @@ TEST(InspectDatabaseFile, DescribesAHealthyShopDatabase) {
   TemporaryDirectory directory;
   const auto path = directory / "tolvane.sqlite3";
   (void)migrated_connection(path);
-  for (std::optional<std::int64_t> expected : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{5}}) {
+  for (std::optional<std::int64_t> expected : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{6}}) {
     auto inspected = inspect_database_file(path, expected);
     ASSERT_TRUE(inspected) << inspected.error().technical_text();
-    EXPECT_EQ(inspected->schema_version, 5);
+    EXPECT_EQ(inspected->schema_version, 6);
     EXPECT_EQ(inspected->application_id, 1414483030);
   }
 }
@@ -164,12 +164,12 @@ TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
       {"no schema version", [](const auto& path) { connect(path).exec("PRAGMA application_id = 1414483030"); },
        std::nullopt, BackupErrorKind::InvalidArchive, "invalid Tolvane backup: database schema version is missing"},
       {"schema from a newer release",
-       [](const auto& path) { migrated_connection(path).exec("PRAGMA user_version = 6"); }, std::nullopt,
+       [](const auto& path) { migrated_connection(path).exec("PRAGMA user_version = 7"); }, std::nullopt,
        BackupErrorKind::UnsupportedSchemaVersion,
-       "backup schema version 6 is newer than this Tolvane build supports (5)"},
+       "backup schema version 7 is newer than this Tolvane build supports (6)"},
       {"schema other than the manifest's", [](const auto& path) { (void)migrated_connection(path); }, 4,
        BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: manifest declares schema 4, but its database is schema 5"},
+       "invalid Tolvane backup: manifest declares schema 4, but its database is schema 6"},
       {"orphan pet",
        [](const auto& path) {
          Connection connection = migrated_connection(path);

@@ -36,9 +36,9 @@ TEST(MigrationChecksum, IsTheLowerCaseHexSha256OfTheExactBytes) {
 
 TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
   const char* files[] = {"0001_core_records.sql", "0002_shop_workflows.sql", "0003_search_index.sql",
-                         "0004_client_sms.sql", "0005_managed_service.sql"};
+                         "0004_client_sms.sql", "0005_managed_service.sql", "0006_schedule_overlap.sql"};
   const std::vector<std::string> names{"core_records", "shop_workflows", "search_index", "client_sms",
-                                       "managed_service"};
+                                       "managed_service", "schedule_overlap"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -60,7 +60,7 @@ TEST(OpenAndMigrateDatabase, BuildsANewFileThroughEveryGeneration) {
   EXPECT_EQ(migrated->path, path);
 
   Connection connection = connect(path);
-  EXPECT_EQ(user_version(connection), 5);
+  EXPECT_EQ(user_version(connection), 6);
   EXPECT_EQ(connection.query_int64("PRAGMA application_id"), 1414483030);
   Statement history =
       connection.prepare("SELECT version, name, checksum, applied_at FROM schema_migrations ORDER BY version");
@@ -90,7 +90,7 @@ TEST(OpenAndMigrateDatabase, ReopeningAMigratedFileChangesNothing) {
   ASSERT_TRUE(reopened) << reopened.error().technical_text();
   Connection connection = connect(path);
   EXPECT_EQ(query_text(connection, snapshot_query), before);
-  EXPECT_EQ(user_version(connection), 5);
+  EXPECT_EQ(user_version(connection), 6);
 }
 
 struct Refusal {
@@ -109,11 +109,11 @@ TEST(OpenAndMigrateDatabase, RefusesFilesItCannotTrust) {
     return [sql](const std::filesystem::path& path) { connect(path).exec(sql); };
   };
   const std::vector<Refusal> refusals{
-      {"schema from a newer release", tamper("PRAGMA user_version = 6"),
-       "this database was created by a newer Tolvane version (schema 6, supported 5)"},
+      {"schema from a newer release", tamper("PRAGMA user_version = 7"),
+       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
       {"newer schema is refused before the application id is read",
-       raw("PRAGMA user_version = 6; PRAGMA application_id = 42"),
-       "this database was created by a newer Tolvane version (schema 6, supported 5)"},
+       raw("PRAGMA user_version = 7; PRAGMA application_id = 42"),
+       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
       {"another application's file", raw("CREATE TABLE theirs (x); PRAGMA application_id = 42"),
        "the selected SQLite file belongs to another application (application id 42)"},
       {"changed checksum", tamper("UPDATE schema_migrations SET checksum = upper(checksum) WHERE version = 2"),
@@ -125,11 +125,11 @@ TEST(OpenAndMigrateDatabase, RefusesFilesItCannotTrust) {
        "database migration history is invalid: PRAGMA user_version is 2, but migration history contains 3 "
        "contiguous entries through 3"},
       {"gap in the history", tamper("DELETE FROM schema_migrations WHERE version IN (3, 5); PRAGMA user_version = 3"),
-       "database migration history is invalid: PRAGMA user_version is 3, but migration history contains 3 "
-       "contiguous entries through 4"},
+       "database migration history is invalid: PRAGMA user_version is 3, but migration history contains 4 "
+       "contiguous entries through 6"},
       {"history row without a script",
-       tamper("INSERT INTO schema_migrations (version, name, checksum) VALUES (6, 'future', printf('%064d', 0))"),
-       "this database was created by a newer Tolvane version (schema 6, supported 5)"},
+       tamper("INSERT INTO schema_migrations (version, name, checksum) VALUES (7, 'future', printf('%064d', 0))"),
+       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
       {"user version without a history table", raw("PRAGMA user_version = 3"),
        "database migration history is invalid: schema version 3 has no migration history"},
       {"negative user version", raw("PRAGMA user_version = -1"),
@@ -195,8 +195,8 @@ TEST(ApplyMigrations, ResumesAtTheFirstMissingGenerationAndCarriesPhonesOver) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 5);
-  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), 5);
+  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), 6);
 
   Statement phones = connection.prepare(
       "SELECT client_id, label, phone, normalized_phone, is_primary, sms_enabled, pickup_notifications, sort_order "
@@ -237,7 +237,7 @@ TEST(ApplyMigrations, AFailingGenerationLeavesNoTraceAndTheNextRunResumes) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 5);
+  EXPECT_EQ(user_version(connection), 6);
 }
 
 TEST(ApplyMigrations, ChecksTheMigrationTableItself) {

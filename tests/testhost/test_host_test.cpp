@@ -75,7 +75,7 @@ TEST(TestHost, RuntimeInformationNamesTheFoldersOfThisRun) {
   EXPECT_EQ(info["dataDirectory"], host.data_directory.string());
   EXPECT_EQ(info["databasePath"], (host.data_directory / "tolvane.sqlite3").string());
   EXPECT_EQ(info["logsDirectory"], host.logs_directory.string());
-  EXPECT_EQ(info["schemaVersion"], 5);
+  EXPECT_EQ(info["schemaVersion"], 6);
   EXPECT_TRUE(std::filesystem::is_regular_file(host.data_directory / "tolvane.sqlite3"));
   EXPECT_TRUE(std::filesystem::is_regular_file(host.logs_directory / "Tolvane.log"));
 }

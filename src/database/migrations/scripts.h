@@ -7,10 +7,11 @@
 
 namespace tolvane::database::scripts {
 
-extern const std::string_view core_records;     // 0001_core_records.sql
-extern const std::string_view shop_workflows;   // 0002_shop_workflows.sql
-extern const std::string_view search_index;     // 0003_search_index.sql
-extern const std::string_view client_sms;       // 0004_client_sms.sql
-extern const std::string_view managed_service;  // 0005_managed_service.sql
+extern const std::string_view core_records;      // 0001_core_records.sql
+extern const std::string_view shop_workflows;    // 0002_shop_workflows.sql
+extern const std::string_view search_index;      // 0003_search_index.sql
+extern const std::string_view client_sms;        // 0004_client_sms.sql
+extern const std::string_view managed_service;   // 0005_managed_service.sql
+extern const std::string_view schedule_overlap;  // 0006_schedule_overlap.sql
 
 }  // namespace tolvane::database::scripts

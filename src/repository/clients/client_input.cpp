@@ -10,8 +10,6 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
-std::string trimmed_or_empty(const std::optional<std::string>& text) { return text ? trimmed(*text) : std::string(); }
-
 // A member sent in the changes replaces the current value; an absent one keeps it.
 template <typename Value, typename Change>
 void take_change(Value& value, const std::optional<Change>& change) {

@@ -61,6 +61,14 @@ RepositoryResult<std::int64_t> lookup_id_by_public_id(database::Connection& conn
   });
 }
 
+RepositoryResult<std::optional<std::int64_t>> lookup_optional_id_by_public_id(
+    database::Connection& connection, std::string_view table, const std::optional<std::string>& public_id) {
+  if (!public_id) return std::optional<std::int64_t>();
+  auto row_id = lookup_id_by_public_id(connection, table, *public_id);
+  if (!row_id) return Unexpected(std::move(row_id).error());
+  return std::optional<std::int64_t>(*row_id);
+}
+
 RepositoryResult<std::string> public_id_for_record(database::Connection& connection, std::string_view table,
                                                    std::int64_t row_id) {
   const LookupTable* known = find_table(table, true);

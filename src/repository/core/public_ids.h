@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ namespace tolvane::repository {
 // outside the list; NotFound with the table's entity word when no row matches.
 [[nodiscard]] RepositoryResult<std::int64_t> lookup_id_by_public_id(database::Connection& connection,
                                                                     std::string_view table, std::string_view public_id);
+
+// lookup_id_by_public_id for an id that may be left out: none stays none.
+[[nodiscard]] RepositoryResult<std::optional<std::int64_t>> lookup_optional_id_by_public_id(
+    database::Connection& connection, std::string_view table, const std::optional<std::string>& public_id);
 
 // The public id of row `row_id` of `table`. The list is the one above without
 // client_phones, service_pricing_rules and staff_availability.

@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -175,6 +176,19 @@ template <std::integral To, std::integral From>
     return Unexpected(RepositoryError::number_out_of_range());
   }
   return static_cast<To>(value);
+}
+
+// a + b and a × b in signed 64 bits, or NumberOutOfRange when the result does
+// not fit: money and instants never wrap.
+[[nodiscard]] inline RepositoryResult<std::int64_t> checked_add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return Unexpected(RepositoryError::number_out_of_range());
+  return sum;
+}
+[[nodiscard]] inline RepositoryResult<std::int64_t> checked_multiply(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return Unexpected(RepositoryError::number_out_of_range());
+  return product;
 }
 
 }  // namespace tolvane::repository

@@ -50,6 +50,8 @@ RepositoryResult<UtcParts> split_instant(std::int64_t unix_ms) {
                   unix_ms - seconds * 1000};
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 std::string year_text(int year) { return year < 0 ? fmt::format("-{:04}", -year) : fmt::format("{:04}", year); }
 
 std::string date_text(const date::year_month_day& ymd) {
@@ -248,6 +250,23 @@ RepositoryResult<std::string> utc_time_hhmm(std::int64_t unix_ms) {
   auto parts = split_instant(unix_ms);
   if (!parts) return Unexpected(parts.error());
   return fmt::format("{:02}:{:02}", parts->second_of_day / 3600, parts->second_of_day / 60 % 60);
+}
+
+RepositoryResult<int> parse_calendar_date(std::string_view text) {
+  const auto invalid_date = [&] { return Unexpected(invalid(std::string(text))); };
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return invalid_date();
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!is_digit(text[i])) return invalid_date();
+  const auto number = [&](std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4);
+  const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(number(5, 2))},
+                                 date::day{static_cast<unsigned>(number(8, 2))}};
+  if (!ymd.ok()) return invalid_date();
+  return year;
 }
 
 Expected<std::int64_t, backup::BackupError> now_unix_ms_system() {

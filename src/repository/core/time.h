@@ -48,6 +48,10 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // "HH:MM" of the instant's UTC time of day, seconds dropped.
 [[nodiscard]] RepositoryResult<std::string> utc_time_hhmm(std::int64_t unix_ms);
 
+// Checks that `text` is a real calendar date written exactly "YYYY-MM-DD"
+// (nothing around it) and answers its year; InvalidDateTime otherwise.
+[[nodiscard]] RepositoryResult<int> parse_calendar_date(std::string_view text);
+
 // The operating system's clock for the backup writer: whole seconds x 1000 plus
 // the whole milliseconds of the remainder. A clock before 1970 is InvalidArchive.
 [[nodiscard]] Expected<std::int64_t, backup::BackupError> now_unix_ms_system();

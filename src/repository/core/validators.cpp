@@ -58,6 +58,10 @@ bool contains_white_space(std::string_view text) {
   return false;
 }
 
+std::string trimmed_or_empty(const std::optional<std::string>& text) {
+  return text ? std::string(trim_white_space(*text)) : std::string();
+}
+
 std::optional<std::string> non_blank(std::string_view text) {
   if (trim_white_space(text).empty()) return std::nullopt;
   return std::string(text);

@@ -22,6 +22,9 @@ namespace tolvane::repository {
 // True when `text` holds at least one white-space character.
 [[nodiscard]] bool contains_white_space(std::string_view text);
 
+// A free-text field as stored: trimmed, and empty when it was not sent.
+[[nodiscard]] std::string trimmed_or_empty(const std::optional<std::string>& text);
+
 // None when `text` is empty after trimming; otherwise `text` unchanged (not trimmed).
 [[nodiscard]] std::optional<std::string> non_blank(std::string_view text);
 

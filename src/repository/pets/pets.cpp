@@ -92,7 +92,7 @@ RepositoryResult<Pet> map_pet_row(const database::Statement& row) {
   const auto birth_date = row.column_optional_text(kBirthDate);
   const bool approximate = row.column_int64(kBirthDateIsApproximate) != 0;
   if (approximate && birth_date) {
-    auto year = parse_calendar_date_year(*birth_date);
+    auto year = parse_calendar_date(*birth_date);
     if (!year) return Unexpected(std::move(year).error());
     pet.approximate_age_years = static_cast<std::uint16_t>(std::clamp(current_utc_year() - *year, 0, 65535));
   }

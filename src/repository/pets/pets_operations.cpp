@@ -55,20 +55,6 @@ constexpr std::string_view kUpdatePet =
 constexpr std::string_view kArchivePet =
     "UPDATE pets SET status='archived', archived_at=coalesce(archived_at,?1), updated_at=?1 WHERE id=?2";
 
-// A free-text field as createPet stores it: trimmed, empty when absent.
-std::string trimmed_or_empty(const std::optional<std::string>& text) {
-  return std::string(trim_white_space(text.value_or("")));
-}
-
-// The row id of an optional public id; none stays none.
-RepositoryResult<std::optional<std::int64_t>> optional_row_id(database::Connection& connection, std::string_view table,
-                                                              const std::optional<std::string>& public_id) {
-  if (!public_id) return std::optional<std::int64_t>();
-  auto row_id = lookup_id_by_public_id(connection, table, *public_id);
-  if (!row_id) return Unexpected(std::move(row_id).error());
-  return std::optional<std::int64_t>(*row_id);
-}
-
 RepositoryResult<void> check_name_species_sex_weight(const std::optional<std::string>& name,
                                                      const std::optional<std::string>& species,
                                                      const std::optional<std::string>& sex,
@@ -156,9 +142,9 @@ RepositoryResult<Pet> create_pet(const std::filesystem::path& database_file, con
         status.bind_int64(1, client_row_id);
         if (status.step() && status.column_text(0) == "archived")
           return Unexpected(RepositoryError::invalid_state("Restore the client before adding a pet."));
-        auto groomer_row_id = optional_row_id(connection, "staff", input.preferred_groomer_id);
+        auto groomer_row_id = lookup_optional_id_by_public_id(connection, "staff", input.preferred_groomer_id);
         if (!groomer_row_id) return Unexpected(std::move(groomer_row_id).error());
-        auto service_row_id = optional_row_id(connection, "services", input.typical_service_id);
+        auto service_row_id = lookup_optional_id_by_public_id(connection, "services", input.typical_service_id);
         if (!service_row_id) return Unexpected(std::move(service_row_id).error());
         auto veterinarian_row_id = find_or_create_veterinarian(connection, input.veterinarian.value_or(""),
                                                                input.veterinarian_phone.value_or(""));
@@ -203,11 +189,11 @@ RepositoryResult<Pet> update_pet(const std::filesystem::path& database_file, std
       database_file, "pets", pet_id,
       [&](database::Connection& connection, std::int64_t pet_row_id) -> RepositoryResult<Pet> {
         // Moving a pet to an archived client is allowed.
-        auto client_row_id = optional_row_id(connection, "clients", input.client_id);
+        auto client_row_id = lookup_optional_id_by_public_id(connection, "clients", input.client_id);
         if (!client_row_id) return Unexpected(std::move(client_row_id).error());
-        auto groomer_row_id = optional_row_id(connection, "staff", input.preferred_groomer_id);
+        auto groomer_row_id = lookup_optional_id_by_public_id(connection, "staff", input.preferred_groomer_id);
         if (!groomer_row_id) return Unexpected(std::move(groomer_row_id).error());
-        auto service_row_id = optional_row_id(connection, "services", input.typical_service_id);
+        auto service_row_id = lookup_optional_id_by_public_id(connection, "services", input.typical_service_id);
         if (!service_row_id) return Unexpected(std::move(service_row_id).error());
         const StoredDetails stored = read_stored_details(connection, pet_row_id);
 

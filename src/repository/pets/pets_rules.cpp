@@ -25,8 +25,6 @@ constexpr std::string_view kInsertVaccination =
 
 bool is_blank(const std::optional<std::string>& text) { return !text || trim_white_space(*text).empty(); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 RepositoryResult<void> validate_species(std::string_view species) {
@@ -62,23 +60,6 @@ std::string_view reproductive_status_for(std::optional<bool> spayed_neutered, st
   return sex == "male" ? "neutered" : "spayed";
 }
 
-RepositoryResult<int> parse_calendar_date_year(std::string_view text) {
-  const auto invalid = [&] { return Unexpected(RepositoryError::invalid_date_time(std::string(text))); };
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return invalid();
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (!is_digit(text[i])) return invalid();
-  const auto number = [&](std::size_t from, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
-    return value;
-  };
-  const int year = number(0, 4);
-  const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(number(5, 2))},
-                                 date::day{static_cast<unsigned>(number(8, 2))}};
-  if (!ymd.ok()) return invalid();
-  return year;
-}
-
 int current_utc_year() {
   const date::sys_days today =
       date::floor<date::days>(date::sys_time<std::chrono::milliseconds>{std::chrono::milliseconds{now_unix_ms()}});
@@ -88,7 +69,7 @@ int current_utc_year() {
 RepositoryResult<BirthDate> resolve_birth_date(const std::optional<std::string>& birthday,
                                                std::optional<std::uint16_t> approximate_age_years) {
   if (!is_blank(birthday)) {
-    if (auto parsed = parse_calendar_date_year(*birthday); !parsed) return Unexpected(std::move(parsed).error());
+    if (auto parsed = parse_calendar_date(*birthday); !parsed) return Unexpected(std::move(parsed).error());
     return BirthDate{*birthday, false};
   }
   if (!approximate_age_years) return BirthDate{};
@@ -125,7 +106,7 @@ RepositoryResult<void> replace_pet_vaccination(database::Connection& connection,
     if (is_blank(vaccine_name)) return {};
     std::optional<std::string_view> expiration_date;
     if (!is_blank(expiration)) {
-      if (auto parsed = parse_calendar_date_year(*expiration); !parsed) return Unexpected(std::move(parsed).error());
+      if (auto parsed = parse_calendar_date(*expiration); !parsed) return Unexpected(std::move(parsed).error());
       expiration_date = trim_white_space(*expiration);
     }
     connection.prepare(kInsertVaccination)

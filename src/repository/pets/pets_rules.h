@@ -61,10 +61,6 @@ struct BirthDate {
 // The current UTC calendar year, by the repository's clock.
 [[nodiscard]] int current_utc_year();
 
-// Checks that `text` is a real calendar date written exactly "YYYY-MM-DD" and
-// answers its year; InvalidDateTime otherwise.
-[[nodiscard]] RepositoryResult<int> parse_calendar_date_year(std::string_view text);
-
 // The row of the veterinarian with this clinic name (ASCII case ignored) and
 // these phone digits, inserted when there is none; none when both texts are
 // blank. A phone without a clinic name is Validation "Veterinarian is

@@ -221,4 +221,16 @@ RepositoryResult<void> write_appointment_audit_entry(database::Connection& conne
                                 appointment_to_json(appointment));
 }
 
+RepositoryResult<Appointment> finish_appointment_change(database::Connection& connection, std::int64_t row_id,
+                                                        std::string_view action, std::string_view summary) {
+  auto appointment = load_appointment(connection, row_id);
+  if (!appointment) return Unexpected(std::move(appointment).error());
+  if (!*appointment) return Unexpected(RepositoryError::not_found("appointment"));
+  if (auto audited =
+          write_appointment_audit_entry(connection, action, row_id, (*appointment)->id, summary, **appointment);
+      !audited)
+    return Unexpected(std::move(audited).error());
+  return std::move(**appointment);
+}
+
 }  // namespace tolvane::repository

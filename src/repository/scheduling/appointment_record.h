@@ -117,4 +117,11 @@ void to_json(Json& json, const AppointmentService& line);
                                                                    std::string_view public_id, std::string_view summary,
                                                                    const Appointment& appointment);
 
+// The end of every change to an appointment, inside the change's transaction:
+// the appointment read back (NotFound "appointment" when it is gone) and its
+// audit row written with that record as the after-image.
+[[nodiscard]] RepositoryResult<Appointment> finish_appointment_change(database::Connection& connection,
+                                                                      std::int64_t row_id, std::string_view action,
+                                                                      std::string_view summary);
+
 }  // namespace tolvane::repository

@@ -1,6 +1,7 @@
 #include "repository/scheduling/appointment_words.h"
 
 #include <algorithm>
+#include <span>
 
 namespace tolvane::repository {
 
@@ -45,17 +46,29 @@ bool is_live_appointment_status(AppointmentStatus status) noexcept {
          kLiveAppointmentStatuses.end();
 }
 
+namespace {
+
+// "'a','b',...": the words quoted as SQL texts and joined by commas.
+std::string quoted_words(std::span<const AppointmentStatus> statuses) {
+  std::string joined;
+  for (AppointmentStatus status : statuses) {
+    if (!joined.empty()) joined += ',';
+    joined += '\'';
+    joined += appointment_status_word(status);
+    joined += '\'';
+  }
+  return joined;
+}
+
+}  // namespace
+
 const std::string& live_appointment_statuses_sql() {
-  static const std::string list = [] {
-    std::string joined;
-    for (AppointmentStatus status : kLiveAppointmentStatuses) {
-      if (!joined.empty()) joined += ',';
-      joined += '\'';
-      joined += appointment_status_word(status);
-      joined += '\'';
-    }
-    return joined;
-  }();
+  static const std::string list = quoted_words(kLiveAppointmentStatuses);
+  return list;
+}
+
+const std::string& appointment_statuses_sql() {
+  static const std::string list = quoted_words(kAppointmentStatuses);
   return list;
 }
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "repository/core/answer_json.h"
 #include "repository/fixtures/appointment_rows.h"
 #include "repository/fixtures/migrated_database.h"
-#include "repository/core/answer_json.h"
 #include "repository/scheduling/appointment_words.h"
 #include "support/json_keys.h"
 
