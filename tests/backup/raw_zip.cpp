@@ -1,6 +1,7 @@
 #include "backup/raw_zip.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tolvane::backup::testing {
 namespace {
@@ -33,6 +34,21 @@ void read_zip64_sizes(const std::string& extra, RawEntry& entry) {
   }
 }
 
+// The fields both headers share, from "version needed" to the extra field's
+// length, starting at `at`; answers the name and extra lengths.
+std::pair<std::uint16_t, std::uint16_t> read_shared_fields(const std::string& bytes, std::size_t at,
+                                                           RawHeader& header) {
+  header.version_needed = u16(bytes, at);
+  header.flags = u16(bytes, at + 2);
+  header.method = u16(bytes, at + 4);
+  header.dos_time = u16(bytes, at + 6);
+  header.dos_date = u16(bytes, at + 8);
+  header.crc32 = u32(bytes, at + 10);
+  header.compressed_size_32 = u32(bytes, at + 14);
+  header.uncompressed_size_32 = u32(bytes, at + 18);
+  return {u16(bytes, at + 22), u16(bytes, at + 24)};
+}
+
 }  // namespace
 
 RawZip parse_raw_zip(const std::string& bytes) {
@@ -59,16 +75,7 @@ RawZip parse_raw_zip(const std::string& bytes) {
     entry.central_offset = at;
     RawHeader& c = entry.central;
     c.version_made_by = u16(bytes, at + 4);
-    c.version_needed = u16(bytes, at + 6);
-    c.flags = u16(bytes, at + 8);
-    c.method = u16(bytes, at + 10);
-    c.dos_time = u16(bytes, at + 12);
-    c.dos_date = u16(bytes, at + 14);
-    c.crc32 = u32(bytes, at + 16);
-    c.compressed_size_32 = u32(bytes, at + 20);
-    c.uncompressed_size_32 = u32(bytes, at + 24);
-    const std::uint16_t name_length = u16(bytes, at + 28);
-    const std::uint16_t extra_length = u16(bytes, at + 30);
+    const auto [name_length, extra_length] = read_shared_fields(bytes, at + 6, c);
     const std::uint16_t comment_length = u16(bytes, at + 32);
     c.external_attributes = u32(bytes, at + 38);
     c.local_offset_32 = u32(bytes, at + 42);
@@ -81,16 +88,7 @@ RawZip parse_raw_zip(const std::string& bytes) {
     const std::size_t local = entry.local_offset;
     if (u32(bytes, local) != 0x04034b50) throw std::runtime_error("bad local header");
     RawHeader& l = entry.local;
-    l.version_needed = u16(bytes, local + 4);
-    l.flags = u16(bytes, local + 6);
-    l.method = u16(bytes, local + 8);
-    l.dos_time = u16(bytes, local + 10);
-    l.dos_date = u16(bytes, local + 12);
-    l.crc32 = u32(bytes, local + 14);
-    l.compressed_size_32 = u32(bytes, local + 18);
-    l.uncompressed_size_32 = u32(bytes, local + 22);
-    const std::uint16_t local_name = u16(bytes, local + 26);
-    const std::uint16_t local_extra = u16(bytes, local + 28);
+    const auto [local_name, local_extra] = read_shared_fields(bytes, local + 4, l);
     l.name = bytes.substr(local + 30, local_name);
     l.extra = bytes.substr(local + 30 + local_name, local_extra);
     entry.data_offset = local + 30 + local_name + local_extra;
