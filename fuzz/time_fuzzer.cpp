@@ -32,7 +32,7 @@ void check_instant(std::string_view text) {
 }
 
 void check_calendar_date(std::string_view text) {
-  auto year = repository::parse_calendar_date_year(text);
+  auto year = repository::parse_calendar_date(text);
   if (!year) return;
   require(text.size() == 10 && std::to_string(10000 + *year).substr(1) == text.substr(0, 4),
           "a calendar date's year is its first four digits");

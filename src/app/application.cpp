@@ -63,7 +63,7 @@ int run_application() {
   tolvane::shell::Bridge bridge(router, shell.services(), state);
 
   const int status = shell.run({
-      .setup = [&] { return runtime::setup_runtime_on_app_start(state, directories); },
+      .setup = [&] { return runtime::setup_runtime_on_app_start(state, directories, pool); },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =

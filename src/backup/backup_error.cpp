@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "util/text.h"
@@ -16,13 +17,19 @@ BackupError BackupError::of(BackupErrorKind kind, std::string detail) {
 }
 
 BackupError BackupError::io(std::string context, std::filesystem::path path, std::error_code source) {
+  return io(std::move(context), std::move(path), source.message());
+}
+
+BackupError BackupError::io(std::string context, std::filesystem::path path, std::string source) {
   BackupError error;
   error.kind = BackupErrorKind::Io;
   error.io_context = std::move(context);
   error.io_path = std::move(path);
-  error.io_source = source;
+  error.io_source = std::move(source);
   return error;
 }
+
+std::error_code last_system_error() { return {errno, std::system_category()}; }
 
 BackupError BackupError::unsupported_format_version(std::int64_t found, std::int64_t supported) {
   BackupError error;
@@ -43,7 +50,7 @@ std::string BackupError::technical_text() const {
     case BackupErrorKind::OperationInProgress:
       return "another Tolvane backup or restore operation is already running";
     case BackupErrorKind::Io:
-      return fmt::format("{} failed for {}: {}", io_context, path_text(io_path), io_source.message());
+      return fmt::format("{} failed for {}: {}", io_context, path_text(io_path), io_source);
     case BackupErrorKind::Sqlite:
       return fmt::format("SQLite backup operation failed: {}", detail);
     case BackupErrorKind::Database:

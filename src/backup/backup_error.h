@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "util/expected.h"
 
 namespace tolvane::backup {
 
@@ -37,10 +40,11 @@ struct BackupError {
   BackupErrorKind kind = BackupErrorKind::OperationInProgress;
   // The text that the kinds with one text carry (Sqlite to RollbackFailed).
   std::string detail;
-  // Io: what was being done, to which path, and the system's error.
+  // Io: what was being done, to which path, and the text of the error that
+  // stopped it (the system's, or the ZIP reader's).
   std::string io_context;
   std::filesystem::path io_path;
-  std::error_code io_source;
+  std::string io_source;
   // UnsupportedFormatVersion and UnsupportedSchemaVersion.
   std::int64_t found = 0;
   std::int64_t supported = 0;
@@ -48,11 +52,30 @@ struct BackupError {
   // A kind with its text, or one of the two kinds without fields.
   [[nodiscard]] static BackupError of(BackupErrorKind kind, std::string detail = {});
   [[nodiscard]] static BackupError io(std::string context, std::filesystem::path path, std::error_code source);
+  [[nodiscard]] static BackupError io(std::string context, std::filesystem::path path, std::string source);
   [[nodiscard]] static BackupError unsupported_format_version(std::int64_t found, std::int64_t supported);
   [[nodiscard]] static BackupError unsupported_schema_version(std::int64_t found, std::int64_t supported);
 
   // The display text, for instance "invalid Tolvane backup: {detail}".
   [[nodiscard]] std::string technical_text() const;
 };
+
+template <typename T>
+using BackupResult = Expected<T, BackupError>;
+
+// The failure of a kind that carries one text (or none), ready to return:
+//   return backup_failure(BackupErrorKind::UnsafePath, name);
+[[nodiscard]] inline Unexpected<BackupError> backup_failure(BackupErrorKind kind, std::string detail = {}) {
+  return Unexpected(BackupError::of(kind, std::move(detail)));
+}
+
+// An Io failure, ready to return.
+template <typename Source>
+[[nodiscard]] Unexpected<BackupError> io_failure(std::string context, std::filesystem::path path, Source source) {
+  return Unexpected(BackupError::io(std::move(context), std::move(path), std::move(source)));
+}
+
+// The calling thread's errno as an error code.
+[[nodiscard]] std::error_code last_system_error();
 
 }  // namespace tolvane::backup

@@ -28,6 +28,14 @@ std::string CommandArguments::required_text(std::string_view key) const {
   return value.get<std::string>();
 }
 
+std::optional<std::string> CommandArguments::optional_text(std::string_view key) const {
+  if (!args_.is_object()) refuse(key, "invalid type: expected an object of named arguments");
+  const Json* value = present(key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_string()) refuse(key, "invalid type: expected a string");
+  return value->get<std::string>();
+}
+
 std::optional<std::int64_t> CommandArguments::optional_whole(std::string_view key) const {
   if (!args_.is_object()) refuse(key, "invalid type: expected an object of named arguments");
   const Json* value = present(key);

@@ -32,9 +32,15 @@ class CommandArguments {
       : command_(command), args_(args), state_(state) {}
 
   std::string required_text(std::string_view key) const;
+  // Absent or null gives none.
+  std::optional<std::string> optional_text(std::string_view key) const;
   std::optional<std::int64_t> optional_whole(std::string_view key) const;
   const Json& required_array(std::string_view key) const;
   const Json& required_object(std::string_view key) const;
+  // The argument of any JSON type but null, for commands that decode a record.
+  const Json& required(std::string_view key) const;
+  // Stops the command with the shell's sentence naming `key` and the problem.
+  [[noreturn]] void refuse(std::string_view key, std::string_view problem) const;
 
   std::shared_ptr<const runtime::ApplicationState> application(std::string_view field = "state") const;
   std::shared_ptr<runtime::SessionState> session(std::string_view field = "session") const;
@@ -44,8 +50,6 @@ class CommandArguments {
 
  private:
   const Json* present(std::string_view key) const;
-  const Json& required(std::string_view key) const;
-  [[noreturn]] void refuse(std::string_view key, std::string_view problem) const;
   template <typename T>
   std::shared_ptr<T> managed(std::shared_ptr<T> value, std::string_view field) const;
 

@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "repository/core/time.h"
+#include "commands/service_admin_gate.h"
 #include "repository/core/validators.h"
 #include "runtime/state.h"
 #include "service/secret_store.h"
-#include "service/service_admin_error.h"
 
 namespace tolvane::commands {
 namespace {
 
 CommandReply run_messaging_set_auth_token(std::string_view token, runtime::ServiceState& service) {
-  if (!service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
-    return CommandReply::failure(service::service_admin_error_to_message(
-        service::ServiceAdminError(service::ServiceAdminError::AuthorizationRequired{})));
+  if (!service_admin_active(service)) return service_admin_required();
 
   const std::string_view trimmed = repository::trim_white_space(token);
   const auto kind = service::SecretKind::messaging_auth_token;

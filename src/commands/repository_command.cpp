@@ -111,22 +111,12 @@ std::optional<std::string> refusal(const std::string& operation, const std::file
   if (service_admin_operation &&
       !service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
     return service::ServiceAdminError(service::ServiceAdminError::AuthorizationRequired{}).user_sentence();
-
-  const bool sign_in_on = repository::sign_in_required(database_file);
-  const auto signed_in = session.current();
-
   // A technician's Service Admin work is not staff work.
   if (service_admin_operation &&
       service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
     return std::nullopt;
-  if (!sign_in_on || is_read_only_operation(operation)) return std::nullopt;
-  if (!signed_in) return "Please sign in before making changes.";
-
-  const auto permission = permission_for(operation);
-  if (!permission) return std::nullopt;
-  const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
-  if (allowed && *allowed) return std::nullopt;
-  return fmt::format("Your role does not have the {} permission.", *permission);
+  if (is_read_only_operation(operation)) return std::nullopt;
+  return staff_rule_refusal(database_file, session, permission_for(operation));
 }
 
 CommandReply dispatch(const repository::RepositoryContext& context, const std::string& operation, const Json& args) {
@@ -155,6 +145,18 @@ void end_session_of_deactivated_member(const std::string& operation, const Json&
 }
 
 }  // namespace
+
+std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
+                                              const runtime::SessionState& session,
+                                              std::optional<std::string_view> permission) {
+  if (!repository::sign_in_required(database_file)) return std::nullopt;
+  const auto signed_in = session.current();
+  if (!signed_in) return "Please sign in before making changes.";
+  if (!permission) return std::nullopt;
+  const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
+  if (allowed && *allowed) return std::nullopt;
+  return fmt::format("Your role does not have the {} permission.", *permission);
+}
 
 CommandReply run_repository_command(const std::string& operation, const Json& args,
                                     const runtime::ApplicationState& application, runtime::SessionState& session,

@@ -13,7 +13,10 @@
 //
 // Asynchronous: prepared on the calling thread, run on the worker pool.
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands/router.h"
 #include "runtime/state.h"
@@ -29,5 +32,15 @@ CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
 CommandReply run_repository_command(const std::string& operation, const Json& args,
                                     const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service);
+
+// The sign-in and permission rule for a change, shared by the commands that
+// change the shop's data: while the setting `security.login_enabled` holds
+// (read afresh), a signed-in staff member is needed ("Please sign in before
+// making changes."), and when `permission` is given that member must hold it
+// ("Your role does not have the {} permission."; a failed lookup counts as
+// no). None when the change may go on.
+std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
+                                              const runtime::SessionState& session,
+                                              std::optional<std::string_view> permission);
 
 }  // namespace tolvane::commands

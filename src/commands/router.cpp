@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/backup_commands.h"
 #include "commands/global_search_command.h"
 #include "commands/messaging_token_command.h"
+#include "commands/remote_support_commands.h"
+#include "commands/remote_support_install_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
 #include "commands/service_admin_commands.h"
 #include "commands/staff_session_commands.h"
+#include "commands/support_diagnostics_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -20,6 +24,9 @@ constexpr CommandSpec kCommands[] = {
     {"verify_database", CommandMode::sync, prepare_verify_database},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
+    {"create_backup", CommandMode::async, prepare_create_backup},
+    {"list_backups", CommandMode::async, prepare_list_backups},
+    {"restore_backup", CommandMode::async, prepare_restore_backup},
     {"quick_login", CommandMode::sync, prepare_quick_login},
     {"staff_login", CommandMode::sync, prepare_staff_login},
     {"logout", CommandMode::sync, prepare_logout},
@@ -29,6 +36,16 @@ constexpr CommandSpec kCommands[] = {
     {"service_admin_login", CommandMode::sync, prepare_service_admin_login},
     {"service_admin_logout", CommandMode::sync, prepare_service_admin_logout},
     {"service_admin_rotate_password", CommandMode::sync, prepare_service_admin_rotate_password},
+    {"service_diagnostics", CommandMode::sync, prepare_service_diagnostics},
+    {"support_overview", CommandMode::sync, prepare_support_overview},
+    {"remote_support_status", CommandMode::sync, prepare_remote_support_status},
+    {"remote_support_save_server", CommandMode::sync, prepare_remote_support_save_server},
+    {"remote_support_install", CommandMode::async, prepare_remote_support_install},
+    {"remote_support_repair", CommandMode::sync, prepare_remote_support_repair},
+    {"remote_support_enable_unattended", CommandMode::sync, prepare_remote_support_enable_unattended},
+    {"remote_support_disable_unattended", CommandMode::sync, prepare_remote_support_disable_unattended},
+    {"remote_support_reveal_unattended", CommandMode::sync, prepare_remote_support_reveal_unattended},
+    {"remote_support_begin_session", CommandMode::sync, prepare_remote_support_begin_session},
     {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 

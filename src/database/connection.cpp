@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "database/live_data_gate.h"
 #include "database/schema.h"
 #include "util/text.h"
 
@@ -14,6 +17,8 @@ namespace tolvane::database {
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
+// How long a new connection waits while a restore moves the database files.
+constexpr std::chrono::seconds kRestoreSwapPatience{60};
 
 // A 32 MiB page cache (the default is 2 MiB): the snapshot and the list
 // loaders read thousands of records on one connection, and with the small
@@ -108,8 +113,20 @@ Expected<DatabaseInspection, BackupError> inspect_open_database(Connection& conn
 
 }  // namespace
 
+Connection open_plain_connection(const std::filesystem::path& path, int flags) {
+  Connection connection = Connection::open(sqlite_file_name(path), flags);
+  connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+  return connection;
+}
+
 DatabaseResult<Connection> open_connection(const std::filesystem::path& path) {
-  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> { return open_configured(path, true); });
+  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
+  if (!pass) return Unexpected(DatabaseError(SqliteError(SQLITE_BUSY, "the shop data is being replaced by a restore")));
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
+    Connection connection = open_configured(path, true);
+    connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
+    return connection;
+  });
 }
 
 DatabaseResult<void> check_foreign_keys(Connection& connection) {
@@ -149,8 +166,7 @@ Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
 Expected<DatabaseInspection, backup::BackupError> inspect_database_file(const std::filesystem::path& path,
                                                                         std::optional<std::int64_t> expected_schema) {
   try {
-    Connection connection = Connection::open(sqlite_file_name(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+    Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     return inspect_open_database(connection, expected_schema);
   } catch (const SqliteError& error) {
     return Unexpected(BackupError::of(BackupErrorKind::Sqlite, error.what()));

@@ -26,7 +26,16 @@ namespace tolvane::database {
 // timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
 // synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY and
 // recursive_triggers. The first failing setting closes the connection again.
+// While a restore moves the database files (see live_data_gate.h), it waits
+// up to 60 s and then fails as a busy database; the connection holds its pass
+// of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
+
+// Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
+// (5,000 ms), without the pragmas of open_connection: for files that are not
+// the live database, such as a backup snapshot or a staged restore. Throws
+// SqliteError.
+[[nodiscard]] Connection open_plain_connection(const std::filesystem::path& path, int flags);
 
 // The first foreign-key violation as IntegrityCheckFailed with the text
 // "{table} row {rowid} references {parent}"; no violation is success.

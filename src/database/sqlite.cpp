@@ -38,13 +38,16 @@ Connection Connection::open(const std::string& filename, int flags) {
 Connection::Connection(sqlite3* handle) : handle_(handle), statements_(std::make_shared<StatementCache>()) {}
 
 Connection::Connection(Connection&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), statements_(std::move(other.statements_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      statements_(std::move(other.statements_)),
+      guard_(std::move(other.guard_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = std::exchange(other.handle_, nullptr);
     statements_ = std::move(other.statements_);
+    guard_ = std::move(other.guard_);
   }
   return *this;
 }
@@ -55,6 +58,7 @@ void Connection::close() noexcept {
   if (statements_) statements_->close();
   // close_v2 defers the close until any statement still alive is finalized.
   sqlite3_close_v2(std::exchange(handle_, nullptr));
+  guard_.reset();
 }
 
 void Connection::exec(const std::string& sql) {

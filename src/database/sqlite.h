@@ -76,6 +76,10 @@ class Connection {
   [[nodiscard]] std::int64_t changes() const noexcept;
   void set_busy_timeout(int milliseconds);
 
+  // Keeps `guard` until this connection has closed, for a claim (such as a
+  // pass of the live data gate) that must last as long as the connection.
+  void hold_until_closed(std::shared_ptr<void> guard) { guard_ = std::move(guard); }
+
   // The error SQLite currently reports on this connection, as an exception object.
   [[nodiscard]] SqliteError last_error() const;
   [[nodiscard]] sqlite3* handle() const noexcept { return handle_; }
@@ -88,6 +92,7 @@ class Connection {
   // Shared with the statements, which return to it when they end, even when
   // they outlive the connection (then they are finalized instead).
   std::shared_ptr<StatementCache> statements_;
+  std::shared_ptr<void> guard_;
 };
 
 // A prepared statement. Parameters are numbered from 1, columns from 0.

@@ -1,6 +1,7 @@
 #include "platform/directories.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace tolvane::platform {
 namespace {
@@ -33,6 +34,13 @@ Expected<std::filesystem::path, std::string> application_log_directory(std::stri
   auto base = xdg_base("XDG_STATE_HOME", ".local/state");
   if (!base) return base;
   return *base / identifier / "logs";
+}
+
+Expected<std::filesystem::path, std::string> application_resource_directory() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return Unexpected("the running executable could not be found: " + error.message());
+  return executable.parent_path();
 }
 
 }  // namespace tolvane::platform

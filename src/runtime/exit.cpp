@@ -1,13 +1,31 @@
 #include "runtime/exit.h"
 
+#include "backup/backup_schedule.h"
+#include "backup/backup_writer.h"
+#include "runtime/logging.h"
+
 namespace tolvane::runtime {
 
-ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest&, TaskPool&, ExitApplication) {
+void run_exit_backup_then_exit(const BackupPaths& paths, const ExitApplication& exit_application) {
+  auto created = backup::run_backup_under_lock(paths, backup::BackupKind::automatic);
+  if (!created) log_for("tolvane_lib")->warn("on-exit backup failed: {}", created.error().technical_text());
+  exit_application(0);
+}
+
+ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest&, TaskPool& pool,
+                                   ExitApplication exit_application) {
   // Only the first exit request of the process is looked at (the swap is
-  // atomic, so two requests arriving together are told apart). No on-exit
-  // backup can be due before the backup writer exists, so it passes too.
-  if (const auto triggers = state.triggers()) triggers->exit_backup_handled.exchange(true);
-  return ExitDecision::proceed;
+  // atomic, so two requests arriving together are told apart).
+  const auto triggers = state.triggers();
+  if (!triggers || triggers->exit_backup_handled.exchange(true)) return ExitDecision::proceed;
+  const auto application = state.application();
+  if (!application) return ExitDecision::proceed;
+  const auto schedule = backup::read_backup_schedule(application->database.path);
+  if (!schedule || !schedule->on_exit) return ExitDecision::proceed;
+  pool.post([paths = application->backup, exit_application = std::move(exit_application)] {
+    run_exit_backup_then_exit(paths, exit_application);
+  });
+  return ExitDecision::hold;
 }
 
 }  // namespace tolvane::runtime

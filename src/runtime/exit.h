@@ -20,11 +20,17 @@ struct ExitRequest {
 // Asks the shell to end the event loop with a code; callable from any thread.
 using ExitApplication = std::function<void(int code)>;
 
-// Called by the shell for every exit request, on the event-loop thread. When
-// it answers hold, the handler has started the on-exit backup on `pool`, and
-// that task calls `exit_application` with the request's own code (0 when it
-// carried none) once the backup has ended.
+// Called by the shell for every exit request, on the event-loop thread. The
+// first request reads the backup schedule; when it asks for a backup on exit
+// the handler answers hold and starts run_exit_backup_then_exit on `pool`.
+// Every other request, and the first when no backup is due or the schedule
+// cannot be read, proceeds.
 ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest& request, TaskPool& pool,
                                    ExitApplication exit_application);
+
+// Runs one automatic backup under the lock, logs a failure at warn level
+// (target `tolvane_lib`) as "on-exit backup failed: {}", then asks the
+// application to exit with code 0, whatever code the first request carried.
+void run_exit_backup_then_exit(const BackupPaths& paths, const ExitApplication& exit_application);
 
 }  // namespace tolvane::runtime

@@ -6,10 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "backup/backup_schedule.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
+#include "runtime/scheduled_backups.h"
 #include "service/os_secret_store.h"
 #include "util/text.h"
 
@@ -41,7 +43,8 @@ Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path
   return {};
 }
 
-Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories) {
+Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories,
+                                                       TaskPool& pool) {
   if (!directories.data_directory) return Unexpected(directories.data_directory.error());
   if (!directories.logs_directory) return Unexpected(directories.logs_directory.error());
   const RuntimePaths paths = runtime_paths_for(*directories.data_directory, *directories.logs_directory);
@@ -61,12 +64,16 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (!handle) return Unexpected(handle.error().technical_text());
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());
+  // A schedule that cannot be read asks for nothing; the hook goes on.
+  const auto schedule = backup::read_backup_schedule(handle->path);
+  const bool backup_due = schedule && schedule->daily && startup_backup_due(*backup);
   auto application =
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   repository::read_twilio_api_origin_from_environment();
-  state.manage(std::move(application), std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
+  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
                build_service_state(std::make_shared<service::OsSecretStore>()));
+  if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }
 

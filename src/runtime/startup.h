@@ -4,7 +4,7 @@
 // before any command is served.
 //
 //   ManagedState state;
-//   auto ready = setup_runtime_on_app_start(state, platform_directories());
+//   auto ready = setup_runtime_on_app_start(state, platform_directories(), pool);
 //   if (!ready) fail_start_up(ready.error());
 //
 // Directories created stay when a later step fails; schema generations that
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "runtime/state.h"
+#include "runtime/task_pool.h"
 #include "util/expected.h"
 
 namespace tolvane::runtime {
@@ -40,8 +41,11 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 [[nodiscard]] Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path,
                                                                    std::string_view role_word);
 
-// The whole start-up; the error is the text the shell reports.
+// The whole start-up; the error is the text the shell reports. When the
+// shop's schedule asks for daily backups and one is due, the start-up backup
+// is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,
-                                                                     const ShellDirectories& directories);
+                                                                     const ShellDirectories& directories,
+                                                                     TaskPool& pool);
 
 }  // namespace tolvane::runtime

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "database/connection.h"
-#include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "service/single_row_table.h"
 #include "util/password_hash.h"
 
 namespace tolvane::service {
@@ -25,51 +24,10 @@ constexpr std::string_view kStorePassword =
     "UPDATE service_admin_credential SET password_hash = ?1, failed_attempts = 0, locked_until = NULL, "
     "rotated_at = ?2, updated_at = ?2 WHERE id = 1 AND (?3 = 0 OR length(trim(password_hash)) = 0)";
 
-database::DatabaseError missing_row() {
-  return database::DatabaseError(
-      database::DatabaseError::IntegrityCheckFailed{"the service_admin_credential row is missing"});
-}
-
-// Writes go through the repository's one transaction helper, whose failures
-// are the database's own.
-database::DatabaseError database_failure(const repository::RepositoryError& error) {
-  if (const auto* failed = error.get_if<repository::RepositoryError::Database>()) return failed->error;
-  if (const auto* failed = error.get_if<repository::RepositoryError::Sqlite>()) return failed->error;
-  return database::DatabaseError(
-      database::DatabaseError::IntegrityCheckFailed{repository::repository_error_display(error)});
-}
-
-// Runs `statement`, bound by `bind`, on row 1 in its own transaction; the
-// number of rows it changed, 0 or 1.
-database::DatabaseResult<std::int64_t> update_row(const std::filesystem::path& database_file,
-                                                  std::string_view statement, auto&& bind) {
-  auto changed = repository::write_in_transaction(
-      database_file, [&](database::Connection& connection) -> repository::RepositoryResult<std::int64_t> {
-        auto update = connection.prepare(statement);
-        bind(update);
-        update.run();
-        return connection.changes();
-      });
-  if (!changed) return Unexpected(database_failure(changed.error()));
-  return *changed;
-}
-
-database::DatabaseResult<void> update_existing_row(const std::filesystem::path& database_file,
-                                                   std::string_view statement, auto&& bind) {
-  auto changed = update_row(database_file, statement, bind);
-  if (!changed) return Unexpected(std::move(changed).error());
-  if (*changed == 0) return Unexpected(missing_row());
-  return {};
-}
+constexpr std::string_view kTable = "service_admin_credential";
 
 database::DatabaseResult<std::string> read_password_hash(const std::filesystem::path& database_file) {
-  auto connection = database::open_connection(database_file);
-  if (!connection) return Unexpected(std::move(connection).error());
-  return database::returning_sqlite_errors([&]() -> database::DatabaseResult<std::string> {
-    auto query = connection->prepare(kReadHash);
-    if (!query.step()) return Unexpected(missing_row());
-    return query.column_text(0);
-  });
+  return read_single_row(database_file, kTable, kReadHash, [](database::Statement& row) { return row.column_text(0); });
 }
 
 ServiceAdminResult<void> count_failure(const std::filesystem::path& database_file,
@@ -88,13 +46,9 @@ ServiceAdminResult<void> count_failure(const std::filesystem::path& database_fil
 
 database::DatabaseResult<ServiceAdminCredentialState> read_service_admin_credential_status(
     const std::filesystem::path& database_file) {
-  auto connection = database::open_connection(database_file);
-  if (!connection) return Unexpected(std::move(connection).error());
-  return database::returning_sqlite_errors([&]() -> database::DatabaseResult<ServiceAdminCredentialState> {
-    auto query = connection->prepare(kReadState);
-    if (!query.step()) return Unexpected(missing_row());
-    return ServiceAdminCredentialState{query.column_int64(0) == 1, query.column_int64(1),
-                                       query.column_optional_int64(2), query.column_optional_int64(3)};
+  return read_single_row(database_file, kTable, kReadState, [](database::Statement& row) {
+    return ServiceAdminCredentialState{row.column_int64(0) == 1, row.column_int64(1), row.column_optional_int64(2),
+                                       row.column_optional_int64(3)};
   });
 }
 
@@ -102,15 +56,15 @@ database::DatabaseResult<void> record_service_admin_failure(const std::filesyste
                                                             std::int64_t failed_attempts,
                                                             std::optional<std::int64_t> locked_until,
                                                             std::int64_t now_ms) {
-  return update_existing_row(database_file, kRecordFailure, [&](database::Statement& update) {
+  return update_single_row(database_file, kTable, kRecordFailure, [&](database::Statement& update) {
     update.bind_all(failed_attempts, locked_until, now_ms);
   });
 }
 
 database::DatabaseResult<void> record_service_admin_success(const std::filesystem::path& database_file,
                                                             std::int64_t now_ms) {
-  return update_existing_row(database_file, kRecordSuccess,
-                             [&](database::Statement& update) { update.bind_all(now_ms); });
+  return update_single_row(database_file, kTable, kRecordSuccess,
+                           [&](database::Statement& update) { update.bind_all(now_ms); });
 }
 
 std::int64_t service_admin_lock_minutes(std::optional<std::int64_t> locked_until, std::int64_t now_ms) {
@@ -142,12 +96,13 @@ ServiceAdminResult<void> store_service_admin_password_hash(const std::filesystem
                                                            std::string_view phc_hash, std::int64_t now_ms,
                                                            PasswordChange change) {
   const bool first = change == PasswordChange::first;
-  auto changed = update_row(database_file, kStorePassword,
-                            [&](database::Statement& update) { update.bind_all(phc_hash, now_ms, first ? 1 : 0); });
+  auto changed = update_single_row_counting(database_file, kStorePassword, [&](database::Statement& update) {
+    update.bind_all(phc_hash, now_ms, first ? 1 : 0);
+  });
   if (!changed) return Unexpected(ServiceAdminError(changed.error()));
   if (*changed == 1) return {};
   if (first) return Unexpected(ServiceAdminError(ServiceAdminError::AlreadyProvisioned{}));
-  return Unexpected(ServiceAdminError(missing_row()));
+  return Unexpected(ServiceAdminError(missing_single_row(kTable)));
 }
 
 }  // namespace tolvane::service

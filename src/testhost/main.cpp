@@ -36,7 +36,7 @@ int serve(const HostOptions& options, const sigset_t& stop_signals) {
   EventLoop loop;
 
   const auto ready = loop.call([&] {
-    return runtime::setup_runtime_on_app_start(state, {options.data_directory, options.logs_directory});
+    return runtime::setup_runtime_on_app_start(state, {options.data_directory, options.logs_directory}, pool);
   });
   if (!ready) {
     runtime::log_for("tolvane_test_host")->error("setup failed: {}", ready.error());

@@ -40,4 +40,9 @@ Expected<void, std::string> write_file_atomically(const std::filesystem::path& t
   return {};
 }
 
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
 }  // namespace tolvane

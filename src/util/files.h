@@ -13,4 +13,8 @@ namespace tolvane {
 [[nodiscard]] Expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                                 std::string_view bytes);
 
+// True when `path` names something that exists (links followed); a path that
+// cannot be looked at counts as missing.
+[[nodiscard]] bool path_exists(const std::filesystem::path& path);
+
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolvane {
@@ -20,5 +21,11 @@ struct Utf8Character {
 // The well-formed UTF-8 sequence at the start of `bytes`, or none when `bytes`
 // is empty or its first byte begins no well-formed sequence.
 [[nodiscard]] std::optional<Utf8Character> decode_utf8_character(std::string_view bytes);
+
+// Appends the UTF-8 form of the Unicode scalar value `code_point` to `out`.
+void append_utf8(std::string& out, char32_t code_point);
+
+// True when all of `bytes` is well-formed UTF-8 (the empty text is).
+[[nodiscard]] bool is_well_formed_utf8(std::string_view bytes);
 
 }  // namespace tolvane

@@ -17,7 +17,7 @@ namespace {
 class GlobalSearchCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
     ASSERT_TRUE(ready) << ready.error();
   }
 

@@ -42,7 +42,7 @@ class RouterTest : public ::testing::Test {
   }
 
   void start_up() {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
     ASSERT_TRUE(ready) << ready.error();
   }
 

@@ -20,7 +20,7 @@ namespace tolvane::commands::testing {
 class ServiceCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
     ASSERT_TRUE(ready) << ready.error();
     runtime::start_log(dir_ / "logs", "Tolvane", false);
   }

@@ -24,7 +24,7 @@ namespace tolvane::commands::testing {
 class StartedApplication : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"});
+    auto ready = runtime::setup_runtime_on_app_start(state_, {dir_ / "data", dir_ / "logs"}, pool_);
     ASSERT_TRUE(ready) << ready.error();
   }
 

@@ -13,8 +13,9 @@ namespace {
 
 TEST(StartUp, FirstStartLaysOutEveryFolderAndRegistersTheState) {
   testing::TempDir dir;
+  TaskPool pool(1);
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {dir / "home/data", dir / "home/logs"});
+  auto ready = setup_runtime_on_app_start(state, {dir / "home/data", dir / "home/logs"}, pool);
   ASSERT_TRUE(ready) << ready.error();
 
   for (const char* folder : {"data", "data/attachments", "data/backups", "data/exports", "data/imports", "logs"})
@@ -43,8 +44,9 @@ TEST(StartUp, TheProcessWideSecretStoreKeepsTheFirstStoreInstalled) {
 
 TEST(StartUp, AnUnresolvedDirectoryStopsWithTheShellText) {
   testing::TempDir dir;
+  TaskPool pool(1);
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {Unexpected(std::string("unknown path")), dir / "logs"});
+  auto ready = setup_runtime_on_app_start(state, {Unexpected(std::string("unknown path")), dir / "logs"}, pool);
   ASSERT_FALSE(ready);
   EXPECT_EQ(ready.error(), "unknown path");
   EXPECT_FALSE(state.application());
@@ -59,10 +61,11 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
                         {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
   for (const auto& c : cases) {
     testing::TempDir dir;
+    TaskPool pool(1);
     std::filesystem::create_directories((dir / c.blocked).parent_path());
     std::ofstream(dir / c.blocked) << "not a folder";
     ManagedState state;
-    auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+    auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
     ASSERT_FALSE(ready) << c.blocked;
     const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
                                (dir / c.blocked).string() + ": ";
@@ -73,16 +76,17 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
 
 TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
   testing::TempDir dir;
+  TaskPool pool(1);
   {
     ManagedState first;
-    ASSERT_TRUE(setup_runtime_on_app_start(first, {dir / "data", dir / "logs"}));
+    ASSERT_TRUE(setup_runtime_on_app_start(first, {dir / "data", dir / "logs"}, pool));
   }
   auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
   ASSERT_TRUE(connection);
   connection->exec("PRAGMA user_version = 7");
 
   ManagedState state;
-  auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"});
+  auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
   ASSERT_FALSE(ready);
   EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 7, supported 6)");
 }

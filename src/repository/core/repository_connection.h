@@ -1,6 +1,6 @@
 // The connection a repository operation works on, and the one way a write
-// begins: a new connection, one BEGIN IMMEDIATE transaction, committed when the
-// work succeeds and rolled back otherwise.
+// begins: a pass of the live data gate, a new connection, one BEGIN IMMEDIATE
+// transaction, committed when the work succeeds and rolled back otherwise.
 //
 //   auto connection = open_repository_connection(context.database_file);
 //   if (!connection) return Unexpected(std::move(connection).error());
@@ -10,6 +10,7 @@
 //                                          -> RepositoryResult<Pet> { ... });
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "database/connection.h"
+#include "database/live_data_gate.h"
 #include "database/sqlite.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_error.h"
@@ -32,8 +34,24 @@ namespace tolvane::repository {
   return std::move(*opened);
 }
 
+// The answer to a change that waited in vain while a restore replaced the data.
+inline constexpr const char* kRestoreInProgressSentence =
+    "Tolvane is restoring a backup. Your change was not saved; please try again when the restore has finished.";
+
+// The pass that every change of the shop's data holds from its first step to
+// its last (see database/live_data_gate.h): it waits up to 10 s while a
+// restore replaces the data, then refuses with kRestoreInProgressSentence
+// (InvalidState). A change that also writes files takes it before the first
+// file; nested passes of one thread are granted at once.
+[[nodiscard]] inline RepositoryResult<database::LiveDataGate::Pass> begin_live_data_change(
+    const std::filesystem::path& database_file) {
+  auto pass = database::LiveDataGate::instance().enter_write(database_file, std::chrono::seconds(10));
+  if (!pass) return Unexpected(RepositoryError::invalid_state(kRestoreInProgressSentence));
+  return std::move(*pass);
+}
+
 // Runs `work(connection)` (→ RepositoryResult<T>) on a new connection inside
-// one BEGIN IMMEDIATE transaction. The transaction is committed when `work`
+// one BEGIN IMMEDIATE transaction, holding the live data change pass. The transaction is committed when `work`
 // returns a value and rolled back when it returns an error or throws
 // SqliteError; a thrown SqliteError, a failed BEGIN or a failed COMMIT is the
 // repository's Database error. Nothing is written unless everything is.
@@ -41,6 +59,8 @@ template <typename Work>
 [[nodiscard]] auto write_in_transaction(const std::filesystem::path& database_file, Work&& work)
     -> std::invoke_result_t<Work&, database::Connection&> {
   using Result = std::invoke_result_t<Work&, database::Connection&>;
+  auto pass = begin_live_data_change(database_file);
+  if (!pass) return Unexpected(std::move(pass).error());
   auto connection = open_repository_connection(database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> Result {

@@ -18,9 +18,10 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
-#include "repository/pets/file_digest.h"
 #include "repository/pets/pet_photos.h"
 #include "repository/visits/grooming_draft.h"
+#include "util/file_descriptor.h"
+#include "util/sha256.h"
 #include "util/text.h"
 
 namespace tolvane::repository {
@@ -99,27 +100,6 @@ std::string_view grooming_record_role(std::string_view category) {
   if (category == "document" || is_photo_of_a_visit(category)) return category;
   return "other";
 }
-
-// An owned file descriptor, closed on destruction.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  [[nodiscard]] int get() const { return descriptor_; }
-  [[nodiscard]] bool valid() const { return descriptor_ >= 0; }
-  // Closes now, so that a failing close is seen; answers errno or 0.
-  int close() {
-    const int result = ::close(std::exchange(descriptor_, -1));
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int descriptor_;
-};
 
 // The file the user picked, after the checks that need no reading.
 struct SourceFile {
@@ -388,6 +368,10 @@ RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context,
     return Unexpected(
         RepositoryError::validation("Before and after photos must be attached to an appointment or grooming record."));
 
+  // The file and its row are one change: a restore must not swap the data
+  // between them.
+  auto change = begin_live_data_change(context.database_file);
+  if (!change) return Unexpected(std::move(change).error());
   auto source = check_source_file(input.source_path);
   if (!source) return Unexpected(std::move(source).error());
   const std::string stored_name = sanitize_attachment_filename(source->name);

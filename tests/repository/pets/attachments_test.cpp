@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "repository/fixtures/pets_fixture.h"
-#include "repository/pets/file_digest.h"
+#include "util/sha256.h"
 
 namespace tolvane::repository {
 namespace {
@@ -24,12 +24,6 @@ constexpr std::int64_t kNoon = 1749988800000;  // 2025-06-15T12:00:00Z
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string sha256_hex(const std::string& bytes) {
-  Sha256 digest;
-  digest.update(std::as_bytes(std::span(bytes.data(), bytes.size())));
-  return digest.finish_hex();
 }
 
 // Every file below `folder`, as paths relative to it.
@@ -112,7 +106,7 @@ TEST_F(AttachmentsTest, IngestCopiesTheFileAndRecordsWhatWasStored) {
   request["caption"] = " Rabies 2025 ";
   const Json attachment = ingest(request);
 
-  const std::string digest = sha256_hex(contents);
+  const std::string digest = sha256_hex_of_bytes(contents);
   const std::string expected_path =
       "pet/" + pet_id_.get<std::string>() + "/1749988800000-" + digest.substr(0, 16) + "-Scan_01.PDF";
   EXPECT_EQ(attachment["path"], expected_path);
@@ -127,7 +121,7 @@ TEST_F(AttachmentsTest, IngestCopiesTheFileAndRecordsWhatWasStored) {
   EXPECT_EQ(stored_files(), std::vector<std::string>{expected_path});
   const fs::path stored = context_.attachments_directory / expected_path;
   EXPECT_EQ(read_file(stored), contents);
-  EXPECT_EQ(text("SELECT sha256 FROM attachments"), sha256_hex(read_file(stored)));
+  EXPECT_EQ(text("SELECT sha256 FROM attachments"), sha256_hex_of_bytes(read_file(stored)));
   EXPECT_EQ(count("SELECT byte_size FROM attachments"), static_cast<std::int64_t>(fs::file_size(stored)));
   EXPECT_EQ(text("SELECT relative_path || '|' || original_filename || '|' || media_type FROM attachments"),
             expected_path + "|Scan 01.PDF|application/pdf");
@@ -220,7 +214,7 @@ TEST_F(AttachmentsTest, AnExistingFileIsNeverReplaced) {
   // A file that is already at the target (left by anything) is not replaced either.
   const std::string other = "another photo";
   const std::string target =
-      "pet/" + pet_id_.get<std::string>() + "/1749988800000-" + sha256_hex(other).substr(0, 16) + "-rex.jpg";
+      "pet/" + pet_id_.get<std::string>() + "/1749988800000-" + sha256_hex_of_bytes(other).substr(0, 16) + "-rex.jpg";
   std::ofstream(context_.attachments_directory / target, std::ios::binary) << "someone else's bytes";
   std::ofstream(picked, std::ios::binary | std::ios::trunc) << other;
   EXPECT_EQ(refused(input("pet", pet_id_, "other", picked)),

@@ -1,4 +1,4 @@
-#include "repository/pets/file_digest.h"
+#include "util/sha256.h"
 
 #include <openssl/evp.h>
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace tolvane::repository {
+namespace tolvane {
 namespace {
 
 // OpenSSL fails these calls only for a broken build or no memory.
@@ -43,4 +43,10 @@ std::string Sha256::finish_hex() {
   return hex;
 }
 
-}  // namespace tolvane::repository
+std::string sha256_hex_of_bytes(std::string_view bytes) {
+  Sha256 digest;
+  digest.update(std::as_bytes(std::span(bytes.data(), bytes.size())));
+  return digest.finish_hex();
+}
+
+}  // namespace tolvane

@@ -11,10 +11,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct evp_md_ctx_st;
 
-namespace tolvane::repository {
+namespace tolvane {
 
 class Sha256 {
  public:
@@ -35,4 +36,7 @@ class Sha256 {
   std::unique_ptr<evp_md_ctx_st, ContextDeleter> context_;
 };
 
-}  // namespace tolvane::repository
+// The digest of `bytes` as 64 lower-case hexadecimal characters.
+[[nodiscard]] std::string sha256_hex_of_bytes(std::string_view bytes);
+
+}  // namespace tolvane

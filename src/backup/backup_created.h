@@ -1,0 +1,21 @@
+#pragma once
+// What the backup writer answers for an archive it has published.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "backup/manifest.h"
+
+namespace tolvane::backup {
+
+struct BackupCreated {
+  std::filesystem::path path;  // the published archive
+  std::string archive_sha256;  // of the whole file
+  std::uint64_t archive_size_bytes = 0;
+  std::optional<std::int64_t> history_id;  // the backup_history row, once written
+  BackupManifest manifest;                 // as read back from the archive
+};
+
+}  // namespace tolvane::backup

@@ -1,0 +1,293 @@
+#include "backup/backup_writer.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <stdio.h>  // renameat2, RENAME_NOREPLACE
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "backup/archive_verification.h"
+#include "backup/attachment_collection.h"
+#include "backup/backup_history.h"
+#include "backup/backup_retention.h"
+#include "backup/digest.h"
+#include "backup/operation_lock.h"
+#include "backup/settings_snapshot.h"
+#include "backup/temporary_path.h"
+#include "backup/zip_writer.h"
+#include "database/connection.h"
+#include "repository/core/time.h"
+#include "runtime/logging.h"
+#include "util/sha256.h"
+#include "util/text.h"
+
+namespace tolvane::backup {
+namespace {
+
+constexpr std::size_t kMostAttachmentFiles = 100'001;
+constexpr int kPagesPerStep = 128;
+constexpr std::chrono::milliseconds kBusyPause{10};
+constexpr int kMostNameCounters = 9999;
+
+Unexpected<BackupError> invalid_archive(std::string text) {
+  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
+}
+
+Unexpected<BackupError> sqlite_failure(const database::SqliteError& error) {
+  return Unexpected(sqlite_backup_error(error));
+}
+
+// The database snapshot and what it says the archive holds.
+struct Snapshot {
+  std::filesystem::path file;
+  ExpectedAttachments attachments;
+  RestorationSettingsSnapshot settings;
+};
+
+// The snapshot's integrity and foreign-key check, the slowest step of a large
+// shop's backup: it runs while the payload is compressed.
+using PendingInspection = std::future<Expected<database::DatabaseInspection, BackupError>>;
+
+BackupResult<void> copy_live_database(const std::filesystem::path& live, const std::filesystem::path& snapshot) {
+  auto source = database::open_connection(live);
+  if (!source) return backup_failure(BackupErrorKind::Database, source.error().technical_text());
+  try {
+    auto destination =
+        database::open_plain_connection(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    copy_database_online_backup(*source, destination);
+    destination.exec("PRAGMA journal_mode = DELETE");
+    destination.exec("PRAGMA optimize;");
+  } catch (const database::SqliteError& error) {
+    return sqlite_failure(error);
+  }
+  return {};
+}
+
+// What the snapshot records about the attachments and the settings.
+BackupResult<void> read_snapshot_records(Snapshot& snapshot) {
+  try {
+    auto connection = database::open_plain_connection(snapshot.file, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+    auto rows = connection.prepare("SELECT relative_path, byte_size, sha256 FROM attachments ORDER BY relative_path");
+    while (rows.step()) {
+      const std::int64_t size = rows.column_int64(1);
+      if (size < 0)
+        return backup_failure(BackupErrorKind::Sqlite,
+                              fmt::format("attachment {} has the negative size {}", rows.column_text(0), size));
+      snapshot.attachments[rows.column_text(0)] =
+          ExpectedContent{static_cast<std::uint64_t>(size), rows.column_text(2)};
+    }
+    auto settings = read_restoration_settings_snapshot(connection);
+    if (!settings) return Unexpected(std::move(settings).error());
+    snapshot.settings = std::move(*settings);
+    return {};
+  } catch (const database::SqliteError& error) {
+    return sqlite_failure(error);
+  }
+}
+
+// The staged archive file, deleted unless it was published.
+class StagedArchive {
+ public:
+  explicit StagedArchive(NewFile file) : file_(std::move(file)) {}
+  StagedArchive(const StagedArchive&) = delete;
+  StagedArchive& operator=(const StagedArchive&) = delete;
+  ~StagedArchive() {
+    if (!published_) ::unlink(file_.path.c_str());
+  }
+  int fd() const { return file_.file.get(); }
+  const std::filesystem::path& path() const { return file_.path; }
+
+  // Renames the staged file to `target`, which must not exist, and makes the
+  // new name durable.
+  BackupResult<void> publish(const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, file_.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+      return io_failure("publishing completed backup archive", target, last_system_error());
+    published_ = true;
+    (void)file_.file.close();
+    if (const std::error_code synced = sync_directory(target.parent_path())) {
+      // Not durable under its name: it must not stay there as if it were.
+      ::unlink(target.c_str());
+      return io_failure("synchronizing backup directory", target.parent_path(), synced);
+    }
+    return {};
+  }
+
+ private:
+  NewFile file_;
+  bool published_ = false;
+};
+
+// Steps 6 to 21 of a backup, on a snapshot whose check is still under way;
+// its verdict is awaited before the manifest is built.
+BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads,
+                                                 const std::filesystem::path& staging, Snapshot& snapshot,
+                                                 PendingInspection& inspection) {
+  if (auto read = read_snapshot_records(snapshot); !read) return Unexpected(std::move(read).error());
+  auto attachments = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
+  if (!attachments) return Unexpected(std::move(attachments).error());
+  if (attachments->size() > kMostAttachmentFiles)
+    return invalid_archive(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
+  auto created_at = repository::now_unix_ms_system();
+  if (!created_at) return Unexpected(std::move(created_at).error());
+
+  auto new_file = create_new_file(paths.backup_directory, ".tmp");
+  if (!new_file) return io_failure("creating staged backup archive", paths.backup_directory, new_file.error());
+  StagedArchive staged(std::move(*new_file));
+
+  BackupManifest manifest;
+  manifest.created_at_unix_ms = *created_at;
+  manifest.kind = kind;
+  ZipWriter zip(staged.fd());
+  {
+    PayloadWriter payload(zip, threads);
+    auto database = payload.add_file(kDatabaseEntry, snapshot.file, BackupFileRole::database, std::nullopt);
+    if (!database) return Unexpected(std::move(database).error());
+    manifest.files.push_back(std::move(*database));
+
+    auto settings = serialize_restoration_settings_json(snapshot.settings);
+    if (!settings) return Unexpected(std::move(settings).error());
+    if (auto added = payload.add_bytes(kSettingsEntry, *settings); !added) return Unexpected(std::move(added).error());
+    manifest.files.push_back({std::string(kSettingsEntry), BackupFileRole::restoration_settings, settings->size(),
+                              sha256_hex_of_bytes(*settings)});
+
+    for (const BackupAttachment& attachment : *attachments) {
+      auto file = payload.add_file(std::string(kAttachmentsPrefix) + attachment.relative_path, attachment.source_path,
+                                   BackupFileRole::attachment, attachment.expected);
+      if (!file) return Unexpected(std::move(file).error());
+      manifest.files.push_back(std::move(*file));
+    }
+
+    std::uint64_t total = 0;
+    for (const auto& file : manifest.files) {
+      if (total + file.size_bytes < total) return invalid_archive("backup size overflow");
+      total += file.size_bytes;
+    }
+    if (total > kLargestPayloadBytes)
+      return invalid_archive(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
+
+    auto checked = inspection.get();
+    if (!checked) return Unexpected(std::move(checked).error());
+    manifest.schema_version = checked->schema_version;
+    manifest.sqlite_application_id = checked->application_id;
+    manifest.archive_id =
+        make_archive_id(manifest.files.front().sha256, manifest.created_at_unix_ms, ::getpid(), path_text(staging));
+    auto manifest_json = serialize_backup_manifest_json(manifest);
+    if (!manifest_json) return Unexpected(std::move(manifest_json).error());
+    if (manifest_json->size() > kLargestManifestBytes)
+      return invalid_archive("backup manifest exceeds the safety limit");
+    if (auto added = payload.add_bytes(kManifestEntry, *manifest_json); !added)
+      return Unexpected(std::move(added).error());
+    if (auto added = payload.add_bytes(kManifestChecksumEntry, manifest_checksum_line(*manifest_json)); !added)
+      return Unexpected(std::move(added).error());
+    if (auto finished = payload.finish(); !finished) return Unexpected(std::move(finished).error());
+  }
+  if (auto finished = zip.finish(); !finished)
+    return backup_failure(BackupErrorKind::Zip, "could not finish the archive: " + finished.error().message());
+  if (::fsync(staged.fd()) != 0) return io_failure("synchronizing backup archive", staged.path(), last_system_error());
+
+  // The whole file's digest is taken while the entries are read back.
+  auto archive_digest = std::async(std::launch::async, [&] {
+    return sha256_of_file(staged.path(), kNoLimit, path_text(staged.path()), "opening file for checksum");
+  });
+  auto verified = open_verified_backup_archive(staged.path());
+  BackupResult<void> payload_verified =
+      verified ? verify_archive_payload(staged.path(), verified->manifest, threads) : BackupResult<void>();
+  auto digest = archive_digest.get();
+  if (!verified) return Unexpected(std::move(verified).error());
+  if (!payload_verified) return Unexpected(std::move(payload_verified).error());
+  if (!digest) return Unexpected(std::move(digest).error());
+
+  auto target = choose_unique_backup_filename(paths.backup_directory, verified->manifest);
+  if (!target) return Unexpected(std::move(target).error());
+  if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
+  return BackupCreated{*target, digest->sha256, digest->size, std::nullopt, std::move(verified->manifest)};
+}
+
+// Steps 2 to 22 of a backup: everything but the clock and the history.
+BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads) {
+  std::error_code created_folder;
+  std::filesystem::create_directories(paths.backup_directory, created_folder);
+  if (created_folder) return io_failure("creating backup directory", paths.backup_directory, created_folder);
+  auto staging = TemporaryFolder::create(paths.backup_directory, ".tolvane-backup-stage-");
+  if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
+  Snapshot snapshot{staging->path() / kDatabaseFilename, {}, {}};
+  if (auto copied = copy_live_database(paths.database_file, snapshot.file); !copied)
+    return Unexpected(std::move(copied).error());
+
+  PendingInspection inspection =
+      std::async(std::launch::async, [&] { return database::inspect_database_file(snapshot.file, std::nullopt); });
+  auto created = assemble_and_publish(paths, kind, threads, staging->path(), snapshot, inspection);
+  // The check comes first: when it fails, its error is the backup's, whatever
+  // else failed while it ran.
+  if (!created && inspection.valid()) {
+    auto checked = inspection.get();
+    if (!checked) return Unexpected(std::move(checked).error());
+  }
+  return created;
+}
+
+}  // namespace
+
+void copy_database_online_backup(database::Connection& source, database::Connection& destination) {
+  sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+  if (backup == nullptr) throw destination.last_error();
+  for (;;) {
+    const int step = sqlite3_backup_step(backup, kPagesPerStep);
+    if (step == SQLITE_DONE) break;
+    if (step == SQLITE_OK) continue;
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
+      std::this_thread::sleep_for(kBusyPause);
+      continue;
+    }
+    sqlite3_backup_finish(backup);
+    throw destination.last_error();
+  }
+  if (sqlite3_backup_finish(backup) != SQLITE_OK) throw destination.last_error();
+}
+
+BackupResult<std::filesystem::path> choose_unique_backup_filename(const std::filesystem::path& backups_directory,
+                                                                  const BackupManifest& manifest) {
+  const std::string stem = fmt::format("Tolvane-{}-{}", manifest.created_at_unix_ms, manifest.archive_id.substr(0, 8));
+  for (int counter = 0; counter <= kMostNameCounters; ++counter) {
+    const std::string name =
+        counter == 0 ? fmt::format("{}.tolvane-backup", stem) : fmt::format("{}-{}.tolvane-backup", stem, counter);
+    std::filesystem::path candidate = backups_directory / name;
+    // Taken when its metadata can be read, whatever it is.
+    struct stat metadata {};
+    if (::lstat(candidate.c_str(), &metadata) != 0) return candidate;
+  }
+  return invalid_archive("could not choose a unique backup filename");
+}
+
+BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& paths, BackupKind kind,
+                                                 unsigned compression_threads) {
+  const auto started_at = repository::now_unix_ms_system();
+  if (!started_at) return Unexpected(started_at.error());
+  auto created = write_and_publish(paths, kind, compression_threads);
+  if (!created) {
+    record_failed_backup(paths.database_file, kind, created.error().technical_text(), *started_at);
+    return created;
+  }
+  auto history_id = record_completed_backup(paths.database_file, *created);
+  if (!history_id) return Unexpected(std::move(history_id).error());
+  created->history_id = *history_id;
+  return created;
+}
+
+BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind) {
+  auto lock = acquire_backup_operation_lock(paths.data_directory);
+  if (!lock) return Unexpected(std::move(lock).error());
+  auto created = write_backup_archive(paths, kind);
+  if (created && kind == BackupKind::automatic) {
+    if (auto pruned = prune_automatic_backups(paths, *created->history_id); !pruned)
+      runtime::log_for("tolvane_lib::runtime")->warn("backup retention failed: {}", pruned.error().technical_text());
+  }
+  return created;
+}
+
+}  // namespace tolvane::backup

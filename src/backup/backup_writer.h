@@ -1,0 +1,54 @@
+#pragma once
+// The one routine that makes a backup: a consistent copy of the live shop
+// database (SQLite's online backup), its settings snapshot and every file of
+// the attachments folder, written into a staged ZIP archive, proven by
+// reading every entry back, then published under a unique name in the
+// backups folder (never replacing a file) and recorded in the history.
+//
+//   auto created = run_backup_under_lock(paths, BackupKind::manual);
+//   if (!created) log(created.error().technical_text());
+//   created->path;        // backups/Tolvane-1718000000000-3fa2c91d.tolvane-backup
+//   created->history_id;  // the completed backup_history row
+//
+// The live database and attachments are only read. Whatever fails, no file
+// appears under an archive name unless it is complete and verified, the
+// staging folder and the staged archive are removed, and one failed history
+// row records the error. Blocking: run it on a worker, never on the event
+// loop.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "backup/backup_created.h"
+#include "backup/backup_error.h"
+#include "backup/manifest.h"
+#include "backup/payload_writer.h"
+#include "database/sqlite.h"
+#include "runtime/state.h"
+
+namespace tolvane::backup {
+
+// Takes the backup operation lock in the data directory, writes one archive
+// of `kind` and releases the lock. A held lock is OperationInProgress and
+// writes nothing, no history row either. After a completed automatic backup
+// the automatic archives beyond the retention setting are removed; a failure
+// there is logged and does not fail the backup.
+[[nodiscard]] BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind);
+
+// Writes one archive of `kind`; the caller holds the backup operation lock.
+// `compression_threads` deflate the payload.
+[[nodiscard]] BackupResult<BackupCreated> write_backup_archive(
+    const runtime::BackupPaths& paths, BackupKind kind, unsigned compression_threads = default_compression_threads());
+
+// Copies the main database of `source` into `destination` with SQLite's
+// online backup, 128 pages per step, pausing 10 ms when more is to do or the
+// source is busy; other connections may write meanwhile.
+void copy_database_online_backup(database::Connection& source, database::Connection& destination);
+
+// The first free name "Tolvane-{created}-{first 8 of archive id}.tolvane-backup",
+// then with "-1" to "-9999" before the extension; InvalidArchive "could not
+// choose a unique backup filename" when all are taken.
+[[nodiscard]] BackupResult<std::filesystem::path> choose_unique_backup_filename(
+    const std::filesystem::path& backups_directory, const BackupManifest& manifest);
+
+}  // namespace tolvane::backup

@@ -1,0 +1,203 @@
+#include "backup/live_data_swap.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+#include "backup/settings_snapshot.h"
+#include "backup/temporary_path.h"
+#include "database/connection.h"
+#include "database/migrations.h"
+#include "util/text.h"
+
+namespace tolvane::backup {
+namespace {
+
+constexpr std::array<std::string_view, 2> kSidecarSuffixes = {"-wal", "-shm"};
+
+std::filesystem::path sidecar_path(const std::filesystem::path& database, std::string_view suffix) {
+  std::filesystem::path sidecar = database;
+  sidecar += std::string(suffix);
+  return sidecar;
+}
+
+std::filesystem::path rollback_entry_path(const RestoreRollback& rollback, std::string_view name) {
+  if (!rollback.rollback_folder) throw std::logic_error("rollback directory exists until commit");
+  return *rollback.rollback_folder / std::string(name);
+}
+
+// The name a sidecar of the previous database has in the rollback folder.
+std::string_view set_aside_name(std::string_view suffix) { return suffix.substr(1); }
+
+// A move of the swap or of its undoing; its failure is Io with `context`.
+BackupResult<void> move(FileSystem& files, const std::filesystem::path& from, const std::filesystem::path& to,
+                        const char* context, const std::filesystem::path& reported) {
+  if (const std::error_code error = files.rename(from, to)) return io_failure(context, reported, error);
+  return {};
+}
+
+// The record's life: when it ends uncommitted, the moves still recorded are
+// undone once more, and the rollback folder goes unless that failed too.
+class RollbackRecord {
+ public:
+  RollbackRecord(RestoreRollback record, FileSystem& files) : record_(std::move(record)), files_(files) {}
+  RollbackRecord(const RollbackRecord&) = delete;
+  RollbackRecord& operator=(const RollbackRecord&) = delete;
+  ~RollbackRecord() {
+    if (!record_.committed && record_.rollback_folder && !rollback_failed_restore(record_, files_)) return;
+    if (record_.rollback_folder) (void)files_.remove_all(*record_.rollback_folder);
+  }
+  RestoreRollback& operator*() { return record_; }
+  RestoreRollback* operator->() { return &record_; }
+
+ private:
+  RestoreRollback record_;
+  FileSystem& files_;
+};
+
+// The installed database opens, needs no generation and passes the checks.
+database::DatabaseResult<void> validate_installed_database(const std::filesystem::path& database) {
+  auto opened = database::open_and_migrate_database(database);
+  if (!opened) return Unexpected(opened.error());
+  return database::verify_database_integrity(opened->path);
+}
+
+BackupResult<void> checkpoint_live_database(const std::filesystem::path& database) {
+  try {
+    auto connection = database::open_plain_connection(
+        database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX);
+    connection.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+    return {};
+  } catch (const database::SqliteError& error) {
+    return Unexpected(sqlite_backup_error(error));
+  }
+}
+
+// The moves of steps 5 to 9, each recorded as soon as it has happened.
+BackupResult<void> move_data(RestoreRollback& record, FileSystem& files) {
+  if (auto moved = move(files, record.live_database, rollback_entry_path(record, "tolvane.sqlite3"),
+                        "moving live database into rollback staging", record.live_database);
+      !moved)
+    return moved;
+  record.database_moved = true;
+  for (const std::string_view suffix : kSidecarSuffixes) {
+    const std::filesystem::path sidecar = sidecar_path(record.live_database, suffix);
+    if (!files.exists(sidecar)) continue;
+    if (auto moved = move(files, sidecar, rollback_entry_path(record, set_aside_name(suffix)), "staging SQLite sidecar",
+                          sidecar);
+        !moved)
+      return moved;
+  }
+  if (files.exists(record.live_attachments)) {
+    if (auto moved = move(files, record.live_attachments, rollback_entry_path(record, "attachments"),
+                          "moving live attachments into rollback staging", record.live_attachments);
+        !moved)
+      return moved;
+    record.attachments_moved = true;
+  }
+  if (auto moved = move(files, record.staged_database, record.live_database, "installing restored database",
+                        record.live_database);
+      !moved)
+    return moved;
+  record.database_installed = true;
+  if (auto moved = move(files, record.staged_attachments, record.live_attachments, "installing restored attachments",
+                        record.live_attachments);
+      !moved)
+    return moved;
+  record.attachments_installed = true;
+  return {};
+}
+
+}  // namespace
+
+BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem& files) {
+  if (rollback.committed) return {};
+  const bool restored_database_was_installed = rollback.database_installed;
+  if (rollback.attachments_installed) {
+    if (files.exists(rollback.live_attachments)) {
+      if (auto moved = move(files, rollback.live_attachments, rollback_entry_path(rollback, "failed-new-attachments"),
+                            "removing failed restored attachments", rollback.live_attachments);
+          !moved)
+        return moved;
+    }
+    rollback.attachments_installed = false;
+  }
+  if (rollback.database_installed) {
+    if (files.exists(rollback.live_database)) {
+      if (auto moved = move(files, rollback.live_database, rollback_entry_path(rollback, "failed-new-database.sqlite3"),
+                            "removing failed restored database", rollback.live_database);
+          !moved)
+        return moved;
+    }
+    rollback.database_installed = false;
+  }
+  if (restored_database_was_installed) {
+    for (const std::string_view suffix : kSidecarSuffixes) {
+      const std::filesystem::path sidecar = sidecar_path(rollback.live_database, suffix);
+      if (!files.exists(sidecar)) continue;
+      if (const std::error_code error = files.remove_file(sidecar))
+        return io_failure("removing failed SQLite sidecar", sidecar, error);
+    }
+  }
+  if (rollback.database_moved) {
+    if (auto moved = move(files, rollback_entry_path(rollback, "tolvane.sqlite3"), rollback.live_database,
+                          "restoring original database after failure", rollback.live_database);
+        !moved)
+      return moved;
+    rollback.database_moved = false;
+  }
+  for (const std::string_view suffix : kSidecarSuffixes) {
+    const std::filesystem::path set_aside = rollback_entry_path(rollback, set_aside_name(suffix));
+    if (!files.exists(set_aside)) continue;
+    if (auto moved = move(files, set_aside, sidecar_path(rollback.live_database, suffix),
+                          "restoring original SQLite sidecar", set_aside);
+        !moved)
+      return moved;
+  }
+  if (rollback.attachments_moved) {
+    if (auto moved = move(files, rollback_entry_path(rollback, "attachments"), rollback.live_attachments,
+                          "restoring original attachments after failure", rollback.live_attachments);
+        !moved)
+      return moved;
+    rollback.attachments_moved = false;
+  }
+  return {};
+}
+
+BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
+                                         const std::filesystem::path& staged_database,
+                                         const std::filesystem::path& staged_attachments, FileSystem& files) {
+  if (!files.is_regular_file(paths.database_path))
+    return backup_failure(BackupErrorKind::InvalidArchive,
+                          "live database is missing: " + path_text(paths.database_path));
+  if (auto checkpointed = checkpoint_live_database(paths.database_path); !checkpointed) return checkpointed;
+
+  const std::filesystem::path folder = paths.data_directory / (kRollbackFolderPrefix + random_suffix());
+  if (const std::error_code error = files.create_directory(folder))
+    return io_failure("creating restore rollback directory", paths.data_directory, error);
+  RollbackRecord record(
+      RestoreRollback{paths.database_path, paths.attachments_directory, staged_database, staged_attachments, folder},
+      files);
+
+  if (auto moved = move_data(*record, files); !moved) {
+    auto rolled_back = rollback_failed_restore(*record, files);
+    if (rolled_back) return moved;
+    return backup_failure(BackupErrorKind::RollbackFailed,
+                          fmt::format("original error: {}; rollback error: {}", moved.error().technical_text(),
+                                      rolled_back.error().technical_text()));
+  }
+  if (auto valid = validate_installed_database(paths.database_path); !valid) {
+    auto rolled_back = rollback_failed_restore(*record, files);
+    if (rolled_back) return backup_failure(BackupErrorKind::Database, valid.error().technical_text());
+    return backup_failure(BackupErrorKind::RollbackFailed,
+                          fmt::format("installed database validation failed: {}; rollback error: {}",
+                                      valid.error().technical_text(), rolled_back.error().technical_text()));
+  }
+  record->committed = true;
+  return {};
+}
+
+}  // namespace tolvane::backup

@@ -1,0 +1,57 @@
+#pragma once
+// The last risky stage of a restore: the staged database and attachments
+// folder take the place of the live ones. The live data is moved aside into a
+// rollback folder, the staged data is moved into place and the installed
+// database is validated; a RestoreRollback remembers every move, and when a
+// later step fails exactly those moves are undone, so that the shop is left
+// with the data it had. Only a validated swap is committed; then the data set
+// aside is deleted (the safety backup written just before still holds it).
+//
+//   auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments);
+//   if (!swapped) ...  // the previous data is back in place, or RollbackFailed
+//
+// Every move is one rename inside the data directory. The caller holds the
+// backup operation lock and keeps every other connection to the live database
+// away meanwhile (database/live_data_gate.h).
+
+#include <filesystem>
+#include <optional>
+
+#include "backup/backup_error.h"
+#include "backup/file_system.h"
+#include "runtime/state.h"
+
+namespace tolvane::backup {
+
+inline constexpr const char* kRollbackFolderPrefix = ".tolvane-restore-rollback-";
+
+// The moves of one swap, for undoing them.
+struct RestoreRollback {
+  std::filesystem::path live_database;
+  std::filesystem::path live_attachments;
+  std::filesystem::path staged_database;
+  std::filesystem::path staged_attachments;
+  std::optional<std::filesystem::path> rollback_folder;  // until commit
+  bool database_moved = false;
+  bool attachments_moved = false;
+  bool database_installed = false;
+  bool attachments_installed = false;
+  bool committed = false;
+};
+
+// Undoes the moves whose flags are set, installs first, database before
+// attachments, clearing each flag once its move is undone; nothing when
+// committed. The first failure is returned (always Io) and stops the pass.
+[[nodiscard]] BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem& files);
+
+// Replaces the live database and attachments of `paths` with the staged ones
+// (see the definition for every step, its error and its rollback). On
+// failure the previous data is back in place and the step's error returned,
+// or, when undoing failed too, RollbackFailed with both texts, and the
+// rollback folder is kept with the data not yet moved back.
+[[nodiscard]] BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
+                                                       const std::filesystem::path& staged_database,
+                                                       const std::filesystem::path& staged_attachments,
+                                                       FileSystem& files = real_file_system());
+
+}  // namespace tolvane::backup

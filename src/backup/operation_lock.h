@@ -1,0 +1,42 @@
+#pragma once
+// The backup operation lock: holding an exclusive lock on the file
+// ".tolvane-backup.lock" in the data directory is the right to run a backup
+// or a restore. A second backup or restore, on another thread of this
+// process or in another process, fails at once with OperationInProgress.
+//
+//   auto lock = acquire_backup_operation_lock(paths.data_directory);
+//   if (!lock) return Unexpected(lock.error());
+//   ... the backup ...
+//   // released when `lock` ends; the system releases it too if the process dies
+//
+// The file is created when missing and never truncated or deleted.
+
+#include <filesystem>
+
+#include "backup/backup_error.h"
+#include "util/file_descriptor.h"
+
+namespace tolvane::backup {
+
+inline constexpr const char* kBackupLockFileName = ".tolvane-backup.lock";
+
+class BackupOperationLock {
+ public:
+  BackupOperationLock(BackupOperationLock&&) noexcept = default;
+  BackupOperationLock& operator=(BackupOperationLock&&) noexcept = default;
+  // Unlocks and closes, ignoring failures.
+  ~BackupOperationLock();
+
+ private:
+  friend BackupResult<BackupOperationLock> acquire_backup_operation_lock(const std::filesystem::path&);
+  explicit BackupOperationLock(FileDescriptor file) : file_(std::move(file)) {}
+  FileDescriptor file_;
+};
+
+// Opening the file fails as Io "opening backup operation lock"; a lock held
+// elsewhere is OperationInProgress; any other locking failure is Io "locking
+// backup operation". Never waits.
+[[nodiscard]] BackupResult<BackupOperationLock> acquire_backup_operation_lock(
+    const std::filesystem::path& data_directory);
+
+}  // namespace tolvane::backup

@@ -1,0 +1,119 @@
+#include "backup/restore_job.h"
+
+#include <chrono>
+
+#include "backup/archive_verification.h"
+#include "backup/backup_history.h"
+#include "backup/backup_writer.h"
+#include "backup/live_data_swap.h"
+#include "backup/operation_lock.h"
+#include "backup/payload_writer.h"
+#include "backup/restore_staging.h"
+#include "backup/settings_snapshot_check.h"
+#include "database/connection.h"
+#include "database/live_data_gate.h"
+#include "database/migrations.h"
+#include "util/json.h"
+#include "util/utf8.h"
+
+namespace tolvane::backup {
+namespace {
+
+// How long the restore waits for changes, then connections, under way to end.
+constexpr std::chrono::seconds kGatePatience{30};
+
+Unexpected<BackupError> database_failure(std::string text) {
+  return backup_failure(BackupErrorKind::Database, std::move(text));
+}
+
+// Steps 3 to 8: the staged payload, examined and ready to go live.
+BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive_path, const BackupManifest& manifest,
+                                            const runtime::BackupPaths& paths) {
+  auto staged = extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads());
+  if (!staged) return Unexpected(std::move(staged).error());
+  auto inspection = database::inspect_database_file(staged->database, manifest.schema_version);
+  if (!inspection) return Unexpected(std::move(inspection).error());
+  if (inspection->application_id != manifest.sqlite_application_id)
+    return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");
+  if (auto checked = check_restoration_settings(staged->database, manifest.files, staged->folder.path()); !checked)
+    return Unexpected(std::move(checked).error());
+  if (auto checked = verify_staged_attachments(staged->database, manifest.files, staged->attachments); !checked)
+    return Unexpected(std::move(checked).error());
+  auto migrated = database::open_and_migrate_database(staged->database);
+  if (!migrated) return database_failure(migrated.error().technical_text());
+  if (auto verified = database::verify_database_integrity(staged->database); !verified)
+    return database_failure(verified.error().technical_text());
+  if (auto checkpointed = checkpoint_staged_database(staged->database); !checkpointed)
+    return Unexpected(std::move(checkpointed).error());
+  return staged;
+}
+
+// Steps 10 and 11, with the live data gate held: the safety backup, then the swap.
+BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths, const StagedPayload& staged,
+                                              FileSystem& files) {
+  auto& gate = database::LiveDataGate::instance();
+  auto writes = gate.hold_writes(paths.database_file, kGatePatience);
+  if (!writes) return database_failure("changes to the shop data did not finish; nothing was replaced");
+  auto safety = write_backup_archive(paths, BackupKind::pre_restore);
+  if (!safety) return safety;
+  auto connections = gate.hold_connections(paths.database_file, kGatePatience);
+  if (!connections) return database_failure("the shop database stayed in use; nothing was replaced");
+  if (auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments, files); !swapped)
+    return Unexpected(std::move(swapped).error());
+  return safety;
+}
+
+std::string restore_metadata_json(const std::filesystem::path& archive_path, const BackupManifest& restored,
+                                  const BackupManifest& safety) {
+  const std::string name = archive_path.filename().native();
+  Json source_filename = name.empty() || !is_well_formed_utf8(name) ? Json(nullptr) : Json(name);
+  return Json{{"archive_id", restored.archive_id},
+              {"safety_archive_id", safety.archive_id},
+              {"source_filename", std::move(source_filename)}}
+      .dump();
+}
+
+}  // namespace
+
+database::DatabaseResult<void> record_restore_audit(const std::filesystem::path& database_file,
+                                                    std::string_view archive_id, std::string_view metadata_json) {
+  auto connection = database::open_connection(database_file);
+  if (!connection) return Unexpected(connection.error());
+  return database::returning_sqlite_errors([&]() -> database::DatabaseResult<void> {
+    database::Transaction transaction(*connection);
+    connection
+        ->prepare(
+            "INSERT INTO audit_log (action, entity_type, entity_public_id, summary, metadata_json) "
+            "VALUES ('backup.restored', 'backup', ?1, 'Tolvane backup restored', ?2)")
+        .bind_all(archive_id, metadata_json)
+        .run();
+    transaction.commit();
+    return {};
+  });
+}
+
+BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& paths,
+                                                    const std::filesystem::path& archive_path, FileSystem& files) {
+  auto lock = acquire_backup_operation_lock(paths.data_directory);
+  if (!lock) return Unexpected(std::move(lock).error());
+  BackupManifest manifest;
+  {
+    auto verified = open_verified_backup_archive(archive_path);
+    if (!verified) return Unexpected(std::move(verified).error());
+    manifest = std::move(verified->manifest);
+  }
+  auto staged = stage_and_check(archive_path, manifest, paths);
+  if (!staged) return Unexpected(std::move(staged).error());
+  auto safety = replace_live_data(paths, *staged, files);
+  if (!safety) return Unexpected(std::move(safety).error());
+
+  // The restore has succeeded; what follows only records it.
+  safety->history_id.reset();
+  if (auto history_id = record_completed_backup(paths.database_file, *safety)) safety->history_id = *history_id;
+  const bool audited = static_cast<bool>(record_restore_audit(
+      paths.database_file, manifest.archive_id, restore_metadata_json(archive_path, manifest, safety->manifest)));
+  const bool history_recorded = safety->history_id.has_value() && audited;
+  return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded};
+}
+
+}  // namespace tolvane::backup

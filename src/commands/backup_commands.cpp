@@ -1,0 +1,158 @@
+#include "commands/backup_commands.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <array>
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include "backup/backup_writer.h"
+#include "commands/repository_command.h"
+#include "runtime/logging.h"
+
+namespace tolvane::commands {
+namespace {
+
+using backup::BackupError;
+using backup::BackupErrorKind;
+
+constexpr std::uint32_t kDefaultHistoryRows = 100;
+
+// A path as JSON text; a path that is not UTF-8 makes the answer fail.
+Json path_json(const std::filesystem::path& path) {
+  Json text(path.native());
+  (void)text.dump();  // throws the JSON writer's error for text that is not UTF-8
+  return text;
+}
+
+template <typename T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+backup::BackupKind decode_kind(const CommandArguments& arguments) {
+  const auto text = arguments.optional_text("kind");
+  if (!text) return backup::BackupKind::manual;
+  if (const auto kind = backup::parse_backup_kind_text(*text)) return *kind;
+  arguments.refuse("kind", fmt::format("unknown variant `{}`, expected one of `manual`, `automatic`, `pre_import`, "
+                                       "`pre_migration`, `pre_restore`",
+                                       *text));
+}
+
+std::uint32_t decode_limit(const CommandArguments& arguments) {
+  const auto limit = arguments.optional_whole("limit");
+  if (!limit) return kDefaultHistoryRows;
+  if (*limit < 0 || *limit > std::numeric_limits<std::uint32_t>::max())
+    arguments.refuse("limit", "invalid value: expected u32");
+  return static_cast<std::uint32_t>(*limit);
+}
+
+// Runs a command's blocking job; a job that cannot complete at all is logged
+// as not joined and answered with `sentence`.
+template <typename Job>
+CommandReply run_joined(const char* what, const char* sentence, Job&& job) {
+  try {
+    return job();
+  } catch (const std::exception& error) {
+    runtime::log_for("tolvane_lib::runtime")->error("{} could not be joined: {}", what, error.what());
+  } catch (...) {
+    runtime::log_for("tolvane_lib::runtime")->error("{} could not be joined: unknown failure", what);
+  }
+  return CommandReply::failure(sentence);
+}
+
+}  // namespace
+
+std::string backup_error_user_message(const BackupError& error) {
+  runtime::log_for("tolvane_lib::runtime")->error("backup operation failed: {}", error.technical_text());
+  switch (error.kind) {
+    case BackupErrorKind::OperationInProgress:
+      return "Another backup or restore is already running. Please wait and try again.";
+    case BackupErrorKind::InvalidArchive:
+    case BackupErrorKind::UnsafePath:
+      return fmt::format("That file is not a safe Tolvane backup: {}", error.detail);
+    case BackupErrorKind::UnsupportedFormatVersion:
+    case BackupErrorKind::UnsupportedSchemaVersion:
+      return fmt::format("This Tolvane backup is not compatible with this version. {}", error.technical_text());
+    case BackupErrorKind::ChecksumMismatch:
+    case BackupErrorKind::MissingAttachment:
+    case BackupErrorKind::AttachmentMetadataMismatch:
+      return "The backup failed its integrity check. The current shop data was not changed.";
+    case BackupErrorKind::RollbackFailed:
+      return "Tolvane could not finish restoring or completely roll back. Stop using the data and contact support; "
+             "the safety backup remains available.";
+    default:
+      return "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs "
+             "folder for technical details.";
+  }
+}
+
+Json serialize_backup_created(const backup::BackupCreated& created) {
+  return Json{{"path", path_json(created.path)},
+              {"archive_sha256", created.archive_sha256},
+              {"archive_size_bytes", created.archive_size_bytes},
+              {"history_id", optional_json(created.history_id)},
+              {"manifest", backup::backup_manifest_to_json(created.manifest)}};
+}
+
+Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry) {
+  return Json{{"id", entry.id},
+              {"kind", backup::backup_kind_text(entry.kind)},
+              {"status", entry.status},
+              {"archive_path", entry.archive_path ? path_json(*entry.archive_path) : Json(nullptr)},
+              {"archive_size_bytes", optional_json(entry.archive_size_bytes)},
+              {"sha256", optional_json(entry.sha256)},
+              {"schema_version", entry.schema_version},
+              {"started_at_unix_ms", entry.started_at_unix_ms},
+              {"completed_at_unix_ms", optional_json(entry.completed_at_unix_ms)},
+              {"failure_message", entry.failure_message}};
+}
+
+Json serialize_restore_outcome(const backup::RestoreOutcome& outcome) {
+  return Json{{"restored_from", path_json(outcome.restored_from)},
+              {"restored_manifest", backup::backup_manifest_to_json(outcome.restored_manifest)},
+              {"safety_backup", serialize_backup_created(outcome.safety_backup)},
+              {"history_recorded", outcome.history_recorded}};
+}
+
+CommandJob prepare_create_backup(const CommandArguments& arguments) {
+  const backup::BackupKind kind = decode_kind(arguments);
+  return [paths = arguments.application()->backup, kind] {
+    return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
+      auto created = backup::run_backup_under_lock(paths, kind);
+      if (!created) return CommandReply::failure(backup_error_user_message(created.error()));
+      return CommandReply::success(serialize_backup_created(*created));
+    });
+  };
+}
+
+CommandJob prepare_list_backups(const CommandArguments& arguments) {
+  const std::uint32_t limit = decode_limit(arguments);
+  return [paths = arguments.application()->backup, limit] {
+    return run_joined("backup history task", "Tolvane could not load backup history. Please try again.", [&] {
+      auto entries = backup::list_backup_history(paths, limit);
+      if (!entries) return CommandReply::failure(backup_error_user_message(entries.error()));
+      Json rows = Json::array();
+      for (const auto& entry : *entries) rows.push_back(serialize_backup_history_entry(entry));
+      return CommandReply::success(std::move(rows));
+    });
+  };
+}
+
+CommandJob prepare_restore_backup(const CommandArguments& arguments) {
+  std::filesystem::path archive_path = arguments.required_text("archivePath");
+  return [application = arguments.application(), session = arguments.session(), archive_path] {
+    return run_joined("restore task", "Tolvane could not start the restore. The current shop data was not changed.",
+                      [&] {
+                        if (auto refused = staff_rule_refusal(application->database.path, *session, "data.manage"))
+                          return CommandReply::failure(std::move(*refused));
+                        auto outcome = backup::restore_backup_archive(application->backup, archive_path);
+                        if (!outcome) return CommandReply::failure(backup_error_user_message(outcome.error()));
+                        return CommandReply::success(serialize_restore_outcome(*outcome));
+                      });
+  };
+}
+
+}  // namespace tolvane::commands

@@ -1,0 +1,38 @@
+#pragma once
+// The backup commands the page invokes:
+//
+//   create_backup {kind?}       → BackupCreated        (kind "manual" when absent or null)
+//   list_backups {limit?}       → [BackupHistoryEntry]  (100 rows when absent or null)
+//   restore_backup {archivePath} → RestoreOutcome
+//
+// Asynchronous: prepared on the calling thread, run on the worker pool. The
+// answers are snake_case records whose optional keys are sent as null. A
+// failure is logged with its technical text and answered with one sentence
+// (backup_error_user_message). restore_backup replaces all of the shop's data,
+// so while the shop requires sign-in it needs a signed-in member with the
+// permission `data.manage`, like the other whole-data operations.
+
+#include <string>
+
+#include "backup/backup_created.h"
+#include "backup/backup_error.h"
+#include "backup/backup_history.h"
+#include "backup/restore_job.h"
+#include "commands/router.h"
+#include "util/json.h"
+
+namespace tolvane::commands {
+
+CommandJob prepare_create_backup(const CommandArguments& arguments);
+CommandJob prepare_list_backups(const CommandArguments& arguments);
+CommandJob prepare_restore_backup(const CommandArguments& arguments);
+
+// Logs the error's technical text (error level, `tolvane_lib::runtime`) and
+// answers the sentence for the user.
+[[nodiscard]] std::string backup_error_user_message(const backup::BackupError& error);
+
+[[nodiscard]] Json serialize_backup_created(const backup::BackupCreated& created);
+[[nodiscard]] Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry);
+[[nodiscard]] Json serialize_restore_outcome(const backup::RestoreOutcome& outcome);
+
+}  // namespace tolvane::commands

@@ -1,0 +1,105 @@
+#pragma once
+// The process-wide gate in front of the live shop database, which a restore
+// closes while it replaces the data.
+//
+// Ordinary work passes it without noticing: every repository change takes a
+// write pass (write_in_transaction does), every connection that
+// open_connection makes takes a connection pass for as long as it stays
+// open. A restore, from its safety backup until its swap has committed or
+// rolled back, holds the writes, so that no change lands after the safety
+// backup and vanishes with the replaced data; while it moves the files it also
+// holds the connections, so that no connection reads or writes a database
+// that is being moved aside (or creates an empty one where it stood).
+//
+//   // a change
+//   auto pass = LiveDataGate::instance().enter_write(database_file, std::chrono::seconds(5));
+//   if (!pass) return refuse("A restore is replacing the shop data ...");
+//
+//   // a restore
+//   auto writes = LiveDataGate::instance().hold_writes(database_file, std::chrono::seconds(30));
+//   ... safety backup ...
+//   auto connections = LiveDataGate::instance().hold_connections(database_file, std::chrono::seconds(30));
+//   ... swap ...  // both holds end with their objects
+//
+// Passes and holds are keyed by the database file's path. The thread that
+// holds the gate passes it freely, and a thread that already has a write pass
+// gets further ones at once, so nothing waits for itself. Any thread.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tolvane::database {
+
+class LiveDataGate {
+ public:
+  enum class Kind { write, connection };
+
+  // Held by ordinary work; lets the gate go when it ends.
+  class [[nodiscard]] Pass {
+   public:
+    Pass(Pass&& other) noexcept;
+    Pass& operator=(Pass&&) = delete;
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+    ~Pass();
+
+   private:
+    friend class LiveDataGate;
+    Pass(LiveDataGate* gate, std::string key, Kind kind, bool counted) noexcept
+        : gate_(gate), key_(std::move(key)), kind_(kind), counted_(counted) {}
+    LiveDataGate* gate_;
+    std::string key_;
+    Kind kind_;
+    bool counted_;  // false for the holder's own work and for nested write passes
+  };
+
+  // Held by a restore; opens the gate again when it ends.
+  class [[nodiscard]] Hold {
+   public:
+    Hold(Hold&& other) noexcept;
+    Hold& operator=(Hold&&) = delete;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold();
+
+   private:
+    friend class LiveDataGate;
+    Hold(LiveDataGate* gate, std::string key, Kind kind) noexcept : gate_(gate), key_(std::move(key)), kind_(kind) {}
+    LiveDataGate* gate_;
+    std::string key_;
+    Kind kind_;
+  };
+
+  static LiveDataGate& instance();
+
+  // Waits while a restore holds the writes to `database_file`, at most
+  // `patience`; none when the wait ran out.
+  [[nodiscard]] std::optional<Pass> enter_write(const std::filesystem::path& database_file,
+                                                std::chrono::milliseconds patience);
+  // Waits while a restore holds the connections to `database_file`.
+  [[nodiscard]] std::optional<Pass> enter_connection(const std::filesystem::path& database_file,
+                                                     std::chrono::milliseconds patience);
+
+  // Makes new writes wait, then waits for the writes under way to end, at
+  // most `patience`; none (and the gate open again) when they did not.
+  [[nodiscard]] std::optional<Hold> hold_writes(const std::filesystem::path& database_file,
+                                                std::chrono::milliseconds patience);
+  // The same for connections: new ones wait, open ones (other threads') must close.
+  [[nodiscard]] std::optional<Hold> hold_connections(const std::filesystem::path& database_file,
+                                                     std::chrono::milliseconds patience);
+
+ private:
+  LiveDataGate() = default;
+  struct State;
+  static std::map<std::string, State>& states();
+  std::optional<Pass> enter(const std::filesystem::path& database_file, Kind kind, std::chrono::milliseconds patience);
+  std::optional<Hold> hold(const std::filesystem::path& database_file, Kind kind, std::chrono::milliseconds patience);
+  void leave(const std::string& key, Kind kind, bool counted);
+  void release(const std::string& key, Kind kind);
+};
+
+}  // namespace tolvane::database

@@ -1,0 +1,98 @@
+#include "backup/backup_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "database/migrations.h"
+#include "util/sha256.h"
+
+namespace tolvane::backup::testing {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+FolderContents folder_contents(const std::filesystem::path& folder) {
+  FolderContents contents;
+  if (!std::filesystem::exists(folder)) return contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      contents[entry.path().lexically_relative(folder).string()] = sha256_hex_of_bytes(read_file(entry.path()));
+  return contents;
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ShopDirectory::ShopDirectory() {
+  const auto data = directory_ / "data";
+  paths_ = {data / "tolvane.sqlite3", data, data / "tolvane.sqlite3", data / "attachments", data / "backups"};
+  auto migrated = database::open_and_migrate_database(paths_.database_path);
+  if (!migrated) throw std::runtime_error(migrated.error().technical_text());
+  std::filesystem::create_directories(paths_.attachments_directory);
+  std::filesystem::create_directories(paths_.backup_directory);
+}
+
+database::Connection ShopDirectory::connect() const {
+  auto opened = database::open_connection(paths_.database_file);
+  if (!opened) throw std::runtime_error(opened.error().technical_text());
+  return std::move(*opened);
+}
+
+void ShopDirectory::add_attachment(const std::string& relative_path, std::string_view bytes, bool with_row) {
+  write_file(paths_.attachments_directory / relative_path, bytes);
+  if (!with_row) return;
+  auto connection = connect();
+  connection
+      .prepare("INSERT INTO attachments (relative_path, original_filename, byte_size, sha256) VALUES (?1, ?2, ?3, ?4)")
+      .bind_all(relative_path, std::filesystem::path(relative_path).filename().string(),
+                static_cast<std::int64_t>(bytes.size()), sha256_hex_of_bytes(bytes))
+      .run();
+}
+
+void ShopDirectory::add_client(const std::string& first_name) {
+  auto connection = connect();
+  connection.prepare("INSERT INTO clients (first_name, last_name) VALUES (?1, 'Tester')").bind_all(first_name).run();
+}
+
+std::vector<std::string> ShopDirectory::client_names() const {
+  auto connection = connect();
+  auto query = connection.prepare("SELECT first_name FROM clients ORDER BY id");
+  std::vector<std::string> names;
+  while (query.step()) names.push_back(query.column_text(0));
+  return names;
+}
+
+void ShopDirectory::store_setting(const std::string& key, const std::string& value_json) {
+  auto connection = connect();
+  connection
+      .prepare(
+          "INSERT INTO settings (key, setting_group, value_json) VALUES (?1, 'application', ?2) "
+          "ON CONFLICT(key) DO UPDATE SET value_json = excluded.value_json")
+      .bind_all(key, value_json)
+      .run();
+}
+
+FolderContents ShopDirectory::live_data() const {
+  {
+    auto connection = connect();
+    connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  FolderContents contents = folder_contents(paths_.attachments_directory);
+  contents["tolvane.sqlite3"] = sha256_hex_of_bytes(read_file(paths_.database_path));
+  return contents;
+}
+
+}  // namespace tolvane::backup::testing

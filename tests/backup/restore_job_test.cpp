@@ -1,0 +1,494 @@
+#include "backup/restore_job.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+
+#include "backup/archive_builder.h"
+#include "backup/backup_fixture.h"
+#include "backup/backup_writer.h"
+#include "backup/operation_lock.h"
+#include "backup/raw_zip.h"
+#include "commands/backup_commands.h"
+#include "database/migrations.h"
+#include "database/schema.h"
+#include "util/json.h"
+#include "util/sha256.h"
+
+namespace tolvane::backup {
+namespace {
+
+using testing::ArchiveEntry;
+using testing::names_in;
+
+class RestoreJobTest : public testing::BackupFixture {
+ public:
+  // A backup of the shop as it is now, moved out of the backups folder.
+  std::filesystem::path back_up_to(const std::string& name) {
+    auto created = run_backup_under_lock(paths_, BackupKind::manual);
+    EXPECT_TRUE(created) << created.error().technical_text();
+    const std::filesystem::path archive = directory_ / name;
+    std::filesystem::rename(created->path, archive);
+    return archive;
+  }
+
+  std::int64_t count(const std::string& sql) const { return connect().query_int64(sql); }
+};
+
+TEST_F(RestoreJobTest, ARoundTripBringsBackExactlyTheBackedUpState) {
+  add_client("Maple");
+  add_attachment("pet/1/rex.jpg", "rex before");
+  add_attachment("pet/2/nested/deep/file.pdf", "a nested document");
+  store_setting("backups.schedule", "\"on_exit\"");
+  const std::filesystem::path archive = back_up_to("shop.tolvane-backup");
+  const auto attachments_backed_up = testing::folder_contents(paths_.attachments_directory);
+
+  add_client("Juniper");
+  add_attachment("pet/3/later.jpg", "added after the backup");
+  testing::write_file(paths_.attachments_directory / "pet/1/rex.jpg", "rex changed");
+  connect()
+      .prepare("UPDATE attachments SET byte_size = 11, sha256 = ?1 WHERE relative_path = 'pet/1/rex.jpg'")
+      .bind_all(sha256_hex_of_bytes("rex changed"))
+      .run();
+  store_setting("backups.schedule", "\"daily\"");
+
+  auto outcome = restore_backup_archive(paths_, archive);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+
+  EXPECT_EQ(client_names(), std::vector<std::string>{"Maple"});
+  EXPECT_EQ(testing::folder_contents(paths_.attachments_directory), attachments_backed_up);
+  auto schedule = connect().prepare("SELECT value_json FROM settings WHERE key = 'backups.schedule'");
+  ASSERT_TRUE(schedule.step());
+  EXPECT_EQ(schedule.column_text(0), "\"on_exit\"");
+
+  EXPECT_EQ(outcome->restored_from, archive);
+  EXPECT_EQ(outcome->restored_manifest.files.size(), 4u);
+  EXPECT_TRUE(outcome->history_recorded);
+  // The safety backup holds the replaced data and is listed in the restored history.
+  ASSERT_TRUE(outcome->safety_backup.history_id);
+  EXPECT_EQ(outcome->safety_backup.manifest.kind, BackupKind::pre_restore);
+  EXPECT_TRUE(std::filesystem::exists(outcome->safety_backup.path));
+  auto safety_entries = testing::read_archive_entries(outcome->safety_backup.path);
+  EXPECT_EQ(testing::entry_named(safety_entries, "attachments/pet/3/later.jpg").content, "added after the backup");
+  // The restored history is the archived one (taken before the archive's own
+  // row was written) with the safety backup added.
+  auto history = connect().prepare("SELECT id, backup_type, status, archive_relative_path FROM backup_history");
+  std::vector<std::string> rows;
+  while (history.step())
+    rows.push_back(history.column_text(1) + " " + history.column_text(2) + " " + history.column_text(3));
+  EXPECT_EQ(rows, std::vector<std::string>{"pre_restore completed " + outcome->safety_backup.path.filename().string()});
+
+  // The audit log ends with the one restore row and its three keys.
+  auto audit = connect().prepare(
+      "SELECT action, entity_type, entity_public_id, summary, metadata_json, staff_id, entity_id FROM audit_log "
+      "ORDER BY id DESC LIMIT 1");
+  ASSERT_TRUE(audit.step());
+  EXPECT_EQ(audit.column_text(0), "backup.restored");
+  EXPECT_EQ(audit.column_text(1), "backup");
+  EXPECT_EQ(audit.column_text(2), outcome->restored_manifest.archive_id);
+  EXPECT_EQ(audit.column_text(3), "Tolvane backup restored");
+  EXPECT_EQ(audit.column_text(4), Json({{"archive_id", outcome->restored_manifest.archive_id},
+                                        {"safety_archive_id", outcome->safety_backup.manifest.archive_id},
+                                        {"source_filename", "shop.tolvane-backup"}})
+                                      .dump());
+  EXPECT_TRUE(audit.column_is_null(5));
+  EXPECT_TRUE(audit.column_is_null(6));
+
+  // No staging or rollback folder stays behind.
+  for (const auto& name : names_in(paths_.data_directory)) EXPECT_FALSE(name.starts_with(".tolvane-restore")) << name;
+  EXPECT_TRUE(database::verify_database_integrity(paths_.database_path));
+}
+
+TEST_F(RestoreJobTest, ARestoreWhileAnotherJobRunsIsRefusedAtOnce) {
+  const std::filesystem::path archive = back_up_to("shop.tolvane-backup");
+  auto held = acquire_backup_operation_lock(paths_.data_directory);
+  ASSERT_TRUE(held);
+  const auto data_names = names_in(paths_.data_directory);
+  auto refused = restore_backup_archive(paths_, archive);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, BackupErrorKind::OperationInProgress);
+  EXPECT_EQ(names_in(paths_.data_directory), data_names) << "no staging folder";
+}
+
+TEST_F(RestoreJobTest, AnArchiveOfAnOlderGenerationIsMigratedBeforeItGoesLive) {
+  // A shop still on generation 4, backed up as it is.
+  testing::ShopDirectory older;
+  std::filesystem::remove(older.paths_.database_path);
+  {
+    auto connection = database::open_connection(older.paths_.database_path);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(database::apply_migrations(*connection, database::migration_table().first(4)));
+  }
+  older.add_client("From generation four");
+  auto created = run_backup_under_lock(older.paths_, BackupKind::manual);
+  ASSERT_TRUE(created) << created.error().technical_text();
+  EXPECT_EQ(created->manifest.schema_version, 4);
+
+  auto outcome = restore_backup_archive(paths_, created->path);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_EQ(client_names(), std::vector<std::string>{"From generation four"});
+  EXPECT_EQ(count("PRAGMA user_version"), database::kNewestSchemaVersion);
+}
+
+TEST_F(RestoreJobTest, WhatFailsToBeRecordedAfterTheSwapOnlyClearsHistoryRecorded) {
+  // Triggers carried in the archived database refuse the two records.
+  connect().exec(
+      "CREATE TRIGGER refuse_restore_audit BEFORE INSERT ON audit_log WHEN NEW.action = 'backup.restored' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TRIGGER refuse_safety_row BEFORE INSERT ON backup_history WHEN NEW.backup_type = 'pre_restore' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  add_client("Archived");
+  const std::filesystem::path archive = back_up_to("shop.tolvane-backup");
+  connect().exec("DROP TRIGGER refuse_safety_row");
+
+  auto outcome = restore_backup_archive(paths_, archive);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_FALSE(outcome->history_recorded);
+  EXPECT_FALSE(outcome->safety_backup.history_id);
+  EXPECT_EQ(client_names(), std::vector<std::string>{"Archived"});
+  EXPECT_EQ(count("SELECT count(*) FROM audit_log WHERE action = 'backup.restored'"), 0);
+}
+
+TEST_F(RestoreJobTest, ASourceNameThatIsNotUnicodeIsRecordedAsNull) {
+  const std::filesystem::path archive = directory_ / "shop-\xff.tolvane-backup";
+  std::filesystem::rename(back_up_to("shop.tolvane-backup"), archive);
+  auto outcome = restore_backup_archive(paths_, archive);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_TRUE(outcome->history_recorded);
+  auto metadata = connect().prepare("SELECT metadata_json FROM audit_log WHERE action = 'backup.restored'");
+  ASSERT_TRUE(metadata.step());
+  EXPECT_EQ(Json::parse(metadata.column_text(0))["source_filename"], nullptr);
+}
+
+constexpr const char* kIntegrity = "The backup failed its integrity check. The current shop data was not changed.";
+constexpr const char* kGeneric =
+    "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder for "
+    "technical details.";
+
+std::string not_safe(const std::string& detail) { return "That file is not a safe Tolvane backup: " + detail; }
+
+// Sets an entry's content and keeps the manifest (and its checksum) in step.
+void set_consistently(std::vector<ArchiveEntry>& entries, BackupManifest& manifest, const std::string& name,
+                      const std::string& content) {
+  testing::entry_named(entries, name).content = content;
+  for (auto& file : manifest.files)
+    if (file.path == name) {
+      file.size_bytes = content.size();
+      file.sha256 = sha256_hex_of_bytes(content);
+    }
+  testing::replace_manifest(entries, manifest);
+}
+
+struct HostileCase {
+  const char* what;
+  // Writes the hostile archive at `path`, from the good archive's entries,
+  // manifest and bytes.
+  std::function<void(const std::filesystem::path& path, std::vector<ArchiveEntry> entries, BackupManifest manifest,
+                     std::string bytes)>
+      make;
+  std::vector<BackupErrorKind> kinds;  // a damaged stream may end before or after its CRC is checked
+  std::string technical_text_contains;
+  std::string sentence;
+};
+
+const std::vector<BackupErrorKind> kDamagedStream = {BackupErrorKind::Io, BackupErrorKind::EntryTooLarge};
+
+// Flips one bit in the middle of the compressed data of entry `index`.
+std::string with_flipped_byte(std::string bytes, std::size_t index) {
+  const auto entry = testing::parse_raw_zip(bytes).entries.at(index);
+  bytes[entry.data_offset + entry.compressed_size / 2] ^= 0x01;
+  return bytes;
+}
+
+TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
+  add_client("Maple");
+  // Varied bytes: in a run of one byte a flipped bit can decode to the same run.
+  std::string photo;
+  for (std::uint32_t i = 0; photo.size() < 50'000; i = i * 1103515245u + 12345u)
+    photo.push_back(static_cast<char>(i >> 16));
+  add_attachment("pet/a.jpg", photo);
+  add_attachment("pet/b.txt", "bee");
+  const std::filesystem::path good = back_up_to("good.tolvane-backup");
+  auto good_entries = testing::read_archive_entries(good);
+  const auto good_manifest = *parse_backup_manifest(testing::entry_named(good_entries, "manifest.json").content);
+  const std::string good_bytes = testing::read_file(good);
+
+  using Entries = std::vector<ArchiveEntry>;
+  const auto rewrite = [](auto edit) {
+    return [edit](const std::filesystem::path& path, Entries entries, BackupManifest manifest, std::string) {
+      edit(entries, manifest);
+      testing::write_archive(path, entries);
+    };
+  };
+  const auto raw = [](auto edit) {
+    return [edit](const std::filesystem::path& path, Entries, BackupManifest, std::string bytes) {
+      testing::write_file(path, edit(std::move(bytes)));
+    };
+  };
+  const std::string newer_schema_text =
+      fmt::format("backup schema version {} is newer than this Tolvane build supports ({})",
+                  database::kNewestSchemaVersion + 1, database::kNewestSchemaVersion);
+  const std::vector<HostileCase> cases = {
+      {"a flipped byte in the database", raw([](std::string b) { return with_flipped_byte(b, 0); }), kDamagedStream,
+       "database/tolvane.sqlite3", kGeneric},
+      {"a flipped byte in the settings", raw([](std::string b) { return with_flipped_byte(b, 1); }), kDamagedStream,
+       "metadata/restoration-settings.json", kGeneric},
+      {"a flipped byte in an attachment", raw([](std::string b) { return with_flipped_byte(b, 2); }), kDamagedStream,
+       "attachments/pet/a.jpg", kGeneric},
+      {"a flipped byte in the other attachment", raw([](std::string b) { return with_flipped_byte(b, 3); }),
+       kDamagedStream, "attachments/pet/b.txt", kGeneric},
+      {"a flipped byte in the manifest", raw([](std::string b) { return with_flipped_byte(b, 4); }), kDamagedStream,
+       "manifest.json", kGeneric},
+      {"a flipped byte in the checksum", raw([](std::string b) { return with_flipped_byte(b, 5); }), kDamagedStream,
+       "manifest.sha256", kGeneric},
+      {"an attachment replaced with a valid CRC",
+       rewrite([](Entries& e, BackupManifest&) { testing::entry_named(e, "attachments/pet/b.txt").content = "wasp"; }),
+       {BackupErrorKind::InvalidArchive},
+       "declared size differs for attachments/pet/b.txt",
+       not_safe("declared size differs for attachments/pet/b.txt")},
+      {"an attachment of the same size replaced",
+       rewrite([](Entries& e, BackupManifest&) { testing::entry_named(e, "attachments/pet/b.txt").content = "bea"; }),
+       {BackupErrorKind::ChecksumMismatch},
+       "attachments/pet/b.txt",
+       kIntegrity},
+      {"cut in half",
+       raw([](std::string b) { return b.substr(0, b.size() / 2); }),
+       {BackupErrorKind::Zip},
+       "",
+       kGeneric},
+      {"the last byte cut",
+       raw([](std::string b) { return b.substr(0, b.size() - 1); }),
+       {BackupErrorKind::Zip},
+       "",
+       kGeneric},
+      {"not a ZIP file",
+       raw([](std::string) { return std::string("just some text"); }),
+       {BackupErrorKind::Zip},
+       "",
+       kGeneric},
+      {"no entries at all",
+       rewrite([](Entries& e, BackupManifest&) { e.clear(); }),
+       {BackupErrorKind::InvalidArchive},
+       "archive contains 0 entries; allowed range is 1..=100005",
+       not_safe("archive contains 0 entries; allowed range is 1..=100005")},
+      {"no manifest",
+       rewrite(
+           [](Entries& e, BackupManifest&) { std::erase_if(e, [](auto& x) { return x.name == "manifest.json"; }); }),
+       {BackupErrorKind::InvalidArchive},
+       "archive is missing its manifest or manifest checksum",
+       not_safe("archive is missing its manifest or manifest checksum")},
+      {"no checksum",
+       rewrite(
+           [](Entries& e, BackupManifest&) { std::erase_if(e, [](auto& x) { return x.name == "manifest.sha256"; }); }),
+       {BackupErrorKind::InvalidArchive},
+       "archive is missing its manifest or manifest checksum",
+       not_safe("archive is missing its manifest or manifest checksum")},
+      {"a manifest altered without its checksum",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.files[3].size_bytes = 4;
+         testing::entry_named(e, "manifest.json").content = *serialize_backup_manifest_json(m);
+       }),
+       {BackupErrorKind::ChecksumMismatch},
+       "manifest.json",
+       kIntegrity},
+      {"a checksum in upper case",
+       rewrite([](Entries& e, BackupManifest&) {
+         auto& line = testing::entry_named(e, "manifest.sha256").content;
+         for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest checksum entry has an invalid format",
+       not_safe("manifest checksum entry has an invalid format")},
+      {"a checksum with a third token",
+       rewrite([](Entries& e, BackupManifest&) { testing::entry_named(e, "manifest.sha256").content += "extra\n"; }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest checksum entry has an invalid format",
+       not_safe("manifest checksum entry has an invalid format")},
+      {"an entry the manifest does not list",
+       rewrite([](Entries& e, BackupManifest&) {
+         e.insert(e.begin() + 2, ArchiveEntry{"attachments/pet/stowaway.exe", "MZ", std::nullopt});
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest file list does not match ZIP contents",
+       not_safe("manifest file list does not match ZIP contents")},
+      {"an entry given twice",
+       rewrite([](Entries& e, BackupManifest&) { e.insert(e.begin() + 3, e[2]); }),
+       {BackupErrorKind::InvalidArchive},
+       "duplicate or case-colliding ZIP entry: attachments/pet/a.jpg",
+       not_safe("duplicate or case-colliding ZIP entry: attachments/pet/a.jpg")},
+      {"names that differ in letter case",
+       rewrite([](Entries& e, BackupManifest&) {
+         e.insert(e.begin() + 3, ArchiveEntry{"attachments/pet/A.JPG", "shadow", std::nullopt});
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "duplicate or case-colliding ZIP entry: attachments/pet/A.JPG",
+       not_safe("duplicate or case-colliding ZIP entry: attachments/pet/A.JPG")},
+      {"a name climbing out with ..",
+       rewrite([](Entries& e, BackupManifest&) { e[3].name = "attachments/../../evil.txt"; }),
+       {BackupErrorKind::UnsafePath},
+       "attachments/../../evil.txt",
+       not_safe("attachments/../../evil.txt")},
+      {"an absolute name",
+       rewrite([](Entries& e, BackupManifest&) { e[3].name = "/tmp/evil.txt"; }),
+       {BackupErrorKind::UnsafePath},
+       "/tmp/evil.txt",
+       not_safe("/tmp/evil.txt")},
+      {"a drive name",
+       rewrite([](Entries& e, BackupManifest&) { e[3].name = "C:/evil.txt"; }),
+       {BackupErrorKind::UnsafePath},
+       "C:/evil.txt",
+       not_safe("C:/evil.txt")},
+      {"backslashes",
+       rewrite([](Entries& e, BackupManifest&) { e[3].name = "attachments\\pet\\b.txt"; }),
+       {BackupErrorKind::UnsafePath},
+       "attachments\\pet\\b.txt",
+       not_safe("attachments\\pet\\b.txt")},
+      {"a device name",
+       rewrite([](Entries& e, BackupManifest&) { e[3].name = "attachments/pet/CON.txt"; }),
+       {BackupErrorKind::UnsafePath},
+       "CON.txt",
+       not_safe("CON.txt")},
+      {"a symbolic link",
+       rewrite([](Entries& e, BackupManifest&) { e[3].unix_mode = 0120777; }),
+       {BackupErrorKind::InvalidArchive},
+       "unsupported ZIP entry type: attachments/pet/b.txt",
+       not_safe("unsupported ZIP entry type: attachments/pet/b.txt")},
+      {"a directory entry",
+       rewrite([](Entries& e, BackupManifest&) {
+         e.insert(e.begin() + 2, ArchiveEntry{"attachments/pet/", "", 040755});
+       }),
+       {BackupErrorKind::UnsafePath},
+       "attachments/pet/",
+       not_safe("attachments/pet/")},
+      {"an encrypted entry",
+       rewrite([](Entries& e, BackupManifest&) { e[3].encrypted_flag = true; }),
+       {BackupErrorKind::InvalidArchive},
+       "unsupported ZIP entry type: attachments/pet/b.txt",
+       not_safe("unsupported ZIP entry type: attachments/pet/b.txt")},
+      {"a declared size beyond 8 GiB in the manifest",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.files[3].size_bytes = 8'589'934'593;
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "invalid size or checksum for attachments/pet/b.txt",
+       not_safe("invalid size or checksum for attachments/pet/b.txt")},
+      {"a declared size beyond 8 GiB in the ZIP",
+       raw([](std::string b) {
+         const auto entry = testing::parse_raw_zip(b).entries.at(3);
+         const std::size_t size_field = entry.central_offset + 46 + entry.central.name.size() + 4;
+         const std::uint64_t huge = 8'589'934'593;
+         for (int i = 0; i < 8; ++i) b[size_field + static_cast<std::size_t>(i)] = static_cast<char>(huge >> (8 * i));
+         return b;
+       }),
+       {BackupErrorKind::EntryTooLarge},
+       "attachments/pet/b.txt",
+       kGeneric},
+      {"a newer schema",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.schema_version = database::kNewestSchemaVersion + 1;
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::UnsupportedSchemaVersion},
+       newer_schema_text,
+       "This Tolvane backup is not compatible with this version. " + newer_schema_text},
+      {"a newer format",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.format_version = 2;
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::UnsupportedFormatVersion},
+       "backup format version 2 is not supported (maximum 1)",
+       "This Tolvane backup is not compatible with this version. backup format version 2 is not supported (maximum "
+       "1)"},
+      {"a short archive id",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.archive_id.pop_back();
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest identifies an incompatible Tolvane data layout",
+       not_safe("manifest identifies an incompatible Tolvane data layout")},
+      {"an attachment given the database role",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.files[3].role = BackupFileRole::database;
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest role does not match path attachments/pet/b.txt",
+       not_safe("manifest role does not match path attachments/pet/b.txt")},
+      {"a manifest that is not JSON",
+       rewrite([](Entries& e, BackupManifest&) { testing::replace_manifest_bytes(e, "{\"format\": "); }),
+       {BackupErrorKind::ManifestJson},
+       "EOF while parsing a value at line 1 column 12",
+       kGeneric},
+      {"settings that disagree with the database",
+       rewrite([](Entries& e, BackupManifest& m) {
+         Json settings = Json::parse(testing::entry_named(e, "metadata/restoration-settings.json").content);
+         settings["shop"]["shop_name"] = "Someone Else's Shop";
+         set_consistently(e, m, "metadata/restoration-settings.json", settings.dump(2));
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "settings snapshot does not match the archived database",
+       not_safe("settings snapshot does not match the archived database")},
+      {"an attachment that disagrees with its row",
+       rewrite([](Entries& e, BackupManifest& m) { set_consistently(e, m, "attachments/pet/b.txt", "bumblebee"); }),
+       {BackupErrorKind::AttachmentMetadataMismatch},
+       "pet/b.txt",
+       kIntegrity},
+      {"an attachment row without its file",
+       rewrite([](Entries& e, BackupManifest& m) {
+         std::erase_if(e, [](auto& x) { return x.name == "attachments/pet/b.txt"; });
+         std::erase_if(m.files, [](auto& f) { return f.path == "attachments/pet/b.txt"; });
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::MissingAttachment},
+       "pet/b.txt",
+       kIntegrity},
+      {"another program's database",
+       rewrite([](Entries& e, BackupManifest& m) {
+         tolvane::testing::TempDir scratch;
+         {
+           auto foreign = database::open_connection(scratch / "other.db");
+           foreign->exec("CREATE TABLE notes (body TEXT); PRAGMA journal_mode = DELETE;");
+         }
+         set_consistently(e, m, "database/tolvane.sqlite3", testing::read_file(scratch / "other.db"));
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "database application id is 0, expected 1414483030",
+       not_safe("database application id is 0, expected 1414483030")},
+  };
+  ASSERT_GE(cases.size(), 20u);
+
+  const auto live_before = live_data();
+  const auto data_names = names_in(paths_.data_directory);
+  const auto backup_names = names_in(paths_.backup_directory);
+  std::filesystem::create_directories(directory_ / "hostile");
+  const auto outside_names = names_in(directory_.path());
+  for (const HostileCase& hostile : cases) {
+    const std::filesystem::path path = directory_ / "hostile" / "archive.tolvane-backup";
+    hostile.make(path, good_entries, good_manifest, good_bytes);
+
+    auto restored = restore_backup_archive(paths_, path);
+    ASSERT_FALSE(restored) << hostile.what;
+    EXPECT_NE(std::find(hostile.kinds.begin(), hostile.kinds.end(), restored.error().kind), hostile.kinds.end())
+        << hostile.what << ": " << restored.error().technical_text();
+    EXPECT_NE(restored.error().technical_text().find(hostile.technical_text_contains), std::string::npos)
+        << hostile.what << ": " << restored.error().technical_text();
+    EXPECT_EQ(commands::backup_error_user_message(restored.error()), hostile.sentence) << hostile.what;
+
+    EXPECT_EQ(live_data(), live_before) << hostile.what;
+    EXPECT_EQ(names_in(paths_.data_directory), data_names) << hostile.what;
+    EXPECT_EQ(names_in(paths_.backup_directory), backup_names) << hostile.what;
+    EXPECT_EQ(names_in(directory_.path()), outside_names) << hostile.what;
+    EXPECT_EQ(names_in(directory_ / "hostile"), std::vector<std::string>{"archive.tolvane-backup"}) << hostile.what;
+    std::filesystem::remove(path);
+  }
+  // The good archive itself restores.
+  EXPECT_TRUE(restore_backup_archive(paths_, good)) << "the unaltered archive";
+}
+
+}  // namespace
+}  // namespace tolvane::backup

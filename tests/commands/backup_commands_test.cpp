@@ -1,0 +1,156 @@
+#include "commands/backup_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "backup/archive_builder.h"
+#include "backup/operation_lock.h"
+#include "commands/started_application.h"
+#include "database/connection.h"
+#include "support/json_keys.h"
+
+namespace tolvane::commands {
+namespace {
+
+class BackupCommandsTest : public testing::StartedApplication {
+ protected:
+  database::Connection connect() const {
+    auto connection = database::open_connection(database_file());
+    if (!connection) throw std::runtime_error(connection.error().technical_text());
+    return std::move(*connection);
+  }
+};
+
+using tolvane::testing::keys_of;
+
+TEST_F(BackupCommandsTest, CreateBackupAnswersBackupCreatedAndDefaultsToManual) {
+  const auto reply = invoke("create_backup");
+  ASSERT_TRUE(reply.ok) << reply.value;
+  EXPECT_EQ(keys_of(reply.value),
+            (std::vector<std::string>{"path", "archive_sha256", "archive_size_bytes", "history_id", "manifest"}));
+  EXPECT_TRUE(reply.value["history_id"].is_number_integer());
+  EXPECT_EQ(reply.value["manifest"]["kind"], "manual");
+  EXPECT_EQ(keys_of(reply.value["manifest"]["files"][0]),
+            (std::vector<std::string>{"path", "role", "size_bytes", "sha256"}));
+  EXPECT_TRUE(std::filesystem::exists(reply.value["path"].get<std::string>()));
+
+  const auto pre_import = invoke("create_backup", {{"kind", "pre_import"}});
+  ASSERT_TRUE(pre_import.ok);
+  EXPECT_EQ(pre_import.value["manifest"]["kind"], "pre_import");
+}
+
+TEST_F(BackupCommandsTest, ArgumentsOfTheWrongKindAreRefusedBeforeAnythingRuns) {
+  struct Case {
+    const char* command;
+    Json args;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"create_backup",
+       {{"kind", "weekly"}},
+       "invalid args `kind` for command `create_backup`: unknown variant `weekly`, expected one of `manual`, "
+       "`automatic`, `pre_import`, `pre_migration`, `pre_restore`"},
+      {"create_backup",
+       {{"kind", 1}},
+       "invalid args `kind` for command `create_backup`: invalid type: expected a string"},
+      {"list_backups", {{"limit", -1}}, "invalid args `limit` for command `list_backups`: invalid value: expected u32"},
+      {"list_backups",
+       {{"limit", 4294967296LL}},
+       "invalid args `limit` for command `list_backups`: invalid value: expected u32"},
+      {"restore_backup", Json::object(),
+       "invalid args `archivePath` for command `restore_backup`: missing required key `archivePath`"},
+      {"restore_backup",
+       {{"archivePath", 7}},
+       "invalid args `archivePath` for command `restore_backup`: invalid type: expected a string"},
+  };
+  for (const auto& [command, args, sentence] : cases) {
+    const auto reply = invoke(command, args);
+    EXPECT_FALSE(reply.ok) << command << " " << args;
+    EXPECT_EQ(reply.value, sentence);
+  }
+  EXPECT_EQ(connect().query_int64("SELECT count(*) FROM backup_history"), 0);
+}
+
+TEST_F(BackupCommandsTest, ListBackupsClampsItsLimitAndSendsAbsentValuesAsNull) {
+  auto connection = connect();
+  connection.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+      "INSERT INTO backup_history (backup_type, status, schema_version, failure_message, started_at) "
+      "SELECT 'automatic', 'failed', 5, 'disk full', i FROM n");
+  const auto with_limit = [&](const Json& args) {
+    const auto reply = invoke("list_backups", args);
+    EXPECT_TRUE(reply.ok) << reply.value;
+    return reply.value;
+  };
+  EXPECT_EQ(with_limit({{"limit", 0}}).size(), 1u);
+  EXPECT_EQ(with_limit(Json::object()).size(), 100u);
+  EXPECT_EQ(with_limit({{"limit", nullptr}}).size(), 100u);
+  EXPECT_EQ(with_limit({{"limit", 1000}}).size(), 500u);
+
+  const Json newest = with_limit({{"limit", 1}})[0];
+  EXPECT_EQ(keys_of(newest), (std::vector<std::string>{"id", "kind", "status", "archive_path", "archive_size_bytes",
+                                                       "sha256", "schema_version", "started_at_unix_ms",
+                                                       "completed_at_unix_ms", "failure_message"}));
+  EXPECT_EQ(newest["started_at_unix_ms"], 600);
+  EXPECT_TRUE(newest["archive_path"].is_null());
+  EXPECT_TRUE(newest["archive_size_bytes"].is_null());
+  EXPECT_TRUE(newest["sha256"].is_null());
+  EXPECT_TRUE(newest["completed_at_unix_ms"].is_null());
+  EXPECT_EQ(newest["failure_message"], "disk full");
+}
+
+TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
+  const auto created = invoke("create_backup");
+  ASSERT_TRUE(created.ok);
+  const std::string archive = created.value["path"];
+
+  {
+    auto held = backup::acquire_backup_operation_lock(dir_ / "data");
+    const auto busy = invoke("restore_backup", {{"archivePath", archive}});
+    EXPECT_FALSE(busy.ok);
+    EXPECT_EQ(busy.value, "Another backup or restore is already running. Please wait and try again.");
+  }
+
+  // A manifest edited after its checksum was taken.
+  auto entries = backup::testing::read_archive_entries(archive);
+  backup::testing::entry_named(entries, "manifest.json").content += " ";
+  const std::string damaged = (dir_ / "damaged.tolvane-backup").string();
+  backup::testing::write_archive(damaged, entries);
+  const auto refused = invoke("restore_backup", {{"archivePath", damaged}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.value, "The backup failed its integrity check. The current shop data was not changed.");
+
+  const auto restored = invoke("restore_backup", {{"archivePath", archive}});
+  ASSERT_TRUE(restored.ok) << restored.value;
+  EXPECT_EQ(keys_of(restored.value),
+            (std::vector<std::string>{"restored_from", "restored_manifest", "safety_backup", "history_recorded"}));
+  EXPECT_EQ(restored.value["restored_from"], archive);
+  EXPECT_EQ(restored.value["safety_backup"]["manifest"]["kind"], "pre_restore");
+  EXPECT_EQ(restored.value["history_recorded"], true);
+}
+
+TEST_F(BackupCommandsTest, RestoreNeedsTheDataManagePermissionWhenSignInIsOn) {
+  const auto created = invoke("create_backup");
+  ASSERT_TRUE(created.ok);
+  const std::string owner = add_member("Olga", "owner_admin");
+  const std::string groomer = add_member("Gus", "groomer");
+  set_pin(owner, "1111");
+  set_pin(groomer, "2222");
+  connect().exec(
+      "INSERT INTO settings (key, setting_group, value_json) VALUES ('security.login_enabled', 'security', 'true')");
+  const Json args = {{"archivePath", created.value["path"]}};
+
+  EXPECT_EQ(invoke("restore_backup", args).value, "Please sign in before making changes.");
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", groomer}, {"secret", "2222"}}).ok);
+  EXPECT_EQ(invoke("restore_backup", args).value, "Your role does not have the data.manage permission.");
+  EXPECT_EQ(connect().query_int64("SELECT count(*) FROM backup_history WHERE backup_type = 'pre_restore'"), 0)
+      << "a refused restore writes no safety backup";
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", owner}, {"secret", "1111"}}).ok);
+  const auto restored = invoke("restore_backup", args);
+  EXPECT_TRUE(restored.ok) << restored.value;
+}
+
+}  // namespace
+}  // namespace tolvane::commands
