@@ -18,10 +18,11 @@
 
 #include "database/sqlite.h"
 #include "util/expected.h"
+#include "util/variant_access.h"
 
 namespace tolvane::database {
 
-class DatabaseError {
+class DatabaseError : public util::VariantAccess<DatabaseError> {
  public:
   struct CreateDataDirectory {
     std::filesystem::path path;
@@ -64,14 +65,6 @@ class DatabaseError {
   DatabaseError(const SqliteError& error) : DatabaseError(Sqlite{error}) {}
 
   [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
-  template <typename Kind>
-  [[nodiscard]] bool is() const noexcept {
-    return std::holds_alternative<Kind>(variant_);
-  }
-  template <typename Kind>
-  [[nodiscard]] const Kind* get_if() const noexcept {
-    return std::get_if<Kind>(&variant_);
-  }
 
   // The display text, for instance "database integrity check failed: ...".
   [[nodiscard]] const std::string& technical_text() const noexcept { return technical_text_; }

@@ -17,13 +17,14 @@
 #include "database/database_error.h"
 #include "service/secret_store.h"
 #include "util/expected.h"
+#include "util/variant_access.h"
 
 namespace tolvane::service {
 
 // The three server settings, for a refused value.
 enum class ServerSetting { id_server, relay_server, server_key };
 
-class RemoteSupportError {
+class RemoteSupportError : public util::VariantAccess<RemoteSupportError> {
  public:
   struct NotInstalled {};
   struct NotConfigured {};
@@ -54,14 +55,7 @@ class RemoteSupportError {
   RemoteSupportError(const SecretStoreError& error) : variant_(CredentialStore{error}) {}
   static RemoteSupportError command(std::string detail) { return RemoteSupportError(Command{std::move(detail)}); }
 
-  template <typename Kind>
-  [[nodiscard]] bool is() const noexcept {
-    return std::holds_alternative<Kind>(variant_);
-  }
-  template <typename Kind>
-  [[nodiscard]] const Kind* get_if() const noexcept {
-    return std::get_if<Kind>(&variant_);
-  }
+  [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
 
   [[nodiscard]] std::string technical_text() const;
   [[nodiscard]] std::string user_sentence() const;

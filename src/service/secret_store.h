@@ -23,6 +23,7 @@
 #include <variant>
 
 #include "util/expected.h"
+#include "util/variant_access.h"
 
 namespace tolvane::service {
 
@@ -40,7 +41,7 @@ enum class SecretKind { messaging_auth_token, unattended_remote_support_password
 [[nodiscard]] std::optional<std::string> secret_from_environment(SecretKind kind);
 
 // Why a write or a delete failed; each kind carries the store's own text.
-class SecretStoreError {
+class SecretStoreError : public util::VariantAccess<SecretStoreError> {
  public:
   // The store could not be opened (no usable, unlocked store in this session).
   struct NoStore {
@@ -54,10 +55,7 @@ class SecretStoreError {
 
   SecretStoreError(Variant variant) : variant_(std::move(variant)) {}
 
-  template <typename Kind>
-  [[nodiscard]] bool is() const noexcept {
-    return std::holds_alternative<Kind>(variant_);
-  }
+  [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
   // "this computer has no usable credential store: {}" or
   // "the secret could not be stored: {}".
   [[nodiscard]] std::string technical_text() const;

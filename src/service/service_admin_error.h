@@ -16,10 +16,11 @@
 
 #include "database/database_error.h"
 #include "util/expected.h"
+#include "util/variant_access.h"
 
 namespace tolvane::service {
 
-class ServiceAdminError {
+class ServiceAdminError : public util::VariantAccess<ServiceAdminError> {
  public:
   struct NotProvisioned {};
   struct AlreadyProvisioned {};
@@ -50,14 +51,7 @@ class ServiceAdminError {
   ServiceAdminError(Variant variant) : variant_(std::move(variant)) {}
   ServiceAdminError(const database::DatabaseError& error) : variant_(Database{error}) {}
 
-  template <typename Kind>
-  [[nodiscard]] bool is() const noexcept {
-    return std::holds_alternative<Kind>(variant_);
-  }
-  template <typename Kind>
-  [[nodiscard]] const Kind* get_if() const noexcept {
-    return std::get_if<Kind>(&variant_);
-  }
+  [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
 
   [[nodiscard]] std::string technical_text() const;
   [[nodiscard]] std::string user_sentence() const;

@@ -27,6 +27,7 @@
 #include "database/database_error.h"
 #include "database/sqlite.h"
 #include "util/expected.h"
+#include "util/variant_access.h"
 
 namespace tolvane::repository {
 
@@ -45,7 +46,7 @@ enum class RepositoryErrorKind {
   NumberOutOfRange,
 };
 
-class RepositoryError {
+class RepositoryError : public util::VariantAccess<RepositoryError> {
  public:
   // A sentence for the user, shown unchanged.
   struct Validation {
@@ -127,14 +128,6 @@ class RepositoryError {
 
   [[nodiscard]] RepositoryErrorKind kind() const noexcept { return static_cast<RepositoryErrorKind>(variant_.index()); }
   [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
-  template <typename Kind>
-  [[nodiscard]] bool is() const noexcept {
-    return std::holds_alternative<Kind>(variant_);
-  }
-  template <typename Kind>
-  [[nodiscard]] const Kind* get_if() const noexcept {
-    return std::get_if<Kind>(&variant_);
-  }
 
  private:
   Variant variant_;
