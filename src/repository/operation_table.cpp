@@ -7,6 +7,8 @@
 #include "repository/clients/client_phones.h"
 #include "repository/clients/client_search.h"
 #include "repository/core/audit_operations.h"
+#include "repository/demo/demo_reset.h"
+#include "repository/demo/demo_seed.h"
 #include "repository/messaging/message_log.h"
 #include "repository/messaging/message_templates.h"
 #include "repository/messaging/messaging_status.h"
@@ -174,8 +176,8 @@ constexpr OperationSpec kOperations[] = {
     {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},
     {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, kNotBuiltYet},
     {"executeImport", {arg::record("ExecuteImportInput", "import")}, kNotBuiltYet},
-    {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, kNotBuiltYet},
-    {"resetDemoData", {}, kNotBuiltYet},
+    {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, demo::handle_seed_demo_shop},
+    {"resetDemoData", {}, demo::handle_reset_demo_data},
 };
 
 static_assert(std::size(kOperations) == 84, "the repository has exactly 84 operations");

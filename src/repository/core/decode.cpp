@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace tolvane::repository::decode_detail {
 
 RepositoryResult<void> decode_text(const Json& value, std::string_view key, std::string& out) {
@@ -30,6 +32,16 @@ RepositoryResult<void> check_list(const Json& value, std::string_view key) {
 RepositoryResult<void> check_record_form(const Json& value, std::string_view what, std::string_view record) {
   if (value.is_object() || value.is_array()) return {};
   return Unexpected(RepositoryError::decode_invalid_type(what, fmt::format("struct {}", record)));
+}
+
+std::vector<Json::const_iterator> members_by_key(const Json& object) {
+  std::vector<Json::const_iterator> members;
+  members.reserve(object.size());
+  for (auto member = object.cbegin(); member != object.cend(); ++member) members.push_back(member);
+  // std::string compares its bytes as unsigned char, which is byte order.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const Json::const_iterator& a, const Json::const_iterator& b) { return a.key() < b.key(); });
+  return members;
 }
 
 std::string integer_type_name(bool is_signed, std::size_t bytes) {

@@ -21,13 +21,15 @@
 // A field's kind follows its member's type: std::string, bool, unsigned and
 // signed integers (whole JSON numbers only, range-checked; fractions and
 // exponents are refused), double (any JSON number), Json (any value),
-// std::vector of a kind, another input record, and std::optional of any of
-// these. A std::optional member is an optional field (absent and null both
+// std::vector of a kind, another input record, a type with its own rule
+// (InputValue below), and std::optional of any of these. A std::optional member is an optional field (absent and null both
 // give none); every other member is required, unless it is declared with
 // defaulted_field and keeps its initial value when it is not sent.
 //
-// Object form: unknown keys are ignored without looking at their values; a
-// field key met twice is "duplicate field `x`"; a required field not met is
+// Object form: members are examined in ascending byte order of their keys,
+// so which failure is reported does not hang on the order the sender wrote
+// them in; unknown keys are ignored without looking at their values; a field
+// key met twice is "duplicate field `x`"; a required field not met is
 // "missing field `x`" (the first in declaration order); null for a required
 // field is a type error. Array form: one element per field in declaration
 // order, optional fields included (null for none); too few elements or too
@@ -101,6 +103,17 @@ concept DecodableRecord = requires {
   InputRecord<Record>::layout;
 };
 
+// Specialised for a member type that is not a record but has a decoding rule
+// of its own (a map keyed by weekday numbers, say), with
+//   static RepositoryResult<void> decode(const Json& value, std::string_view key, T& out);
+template <typename T>
+struct InputValue;
+
+template <typename T>
+concept CustomDecodedValue = requires(const Json& value, std::string_view key, T& out) {
+  { InputValue<T>::decode(value, key, out) } -> std::same_as<RepositoryResult<void>>;
+};
+
 template <DecodableRecord Record>
 RepositoryResult<Record> decode_record(const Json& value, std::string_view what = {});
 
@@ -145,6 +158,8 @@ RepositoryResult<void> decode_value(const Json& value, std::string_view key, T& 
     auto decoded = decode_value(value, key, inner);
     if (decoded) out = std::move(inner);
     return decoded;
+  } else if constexpr (CustomDecodedValue<T>) {
+    return InputValue<T>::decode(value, key, out);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return decode_text(value, key, out);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -184,12 +199,16 @@ RepositoryResult<void> decode_field(const Json& value, const RecordField<Record,
   return decode_value(value, field.key, record.*(field.member));
 }
 
+// The members of `object` in ascending byte order of their keys; members
+// with the same key keep the order they were sent in.
+std::vector<Json::const_iterator> members_by_key(const Json& object);
+
 // Object form: each member goes to the field of that key; unknown keys are skipped.
 template <typename Record, typename Layout, std::size_t... I>
 RepositoryResult<Record> decode_object(const Json& object, const Layout& layout, std::index_sequence<I...>) {
   Record record{};
   std::array<bool, sizeof...(I)> seen{};
-  for (auto member = object.begin(); member != object.end(); ++member) {
+  for (const Json::const_iterator& member : members_by_key(object)) {
     const std::string& key = member.key();
     RepositoryResult<void> decoded;
     const auto read_if_named = [&](const auto& field, bool& field_seen) {

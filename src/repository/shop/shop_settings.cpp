@@ -68,19 +68,6 @@ RepositoryResult<void> validate_business_hours(const BusinessHoursMap& hours) {
   return {};
 }
 
-void write_business_hours(database::Connection& connection, const BusinessHoursMap& hours) {
-  auto upsert = connection.prepare(kUpsertHours);
-  for (const auto& [weekday, day] : hours) {
-    upsert.reset();
-    if (day.closed) {
-      upsert.bind_all(weekday, 0, nullptr, nullptr);
-    } else {
-      upsert.bind_all(weekday, 1, trim_white_space(day.open), trim_white_space(day.close));
-    }
-    upsert.run();
-  }
-}
-
 void write_tax_rate(database::Connection& connection, std::uint32_t basis_points, std::int64_t now) {
   connection.prepare(kUpdateTaxRate).bind_all(basis_points, now).run();
   if (connection.changes() == 0) connection.prepare(kInsertTaxRate).bind_all(basis_points, now).run();
@@ -157,9 +144,9 @@ RepositoryResult<void> apply_update(database::Connection& connection, const Shop
   return {};
 }
 
-// A weekday member name: decimal digits worth 0 to 255.
+// A weekday member name: decimal digits worth 0 to 255, without a leading zero.
 std::optional<std::uint8_t> weekday_of(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || (name.size() > 1 && name.front() == '0')) return std::nullopt;
   unsigned value = 0;
   for (const char c : name) {
     if (!is_digit(c)) return std::nullopt;
@@ -170,6 +157,19 @@ std::optional<std::uint8_t> weekday_of(std::string_view name) {
 }
 
 }  // namespace
+
+void write_business_hours(database::Connection& connection, const BusinessHoursMap& hours) {
+  auto upsert = connection.prepare(kUpsertHours);
+  for (const auto& [weekday, day] : hours) {
+    upsert.reset();
+    if (day.closed) {
+      upsert.bind_all(weekday, 0, nullptr, nullptr);
+    } else {
+      upsert.bind_all(weekday, 1, trim_white_space(day.open), trim_white_space(day.close));
+    }
+    upsert.run();
+  }
+}
 
 RepositoryResult<BusinessHoursMap> decode_business_hours(const Json& value) {
   constexpr std::string_view kKey = "businessHours";
@@ -183,6 +183,14 @@ RepositoryResult<BusinessHoursMap> decode_business_hours(const Json& value) {
     hours[*weekday] = std::move(*day);
   }
   return hours;
+}
+
+RepositoryResult<void> InputValue<BusinessHoursMap>::decode(const Json& value, std::string_view,
+                                                            BusinessHoursMap& out) {
+  auto hours = decode_business_hours(value);
+  if (!hours) return Unexpected(std::move(hours).error());
+  out = std::move(*hours);
+  return {};
 }
 
 void to_json(Json& json, const ShopSettings& settings) {

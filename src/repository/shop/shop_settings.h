@@ -43,10 +43,22 @@ struct InputRecord<BusinessHours> {
 // Hours by weekday, 0 for Sunday to 6 for Saturday (a request may name up to 255).
 using BusinessHoursMap = std::map<std::uint8_t, BusinessHours>;
 
-// An object whose member names are weekday numbers written in decimal (0 to
-// 255) and whose values are BusinessHours; a later member with the same
-// weekday replaces an earlier one. Anything else is Decode.
+// An object whose member names are weekday numbers written in plain decimal
+// (0 to 255, no sign, no leading zero but in "0") and whose values are
+// BusinessHours; a later member with the same weekday replaces an earlier
+// one. Anything else is Decode.
 [[nodiscard]] RepositoryResult<BusinessHoursMap> decode_business_hours(const Json& value);
+
+// Upserts the row of each weekday of `hours` on the caller's connection, the
+// times trimmed and none for a closed day; other weekdays keep their rows.
+// Checking the hours is the caller's business.
+void write_business_hours(database::Connection& connection, const BusinessHoursMap& hours);
+
+// So that a record can hold the weekday map as a field of its own.
+template <>
+struct InputValue<BusinessHoursMap> {
+  static RepositoryResult<void> decode(const Json& value, std::string_view key, BusinessHoursMap& out);
+};
 
 struct ShopSettings {
   std::string shop_name;

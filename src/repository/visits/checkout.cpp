@@ -114,7 +114,7 @@ std::int64_t store_sale(database::Connection& connection, std::int64_t appointme
                 totals.tax, totals.tip, totals.total, now)
       .run();
   const std::int64_t transaction_key = connection.last_insert_rowid();
-  connection.prepare(kSetReceiptNumber).bind_all(now, transaction_key).run();
+  assign_receipt_number(connection, transaction_key, now);
   connection.prepare(kCopyServiceLines).bind_all(transaction_key, lines.rate, now, appointment_key).run();
 
   std::int64_t sort_order = kFirstChargeSortOrder;
@@ -147,6 +147,10 @@ std::int64_t store_sale(database::Connection& connection, std::int64_t appointme
 }
 
 }  // namespace
+
+void assign_receipt_number(database::Connection& connection, std::int64_t transaction_key, std::int64_t at) {
+  connection.prepare(kSetReceiptNumber).bind_all(at, transaction_key).run();
+}
 
 RepositoryResult<std::int64_t> default_tax_rate_basis_points(database::Connection& connection) {
   return single_number(connection, kSelectDefaultRate);

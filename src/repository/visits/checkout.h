@@ -36,6 +36,9 @@ namespace tolvane::repository {
 [[nodiscard]] RepositoryResult<std::int64_t> appointment_taxable_subtotal(database::Connection& connection,
                                                                           std::int64_t appointment_key);
 
+// Gives the transaction `transaction_key` its receipt number for the time `at`.
+void assign_receipt_number(database::Connection& connection, std::int64_t transaction_key, std::int64_t at);
+
 [[nodiscard]] RepositoryResult<Transaction> complete_checkout(const std::filesystem::path& database_path,
                                                               const CompleteCheckoutInput& input);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/request_text.h"
+#include "repository/fixtures/decode_failure.h"
 
 namespace tolvane::repository {
 namespace {
@@ -61,19 +61,8 @@ struct InputRecord<Numbers> {
 
 namespace {
 
-Json request(std::string_view text) {
-  auto parsed = parse_request_text(text);
-  EXPECT_TRUE(parsed) << text;
-  return parsed ? *parsed : Json();
-}
-
-template <typename Record>
-std::string decode_failure(const Json& value) {
-  auto decoded = decode_record<Record>(value);
-  if (decoded) return "decoded";
-  const auto* failure = decoded.error().template get_if<RepositoryError::Decode>();
-  return failure ? failure->message : "not a decode error: " + repository_error_display(decoded.error());
-}
+using repository::testing::decode_failure;
+using repository::testing::request;
 
 TEST(DecodeRecord, ObjectAndArrayFormsGiveTheSameRecord) {
   const char* forms[] = {
@@ -146,6 +135,12 @@ TEST(DecodeRecord, RecordFailuresNameTheFieldAndTheExpectedShape) {
       {R"("Ada")", "invalid type for `ClientSample`, expected struct ClientSample"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(decode_failure<ClientSample>(request(text)), message) << text;
+}
+
+TEST(DecodeRecord, MembersAreExaminedInByteOrderOfTheirKeysWhateverTheOrderSent) {
+  // "active" sorts before "name", so its failure is the one reported.
+  for (const char* text : {R"({"name":1,"visits":1,"active":"yes"})", R"({"active":"yes","visits":1,"name":1})"})
+    EXPECT_EQ(decode_failure<ClientSample>(request(text)), "invalid type for `active`, expected a boolean") << text;
 }
 
 TEST(DecodeRecord, ARepeatedKeyIsOnlyVisibleWhenTheTextIsReadWithParseRequestText) {

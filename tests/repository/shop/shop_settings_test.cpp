@@ -104,6 +104,7 @@ TEST_F(ShopSettingsTest, AWeekdayBeyondSaturdayIsRefusedAfterTheLowerWeekdaysAre
   EXPECT_EQ(hours_row(2), "1 08:00 17:00");
   EXPECT_EQ(refused(R"({"businessHours":{"300":["09:00","17:00",false]}})"), kDecodeSentence);
   EXPECT_EQ(refused(R"({"businessHours":{"Monday":["09:00","17:00",false]}})"), kDecodeSentence);
+  EXPECT_EQ(refused(R"({"businessHours":{"01":["09:00","17:00",false]}})"), kDecodeSentence);
   EXPECT_EQ(refused(R"({"businessHours":{"1":{"open":"09:00","close":"17:00"}}})"), kDecodeSentence);
   EXPECT_EQ(refused(R"({"businessHours":[]})"), kDecodeSentence);
 }
