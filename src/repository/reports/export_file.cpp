@@ -1,6 +1,7 @@
 #include "repository/reports/export_file.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE
 #include <unistd.h>
 
@@ -26,9 +27,7 @@ RepositoryError unavailable(const std::filesystem::path& path, int error_number)
 }
 
 std::string file_name_for(std::string_view stem, int attempt) {
-  std::string name(stem);
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".csv";
+  return attempt > 1 ? fmt::format("{}-{}.csv", stem, attempt) : fmt::format("{}.csv", stem);
 }
 
 std::filesystem::path part_path_of(const std::filesystem::path& target) {
