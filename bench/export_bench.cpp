@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,6 +33,7 @@
 
 #include "bare_replay.h"
 #include "large_shop.h"
+#include "median_reporter.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 
@@ -104,43 +104,32 @@ void run_disk(benchmark::State& state, const ExportCase* export_case) {
 constexpr const char* kSides[] = {"ours", "bare", "sqlite3", "disk"};
 
 // The console report, then one line per kind with the medians of its four sides.
-class ExportReporter : public benchmark::ConsoleReporter {
+class ExportReporter : public MedianReporter {
  public:
   explicit ExportReporter(const std::vector<ExportCase>& cases) : cases_(cases) {}
-
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& run : reports) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(reports);
-  }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::cout << fmt::format("\n{:<18} {:>8} {:>8} {:>10} {:>10} {:>12} {:>10} {:>12}\n", "kind", "rows", "MiB",
                              "ours (ms)", "bare (ms)", "sqlite3 (ms)", "disk (ms)", "ours rows/s");
     for (const ExportCase& export_case : cases_) {
-      const auto median = [&](const char* side) {
-        const auto found = medians_.find(export_case.kind + "/" + side);
-        return found == medians_.end() ? 0.0 : found->second;
-      };
-      const double ours = median("ours");
+      const auto side = [&](const char* name) { return median(export_case.kind + "/" + name); };
+      const double ours = side("ours");
       std::cout << fmt::format("{:<18} {:>8} {:>8.1f} {:>10.1f} {:>10.1f} {:>12.1f} {:>10.1f} {:>12.0f}\n",
                                export_case.kind, export_case.rows, static_cast<double>(export_case.bytes) / 1048576.0,
-                               ours, median("bare"), median("sqlite3"), median("disk"),
+                               ours, side("bare"), side("sqlite3"), side("disk"),
                                ours > 0 ? static_cast<double>(export_case.rows) / (ours / 1000.0) : 0.0);
     }
   }
 
  private:
   const std::vector<ExportCase>& cases_;
-  std::map<std::string, double> medians_;
 };
 
 // One recorded export of `kind`: its SELECT statements, its size, its rows.
 ExportCase record_export(const std::string& kind) {
-  ExportCase export_case{kind};
+  ExportCase export_case;
+  export_case.kind = kind;
   Json answer;
   const auto statements = record_statements([&] { answer = export_once(export_case); });
   for (const std::string& statement : statements) {

@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "database/connection.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
+#include "median_reporter.h"
 #include "query_plans.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
@@ -76,30 +76,19 @@ void run_bare(benchmark::State& state, const BenchOperation* operation) {
 }
 
 // The console report, followed by a table of the medians of each operation.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& run : reports) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(reports);
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)", "bare (ms)", "ratio");
-    for (const auto& [name, ours] : medians_) {
+    for (const auto& [name, ours] : medians()) {
       if (!name.ends_with("/ours")) continue;
       const std::string label = name.substr(0, name.size() - 5);
-      const auto bare = medians_.find(label + "/bare");
-      if (bare == medians_.end()) continue;
-      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare->second, ours / bare->second);
+      const double bare = median(label + "/bare");
+      if (bare == 0.0) continue;
+      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare, ours / bare);
     }
   }
-
- private:
-  std::map<std::string, double> medians_;
 };
 
 // The first column of the first row of `sql` on the working copy.

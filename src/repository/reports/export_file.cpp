@@ -11,6 +11,7 @@
 
 #include "backup/temporary_path.h"
 #include "util/file_descriptor.h"
+#include "util/files.h"
 
 namespace tolvane::repository {
 namespace {
@@ -34,18 +35,6 @@ std::filesystem::path part_path_of(const std::filesystem::path& target) {
   std::filesystem::path part = target;
   part += ".part";
   return part;
-}
-
-bool write_all(int file, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(file, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The `.part` file, removed unless it was renamed into place.
