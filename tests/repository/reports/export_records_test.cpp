@@ -306,6 +306,17 @@ TEST_F(ExportRecordsTest, AnExportInTheSameMillisecondTakesTheNextFreeNameAndRep
             2);
 }
 
+TEST_F(ExportRecordsTest, AnExportStillBeingWrittenUnderANameKeepsItsPartFile) {
+  std::filesystem::create_directories(context_.exports_directory);
+  const std::string first = "tolvane-pets-" + std::to_string(kNow);
+  { std::ofstream(context_.exports_directory / (first + ".csv.part")) << "half of another export"; }
+
+  const Json result = succeed("exportRecords", R"(["pets"])");
+  EXPECT_EQ(result.at("path"), (context_.exports_directory / (first + "-2.csv")).string());
+  EXPECT_EQ(file_text(context_.exports_directory / (first + ".csv.part")), "half of another export");
+  EXPECT_EQ(export_files(), (std::vector<std::string>{first + "-2.csv", first + ".csv.part"}));
+}
+
 TEST_F(ExportRecordsTest, AnExportsFolderThatCannotBeMadeLeavesNoRunRow) {
   { std::ofstream(context_.exports_directory) << "a file where the folder belongs"; }
   auto result = dispatch("exportRecords", R"(["clients"])");
