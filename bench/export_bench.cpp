@@ -161,7 +161,10 @@ int main(int argc, char** argv) {
   for (const ExportCase& export_case : cases) {
     for (const char* side : kSides) {
       const std::string_view name(side);
-      const auto run = name == "ours" ? run_ours : name == "bare" ? run_bare : name == "sqlite3" ? run_sqlite3 : run_disk;
+      const auto run = name == "ours"      ? run_ours
+                       : name == "bare"    ? run_bare
+                       : name == "sqlite3" ? run_sqlite3
+                                           : run_disk;
       benchmark::RegisterBenchmark((export_case.kind + "/" + side).c_str(), run, &export_case)
           ->Unit(benchmark::kMillisecond)
           ->Repetitions(5)

@@ -421,10 +421,9 @@ void generate_large_shop(const std::filesystem::path& database_file, const Large
 
 std::filesystem::path pristine_large_shop(const char* program) {
   const char* configured = std::getenv("TOLVANE_BENCH_SHOP");
-  const std::filesystem::path pristine =
-      configured ? std::filesystem::path(configured)
-                 : std::filesystem::absolute(program).parent_path() /
-                       fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
+  const std::filesystem::path pristine = configured ? std::filesystem::path(configured)
+                                                    : std::filesystem::absolute(program).parent_path() /
+                                                          fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
   if (std::filesystem::exists(pristine)) return pristine;
   std::cerr << "Generating the large shop at " << pristine << " ...\n";
   const auto started = std::chrono::steady_clock::now();

@@ -87,8 +87,12 @@ std::int64_t count_in_window(database::Connection& connection, std::string_view 
 RevenueSummary load_revenue(database::Connection& connection, std::int64_t from, std::int64_t to) {
   auto row = aggregate_row(connection, kSelectRevenue, from, to);
   const std::int64_t count = row.column_int64(0);
-  return RevenueSummary{clamped(count),       row.column_int64(1), row.column_int64(2),
-                        row.column_int64(3),  row.column_int64(4), row.column_int64(5),
+  return RevenueSummary{clamped(count),
+                        row.column_int64(1),
+                        row.column_int64(2),
+                        row.column_int64(3),
+                        row.column_int64(4),
+                        row.column_int64(5),
                         average(row.column_int64(5), count)};
 }
 
@@ -118,8 +122,8 @@ std::vector<ServiceRevenue> load_services(database::Connection& connection, std:
   while (select.step()) {
     const std::int64_t quantity = select.column_int64(2);
     const std::int64_t revenue = select.column_int64(3);
-    services.push_back(ServiceRevenue{select.column_optional_text(0), select.column_text(1), clamped(quantity),
-                                      revenue, average(revenue, quantity)});
+    services.push_back(ServiceRevenue{select.column_optional_text(0), select.column_text(1), clamped(quantity), revenue,
+                                      average(revenue, quantity)});
   }
   return services;
 }
@@ -149,9 +153,12 @@ Json rows_json(const std::vector<Row>& rows) {
 }  // namespace
 
 void to_json(Json& json, const RevenueSummary& revenue) {
-  json = {{"transactionCount", revenue.transaction_count}, {"subtotalCents", revenue.subtotal_cents},
-          {"discountCents", revenue.discount_cents},       {"taxCents", revenue.tax_cents},
-          {"tipCents", revenue.tip_cents},                 {"totalCents", revenue.total_cents},
+  json = {{"transactionCount", revenue.transaction_count},
+          {"subtotalCents", revenue.subtotal_cents},
+          {"discountCents", revenue.discount_cents},
+          {"taxCents", revenue.tax_cents},
+          {"tipCents", revenue.tip_cents},
+          {"totalCents", revenue.total_cents},
           {"averageTicketCents", revenue.average_ticket_cents}};
 }
 

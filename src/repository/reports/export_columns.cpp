@@ -47,27 +47,39 @@ constexpr std::string_view kLiveStatuses =
     "('scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup')";
 
 // ?1: the present moment, for the next appointment.
-const std::string kClientsSql = std::string(
-    "SELECT c.first_name,c.last_name,c.preferred_name,c.primary_phone,c.alternate_phone,c.email,c.street_address,"
-    "c.city,c.state_region,c.postal_code,c.account_status,c.internal_notes,"
-    "(SELECT count(*) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
-    "(SELECT coalesce(sum(t.total_minor),0) FROM transactions t WHERE t.client_id=c.id AND t.status='completed'),"
-    "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
-    "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.starts_at>=?1 AND a.status IN ") +
-                              std::string(kLiveStatuses) +
-                              "),c.created_at FROM clients c "
-                              "ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE";
+const std::string kClientsSql =
+    std::string(
+        "SELECT c.first_name,c.last_name,c.preferred_name,c.primary_phone,c.alternate_phone,c.email,c.street_address,"
+        "c.city,c.state_region,c.postal_code,c.account_status,c.internal_notes,"
+        "(SELECT count(*) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
+        "(SELECT coalesce(sum(t.total_minor),0) FROM transactions t WHERE t.client_id=c.id AND t.status='completed'),"
+        "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
+        "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.starts_at>=?1 AND a.status IN ") +
+    std::string(kLiveStatuses) +
+    "),c.created_at FROM clients c "
+    "ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE";
 
 const std::vector<KindSpec>& kind_specs() {
   static const std::vector<KindSpec> specs = {
       {ExportKind::clients,
        "clients",
-       {{"first_name", R::text},      {"last_name", R::text},     {"preferred_name", R::text},
-        {"primary_phone", R::text},   {"alternate_phone", R::text}, {"email", R::text},
-        {"street", R::text},          {"city", R::text},          {"state", R::text},
-        {"postal_code", R::text},     {"account_status", R::text}, {"internal_notes", R::text},
-        {"total_visits", R::integer}, {"lifetime_spend", R::integer}, {"last_visit_at", R::instant},
-        {"next_appointment_at", R::instant}, {"created_at", R::instant}},
+       {{"first_name", R::text},
+        {"last_name", R::text},
+        {"preferred_name", R::text},
+        {"primary_phone", R::text},
+        {"alternate_phone", R::text},
+        {"email", R::text},
+        {"street", R::text},
+        {"city", R::text},
+        {"state", R::text},
+        {"postal_code", R::text},
+        {"account_status", R::text},
+        {"internal_notes", R::text},
+        {"total_visits", R::integer},
+        {"lifetime_spend", R::integer},
+        {"last_visit_at", R::instant},
+        {"next_appointment_at", R::instant},
+        {"created_at", R::instant}},
        kClientsSql,
        Bounds::now},
       {ExportKind::pets,

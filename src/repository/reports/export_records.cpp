@@ -56,8 +56,8 @@ RepositoryResult<ExportResult> export_records(const RepositoryContext& context, 
   if (!table) return Unexpected(std::move(table).error());
   auto written = write_export_file(context.exports_directory, stem, table->csv);
   if (!written) return Unexpected(std::move(written).error());
-  if (auto recorded = record_export_run(context.database_file, export_kind_name(*kind), written->file_name,
-                                        table->row_count);
+  if (auto recorded =
+          record_export_run(context.database_file, export_kind_name(*kind), written->file_name, table->row_count);
       !recorded)
     return Unexpected(std::move(recorded).error());
   return ExportResult{std::string(kind_text), std::move(written->path), table->row_count};

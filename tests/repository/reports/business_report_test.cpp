@@ -24,8 +24,9 @@ class BusinessReportTest : public ShopDatabase {
   std::int64_t client(database::Connection& connection, const char* name, std::int64_t created_at,
                       const char* status = "active") {
     connection
-        .prepare("INSERT INTO clients (first_name,last_name,account_status,archived_at,created_at) "
-                 "VALUES (?1,'Moss',?2,CASE WHEN ?2='archived' THEN 1 END,?3)")
+        .prepare(
+            "INSERT INTO clients (first_name,last_name,account_status,archived_at,created_at) "
+            "VALUES (?1,'Moss',?2,CASE WHEN ?2='archived' THEN 1 END,?3)")
         .bind_all(name, status, created_at)
         .run();
     return connection.last_insert_rowid();
@@ -34,15 +35,15 @@ class BusinessReportTest : public ShopDatabase {
   std::int64_t visit(database::Connection& connection, std::int64_t client_id, std::optional<std::int64_t> groomer,
                      std::int64_t starts_at, const char* status) {
     const std::int64_t pet = insert_pet_row(connection, client_id);
-    return insert_appointment_row(connection, {.client_id = client_id,
-                                               .pet_id = pet,
-                                               .groomer_id = groomer,
-                                               .starts_at = starts_at,
-                                               .ends_at = starts_at + kHour,
-                                               .status = status,
-                                               .completed_at = std::string_view(status) == "completed"
-                                                                   ? std::optional(starts_at + kHour)
-                                                                   : std::nullopt});
+    return insert_appointment_row(
+        connection,
+        {.client_id = client_id,
+         .pet_id = pet,
+         .groomer_id = groomer,
+         .starts_at = starts_at,
+         .ends_at = starts_at + kHour,
+         .status = status,
+         .completed_at = std::string_view(status) == "completed" ? std::optional(starts_at + kHour) : std::nullopt});
   }
 
   std::int64_t sale(database::Connection& connection, TransactionRow row) {
@@ -53,9 +54,10 @@ class BusinessReportTest : public ShopDatabase {
   void service_line(database::Connection& connection, std::int64_t sale_id, std::optional<std::int64_t> service,
                     const char* description, std::int64_t total, std::int64_t quantity_milli = 1000) {
     connection
-        .prepare("INSERT INTO transaction_items (transaction_id,service_id,item_type,description,quantity_milli,"
-                 "original_unit_price_minor,adjusted_unit_price_minor,line_total_minor) "
-                 "VALUES (?1,?2,'service',?3,?4,?5,?5,?5)")
+        .prepare(
+            "INSERT INTO transaction_items (transaction_id,service_id,item_type,description,quantity_milli,"
+            "original_unit_price_minor,adjusted_unit_price_minor,line_total_minor) "
+            "VALUES (?1,?2,'service',?3,?4,?5,?5,?5)")
         .bind_all(sale_id, service, description, quantity_milli, total)
         .run();
   }
@@ -73,11 +75,11 @@ class BusinessReportTest : public ShopDatabase {
     bath_ = public_id_of(db, "services", bath);
     nails_ = public_id_of(db, "services", nails);
 
-    const auto ada = client(db, "Ada", kFrom - 1);              // returning: a sale before and one inside
-    const auto bo = client(db, "Bo", kFrom);                    // new, on the edge
+    const auto ada = client(db, "Ada", kFrom - 1);                   // returning: a sale before and one inside
+    const auto bo = client(db, "Bo", kFrom);                         // new, on the edge
     const auto cy = client(db, "Cy", kFrom + 2 * kDay, "archived");  // new though archived
-    const auto di = client(db, "Di", kTo);                      // last sale 366 days back: inactive
-    const auto ed = client(db, "Ed", kTo);                      // last sale 364 days back: still active
+    const auto di = client(db, "Di", kTo);                           // last sale 366 days back: inactive
+    const auto ed = client(db, "Ed", kTo);                           // last sale 364 days back: still active
 
     // Appointments starting in the window: 4 completed, 1 cancelled, 1 no-show; one more starts at `to`.
     const auto a1 = visit(db, ada, gina, kFrom, "completed");
@@ -89,31 +91,49 @@ class BusinessReportTest : public ShopDatabase {
     visit(db, bo, gina, kTo, "scheduled");
 
     // In the window: t1 (at `from`), t2, t5 (just before `to`), t10.
-    const auto t1 = sale(db, {.appointment_id = a1, .client_id = ada, .subtotal_minor = 4000, .tax_minor = 200,
-                              .tip_minor = 500, .total_minor = 4700, .completed_at = kFrom});
+    const auto t1 = sale(db, {.appointment_id = a1,
+                              .client_id = ada,
+                              .subtotal_minor = 4000,
+                              .tax_minor = 200,
+                              .tip_minor = 500,
+                              .total_minor = 4700,
+                              .completed_at = kFrom});
     service_line(db, t1, bath, "Bath", 4000);
-    const auto t2 = sale(db, {.appointment_id = a2, .client_id = bo, .subtotal_minor = 3000, .discount_minor = 300,
-                              .tax_minor = 100, .total_minor = 2800, .completed_at = kFrom + 10 * kDay});
+    const auto t2 = sale(db, {.appointment_id = a2,
+                              .client_id = bo,
+                              .subtotal_minor = 3000,
+                              .discount_minor = 300,
+                              .tax_minor = 100,
+                              .total_minor = 2800,
+                              .completed_at = kFrom + 10 * kDay});
     service_line(db, t2, bath, "Bath", 2000, 1500);   // counts 1
     service_line(db, t2, nails, "Nails", 1000, 999);  // counts 0
-    insert_transaction_item(db, {.transaction_id = t2, .item_type = "miscellaneous", .description = "Bandana",
-                                 .line_total_minor = 700});
+    insert_transaction_item(
+        db, {.transaction_id = t2, .item_type = "miscellaneous", .description = "Bandana", .line_total_minor = 700});
     const auto t5 = sale(db, {.client_id = cy, .subtotal_minor = 1001, .total_minor = 1001, .completed_at = kTo - 1});
     service_line(db, t5, std::nullopt, "Walk-in trim", 1001);
     sale(db, {.client_id = ada, .completed_at = kFrom + 20 * kDay});
 
     // Outside the window, or not completed.
-    const auto t3 = sale(db, {.appointment_id = a3, .client_id = bo, .subtotal_minor = 6000, .tip_minor = 700,
-                              .total_minor = 6700, .completed_at = kTo});  // its appointment still counts for Hal
+    const auto t3 = sale(db, {.appointment_id = a3,
+                              .client_id = bo,
+                              .subtotal_minor = 6000,
+                              .tip_minor = 700,
+                              .total_minor = 6700,
+                              .completed_at = kTo});  // its appointment still counts for Hal
     service_line(db, t3, bath, "Bath", 6000);
-    const auto t9 = sale(db, {.appointment_id = a4, .client_id = ada, .subtotal_minor = 1500, .total_minor = 1500,
+    const auto t9 = sale(db, {.appointment_id = a4,
+                              .client_id = ada,
+                              .subtotal_minor = 1500,
+                              .total_minor = 1500,
                               .completed_at = kTo + kDay});
     service_line(db, t9, bath, "Bath", 1500);
     sale(db, {.client_id = ada, .total_minor = 1000, .completed_at = kFrom - 30 * kDay});
     sale(db, {.client_id = di, .total_minor = 900, .completed_at = kTo - 366 * kDay});
     sale(db, {.client_id = ed, .total_minor = 800, .completed_at = kTo - 364 * kDay});
-    const auto voided = sale(db, {.client_id = bo, .status = "voided", .total_minor = 5000, .voided_at = kFrom,
-                                  .void_reason = "Rang twice"});
+    const auto voided = sale(
+        db,
+        {.client_id = bo, .status = "voided", .total_minor = 5000, .voided_at = kFrom, .void_reason = "Rang twice"});
     service_line(db, voided, bath, "Bath", 5000);
     insert_transaction(db, {.client_id = bo, .status = "open", .total_minor = 4000, .created_at = kFrom});
   }
@@ -135,8 +155,7 @@ TEST_F(BusinessReportTest, FiguresOfTheWindowMatchTheOnesWorkedOutByHand) {
                                         {"averageTicketCents", 2125}}));
   // Gina: a1/t1 (4000 + tip 500) and a2/t2 (2000 + 1000, the bandana is no service): (7000 + 500) / 2.
   // Hal: a3 completed inside, its sale at `to`. Unassigned: a4, its sale a day after the window.
-  EXPECT_EQ(report.at("groomers"),
-            Json::parse(R"([
+  EXPECT_EQ(report.at("groomers"), Json::parse(R"([
               {"groomerId": ")" + gina_ + R"(", "groomerName": "Gina", "appointments": 2,
                "serviceRevenueCents": 7000, "tipsCents": 500, "averageTicketCents": 3750},
               {"groomerId": ")" + hal_ + R"(", "groomerName": "Hal", "appointments": 1,
@@ -144,8 +163,7 @@ TEST_F(BusinessReportTest, FiguresOfTheWindowMatchTheOnesWorkedOutByHand) {
               {"groomerName": "Unassigned", "appointments": 1,
                "serviceRevenueCents": 1500, "tipsCents": 0, "averageTicketCents": 1500}])"));
   // Bath: 1 + 1 (1,500 milli counts 1); Nails: 999 milli counts 0; the walk-in line has no service.
-  EXPECT_EQ(report.at("services"),
-            Json::parse(R"([
+  EXPECT_EQ(report.at("services"), Json::parse(R"([
               {"serviceId": ")" + bath_ + R"(", "serviceName": "Bath", "quantity": 2,
                "revenueCents": 6000, "averagePriceCents": 3000},
               {"serviceName": "Walk-in trim", "quantity": 1, "revenueCents": 1001, "averagePriceCents": 1001},

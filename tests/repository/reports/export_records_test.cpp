@@ -22,7 +22,7 @@ namespace tolvane::repository::testing {
 namespace {
 
 constexpr std::int64_t kHour = 3'600'000;
-constexpr std::int64_t kNow = 1'741'000'000'000;  // 2025-03-03T11:06:40Z
+constexpr std::int64_t kNow = 1'741'000'000'000;     // 2025-03-03T11:06:40Z
 constexpr std::int64_t kMonday = 1'740'960'000'000;  // 2025-03-03T00:00:00Z
 
 std::string file_text(const std::filesystem::path& path) {
@@ -65,10 +65,8 @@ TEST(CsvTextTest, EveryFieldIsQuotedAndOnlyQuotesAreDoubled) {
     std::vector<std::string> fields;
     std::string line;
   } cases[] = {
-      {{"a", ""}, "\"a\",\"\"\n"},
-      {{"say \"hi\""}, "\"say \"\"hi\"\"\"\n"},
-      {{"\"\""}, "\"\"\"\"\"\"\n"},
-      {{"1,2", "two\r\nlines"}, "\"1,2\",\"two\r\nlines\"\n"},
+      {{"a", ""}, "\"a\",\"\"\n"},  {{"say \"hi\""}, "\"say \"\"hi\"\"\"\n"},
+      {{"\"\""}, "\"\"\"\"\"\"\n"}, {{"1,2", "two\r\nlines"}, "\"1,2\",\"two\r\nlines\"\n"},
       {{"Zoë 🐕"}, "\"Zoë 🐕\"\n"},
   };
   for (const auto& [fields, line] : cases) {
@@ -86,27 +84,45 @@ TEST_F(ExportRecordsTest, AnEmptyShopGivesEachKindItsHeaderAloneAndARunRow) {
       {"clients", csv({"first_name", "last_name", "preferred_name", "primary_phone", "alternate_phone", "email",
                        "street", "city", "state", "postal_code", "account_status", "internal_notes", "total_visits",
                        "lifetime_spend", "last_visit_at", "next_appointment_at", "created_at"})},
-      {"pets",
-       csv({"owner_first_name", "owner_last_name", "owner_phone", "owner_email", "pet_name", "species", "breed",
-            "mixed_breed", "sex", "birthday", "weight_lbs", "coat_type", "coat_condition", "allergies", "medications",
-            "medical_notes", "behavioral_notes", "handling_instructions", "grooming_preferences", "haircut_style",
-            "blade_information", "guard_information", "shampoo_preference", "special_instructions", "status",
-            "active_warnings", "created_at"})},
-      {"appointments", csv({"date", "time", "owner_first_name", "owner_last_name", "owner_phone", "pet_name",
-                            "groomer", "services", "status", "source", "expected_price", "notes", "created_at"})},
+      {"pets", csv({"owner_first_name",
+                    "owner_last_name",
+                    "owner_phone",
+                    "owner_email",
+                    "pet_name",
+                    "species",
+                    "breed",
+                    "mixed_breed",
+                    "sex",
+                    "birthday",
+                    "weight_lbs",
+                    "coat_type",
+                    "coat_condition",
+                    "allergies",
+                    "medications",
+                    "medical_notes",
+                    "behavioral_notes",
+                    "handling_instructions",
+                    "grooming_preferences",
+                    "haircut_style",
+                    "blade_information",
+                    "guard_information",
+                    "shampoo_preference",
+                    "special_instructions",
+                    "status",
+                    "active_warnings",
+                    "created_at"})},
+      {"appointments", csv({"date", "time", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer",
+                            "services", "status", "source", "expected_price", "notes", "created_at"})},
       {"grooming_history",
        csv({"date", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer", "services",
             "haircut_style", "blade", "guard", "shampoo", "coat_condition", "behavior", "grooming_notes", "price"})},
-      {"transactions",
-       csv({"completed_at", "receipt_number", "owner_first_name", "owner_last_name", "owner_phone", "pet_name",
-            "items", "subtotal", "discount", "tax", "tip", "total", "payment_methods"})},
+      {"transactions", csv({"completed_at", "receipt_number", "owner_first_name", "owner_last_name", "owner_phone",
+                            "pet_name", "items", "subtotal", "discount", "tax", "tip", "total", "payment_methods"})},
   };
   for (const auto& [kind, header] : kinds) {
     const Json result = succeed("exportRecords", Json::array({kind}).dump());
     const std::string name = "tolvane-" + std::string(kind) + "-" + std::to_string(kNow) + ".csv";
-    EXPECT_EQ(result, Json({{"kind", kind},
-                            {"path", (context_.exports_directory / name).string()},
-                            {"rowCount", 0}}));
+    EXPECT_EQ(result, Json({{"kind", kind}, {"path", (context_.exports_directory / name).string()}, {"rowCount", 0}}));
     EXPECT_EQ(file_text(context_.exports_directory / name), header) << kind;
 
     auto connection = connect();
@@ -137,21 +153,31 @@ TEST_F(ExportRecordsTest, ClientsCarryTheirVisitFiguresWhateverTheRange) {
   const auto ada = db.last_insert_rowid();
   const auto bo = insert_client_row(db, "Bo");  // "Moss" equals "moss" without regard to case: first names decide
   const auto rex = insert_pet_row(db, ada);
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kNow - 48 * kHour,
-                              .ends_at = kNow - 47 * kHour, .status = "completed", .completed_at = kNow - 47 * kHour});
+  insert_appointment_row(db, {.client_id = ada,
+                              .pet_id = rex,
+                              .starts_at = kNow - 48 * kHour,
+                              .ends_at = kNow - 47 * kHour,
+                              .status = "completed",
+                              .completed_at = kNow - 47 * kHour});
   insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kNow - kHour, .ends_at = kNow});
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kNow + 24 * kHour,
-                              .ends_at = kNow + 25 * kHour, .status = "cancelled"});
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kNow + 48 * kHour,
-                              .ends_at = kNow + 49 * kHour, .status = "confirmed"});
+  insert_appointment_row(db, {.client_id = ada,
+                              .pet_id = rex,
+                              .starts_at = kNow + 24 * kHour,
+                              .ends_at = kNow + 25 * kHour,
+                              .status = "cancelled"});
+  insert_appointment_row(db, {.client_id = ada,
+                              .pet_id = rex,
+                              .starts_at = kNow + 48 * kHour,
+                              .ends_at = kNow + 49 * kHour,
+                              .status = "confirmed"});
   insert_transaction(db, {.client_id = ada, .total_minor = 12500, .completed_at = kNow - 47 * kHour});
   insert_transaction(db, {.client_id = ada, .status = "open", .total_minor = 999});
   db.prepare("UPDATE clients SET created_at=?1 WHERE id=?2").bind_all(kNow, bo).run();
 
   const std::string text = exported(R"(["clients", "2030-01-01T00:00:00Z", "2030-01-02T00:00:00Z"])");
   const std::string rows = text.substr(text.find('\n') + 1);
-  EXPECT_EQ(rows, csv({"Ada", "moss", "", "(512) 555-0142", "", "ada@example.com", "12 Oak St", "Austin", "TX",
-                       "78701", "active", "Says \"hi\", then\nleaves", "1", "12500", "2025-03-01T12:06:40Z",
+  EXPECT_EQ(rows, csv({"Ada", "moss", "", "(512) 555-0142", "", "ada@example.com", "12 Oak St", "Austin", "TX", "78701",
+                       "active", "Says \"hi\", then\nleaves", "1", "12500", "2025-03-01T12:06:40Z",
                        "2025-03-05T11:06:40Z", "2025-03-03T11:06:40.5Z"}) +
                       csv({"Bo", "Moss", "", "", "", "", "", "", "", "", "active", "", "0", "0", "", "",
                            "2025-03-03T11:06:40Z"}));
@@ -160,15 +186,17 @@ TEST_F(ExportRecordsTest, ClientsCarryTheirVisitFiguresWhateverTheRange) {
 TEST_F(ExportRecordsTest, PetsShowWeightInPoundsFlagsAndTheirActiveWarnings) {
   auto db = connect();
   const auto ada = insert_client_row(db, "Ada");
-  db.prepare("INSERT INTO pets (client_id,name,breed,is_mixed_breed,sex,birth_date,weight_grams,created_at) "
-             "VALUES (?1,'rex','Poodle',1,'male','2020-05-01',4536,?2)")
+  db.prepare(
+        "INSERT INTO pets (client_id,name,breed,is_mixed_breed,sex,birth_date,weight_grams,created_at) "
+        "VALUES (?1,'rex','Poodle',1,'male','2020-05-01',4536,?2)")
       .bind_all(ada, kNow)
       .run();
   const auto rex = db.last_insert_rowid();
   insert_pet_row(db, ada, "Bea");  // before "rex" without regard to case
   db.prepare("UPDATE pets SET created_at=?1").bind_all(kNow).run();
-  db.prepare("INSERT INTO pet_warnings (pet_id,warning_code,title,is_active,resolved_at) VALUES "
-             "(?1,'bite','Bites',1,NULL),(?1,'ears','Sensitive ears',1,NULL),(?1,'old','Old limp',0,1)")
+  db.prepare(
+        "INSERT INTO pet_warnings (pet_id,warning_code,title,is_active,resolved_at) VALUES "
+        "(?1,'bite','Bites',1,NULL),(?1,'ears','Sensitive ears',1,NULL),(?1,'old','Old limp',0,1)")
       .bind_all(rex)
       .run();
 
@@ -177,11 +205,13 @@ TEST_F(ExportRecordsTest, PetsShowWeightInPoundsFlagsAndTheirActiveWarnings) {
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start + 1));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], csv({"Ada", "Moss", "", "", "Bea", "dog", "", "no", "unknown", "", "", "", "", "", "", "", "",
-                           "", "", "", "", "", "", "", "active", "", "2025-03-03T11:06:40Z"}));
+  EXPECT_EQ(lines[1], csv({"Ada", "Moss", "", "", "Bea", "dog", "",       "no", "unknown",
+                           "",    "",     "", "", "",    "",    "",       "",   "",
+                           "",    "",     "", "", "",    "",    "active", "",   "2025-03-03T11:06:40Z"}));
   // The two titles in either order.
-  const std::string before = csv({"Ada", "Moss", "", "", "rex", "dog", "Poodle", "yes", "male", "2020-05-01", "10.0",
-                                  "", "", "", "", "", "", "", "", "", "", "", "", "", "active"});
+  const std::string before =
+      csv({"Ada", "Moss", "", "", "rex", "dog", "Poodle", "yes", "male", "2020-05-01", "10.0", "",      "",
+           "",    "",     "", "", "",    "",    "",       "",    "",     "",           "",     "active"});
   ASSERT_TRUE(lines[2].starts_with(before.substr(0, before.size() - 1) + ",")) << lines[2];
   const std::string warnings = lines[2].substr(before.size());
   EXPECT_TRUE(warnings == "\"Bites; Sensitive ears\",\"2025-03-03T11:06:40Z\"\n" ||
@@ -195,12 +225,19 @@ TEST_F(ExportRecordsTest, AppointmentsKeepTheirStartWindowAndShowUtcDateAndTime)
   const auto rex = insert_pet_row(db, ada);
   const auto gina = insert_staff_row(db, "Gina");
   const std::int64_t late = kMonday + 23 * kHour + 30 * 60'000;  // 23:30 UTC
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .groomer_id = gina, .starts_at = late,
-                              .ends_at = late + kHour, .internal_notes = "gate code 12"});
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday, .ends_at = kMonday + kHour,
+  insert_appointment_row(db, {.client_id = ada,
+                              .pet_id = rex,
+                              .groomer_id = gina,
+                              .starts_at = late,
+                              .ends_at = late + kHour,
+                              .internal_notes = "gate code 12"});
+  insert_appointment_row(db, {.client_id = ada,
+                              .pet_id = rex,
+                              .starts_at = kMonday,
+                              .ends_at = kMonday + kHour,
                               .status = "ready_for_pickup"});
-  insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 48 * kHour,
-                              .ends_at = kMonday + 49 * kHour});
+  insert_appointment_row(
+      db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 48 * kHour, .ends_at = kMonday + 49 * kHour});
   db.prepare("UPDATE appointments SET expected_price_minor=12500,requested_services_summary='Bath, Nails'").run();
 
   // [Monday 00:00, Wednesday 00:00): the first two, earliest first; the third starts on the end.
@@ -221,24 +258,32 @@ TEST_F(ExportRecordsTest, GroomingHistoryHoldsFinishedRecordsNewestFirst) {
   const auto rex = insert_pet_row(db, ada);
   const auto gina = insert_staff_row(db, "Gina");
   const auto first = insert_appointment_row(db, {.client_id = ada, .pet_id = rex});
-  const auto second = insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 48 * kHour,
-                                                  .ends_at = kMonday + 49 * kHour});
-  const auto draft = insert_appointment_row(db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 72 * kHour,
-                                                 .ends_at = kMonday + 73 * kHour});
-  const auto older = insert_grooming_record(db, {.appointment_id = first, .pet_id = rex, .groomer_id = gina,
-                                                 .groomed_at = kMonday, .completed_at = kMonday + kHour,
-                                                 .total_price_minor = 6000, .haircut_style = "Teddy",
-                                                 .blade_information = "#7", .grooming_notes = "calm"});
+  const auto second = insert_appointment_row(
+      db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 48 * kHour, .ends_at = kMonday + 49 * kHour});
+  const auto draft = insert_appointment_row(
+      db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 72 * kHour, .ends_at = kMonday + 73 * kHour});
+  const auto older = insert_grooming_record(db, {.appointment_id = first,
+                                                 .pet_id = rex,
+                                                 .groomer_id = gina,
+                                                 .groomed_at = kMonday,
+                                                 .completed_at = kMonday + kHour,
+                                                 .total_price_minor = 6000,
+                                                 .haircut_style = "Teddy",
+                                                 .blade_information = "#7",
+                                                 .grooming_notes = "calm"});
   insert_grooming_record_service(db, older, "Bath");
-  insert_grooming_record(db, {.appointment_id = second, .pet_id = rex, .groomed_at = kMonday + 48 * kHour,
-                              .completed_at = kMonday + 49 * kHour, .total_price_minor = 4500});
+  insert_grooming_record(db, {.appointment_id = second,
+                              .pet_id = rex,
+                              .groomed_at = kMonday + 48 * kHour,
+                              .completed_at = kMonday + 49 * kHour,
+                              .total_price_minor = 4500});
   insert_grooming_record(db, {.appointment_id = draft, .pet_id = rex, .groomed_at = kMonday + 72 * kHour});
 
   const std::string text = exported(R"(["grooming_history"])");
-  EXPECT_EQ(text.substr(text.find('\n') + 1),
-            csv({"2025-03-05", "Ada", "Moss", "", "Rex", "", "", "", "", "", "", "", "", "", "4500"}) +
-                csv({"2025-03-03", "Ada", "Moss", "", "Rex", "Gina", "Bath", "Teddy", "#7", "", "", "", "", "calm",
-                     "6000"}));
+  EXPECT_EQ(
+      text.substr(text.find('\n') + 1),
+      csv({"2025-03-05", "Ada", "Moss", "", "Rex", "", "", "", "", "", "", "", "", "", "4500"}) +
+          csv({"2025-03-03", "Ada", "Moss", "", "Rex", "Gina", "Bath", "Teddy", "#7", "", "", "", "", "calm", "6000"}));
 }
 
 TEST_F(ExportRecordsTest, TransactionsListCompletedSalesWithTheirCompletedPayments) {
@@ -246,13 +291,21 @@ TEST_F(ExportRecordsTest, TransactionsListCompletedSalesWithTheirCompletedPaymen
   const auto ada = insert_client_row(db, "Ada");
   const auto rex = insert_pet_row(db, ada);
   const auto visit = insert_appointment_row(db, {.client_id = ada, .pet_id = rex});
-  const auto with_pet = insert_transaction(db, {.appointment_id = visit, .client_id = ada, .subtotal_minor = 12000,
-                                                .discount_minor = 500, .tax_minor = 300, .tip_minor = 700,
-                                                .total_minor = 12500, .completed_at = kMonday + kHour});
+  const auto with_pet = insert_transaction(db, {.appointment_id = visit,
+                                                .client_id = ada,
+                                                .subtotal_minor = 12000,
+                                                .discount_minor = 500,
+                                                .tax_minor = 300,
+                                                .tip_minor = 700,
+                                                .total_minor = 12500,
+                                                .completed_at = kMonday + kHour});
   db.prepare("UPDATE transactions SET receipt_number='R-0001' WHERE id=?1").bind_all(with_pet).run();
   insert_transaction_item(db, {.transaction_id = with_pet, .description = "Full groom"});
-  insert_payment(db, {.transaction_id = with_pet, .method = "credit_card", .status = "voided",
-                      .voided_at = kMonday, .void_reason = "Declined"});
+  insert_payment(db, {.transaction_id = with_pet,
+                      .method = "credit_card",
+                      .status = "voided",
+                      .voided_at = kMonday,
+                      .void_reason = "Declined"});
   insert_payment(db, {.transaction_id = with_pet, .method = "cash"});
   insert_transaction(db, {.client_id = ada, .total_minor = 100, .completed_at = kMonday + 2 * kHour});
   insert_transaction(db, {.client_id = ada, .status = "open", .total_minor = 100});
@@ -297,8 +350,10 @@ TEST_F(ExportRecordsTest, AnExportInTheSameMillisecondTakesTheNextFreeNameAndRep
 
   const Json second = succeed("exportRecords", R"(["clients"])");
   const Json third = succeed("exportRecords", R"(["clients"])");
-  EXPECT_EQ(second.at("path"), (context_.exports_directory / ("tolvane-clients-" + std::to_string(kNow) + "-2.csv")).string());
-  EXPECT_EQ(third.at("path"), (context_.exports_directory / ("tolvane-clients-" + std::to_string(kNow) + "-3.csv")).string());
+  EXPECT_EQ(second.at("path"),
+            (context_.exports_directory / ("tolvane-clients-" + std::to_string(kNow) + "-2.csv")).string());
+  EXPECT_EQ(third.at("path"),
+            (context_.exports_directory / ("tolvane-clients-" + std::to_string(kNow) + "-3.csv")).string());
   EXPECT_EQ(file_text(context_.exports_directory / taken), "the accountant's copy");
   EXPECT_EQ(export_files().size(), 3u);  // no .part file left behind
   EXPECT_EQ(count("SELECT count(*) FROM export_runs WHERE relative_path LIKE '%-2.csv' OR relative_path LIKE "
