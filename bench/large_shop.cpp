@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -414,6 +417,34 @@ void generate_large_shop(const std::filesystem::path& database_file, const Large
   insert_schedule_blocks(connection, random, now_unix_ms);
   transaction.commit();
   connection.exec("PRAGMA optimize");
+}
+
+std::filesystem::path pristine_large_shop(const char* program) {
+  const char* configured = std::getenv("TOLVANE_BENCH_SHOP");
+  const std::filesystem::path pristine = configured ? std::filesystem::path(configured)
+                                                    : std::filesystem::absolute(program).parent_path() /
+                                                          fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
+  if (std::filesystem::exists(pristine)) return pristine;
+  std::cerr << "Generating the large shop at " << pristine << " ...\n";
+  const auto started = std::chrono::steady_clock::now();
+  const auto partial = std::filesystem::path(pristine).concat(".part");
+  std::filesystem::remove(partial);
+  generate_large_shop(partial, LargeShopSize{}, repository::now_unix_ms());
+  std::filesystem::rename(partial, pristine);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::cerr << fmt::format("Generated in {:.1f} s\n", seconds);
+  return pristine;
+}
+
+std::filesystem::path working_copy(const std::filesystem::path& pristine, std::string_view folder_name) {
+  const auto folder = std::filesystem::temp_directory_path() / folder_name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto copy = folder / "tolvane.sqlite3";
+  std::filesystem::copy_file(pristine, copy);
+  if (auto migrated = database::open_and_migrate_database(copy); !migrated)
+    throw std::runtime_error(migrated.error().technical_text());
+  return copy;
 }
 
 }  // namespace tolvane::bench

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace tolvane::bench {
 
@@ -34,5 +35,15 @@ struct LargeShopSize {
 // months ahead. Throws std::runtime_error on failure.
 void generate_large_shop(const std::filesystem::path& database_file, const LargeShopSize& size,
                          std::int64_t now_unix_ms);
+
+// The benchmarks' shop: TOLVANE_BENCH_SHOP, by default
+// large_shop-v<version>.sqlite3 beside `program`, generated first (anchored
+// at the present) when it does not exist yet.
+std::filesystem::path pristine_large_shop(const char* program);
+
+// A fresh copy of `pristine` as tolvane.sqlite3 in the emptied temporary
+// folder `folder_name`, brought to the newest schema generation as the
+// application does at start-up. Writes never reach the pristine shop.
+std::filesystem::path working_copy(const std::filesystem::path& pristine, std::string_view folder_name);
 
 }  // namespace tolvane::bench

@@ -25,11 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,9 +35,9 @@
 #include "bare_replay.h"
 #include "bench_operation.h"
 #include "database/connection.h"
-#include "database/migrations.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
+#include "median_reporter.h"
 #include "query_plans.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
@@ -78,61 +76,20 @@ void run_bare(benchmark::State& state, const BenchOperation* operation) {
 }
 
 // The console report, followed by a table of the medians of each operation.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& run : reports) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(reports);
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)", "bare (ms)", "ratio");
-    for (const auto& [name, ours] : medians_) {
+    for (const auto& [name, ours] : medians()) {
       if (!name.ends_with("/ours")) continue;
       const std::string label = name.substr(0, name.size() - 5);
-      const auto bare = medians_.find(label + "/bare");
-      if (bare == medians_.end()) continue;
-      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare->second, ours / bare->second);
+      const double bare = median(label + "/bare");
+      if (bare == 0.0) continue;
+      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare, ours / bare);
     }
   }
-
- private:
-  std::map<std::string, double> medians_;
 };
-
-std::filesystem::path pristine_shop_path(const char* program) {
-  if (const char* configured = std::getenv("TOLVANE_BENCH_SHOP")) return configured;
-  return std::filesystem::absolute(program).parent_path() / fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
-}
-
-void ensure_pristine_shop(const std::filesystem::path& pristine) {
-  if (std::filesystem::exists(pristine)) return;
-  std::cerr << "Generating the large shop at " << pristine << " ...\n";
-  const auto started = std::chrono::steady_clock::now();
-  const auto partial = std::filesystem::path(pristine).concat(".part");
-  std::filesystem::remove(partial);
-  generate_large_shop(partial, LargeShopSize{}, repository::now_unix_ms());
-  std::filesystem::rename(partial, pristine);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cerr << fmt::format("Generated in {:.1f} s\n", seconds);
-}
-
-// A fresh working copy of the shop in its own folder, brought to the newest
-// schema generation as the application does at start-up.
-std::filesystem::path working_copy(const std::filesystem::path& pristine) {
-  const auto folder = std::filesystem::temp_directory_path() / "tolvane-repository-bench";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const auto copy = folder / "tolvane.sqlite3";
-  std::filesystem::copy_file(pristine, copy);
-  if (auto migrated = database::open_and_migrate_database(copy); !migrated)
-    throw std::runtime_error(migrated.error().technical_text());
-  return copy;
-}
 
 // The first column of the first row of `sql` on the working copy.
 std::string first_text(std::string_view sql) { return bench::first_text(context.database_file, sql); }
@@ -227,9 +184,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   install_statement_recorder();
 
-  const auto pristine = pristine_shop_path(argv[0]);
-  ensure_pristine_shop(pristine);
-  const auto working = working_copy(pristine);
+  const auto working = working_copy(pristine_large_shop(argv[0]), "tolvane-repository-bench");
   context = {working, working.parent_path() / "attachments", working.parent_path() / "exports"};
   std::optional<tolvane::database::Connection> kept_open;
   if (const char* keep_open = std::getenv("TOLVANE_BENCH_KEEP_OPEN"); keep_open && std::string_view(keep_open) == "1") {

@@ -19,6 +19,8 @@
 #include "repository/pets/pet_warnings.h"
 #include "repository/pets/pets_operations.h"
 #include "repository/pets/pets_search.h"
+#include "repository/reports/business_report.h"
+#include "repository/reports/export_records.h"
 #include "repository/scheduling/appointment_queries.h"
 #include "repository/scheduling/appointment_status_machine.h"
 #include "repository/scheduling/booking.h"
@@ -173,8 +175,8 @@ constexpr OperationSpec kOperations[] = {
     {"sendSms", {arg::record("SendSmsInput", "text message")}, handle_send_sms},
 
     // Reports, exports, imports and demo data.
-    {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},
-    {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, kNotBuiltYet},
+    {"getReports", {arg::record("DateRange", "date range")}, handle_get_reports},
+    {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, handle_export_records},
     {"executeImport", {arg::record("ExecuteImportInput", "import")}, kNotBuiltYet},
     {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, demo::handle_seed_demo_shop},
     {"resetDemoData", {}, demo::handle_reset_demo_data},

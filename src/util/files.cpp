@@ -10,6 +10,8 @@ namespace {
 
 std::string system_error_text() { return std::strerror(errno); }
 
+}  // namespace
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -21,8 +23,6 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 Expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::path part = target;

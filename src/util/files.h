@@ -13,6 +13,10 @@ namespace tolvane {
 [[nodiscard]] Expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                                 std::string_view bytes);
 
+// Writes all of `bytes` to the open file `fd`, going on after short writes
+// and interruptions; false with errno set when a write fails.
+[[nodiscard]] bool write_all(int fd, std::string_view bytes);
+
 // True when `path` names something that exists (links followed); a path that
 // cannot be looked at counts as missing.
 [[nodiscard]] bool path_exists(const std::filesystem::path& path);

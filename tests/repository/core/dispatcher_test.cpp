@@ -61,7 +61,7 @@ TEST_F(DispatcherTest, NamesMatchExactlyAndUnknownOnesAreQuotedAsReceived) {
 TEST_F(DispatcherTest, AnOperationNotBuiltYetAnswersAsUnknownWithoutTouchingTheDisk) {
   const RepositoryContext elsewhere{dir_ / "missing" / "tolvane.sqlite3", dir_ / "missing" / "attachments",
                                     dir_ / "missing" / "exports"};
-  for (const char* name : {"exportRecords", "getReports", "nope"}) {
+  for (const char* name : {"seedDemoShop", "resetDemoData", "nope"}) {
     auto result = dispatch_repository_operation(elsewhere, name, Json::array({"id"}));
     ASSERT_FALSE(result) << name;
     EXPECT_EQ(repository_error_user_message(result.error()),
