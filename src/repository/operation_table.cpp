@@ -7,6 +7,7 @@
 #include "repository/clients/client_phones.h"
 #include "repository/clients/client_search.h"
 #include "repository/core/audit_operations.h"
+#include "repository/imports/import_run.h"
 #include "repository/messaging/message_log.h"
 #include "repository/messaging/message_templates.h"
 #include "repository/messaging/messaging_status.h"
@@ -173,7 +174,7 @@ constexpr OperationSpec kOperations[] = {
     // Reports, exports, imports and demo data.
     {"getReports", {arg::record("DateRange", "date range")}, kNotBuiltYet},
     {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, kNotBuiltYet},
-    {"executeImport", {arg::record("ExecuteImportInput", "import")}, kNotBuiltYet},
+    {"executeImport", {arg::record("ExecuteImportInput", "import")}, handle_execute_import},
     {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, kNotBuiltYet},
     {"resetDemoData", {}, kNotBuiltYet},
 };
