@@ -22,9 +22,9 @@
 // signed integers (whole JSON numbers only, range-checked; fractions and
 // exponents are refused), double (any JSON number), Json (any value),
 // std::vector of a kind, TextMap (a JSON object of strings, free keys),
-// another input record, and std::optional of any of these. A std::optional member is an optional field (absent and null both
-// give none); every other member is required, unless it is declared with
-// defaulted_field and keeps its initial value when it is not sent.
+// another input record, and std::optional of any of these. A std::optional member is an optional field (absent and null
+// both give none); every other member is required, unless it is declared with defaulted_field and keeps its initial
+// value when it is not sent.
 //
 // Object form: unknown keys are ignored without looking at their values; a
 // field key met twice is "duplicate field `x`"; a required field not met is

@@ -19,8 +19,8 @@ namespace tolvane::repository {
 
 // One CSV column and the target field the user mapped it to.
 struct ImportColumnMapping {
-  std::string source_column;                           // the header text
-  std::optional<std::string> target_field;             // none: the column is not imported
+  std::string source_column;                             // the header text
+  std::optional<std::string> target_field;               // none: the column is not imported
   std::optional<std::uint32_t> confidence_basis_points;  // 0 to 10,000
   std::optional<bool> confirmed;
 };

@@ -74,8 +74,8 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
     while (pets.step()) found.push_back(pets.column_int64(0));
     if (found.size() == 1) return found.front();
     if (found.size() > 1)
-      return Unexpected(RepositoryError::validation(
-          "That pet name matches several pets; include the owner phone to disambiguate."));
+      return Unexpected(
+          RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
   }
   return Unexpected(RepositoryError::validation("No existing pet matches this name and owner. Import pets first."));
 }
@@ -104,9 +104,9 @@ std::optional<std::int64_t> match_import_groomer(database::Connection& connectio
 RepositoryResult<std::optional<std::int64_t>> find_active_service_by_name(database::Connection& connection,
                                                                           std::optional<std::string_view> name) {
   if (!name) return std::optional<std::int64_t>();
-  auto service = first_id(std::move(
-      connection.prepare("SELECT id FROM services WHERE name=?1 COLLATE NOCASE AND is_active=1 LIMIT 1")
-          .bind_all(*name)));
+  auto service = first_id(
+      std::move(connection.prepare("SELECT id FROM services WHERE name=?1 COLLATE NOCASE AND is_active=1 LIMIT 1")
+                    .bind_all(*name)));
   if (!service)
     return Unexpected(RepositoryError::validation(
         fmt::format("No active service named \u201c{}\u201d exists. Import services first.", *name)));
@@ -119,8 +119,8 @@ RepositoryResult<ServiceSnapshot> load_service_snapshot(database::Connection& co
       "FROM services s LEFT JOIN service_categories c ON c.id=s.category_id WHERE s.id=?1");
   service.bind_all(service_id);
   if (!service.step()) return Unexpected(RepositoryError::not_found("service"));
-  return ServiceSnapshot{service.column_text(0), service.column_text(1), service.column_int64(2), service.column_int64(3),
-          service.column_int64(4) != 0};
+  return ServiceSnapshot{service.column_text(0), service.column_text(1), service.column_int64(2),
+                         service.column_int64(3), service.column_int64(4) != 0};
 }
 
 }  // namespace tolvane::repository

@@ -38,8 +38,7 @@ inline constexpr std::string_view kNoOwnerSentence =
 
 // The active staff member whose full name, display name or one word of the
 // full name equals `text` in any letter case; none for no match.
-[[nodiscard]] std::optional<std::int64_t> match_import_groomer(database::Connection& connection,
-                                                               std::string_view text);
+[[nodiscard]] std::optional<std::int64_t> match_import_groomer(database::Connection& connection, std::string_view text);
 
 // The active service of that name in any letter case; none stays none;
 // Validation "No active service named “{}” exists. Import services first.".
@@ -54,6 +53,7 @@ struct ServiceSnapshot {
   bool taxable = true;
 };
 
-[[nodiscard]] RepositoryResult<ServiceSnapshot> load_service_snapshot(database::Connection& connection, std::int64_t service_id);
+[[nodiscard]] RepositoryResult<ServiceSnapshot> load_service_snapshot(database::Connection& connection,
+                                                                      std::int64_t service_id);
 
 }  // namespace tolvane::repository

@@ -51,11 +51,11 @@ bool is_sha256_hex(std::string_view text) {
 std::string mapping_json(const std::vector<ImportColumnMapping>& columns) {
   Json mappings = Json::array();
   for (const ImportColumnMapping& column : columns) {
-    mappings.push_back({{"sourceColumn", column.source_column},
-                        {"targetField", column.target_field ? Json(*column.target_field) : Json()},
-                        {"confidenceBasisPoints",
-                         column.confidence_basis_points ? Json(*column.confidence_basis_points) : Json()},
-                        {"confirmed", column.confirmed ? Json(*column.confirmed) : Json()}});
+    mappings.push_back(
+        {{"sourceColumn", column.source_column},
+         {"targetField", column.target_field ? Json(*column.target_field) : Json()},
+         {"confidenceBasisPoints", column.confidence_basis_points ? Json(*column.confidence_basis_points) : Json()},
+         {"confirmed", column.confirmed ? Json(*column.confirmed) : Json()}});
   }
   return mappings.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -79,9 +79,8 @@ RepositoryResult<void> write_rows(database::Connection& connection, const Execut
   for (const ImportRow& row : input.rows) {
     auto written = returning_repository_errors([&] { return writer(connection, row); });
     if (!written)
-      return Unexpected(RepositoryError::conflict(fmt::format("{} Row {}: {}", kImportRolledBackSentence,
-                                                              row.source_row,
-                                                              repository_error_user_message(written.error()))));
+      return Unexpected(RepositoryError::conflict(fmt::format(
+          "{} Row {}: {}", kImportRolledBackSentence, row.source_row, repository_error_user_message(written.error()))));
   }
   return {};
 }

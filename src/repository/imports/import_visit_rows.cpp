@@ -165,8 +165,10 @@ RepositoryResult<void> import_grooming_history_row(database::Connection& connect
                 "Imported from historical records", now)
       .run();
   if (services.empty()) return {};
-  connection.prepare("INSERT INTO grooming_record_services(grooming_record_id,service_name_snapshot,price_minor) "
-                     "VALUES (?1,?2,?3)")
+  connection
+      .prepare(
+          "INSERT INTO grooming_record_services(grooming_record_id,service_name_snapshot,price_minor) "
+          "VALUES (?1,?2,?3)")
       .bind_all(connection.last_insert_rowid(), services, total_price)
       .run();
   return {};

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "repository/fixtures/import_shop.h"
 #include "repository/core/time.h"
+#include "repository/fixtures/import_shop.h"
 
 namespace tolvane::repository::testing {
 namespace {
@@ -33,14 +33,14 @@ TEST_F(ImportPeopleRowsTest, ClientRowsKeepWhatWasTypedBesideItsSearchForms) {
                            {"client.notes", "Prefers mornings"}}});
   EXPECT_EQ(text("SELECT json_array(first_name,last_name,preferred_name) FROM clients ORDER BY id LIMIT 1"),
             R"(["","","Dot"])");
-  EXPECT_EQ(text("SELECT json_array(first_name,primary_phone,normalized_primary_phone,alternate_phone,"
-                 "normalized_alternate_phone,email,normalized_email,street_address,city,state_region,postal_code,"
-                 "internal_notes,preferred_contact_method,account_status,created_at,updated_at) FROM clients "
-                 "WHERE last_name='Moss'"),
-            Json::array({"Ada", "1 (555) 010-0123", "15550100123", "n/a", "", "Ada.Moss@Example.COM",
-                         "ada.moss@example.com", "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone",
-                         "active", kNow, kNow})
-                .dump());
+  EXPECT_EQ(
+      text("SELECT json_array(first_name,primary_phone,normalized_primary_phone,alternate_phone,"
+           "normalized_alternate_phone,email,normalized_email,street_address,city,state_region,postal_code,"
+           "internal_notes,preferred_contact_method,account_status,created_at,updated_at) FROM clients "
+           "WHERE last_name='Moss'"),
+      Json::array({"Ada", "1 (555) 010-0123", "15550100123", "n/a", "", "Ada.Moss@Example.COM", "ada.moss@example.com",
+                   "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone", "active", kNow, kNow})
+          .dump());
   EXPECT_EQ(count("SELECT count(*) FROM client_phones"), 0);
   EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Ada"}, {"client.alternate_phone", "55501"}}}),
             rolled_back(2, "Enter a phone number with at least 7 digits."));
@@ -52,15 +52,26 @@ TEST_F(ImportPeopleRowsTest, ClientRowsKeepWhatWasTypedBesideItsSearchForms) {
 
 TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {
   import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}},
-                          {{"client.first_name", "Bo"}, {"client.alternate_phone", "1-555-010-0999"},
+                          {{"client.first_name", "Bo"},
+                           {"client.alternate_phone", "1-555-010-0999"},
                            {"client.email", "bo@example.com"}}});
-  import_rows("pets", {{{"pet.name", "Rex"}, {"owner.phone", "+1 555 010 0123"}, {"pet.species", "Feline"},
-                        {"pet.sex", "Boy"}, {"pet.birthday", "2020-02-29"}, {"pet.weight", "12.5 lb"},
+  import_rows("pets", {{{"pet.name", "Rex"},
+                        {"owner.phone", "+1 555 010 0123"},
+                        {"pet.species", "Feline"},
+                        {"pet.sex", "Boy"},
+                        {"pet.birthday", "2020-02-29"},
+                        {"pet.weight", "12.5 lb"},
                         {"pet.breed", "Tabby"}},
-                       {{"pet.name", "Fig"}, {"owner.phone", "(555) 010-0999"}, {"pet.species", "Small Animal"},
-                        {"pet.sex", "neutered male"}, {"pet.weight", "0"}},
-                       {{"pet.name", "Pip"}, {"owner.phone", "555 000 0000"}, {"owner.email", " BO@example.com"},
-                        {"pet.species", "Ferret"}, {"pet.sex", "F"}},
+                       {{"pet.name", "Fig"},
+                        {"owner.phone", "(555) 010-0999"},
+                        {"pet.species", "Small Animal"},
+                        {"pet.sex", "neutered male"},
+                        {"pet.weight", "0"}},
+                       {{"pet.name", "Pip"},
+                        {"owner.phone", "555 000 0000"},
+                        {"owner.email", " BO@example.com"},
+                        {"pet.species", "Ferret"},
+                        {"pet.sex", "F"}},
                        {{"pet.name", "Max"}, {"owner.email", "bo@example.com"}, {"pet.species", "   "}}});
   EXPECT_EQ(text("SELECT json_group_array(json_array(c.first_name,p.name,p.species,p.sex,p.birth_date,"
                  "p.weight_grams,p.breed,p.status)) FROM (SELECT * FROM pets ORDER BY id) p "
@@ -80,7 +91,8 @@ TEST_F(ImportPeopleRowsTest, PetRowsWithoutAMatchingOwnerOrAReadableValueFail) {
       {{{"pet.name", " "}}, "Pet name is required."},
       {{{"pet.weight", "-5"}}, "Enter a valid weight."},
       {{{"pet.weight", "lb"}}, "Enter a valid weight."},
-      {{{"pet.birthday", "2023-02-29"}}, "Enter a valid date (YYYY-MM-DD): \u201c2023-02-29\u201d is not a calendar date."},
+      {{{"pet.birthday", "2023-02-29"}},
+       "Enter a valid date (YYYY-MM-DD): \u201c2023-02-29\u201d is not a calendar date."},
   };
   for (const auto& [cells, sentence] : refused) {
     Json row = {{"pet.name", "Rex"}, {"owner.phone", "5550100123"}};
@@ -91,9 +103,12 @@ TEST_F(ImportPeopleRowsTest, PetRowsWithoutAMatchingOwnerOrAReadableValueFail) {
 }
 
 TEST_F(ImportPeopleRowsTest, ServiceRowsMakeCategoriesAndRefuseATakenName) {
-  import_rows("services", {{{"service.name", "Full Groom"}, {"service.category", "Grooming"},
-                            {"service.description", "Bath and cut"}, {"service.duration_minutes", "+90"},
-                            {"service.price", "$65.50"}, {"service.taxable", "no"}},
+  import_rows("services", {{{"service.name", "Full Groom"},
+                            {"service.category", "Grooming"},
+                            {"service.description", "Bath and cut"},
+                            {"service.duration_minutes", "+90"},
+                            {"service.price", "$65.50"},
+                            {"service.taxable", "no"}},
                            {{"service.name", "Teeth"}, {"service.category", "grooming "}, {"service.active", "no"}},
                            {{"service.name", "Nails"}}});
   EXPECT_EQ(text("SELECT json_group_array(json_array(s.name,c.name,s.description,s.default_duration_minutes,"
@@ -114,8 +129,11 @@ TEST_F(ImportPeopleRowsTest, ServiceRowsMakeCategoriesAndRefuseATakenName) {
 }
 
 TEST_F(ImportPeopleRowsTest, StaffRowsGetARoleAndNoCredentials) {
-  import_rows("staff", {{{"staff.first_name", "Gina"}, {"staff.last_name", "Lo"}, {"staff.role", "Front Desk"},
-                         {"staff.email", "Gina@Example.com"}, {"staff.phone", "555-010-0100"}},
+  import_rows("staff", {{{"staff.first_name", "Gina"},
+                         {"staff.last_name", "Lo"},
+                         {"staff.role", "Front Desk"},
+                         {"staff.email", "Gina@Example.com"},
+                         {"staff.phone", "555-010-0100"}},
                         {{"staff.first_name", "Mo"}, {"staff.display_name", "Mo B"}, {"staff.role", "Manager"}},
                         {{"staff.first_name", "Oz"}, {"staff.role", " OWNER/ADMIN "}},
                         {{"staff.first_name", "Pat"}, {"staff.role", "owner / admin"}}});

@@ -18,8 +18,10 @@ TEST_F(ExecuteImportTest, CommitsTheRowsWithTheRunAndItsColumnMappings) {
   Json input = request("clients", {{{"client.first_name", "Ada"}}, {{"client.first_name", "Bo"}}});
   input["sourceFilename"] = "  old system.csv ";
   input["sourceSha256"] = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08";
-  input["columns"] = Json::array({{{"sourceColumn", " First "}, {"targetField", " client.first_name "},
-                                   {"confidenceBasisPoints", 9500}, {"confirmed", false}},
+  input["columns"] = Json::array({{{"sourceColumn", " First "},
+                                   {"targetField", " client.first_name "},
+                                   {"confidenceBasisPoints", 9500},
+                                   {"confirmed", false}},
                                   {{"sourceColumn", "Legacy id"}, {"targetField", nullptr}}});
   input["optionsJson"] = Json::array({1, 2});
   const auto answer = run(input);
@@ -35,12 +37,12 @@ TEST_F(ExecuteImportTest, CommitsTheRowsWithTheRunAndItsColumnMappings) {
                                   {"message", "Imported 2 records safely."}})
                                 .dump());
   EXPECT_EQ(count("SELECT count(*) FROM clients WHERE first_name IN ('Ada','Bo')"), 2);
-  EXPECT_EQ(text("SELECT json_array(import_type,source_filename,source_sha256,status,source_row_count,"
-                 "imported_row_count,skipped_row_count,warning_count,error_count,backup_id,started_at=completed_at,"
-                 "options_json,public_id) FROM import_runs"),
-            Json::array({"clients", "old system.csv", kSourceSha256, "completed", 2, 2, 0, 0, 0, backup_id_, 1, "{}",
-                         run_id})
-                .dump());
+  EXPECT_EQ(
+      text("SELECT json_array(import_type,source_filename,source_sha256,status,source_row_count,"
+           "imported_row_count,skipped_row_count,warning_count,error_count,backup_id,started_at=completed_at,"
+           "options_json,public_id) FROM import_runs"),
+      Json::array({"clients", "old system.csv", kSourceSha256, "completed", 2, 2, 0, 0, 0, backup_id_, 1, "{}", run_id})
+          .dump());
   EXPECT_EQ(text("SELECT mapping_json FROM import_runs"),
             R"([{"sourceColumn":" First ","targetField":" client.first_name ","confidenceBasisPoints":9500,)"
             R"("confirmed":false},{"sourceColumn":"Legacy id","targetField":null,"confidenceBasisPoints":null,)"
@@ -84,8 +86,7 @@ TEST_F(ExecuteImportTest, OnlyACompletedBackupLetsTheRecordsIn) {
   // A failing row is reported before a missing backup.
   input.erase("backupHistoryId");
   input["rows"][0]["values"] = Json::object();
-  EXPECT_EQ(refusal(input),
-            rolled_back(2, "Client first name, last name, or preferred name is required."));
+  EXPECT_EQ(refusal(input), rolled_back(2, "Client first name, last name, or preferred name is required."));
 }
 
 TEST_F(ExecuteImportTest, RefusesTheRequestBeforeOpeningTheDatabase) {
@@ -97,16 +98,17 @@ TEST_F(ExecuteImportTest, RefusesTheRequestBeforeOpeningTheDatabase) {
   for (const char* type : {"Clients", " clients", "invoices", ""})
     EXPECT_EQ(refused_with("entityType", type), "Choose a valid import type.") << type;
   EXPECT_EQ(refused_with("sourceFilename", "   "), "Source filename is required.");
-  for (const std::string sha : {std::string(kSourceSha256).substr(1), std::string(kSourceSha256) + "0",
-                                std::string(kSourceSha256).replace(0, 1, "g"), " " + std::string(kSourceSha256).substr(1)})
+  for (const std::string sha :
+       {std::string(kSourceSha256).substr(1), std::string(kSourceSha256) + "0",
+        std::string(kSourceSha256).replace(0, 1, "g"), " " + std::string(kSourceSha256).substr(1)})
     EXPECT_EQ(refused_with("sourceSha256", sha), "The source file fingerprint is invalid.") << sha;
   EXPECT_EQ(count(kRecordCounts), 0);
 }
 
 TEST_F(ExecuteImportTest, AMappingTheTableRefusesFailsTheWholeImport) {
-  for (const Json& columns : {Json::array({{{"sourceColumn", "  "}}}),
-                              Json::array({{{"sourceColumn", "Name"}}, {{"sourceColumn", " Name"}}}),
-                              Json::array({{{"sourceColumn", "Name"}, {"confidenceBasisPoints", 10001}}})}) {
+  for (const Json& columns :
+       {Json::array({{{"sourceColumn", "  "}}}), Json::array({{{"sourceColumn", "Name"}}, {{"sourceColumn", " Name"}}}),
+        Json::array({{{"sourceColumn", "Name"}, {"confidenceBasisPoints", 10001}}})}) {
     Json input = request("clients", {{{"client.first_name", "Ada"}}});
     input["columns"] = columns;
     const auto answer = run(input);
@@ -146,9 +148,9 @@ TEST_F(ExecuteImportTest, DecodesTheRequestStrictly) {
   changed["backupHistoryId"] = std::to_string(backup_id_);
   EXPECT_NE(decode_failure(changed).find("expected i64"), std::string::npos);
   // The array form, optional fields as null.
-  const Json array_form = Json::array({"clients", "old.csv", kSourceSha256, Json::array({Json::array({"Name", nullptr, nullptr, nullptr})}),
-                                       Json::array({Json::array({0, {{"client.first_name", "Ada"}}})}), backup_id_,
-                                       false});
+  const Json array_form =
+      Json::array({"clients", "old.csv", kSourceSha256, Json::array({Json::array({"Name", nullptr, nullptr, nullptr})}),
+                   Json::array({Json::array({0, {{"client.first_name", "Ada"}}})}), backup_id_, false});
   const auto answer = run(array_form);
   ASSERT_TRUE(answer) << repository_error_display(answer.error());
   EXPECT_EQ((*answer)["imported"], 1);

@@ -30,8 +30,8 @@ TEST(ParseImportDateTest, ReadsRealCalendarDatesWrittenYearMonthDay) {
   EXPECT_EQ(value_of(parse_import_date("1970-01-01")), 0);
   EXPECT_EQ(value_of(parse_import_date(" 2024-03-05 ")), kMarch5th2024);
   EXPECT_EQ(value_of(parse_import_date("2024-02-29")), kMarch5th2024 - 5);  // leap day
-  for (const std::string_view refused : {"2023-02-29", "2024-02-30", "2024-3-05", "2024-03-5", "2024/03/05",
-                                         "05-03-2024", "2024-03-05T09:00", ""}) {
+  for (const std::string_view refused :
+       {"2023-02-29", "2024-02-30", "2024-3-05", "2024-03-5", "2024/03/05", "05-03-2024", "2024-03-05T09:00", ""}) {
     const auto parsed = parse_import_date(refused);
     ASSERT_FALSE(parsed) << refused;
     EXPECT_EQ(parsed.error().kind(), RepositoryErrorKind::Validation);
@@ -63,9 +63,17 @@ TEST(ParseImportDurationTest, WholeMinutesFromOneToADay) {
 
 TEST(ParseImportPriceTest, ReadsAmountsToTheCentRoundingHalfAwayFromZero) {
   const std::vector<std::pair<std::string_view, std::int64_t>> prices = {
-      {"$45", 4'500},        {"19.99", 1'999},       {"0.125", 13},      {"-0.125", -13},
-      {"-12.5", -1'250},     {"$1,234.50", 123'450}, {"1,234,567", 123'456'700},
-      {".5", 50},            {"7.", 700},            {"0.1249", 12},     {"USD 100,000,000", 10'000'000'000},
+      {"$45", 4'500},
+      {"19.99", 1'999},
+      {"0.125", 13},
+      {"-0.125", -13},
+      {"-12.5", -1'250},
+      {"$1,234.50", 123'450},
+      {"1,234,567", 123'456'700},
+      {".5", 50},
+      {"7.", 700},
+      {"0.1249", 12},
+      {"USD 100,000,000", 10'000'000'000},
   };
   for (const auto& [text, minor] : prices) EXPECT_EQ(value_of(parse_import_price(text)), std::optional(minor)) << text;
   EXPECT_EQ(value_of(parse_import_price(std::nullopt)), std::optional<std::int64_t>());
