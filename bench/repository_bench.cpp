@@ -40,6 +40,7 @@
 #include "database/migrations.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
+#include "large_shop_copy.h"
 #include "query_plans.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
@@ -103,36 +104,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> medians_;
 };
-
-std::filesystem::path pristine_shop_path(const char* program) {
-  if (const char* configured = std::getenv("TOLVANE_BENCH_SHOP")) return configured;
-  return std::filesystem::absolute(program).parent_path() / fmt::format("large_shop-v{}.sqlite3", kLargeShopVersion);
-}
-
-void ensure_pristine_shop(const std::filesystem::path& pristine) {
-  if (std::filesystem::exists(pristine)) return;
-  std::cerr << "Generating the large shop at " << pristine << " ...\n";
-  const auto started = std::chrono::steady_clock::now();
-  const auto partial = std::filesystem::path(pristine).concat(".part");
-  std::filesystem::remove(partial);
-  generate_large_shop(partial, LargeShopSize{}, repository::now_unix_ms());
-  std::filesystem::rename(partial, pristine);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cerr << fmt::format("Generated in {:.1f} s\n", seconds);
-}
-
-// A fresh working copy of the shop in its own folder, brought to the newest
-// schema generation as the application does at start-up.
-std::filesystem::path working_copy(const std::filesystem::path& pristine) {
-  const auto folder = std::filesystem::temp_directory_path() / "tolvane-repository-bench";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const auto copy = folder / "tolvane.sqlite3";
-  std::filesystem::copy_file(pristine, copy);
-  if (auto migrated = database::open_and_migrate_database(copy); !migrated)
-    throw std::runtime_error(migrated.error().technical_text());
-  return copy;
-}
 
 // The first column of the first row of `sql` on the working copy.
 std::string first_text(std::string_view sql) { return bench::first_text(context.database_file, sql); }
@@ -229,7 +200,7 @@ int main(int argc, char** argv) {
 
   const auto pristine = pristine_shop_path(argv[0]);
   ensure_pristine_shop(pristine);
-  const auto working = working_copy(pristine);
+  const auto working = working_copy(pristine, "tolvane-repository-bench");
   context = {working, working.parent_path() / "attachments", working.parent_path() / "exports"};
   std::optional<tolvane::database::Connection> kept_open;
   if (const char* keep_open = std::getenv("TOLVANE_BENCH_KEEP_OPEN"); keep_open && std::string_view(keep_open) == "1") {
