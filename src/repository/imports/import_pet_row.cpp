@@ -18,7 +18,7 @@ constexpr std::string_view kInsertPet =
 
 // Another program's species word as stored; a word outside the list is kept, lower-cased.
 std::string pet_species(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kSpecies = {{
+  static constexpr std::array<ImportAlias, 8> kSpecies = {{
       {"dog", "dog"},
       {"canine", "dog"},
       {"cat", "cat"},
@@ -28,17 +28,20 @@ std::string pet_species(std::string_view text) {
       {"small animal", "other"},
       {"other", "other"},
   }};
-  std::string word = lower_case(text);
-  for (const auto& [alias, species] : kSpecies)
-    if (alias == word) return std::string(species);
-  return word;
+  if (const auto species = import_alias(kSpecies, text)) return std::string(*species);
+  return lower_case(text);
 }
 
 std::string_view pet_sex(std::string_view text) {
-  const std::string word = lower_case(text);
-  if (word == "m" || word == "male" || word == "boy") return "male";
-  if (word == "f" || word == "female" || word == "girl") return "female";
-  return "unknown";
+  static constexpr std::array<ImportAlias, 6> kSexes = {{
+      {"m", "male"},
+      {"male", "male"},
+      {"boy", "male"},
+      {"f", "female"},
+      {"female", "female"},
+      {"girl", "female"},
+  }};
+  return import_alias(kSexes, text).value_or("unknown");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr std::string_view kInsertStaff =
 
 // The role code of a role word from another program; anything unknown is a groomer.
 std::string_view staff_role_code(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kRoles = {{
+  static constexpr std::array<ImportAlias, 7> kRoles = {{
       {"owner", "owner_admin"},
       {"admin", "owner_admin"},
       {"owner/admin", "owner_admin"},
@@ -26,10 +26,7 @@ std::string_view staff_role_code(std::string_view text) {
       {"front desk", "receptionist"},
       {"receptionist", "receptionist"},
   }};
-  const std::string word = lower_case(text);
-  for (const auto& [alias, code] : kRoles)
-    if (alias == word) return code;
-  return "groomer";
+  return import_alias(kRoles, text).value_or("groomer");
 }
 
 }  // namespace

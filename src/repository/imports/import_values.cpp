@@ -127,6 +127,13 @@ RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<s
   return *units;
 }
 
+std::optional<std::string_view> import_alias(std::span<const ImportAlias> aliases, std::string_view text) {
+  const std::string word = lower_case(text);
+  for (const auto& [alias, stored] : aliases)
+    if (alias == word) return stored;
+  return std::nullopt;
+}
+
 std::optional<bool> parse_import_flag(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
   static constexpr std::array<std::string_view, 6> kTrue = {"1", "y", "yes", "true", "active", "enabled"};

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "repository/core/repository_error.h"
 #include "repository/imports/import_input.h"
@@ -41,6 +43,12 @@ namespace tolvane::repository {
 // rather than read as 1,250.00. More than 100,000,000.00 either way is
 // NumberOutOfRange.
 [[nodiscard]] RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<std::string_view> text);
+
+// An old system's word and what this shop stores for it ("feline" -> "cat").
+using ImportAlias = std::pair<std::string_view, std::string_view>;
+
+// What `text`, lower-cased, stands for in `aliases`; none when it is not listed.
+[[nodiscard]] std::optional<std::string_view> import_alias(std::span<const ImportAlias> aliases, std::string_view text);
 
 // True for "1", "y", "yes", "true", "active" and "enabled" in any letter
 // case, false for every other text; none stays none.

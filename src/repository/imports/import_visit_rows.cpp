@@ -50,7 +50,7 @@ std::optional<std::int64_t> visit_groomer(database::Connection& connection, std:
 
 // The stored status of another program's status word (already lower-cased).
 RepositoryResult<std::string_view> appointment_status(std::string_view word) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kStatuses = {{
+  static constexpr std::array<ImportAlias, 19> kStatuses = {{
       {"scheduled", "scheduled"},
       {"booked", "scheduled"},
       {"confirmed", "confirmed"},
@@ -71,8 +71,7 @@ RepositoryResult<std::string_view> appointment_status(std::string_view word) {
       {"no_show", "no_show"},
       {"no-show", "no_show"},
   }};
-  for (const auto& [alias, status] : kStatuses)
-    if (alias == word) return status;
+  if (const auto status = import_alias(kStatuses, word)) return *status;
   return Unexpected(RepositoryError::validation(fmt::format("Unknown appointment status \u201c{}\u201d.", word)));
 }
 
