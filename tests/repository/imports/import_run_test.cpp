@@ -98,7 +98,7 @@ TEST_F(ExecuteImportTest, RefusesTheRequestBeforeOpeningTheDatabase) {
   for (const char* type : {"Clients", " clients", "invoices", ""})
     EXPECT_EQ(refused_with("entityType", type), "Choose a valid import type.") << type;
   EXPECT_EQ(refused_with("sourceFilename", "   "), "Source filename is required.");
-  for (const std::string sha :
+  for (const std::string& sha :
        {std::string(kSourceSha256).substr(1), std::string(kSourceSha256) + "0",
         std::string(kSourceSha256).replace(0, 1, "g"), " " + std::string(kSourceSha256).substr(1)})
     EXPECT_EQ(refused_with("sourceSha256", sha), "The source file fingerprint is invalid.") << sha;
