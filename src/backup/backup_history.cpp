@@ -108,6 +108,12 @@ void record_failed_backup(const std::filesystem::path& database_file, BackupKind
   });
 }
 
+bool is_completed_backup(database::Connection& connection, std::int64_t history_id) {
+  auto status = connection.prepare("SELECT status='completed' FROM backup_history WHERE id=?1");
+  status.bind_all(history_id);
+  return status.step() && status.column_int64(0) != 0;
+}
+
 BackupResult<std::vector<BackupHistoryEntry>> list_backup_history(const runtime::BackupPaths& paths,
                                                                   std::uint32_t limit) {
   const std::uint32_t rows = std::clamp(limit, 1u, kMostHistoryRows);

@@ -19,6 +19,7 @@
 #include "backup/backup_created.h"
 #include "backup/backup_error.h"
 #include "backup/manifest.h"
+#include "database/sqlite.h"
 #include "runtime/state.h"
 
 namespace tolvane::backup {
@@ -51,6 +52,11 @@ inline constexpr std::uint32_t kMostHistoryRows = 500;
 // Inserts a failed row; its own failures are dropped.
 void record_failed_backup(const std::filesystem::path& database_file, BackupKind kind, std::string_view technical_text,
                           std::int64_t started_at_unix_ms);
+
+// True when history row `history_id` is a completed backup (not one being
+// made, failed or deleted), read on the caller's connection and transaction.
+// A failing statement throws database::SqliteError.
+[[nodiscard]] bool is_completed_backup(database::Connection& connection, std::int64_t history_id);
 
 // The newest rows first (started_at, then id, both descending); a limit of 0
 // counts as 1 and one above 500 as 500. Any failure, in one row too, fails

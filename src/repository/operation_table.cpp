@@ -9,6 +9,7 @@
 #include "repository/core/audit_operations.h"
 #include "repository/demo/demo_reset.h"
 #include "repository/demo/demo_seed.h"
+#include "repository/imports/import_run.h"
 #include "repository/messaging/message_log.h"
 #include "repository/messaging/message_templates.h"
 #include "repository/messaging/messaging_status.h"
@@ -49,9 +50,6 @@
 
 namespace tolvane::repository {
 namespace {
-
-// The handler of an operation whose issue has not built it yet.
-constexpr OperationHandler kNotBuiltYet = nullptr;
 
 constexpr OperationSpec kOperations[] = {
     // Shop settings, snapshot, audit and search.
@@ -177,12 +175,15 @@ constexpr OperationSpec kOperations[] = {
     // Reports, exports, imports and demo data.
     {"getReports", {arg::record("DateRange", "date range")}, handle_get_reports},
     {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, handle_export_records},
-    {"executeImport", {arg::record("ExecuteImportInput", "import")}, kNotBuiltYet},
+    {"executeImport", {arg::record("ExecuteImportInput", "import")}, handle_execute_import},
     {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, demo::handle_seed_demo_shop},
     {"resetDemoData", {}, demo::handle_reset_demo_data},
 };
 
 static_assert(std::size(kOperations) == 84, "the repository has exactly 84 operations");
+static_assert(std::all_of(std::begin(kOperations), std::end(kOperations),
+                          [](const OperationSpec& operation) { return operation.handler != nullptr; }),
+              "every operation has its handler");
 
 }  // namespace
 

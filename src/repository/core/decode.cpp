@@ -29,6 +29,16 @@ RepositoryResult<void> check_list(const Json& value, std::string_view key) {
   return {};
 }
 
+RepositoryResult<void> decode_text_map(const Json& value, std::string_view key, TextMap& out) {
+  if (!value.is_object()) return Unexpected(RepositoryError::decode_invalid_type(key, "a map"));
+  out.clear();
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (!member.value().is_string()) return Unexpected(RepositoryError::decode_invalid_type(key, "a string"));
+    out.insert_or_assign(member.key(), member.value().get_ref<const std::string&>());
+  }
+  return {};
+}
+
 RepositoryResult<void> check_record_form(const Json& value, std::string_view what, std::string_view record) {
   if (value.is_object() || value.is_array()) return {};
   return Unexpected(RepositoryError::decode_invalid_type(what, fmt::format("struct {}", record)));

@@ -21,10 +21,12 @@
 // A field's kind follows its member's type: std::string, bool, unsigned and
 // signed integers (whole JSON numbers only, range-checked; fractions and
 // exponents are refused), double (any JSON number), Json (any value),
-// std::vector of a kind, another input record, a type with its own rule
-// (InputValue below), and std::optional of any of these. A std::optional member is an optional field (absent and null both
-// give none); every other member is required, unless it is declared with
-// defaulted_field and keeps its initial value when it is not sent.
+// std::vector of a kind, TextMap (a JSON object of strings, free keys),
+// another input record, a type with its own rule (InputValue below), and
+// std::optional of any of these. A std::optional member is an optional field
+// (absent and null both give none); every other member is required, unless it
+// is declared with defaulted_field and keeps its initial value when it is not
+// sent.
 //
 // Object form: members are examined in ascending byte order of their keys,
 // so which failure is reported does not hang on the order the sender wrote
@@ -42,6 +44,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +60,9 @@
 namespace tolvane::repository {
 
 enum class FieldPresence { required, optional, defaulted };
+
+// A JSON object whose member values are all strings, read into a map by member key.
+using TextMap = std::map<std::string, std::string, std::less<>>;
 
 template <typename Record, typename Member>
 struct RecordField {
@@ -123,6 +130,7 @@ RepositoryResult<void> decode_text(const Json& value, std::string_view key, std:
 RepositoryResult<void> decode_boolean(const Json& value, std::string_view key, bool& out);
 RepositoryResult<void> decode_float(const Json& value, std::string_view key, double& out);
 RepositoryResult<void> check_list(const Json& value, std::string_view key);
+RepositoryResult<void> decode_text_map(const Json& value, std::string_view key, TextMap& out);
 RepositoryResult<void> check_record_form(const Json& value, std::string_view what, std::string_view record);
 std::string integer_type_name(bool is_signed, std::size_t bytes);
 std::string struct_with_elements(std::string_view record, std::size_t fields);
@@ -171,6 +179,8 @@ RepositoryResult<void> decode_value(const Json& value, std::string_view key, T& 
   } else if constexpr (std::is_same_v<T, Json>) {
     out = value;
     return {};
+  } else if constexpr (std::is_same_v<T, TextMap>) {
+    return decode_text_map(value, key, out);
   } else if constexpr (DecodableRecord<T>) {
     auto decoded = decode_record<T>(value, key);
     if (!decoded) return Unexpected(std::move(decoded).error());

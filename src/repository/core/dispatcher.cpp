@@ -52,7 +52,7 @@ RepositoryResult<void> check_writable(const Json& result) {
 RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context, std::string_view operation,
                                                      const Json& arguments) {
   const OperationSpec* spec = find_repository_operation(operation);
-  if (spec == nullptr || spec->handler == nullptr)
+  if (spec == nullptr)
     return Unexpected(RepositoryError::validation(
         fmt::format("The Tolvane operation '{}' is not available in this build.", operation)));
 

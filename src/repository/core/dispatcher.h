@@ -20,10 +20,9 @@
 
 namespace tolvane::repository {
 
-// `arguments` is the request's JSON array of positional arguments. An
-// operation this build does not carry out (an unknown name, or one whose
-// handler is not built yet) is Validation "The Tolvane operation '{name}' is
-// not available in this build." and touches nothing. A result that cannot be
+// `arguments` is the request's JSON array of positional arguments. An unknown
+// name is Validation "The Tolvane operation '{name}' is not available in this
+// build." and touches nothing. A result that cannot be
 // written as JSON text (text that is not UTF-8) is Decode.
 [[nodiscard]] RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context,
                                                                    std::string_view operation, const Json& arguments);

@@ -2,9 +2,7 @@
 // The repository's operations: the whole vocabulary of shop data that the page
 // can ask for through `tolvane_repository`, 84 names. Each row declares the
 // operation's positional arguments (with the label that names a missing one)
-// and its handler. An operation whose handler has not been built yet has no
-// handler and is answered like an unknown name; giving it one is a one-line
-// change to its row:
+// and its handler:
 //
 //   {"getClient", {arg::text("client id")}, handle_get_client},
 //
@@ -31,7 +29,7 @@ inline constexpr std::size_t kMostOperationArguments = 4;
 struct OperationSpec {
   std::string_view name;
   std::array<ArgumentSpec, kMostOperationArguments> arguments;
-  OperationHandler handler;  // nullptr until the operation is built
+  OperationHandler handler;
 };
 
 // Every operation, grouped by the part of the shop it serves.

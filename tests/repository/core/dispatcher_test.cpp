@@ -58,15 +58,13 @@ TEST_F(DispatcherTest, NamesMatchExactlyAndUnknownOnesAreQuotedAsReceived) {
   }
 }
 
-TEST_F(DispatcherTest, AnOperationNotBuiltYetAnswersAsUnknownWithoutTouchingTheDisk) {
+TEST_F(DispatcherTest, AnUnknownOperationAnswersWithoutTouchingTheDisk) {
   const RepositoryContext elsewhere{dir_ / "missing" / "tolvane.sqlite3", dir_ / "missing" / "attachments",
                                     dir_ / "missing" / "exports"};
-  for (const char* name : {"seedDemoShop", "resetDemoData", "nope"}) {
-    auto result = dispatch_repository_operation(elsewhere, name, Json::array({"id"}));
-    ASSERT_FALSE(result) << name;
-    EXPECT_EQ(repository_error_user_message(result.error()),
-              "The Tolvane operation '" + std::string(name) + "' is not available in this build.");
-  }
+  auto result = dispatch_repository_operation(elsewhere, "nope", Json::array({"id"}));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(repository_error_user_message(result.error()),
+            "The Tolvane operation 'nope' is not available in this build.");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 

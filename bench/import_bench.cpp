@@ -1,0 +1,254 @@
+// A shop moving in from its old software, on the large shop: 50,000 client
+// rows and then 75,000 pet rows (their owners found by phone among those
+// clients), each file imported by one executeImport as the page sends it
+// ("ours"), beside the bare insert of the same rows through the SQLite C API:
+// one prepared statement per table, bound per row, in one transaction, the
+// pets' owners looked up by phone ("bare"). The rows/s counter is the figure
+// to read; the shop is copied afresh, untimed, for every run.
+//
+//   tolvane-import-bench [--benchmark_repetitions=5]
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/connection.h"
+#include "large_shop.h"
+#include "repository/clients/phones.h"
+#include "repository/core/context.h"
+#include "repository/core/dispatcher.h"
+
+namespace tolvane::bench {
+namespace {
+
+constexpr int kClientRows = 50'000;
+constexpr int kPetRows = 75'000;
+
+std::filesystem::path pristine;
+
+// A phone in an area code the generated shop does not use, so each finds its own client.
+std::string client_phone(int index) { return fmt::format("(999) {:03}-{:04}", index / 10'000, index % 10'000); }
+
+std::vector<Json> client_cells() {
+  std::vector<Json> rows;
+  for (int i = 0; i < kClientRows; ++i)
+    rows.push_back({{"client.first_name", fmt::format("Imported{}", i)},
+                    {"client.last_name", "Moss"},
+                    {"client.primary_phone", client_phone(i)},
+                    {"client.email", fmt::format("Client{}@Example.com", i)},
+                    {"client.street", fmt::format("{} Elm St", i)},
+                    {"client.city", "Dayton"},
+                    {"client.state", "OH"},
+                    {"client.postal_code", "45402"}});
+  return rows;
+}
+
+std::vector<Json> pet_cells() {
+  std::vector<Json> rows;
+  for (int i = 0; i < kPetRows; ++i)
+    rows.push_back({{"pet.name", fmt::format("Pet{}", i)},
+                    {"owner.phone", client_phone(i % kClientRows)},
+                    {"pet.species", i % 3 == 0 ? "Feline" : "Dog"},
+                    {"pet.sex", i % 2 == 0 ? "F" : "M"},
+                    {"pet.birthday", "2019-05-04"},
+                    {"pet.weight", "24.5 lb"},
+                    {"pet.breed", "Poodle mix"}});
+  return rows;
+}
+
+// A fresh copy of the shop with a completed pre-import backup, whose history id is answered.
+std::int64_t fresh_shop(repository::RepositoryContext& context) {
+  const auto database_file = working_copy(pristine, "tolvane-import-bench");
+  context = {database_file, database_file.parent_path() / "attachments", database_file.parent_path() / "exports"};
+  auto connection = database::open_connection(database_file);
+  if (!connection) throw std::runtime_error(connection.error().technical_text());
+  connection->exec(
+      "INSERT INTO backup_history(backup_type,status,archive_relative_path,sha256,schema_version,completed_at) "
+      "VALUES ('pre_import','completed','pre-import.tolvane-backup',"
+      "'9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08',1,1)");
+  return connection->last_insert_rowid();
+}
+
+Json import_request(std::string_view type, const std::vector<Json>& cells, std::int64_t backup_id) {
+  Json rows = Json::array();
+  Json columns = Json::array();
+  for (auto cell = cells.front().begin(); cell != cells.front().end(); ++cell)
+    columns.push_back({{"sourceColumn", cell.key()}, {"targetField", cell.key()}, {"confirmed", true}});
+  std::uint32_t line = 2;
+  for (const Json& values : cells) rows.push_back({{"sourceRow", line++}, {"values", values}});
+  return Json::array({{{"entityType", type},
+                       {"sourceFilename", fmt::format("{}.csv", type)},
+                       {"sourceSha256", "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"},
+                       {"columns", columns},
+                       {"rows", rows},
+                       {"backupHistoryId", backup_id}}});
+}
+
+void run_import(const repository::RepositoryContext& context, std::string_view type, const std::vector<Json>& cells,
+                std::int64_t backup_id) {
+  auto answer =
+      repository::dispatch_repository_operation(context, "executeImport", import_request(type, cells, backup_id));
+  if (!answer) throw std::runtime_error(repository::repository_error_display(answer.error()));
+}
+
+// The bare side: the C API over one connection, statements prepared once.
+class BareShop {
+ public:
+  explicit BareShop(const std::filesystem::path& database_file) {
+    if (sqlite3_open_v2(database_file.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open the shop");
+  }
+  BareShop(const BareShop&) = delete;
+  BareShop& operator=(const BareShop&) = delete;
+  ~BareShop() { sqlite3_close(connection_); }
+
+  void insert_clients() {
+    exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* insert = prepare(
+        "INSERT INTO clients(first_name,last_name,primary_phone,normalized_primary_phone,email,normalized_email,"
+        "street_address,city,state_region,postal_code,created_at,updated_at) VALUES (?1,'Moss',?2,?3,?4,?5,?6,"
+        "'Dayton','OH','45402',?7,?7)");
+    for (int i = 0; i < kClientRows; ++i) {
+      const std::string phone = client_phone(i);
+      bind_text(insert, 1, fmt::format("Imported{}", i));
+      bind_text(insert, 2, phone);
+      bind_text(insert, 3, repository::phone_digits(phone));
+      bind_text(insert, 4, fmt::format("Client{}@Example.com", i));
+      bind_text(insert, 5, fmt::format("client{}@example.com", i));
+      bind_text(insert, 6, fmt::format("{} Elm St", i));
+      sqlite3_bind_int64(insert, 7, 1'700'000'000'000);
+      step_done(insert);
+    }
+    sqlite3_finalize(insert);
+    exec("COMMIT");
+  }
+
+  void insert_pets() {
+    exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* owner =
+        prepare("SELECT id FROM clients WHERE normalized_primary_phone=?1 AND normalized_primary_phone<>'' LIMIT 1");
+    sqlite3_stmt* insert = prepare(
+        "INSERT INTO pets(client_id,name,species,breed,sex,birth_date,weight_grams,created_at,updated_at) "
+        "VALUES (?1,?2,?3,'Poodle mix',?4,'2019-05-04',11113,?5,?5)");
+    for (int i = 0; i < kPetRows; ++i) {
+      bind_text(owner, 1, repository::phone_digits(client_phone(i % kClientRows)));
+      if (sqlite3_step(owner) != SQLITE_ROW) throw std::runtime_error("no owner");
+      sqlite3_bind_int64(insert, 1, sqlite3_column_int64(owner, 0));
+      sqlite3_reset(owner);
+      bind_text(insert, 2, fmt::format("Pet{}", i));
+      bind_text(insert, 3, i % 3 == 0 ? "cat" : "dog");
+      bind_text(insert, 4, i % 2 == 0 ? "female" : "male");
+      sqlite3_bind_int64(insert, 5, 1'700'000'000'000);
+      step_done(insert);
+    }
+    sqlite3_finalize(owner);
+    sqlite3_finalize(insert);
+    exec("COMMIT");
+  }
+
+ private:
+  void exec(const char* sql) {
+    if (sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(connection_));
+  }
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(connection_));
+    return statement;
+  }
+  static void bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void step_done(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(connection_));
+    sqlite3_reset(statement);
+  }
+
+  sqlite3* connection_ = nullptr;
+};
+
+void set_rate(benchmark::State& state, int rows_per_run) {
+  state.counters["rows/s"] = benchmark::Counter(
+      static_cast<double>(rows_per_run) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void clients_ours(benchmark::State& state) {
+  const auto cells = client_cells();
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    const std::int64_t backup_id = fresh_shop(context);
+    state.ResumeTiming();
+    run_import(context, "clients", cells, backup_id);
+  }
+  set_rate(state, kClientRows);
+}
+
+void clients_bare(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    fresh_shop(context);
+    BareShop shop(context.database_file);
+    state.ResumeTiming();
+    shop.insert_clients();
+  }
+  set_rate(state, kClientRows);
+}
+
+void pets_ours(benchmark::State& state) {
+  const auto clients = client_cells();
+  const auto pets = pet_cells();
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    const std::int64_t backup_id = fresh_shop(context);
+    run_import(context, "clients", clients, backup_id);
+    state.ResumeTiming();
+    run_import(context, "pets", pets, backup_id);
+  }
+  set_rate(state, kPetRows);
+}
+
+void pets_bare(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    fresh_shop(context);
+    BareShop shop(context.database_file);
+    shop.insert_clients();
+    state.ResumeTiming();
+    shop.insert_pets();
+  }
+  set_rate(state, kPetRows);
+}
+
+}  // namespace
+}  // namespace tolvane::bench
+
+int main(int argc, char** argv) {
+  using namespace tolvane::bench;
+  benchmark::Initialize(&argc, argv);
+  pristine = pristine_large_shop(argv[0]);
+  using Run = void (*)(benchmark::State&);
+  const std::pair<const char*, Run> runs[] = {{"import/clients_50000/ours", clients_ours},
+                                              {"import/clients_50000/bare", clients_bare},
+                                              {"import/pets_75000/ours", pets_ours},
+                                              {"import/pets_75000/bare", pets_bare}};
+  for (const auto& [name, run] : runs)
+    benchmark::RegisterBenchmark(name, run)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,47 @@
+// The request of a CSV import as the page sends it to executeImport: the JSON
+// text read within the request limits, then decoded as ExecuteImportInput,
+// its column mappings and its rows of cells, then every cell read through the
+// import's one cell rule.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "repository/imports/import_input.h"
+#include "repository/imports/import_values.h"
+#include "util/request_text.h"
+
+namespace tolvane::fuzz {
+namespace {
+
+void check_cells(const repository::ImportRow& row) {
+  for (const auto& [field, cell] : row.values) {
+    const auto value = repository::import_row_value(row, field);
+    if (!value) continue;
+    require(!value->empty() && cell.find(*value) != std::string_view::npos,
+            "a cell's value is a non-empty piece of its text");
+  }
+}
+
+void check_request(const Json& value) {
+  auto input = repository::decode_record<repository::ExecuteImportInput>(value, "import");
+  if (!input) {
+    require(input.error().kind() == repository::RepositoryErrorKind::Decode,
+            "a request that does not decode is Decode");
+    return;
+  }
+  const Json& rows = value.is_object() ? value["rows"] : value[4];
+  require(rows.is_array() && rows.size() == input->rows.size(), "every row sent is decoded, in order");
+  for (const repository::ImportRow& row : input->rows) check_cells(row);
+}
+
+}  // namespace
+}  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto value = tolvane::parse_request_text(text);
+  if (value) tolvane::fuzz::check_request(*value);
+  return 0;
+}

@@ -1,0 +1,89 @@
+// The cells of an imported CSV file as another program wrote them: dates,
+// clock times, durations, prices, flags and weights, each parser given the
+// whole text (and the clock time the text after its first line feed).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "repository/imports/import_values.h"
+
+namespace tolvane::fuzz {
+namespace {
+
+using repository::RepositoryErrorKind;
+
+constexpr std::int64_t kFirstDay = -719'528;  // 0000-01-01
+constexpr std::int64_t kLastDay = 2'932'896;  // 9999-12-31
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+bool is_validation(const repository::RepositoryError& error) { return error.kind() == RepositoryErrorKind::Validation; }
+
+void check_date_and_time(std::string_view date_text, std::string_view time_text) {
+  auto day = repository::parse_import_date(date_text);
+  if (!day) {
+    require(is_validation(day.error()), "a date that does not parse is a Validation sentence");
+    return;
+  }
+  require(*day >= kFirstDay && *day <= kLastDay, "a date lies within the years 0 to 9999");
+  auto instant = repository::parse_import_time(date_text, time_text);
+  if (!instant) {
+    require(is_validation(instant.error()), "a time that does not parse is a Validation sentence");
+    return;
+  }
+  const std::int64_t into_day = *instant - *day * kMillisecondsPerDay;
+  require(into_day >= 0 && into_day < kMillisecondsPerDay && into_day % 60'000 == 0,
+          "a time is a whole minute of its own date");
+}
+
+void check_duration(std::string_view text) {
+  auto minutes = repository::parse_import_duration(text);
+  if (!minutes) {
+    require(is_validation(minutes.error()), "a duration that does not parse is a Validation sentence");
+    return;
+  }
+  require(minutes->has_value() && **minutes >= 1 && **minutes <= 1440, "a duration lies between 1 and 1,440");
+}
+
+void check_price(std::string_view text) {
+  auto price = repository::parse_import_price(text);
+  if (!price) {
+    require(is_validation(price.error()) || price.error().kind() == RepositoryErrorKind::NumberOutOfRange,
+            "a price that does not parse is Validation or NumberOutOfRange");
+    return;
+  }
+  require(price->has_value(), "a present text gives a present price");
+  require(**price >= -10'000'000'000 && **price <= 10'000'000'000, "a price lies within 100,000,000.00 either way");
+  require(**price >= 0 || text.find('-') != std::string_view::npos, "only a minus sign makes a price negative");
+  if (const auto comma = text.find(','); comma != std::string_view::npos) {
+    const auto point = text.find('.');
+    require(point == std::string_view::npos || comma < point, "a comma after the decimal point is refused");
+  }
+}
+
+void check_weight(std::string_view text) {
+  auto grams = repository::parse_import_weight_grams(text);
+  if (!grams) {
+    require(is_validation(grams.error()), "a weight that does not parse is a Validation sentence");
+    return;
+  }
+  require(*grams >= 0 && *grams <= 500'000, "a weight lies between 0 and 500,000 g");
+  require(text.find('-') == std::string_view::npos, "a weight with a minus sign is refused");
+}
+
+}  // namespace
+}  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::size_t line_end = text.find('\n');
+  const std::string_view first_line = text.substr(0, line_end);
+  const std::string_view rest = line_end == std::string_view::npos ? std::string_view() : text.substr(line_end + 1);
+  tolvane::fuzz::check_date_and_time(first_line, rest);
+  tolvane::fuzz::check_duration(text);
+  tolvane::fuzz::check_price(text);
+  tolvane::fuzz::check_weight(text);
+  (void)tolvane::repository::parse_import_flag(text);
+  return 0;
+}

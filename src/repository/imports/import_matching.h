@@ -1,0 +1,59 @@
+// Finding the existing records an imported row refers to: the owner a pet or
+// visit row names by phone or e-mail, the pet itself, the groomer by name and
+// a service by name. They read inside the import's transaction and write
+// nothing; statements failing throw SqliteError.
+//
+//   auto pet = match_import_pet(connection, row);   // "No existing pet matches ..."
+//   auto groomer = match_import_groomer(connection, "gina");  // none is not an error
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/sqlite.h"
+#include "repository/core/repository_error.h"
+#include "repository/imports/import_input.h"
+
+namespace tolvane::repository {
+
+inline constexpr std::string_view kNoOwnerSentence =
+    "No existing client matches this pet's owner phone or email. Import clients first.";
+
+// True when the row names an owner: "owner.phone" with a digit, or "owner.email".
+[[nodiscard]] bool import_owner_given(const ImportRow& row);
+
+// The client the row's "owner.phone" or else "owner.email" points to, an
+// active one before any other. Phones compare in their normalised form, so
+// "1 555 010 0123" finds a client stored as "555-010-0123" and the other way
+// round. None when nothing matches.
+[[nodiscard]] std::optional<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row);
+
+// The active pet named by "pet.name": of the matched owner when the row names
+// one; by name alone, and only when the name is unique, when it names none.
+// An owner that matches no client fails the row rather than reaching another
+// client's pet of the same name.
+[[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
+
+// The active staff member whose full name, display name or one word of the
+// full name equals `text` in any letter case; none for no match.
+[[nodiscard]] std::optional<std::int64_t> match_import_groomer(database::Connection& connection, std::string_view text);
+
+// The active service of that name in any letter case; none stays none;
+// Validation "No active service named “{}” exists. Import services first.".
+[[nodiscard]] RepositoryResult<std::optional<std::int64_t>> find_active_service_by_name(
+    database::Connection& connection, std::optional<std::string_view> name);
+
+struct ServiceSnapshot {
+  std::string name;
+  std::string category_name;  // empty when the service has none
+  std::int64_t default_duration_minutes = 0;
+  std::int64_t default_price_minor = 0;
+  bool taxable = true;
+};
+
+[[nodiscard]] RepositoryResult<ServiceSnapshot> load_service_snapshot(database::Connection& connection,
+                                                                      std::int64_t service_id);
+
+}  // namespace tolvane::repository

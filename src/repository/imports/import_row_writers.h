@@ -1,0 +1,27 @@
+// The row writers of the CSV import, one per import type. Each reads one
+// row's cells (import_values.h), checks and converts them, and inserts new
+// records on the import's connection, inside its transaction: it never
+// updates or merges with a stored record, so importing a client twice makes
+// two clients. A refused row is an error (Validation with its sentence,
+// Conflict for a duplicate service); a failing statement throws SqliteError.
+#pragma once
+
+#include "database/sqlite.h"
+#include "repository/core/repository_error.h"
+#include "repository/imports/import_input.h"
+
+namespace tolvane::repository {
+
+using ImportRowWriter = RepositoryResult<void> (*)(database::Connection& connection, const ImportRow& row);
+
+[[nodiscard]] RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row);
+[[nodiscard]] RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row);
+[[nodiscard]] RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row);
+[[nodiscard]] RepositoryResult<void> import_staff_row(database::Connection& connection, const ImportRow& row);
+// A booked (or past) appointment with booking source `import`, times in UTC.
+[[nodiscard]] RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row);
+// A completed appointment at 12:00 UTC with its grooming record.
+[[nodiscard]] RepositoryResult<void> import_grooming_history_row(database::Connection& connection,
+                                                                 const ImportRow& row);
+
+}  // namespace tolvane::repository

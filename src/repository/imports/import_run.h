@@ -1,0 +1,35 @@
+// executeImport: the records of one CSV file written all or nothing. The page
+// has read and mapped the file and made a pre-import backup; this checks the
+// request, hands every row to the row writer of its import type inside one
+// BEGIN IMMEDIATE transaction, records the run in `import_runs` with its
+// column mappings, and commits. The first failing row stops the import, rolls
+// everything back (the run row too) and is named in the answer:
+//
+//   "The import was stopped and rolled back because one or more rows failed
+//    validation. No records were imported. Row 4: Enter a valid price."
+#pragma once
+
+#include <filesystem>
+
+#include "repository/core/arguments.h"
+#include "repository/core/context.h"
+#include "repository/core/repository_error.h"
+#include "repository/imports/import_input.h"
+#include "util/json.h"
+
+namespace tolvane::repository {
+
+inline constexpr std::string_view kImportRolledBackSentence =
+    "The import was stopped and rolled back because one or more rows failed validation. No records were imported.";
+inline constexpr std::string_view kPreImportBackupSentence =
+    "A verified pre-import backup is required before Tolvane writes imported records.";
+
+// The answer, ImportResult, as JSON: {committed, runPublicId, imported,
+// rejected, ignored, warnings, errors, message}. A committed run has no
+// rejected or ignored rows and no issues, because any failing row stops it.
+[[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
+                                                    const ExecuteImportInput& input);
+
+RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments);
+
+}  // namespace tolvane::repository

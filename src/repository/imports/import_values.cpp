@@ -1,0 +1,159 @@
+#include "repository/imports/import_values.h"
+
+#include <date/date.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "repository/core/time.h"
+#include "repository/core/unicode_text.h"
+#include "repository/core/validators.h"
+
+namespace tolvane::repository {
+namespace {
+
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+constexpr std::int64_t kMostPriceMinorUnits = 10'000'000'000;
+constexpr double kGramsPerPound = 453.59237;
+constexpr std::int64_t kMostWeightGrams = 500'000;
+
+bool is_digit(char character) { return character >= '0' && character <= '9'; }
+
+int two_digits(std::string_view text, std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
+
+RepositoryError invalid_price() { return RepositoryError::validation("Enter a valid price."); }
+
+// True when every comma of the whole-number part `digits` separates thousands:
+// a first group of 1 to 3 digits, then groups of exactly 3.
+bool commas_separate_thousands(std::string_view digits) {
+  const std::size_t first_comma = digits.find(',');
+  if (first_comma == std::string_view::npos) return true;
+  if (first_comma == 0 || first_comma > 3) return false;
+  for (std::size_t comma = first_comma; comma != std::string_view::npos; comma = digits.find(',', comma + 1)) {
+    const std::size_t next = digits.find(',', comma + 1);
+    const std::size_t group = (next == std::string_view::npos ? digits.size() : next) - comma - 1;
+    if (group != 3) return false;
+  }
+  return true;
+}
+
+// Minor units of "[-]digits[.digits]" with thousands commas in the whole part.
+RepositoryResult<std::int64_t> price_minor_units(std::string_view kept) {
+  const bool negative = kept.starts_with('-');
+  if (negative) kept.remove_prefix(1);
+  const std::size_t point = kept.find('.');
+  const std::string_view whole = kept.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : kept.substr(point + 1);
+  const auto only_digits = [](std::string_view text) { return std::all_of(text.begin(), text.end(), is_digit); };
+  std::string whole_digits;
+  std::copy_if(whole.begin(), whole.end(), std::back_inserter(whole_digits), [](char c) { return c != ','; });
+  if (whole_digits.empty() && fraction.empty()) return Unexpected(invalid_price());
+  if (!only_digits(whole_digits) || !only_digits(fraction) || !commas_separate_thousands(whole))
+    return Unexpected(invalid_price());
+  std::int64_t units = 0;
+  for (const char digit : whole_digits) {
+    units = units * 10 + (digit - '0');
+    if (units > kMostPriceMinorUnits) return Unexpected(RepositoryError::number_out_of_range());
+  }
+  units *= 100;
+  for (std::size_t place = 0; place < 2 && place < fraction.size(); ++place)
+    units += (fraction[place] - '0') * (place == 0 ? 10 : 1);
+  // Half away from zero: the third decimal decides, the sign is applied after.
+  if (fraction.size() > 2 && fraction[2] >= '5') ++units;
+  if (units > kMostPriceMinorUnits) return Unexpected(RepositoryError::number_out_of_range());
+  return negative ? -units : units;
+}
+
+}  // namespace
+
+std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field) {
+  const auto cell = row.values.find(target_field);
+  if (cell == row.values.end()) return std::nullopt;
+  const std::string_view trimmed = trim_white_space(cell->second);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (!parse_calendar_date(trimmed))
+    return Unexpected(RepositoryError::validation(
+        fmt::format("Enter a valid date (YYYY-MM-DD): \u201c{}\u201d is not a calendar date.", trimmed)));
+  int year = 0;
+  std::from_chars(trimmed.data(), trimmed.data() + 4, year);
+  const date::year_month_day day{date::year{year}, date::month{static_cast<unsigned>(two_digits(trimmed, 5))},
+                                 date::day{static_cast<unsigned>(two_digits(trimmed, 8))}};
+  return date::sys_days{day}.time_since_epoch().count();
+}
+
+RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std::string_view time_text) {
+  auto day = parse_import_date(date_text);
+  if (!day) return Unexpected(std::move(day).error());
+  std::string clock(trim_white_space(time_text));
+  if (clock.size() != 5) clock += ":00";
+  if (!is_clock_time(clock)) return Unexpected(RepositoryError::validation("Enter a valid time (HH:MM)."));
+  const std::int64_t minute_of_day = two_digits(clock, 0) * 60 + two_digits(clock, 3);
+  return *day * kMillisecondsPerDay + minute_of_day * 60'000;
+}
+
+RepositoryResult<std::optional<std::uint32_t>> parse_import_duration(std::optional<std::string_view> text) {
+  if (!text) return std::optional<std::uint32_t>();
+  std::string_view number = trim_white_space(*text);
+  // from_chars reads a minus sign but no plus sign.
+  const bool plus = number.starts_with('+');
+  if (plus) number.remove_prefix(1);
+  std::int64_t minutes = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), minutes);
+  if (number.empty() || (plus && number.starts_with('-')) || error != std::errc() ||
+      end != number.data() + number.size())
+    return Unexpected(RepositoryError::validation("Enter a valid duration in minutes."));
+  if (minutes < 1 || minutes > 1440)
+    return Unexpected(RepositoryError::validation("Duration must be between 1 and 1,440 minutes."));
+  return static_cast<std::uint32_t>(minutes);
+}
+
+RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<std::string_view> text) {
+  if (!text) return std::optional<std::int64_t>();
+  std::string kept;
+  std::copy_if(text->begin(), text->end(), std::back_inserter(kept),
+               [](char c) { return is_digit(c) || c == ',' || c == '-' || c == '.'; });
+  auto units = price_minor_units(kept);
+  if (!units) return Unexpected(std::move(units).error());
+  return *units;
+}
+
+std::optional<std::string_view> import_alias(std::span<const ImportAlias> aliases, std::string_view text) {
+  const std::string word = lower_case(text);
+  for (const auto& [alias, stored] : aliases)
+    if (alias == word) return stored;
+  return std::nullopt;
+}
+
+std::optional<bool> parse_import_flag(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  static constexpr std::array<std::string_view, 6> kTrue = {"1", "y", "yes", "true", "active", "enabled"};
+  const std::string word = lower_case(trim_white_space(*text));
+  return std::find(kTrue.begin(), kTrue.end(), word) != kTrue.end();
+}
+
+RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text) {
+  const auto invalid_weight = [] { return Unexpected(RepositoryError::validation("Enter a valid weight.")); };
+  // Dropping the sign would turn "-5" into 5 lb and "5-6 lb" into 56 lb.
+  if (text.find('-') != std::string_view::npos) return invalid_weight();
+  std::string number;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(number), [](char c) { return is_digit(c) || c == '.'; });
+  double pounds = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), pounds);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(pounds))
+    return invalid_weight();
+  const double grams = std::trunc(pounds * kGramsPerPound);
+  if (grams >= static_cast<double>(kMostWeightGrams)) return kMostWeightGrams;
+  return grams <= 0 ? std::int64_t{0} : static_cast<std::int64_t>(grams);
+}
+
+}  // namespace tolvane::repository

@@ -1,0 +1,63 @@
+// Reading the cells of an imported row: one rule for a cell's text, and the
+// parsers that turn texts from another program's CSV file into dates,
+// instants, durations, prices, flags and weights. Every refusal is a
+// Validation sentence the shop's staff can act on, except a price too large
+// to store, which is NumberOutOfRange. Pure functions, any thread.
+//
+//   auto starts_at = parse_import_time("2024-03-05", "09");   // 09:00 UTC that day
+//   auto price = parse_import_price(import_row_value(row, "service.price"));  // "$1,234.50" -> 123450
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "repository/core/repository_error.h"
+#include "repository/imports/import_input.h"
+
+namespace tolvane::repository {
+
+// The cell of `target_field`, trimmed; none when it is missing or blank, so a
+// blank cell and a missing column read the same.
+[[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
+
+// Days since 1970-01-01 of a real calendar date written "YYYY-MM-DD"
+// (surrounding white space allowed). Validation "Enter a valid date
+// (YYYY-MM-DD): ..." otherwise.
+[[nodiscard]] RepositoryResult<std::int64_t> parse_import_date(std::string_view text);
+
+// The UTC instant of a date and a clock time "HH:MM" (a bare "HH" means the
+// whole hour). The date's own failure, or Validation "Enter a valid time (HH:MM).".
+[[nodiscard]] RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std::string_view time_text);
+
+// Whole minutes, 1 to 1,440, with an optional sign; none stays none.
+[[nodiscard]] RepositoryResult<std::optional<std::uint32_t>> parse_import_duration(
+    std::optional<std::string_view> text);
+
+// Minor units of an amount such as "$1,234.50" or "-12.5", rounded half away
+// from zero to the cent; none stays none. Characters other than digits, "-",
+// "," and "." are dropped. A comma counts only as a thousands separator (1 to
+// 3 digits, then groups of exactly 3, before any point): "12,50" is refused
+// rather than read as 1,250.00. More than 100,000,000.00 either way is
+// NumberOutOfRange.
+[[nodiscard]] RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<std::string_view> text);
+
+// An old system's word and what this shop stores for it ("feline" -> "cat").
+using ImportAlias = std::pair<std::string_view, std::string_view>;
+
+// What `text`, lower-cased, stands for in `aliases`; none when it is not listed.
+[[nodiscard]] std::optional<std::string_view> import_alias(std::span<const ImportAlias> aliases, std::string_view text);
+
+// True for "1", "y", "yes", "true", "active" and "enabled" in any letter
+// case, false for every other text; none stays none.
+[[nodiscard]] std::optional<bool> parse_import_flag(std::optional<std::string_view> text);
+
+// Whole grams of a weight in pounds such as "12.5 lb": its digits and points
+// are read as the number, cut toward zero to the gram, at most 500,000 g.
+// A text with a minus sign is refused, as is one without a number
+// (Validation "Enter a valid weight.").
+[[nodiscard]] RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text);
+
+}  // namespace tolvane::repository

@@ -1,0 +1,176 @@
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "repository/core/time.h"
+#include "repository/core/unicode_text.h"
+#include "repository/imports/import_matching.h"
+#include "repository/imports/import_row_writers.h"
+#include "repository/imports/import_values.h"
+
+namespace tolvane::repository {
+namespace {
+
+constexpr std::string_view kInsertAppointment =
+    "INSERT INTO appointments(client_id,pet_id,groomer_id,scheduled_date_local,starts_at,ends_at,timezone,status,"
+    "appointment_kind,booking_source,requested_services_summary,expected_price_minor,internal_notes,completed_at,"
+    "cancelled_at,no_show_at,created_at,updated_at) "
+    "VALUES (?1,?2,?3,?4,?5,?6,'UTC',?7,'scheduled','import',?8,?9,?10,?11,?12,?13,?14,?14)";
+constexpr std::string_view kInsertAppointmentService =
+    "INSERT INTO appointment_services(appointment_id,service_id,service_name_snapshot,category_name_snapshot,quantity,"
+    "duration_minutes,original_unit_price_minor,adjusted_unit_price_minor,adjustment_reason,taxable_snapshot,"
+    "assigned_groomer_id,sort_order) VALUES (?1,?2,?3,?4,1,?5,?6,?7,?8,?9,?10,0)";
+constexpr std::string_view kInsertGroomingRecord =
+    "INSERT INTO grooming_records(appointment_id,pet_id,groomer_id,groomed_at,completed_at,total_price_minor,"
+    "haircut_style,blade_information,guard_information,shampoo,grooming_notes,internal_notes,created_at,updated_at) "
+    "VALUES (?1,?2,?3,?4,?4,?5,?6,?7,?8,?9,?10,?11,?12,?12)";
+
+constexpr std::uint32_t kDefaultMinutes = 60;
+
+// The pet a visit row is for and its owner, who becomes the visit's client.
+struct VisitPet {
+  std::int64_t pet_id = 0;
+  std::int64_t client_id = 0;
+};
+
+RepositoryResult<VisitPet> find_visit_pet(database::Connection& connection, const ImportRow& row) {
+  auto pet = match_import_pet(connection, row);
+  if (!pet) return Unexpected(std::move(pet).error());
+  auto owner = connection.prepare("SELECT client_id FROM pets WHERE id=?1");
+  owner.bind_all(*pet);
+  if (!owner.step()) return Unexpected(RepositoryError::not_found("pet"));
+  return VisitPet{*pet, owner.column_int64(0)};
+}
+
+std::optional<std::int64_t> visit_groomer(database::Connection& connection, std::optional<std::string_view> name) {
+  return name ? match_import_groomer(connection, *name) : std::nullopt;
+}
+
+// The stored status of another program's status word (already lower-cased).
+RepositoryResult<std::string_view> appointment_status(std::string_view word) {
+  static constexpr std::array<ImportAlias, 19> kStatuses = {{
+      {"scheduled", "scheduled"},
+      {"booked", "scheduled"},
+      {"confirmed", "confirmed"},
+      {"arrived", "arrived"},
+      {"checked in", "checked_in"},
+      {"checked_in", "checked_in"},
+      {"in progress", "in_progress"},
+      {"in_progress", "in_progress"},
+      {"ready", "ready_for_pickup"},
+      {"ready for pickup", "ready_for_pickup"},
+      {"ready_for_pickup", "ready_for_pickup"},
+      {"completed", "completed"},
+      {"complete", "completed"},
+      {"done", "completed"},
+      {"cancelled", "cancelled"},
+      {"canceled", "cancelled"},
+      {"no show", "no_show"},
+      {"no_show", "no_show"},
+      {"no-show", "no_show"},
+  }};
+  if (const auto status = import_alias(kStatuses, word)) return *status;
+  return Unexpected(RepositoryError::validation(fmt::format("Unknown appointment status \u201c{}\u201d.", word)));
+}
+
+// When the visit reached its status: a completed one at its start, a
+// cancelled or missed one now.
+struct StatusTimes {
+  std::optional<std::int64_t> completed_at;
+  std::optional<std::int64_t> cancelled_at;
+  std::optional<std::int64_t> no_show_at;
+};
+
+StatusTimes status_times(std::string_view status, std::int64_t starts_at, std::int64_t now) {
+  StatusTimes times;
+  if (status == "completed") times.completed_at = starts_at;
+  if (status == "cancelled") times.cancelled_at = now;
+  if (status == "no_show") times.no_show_at = now;
+  return times;
+}
+
+}  // namespace
+
+RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row) {
+  const auto date = import_row_value(row, "appointment.date");
+  if (!date) return Unexpected(RepositoryError::validation("Appointment date is required."));
+  auto starts_at = parse_import_time(*date, import_row_value(row, "appointment.time").value_or("09:00"));
+  if (!starts_at) return Unexpected(std::move(starts_at).error());
+  auto visit = find_visit_pet(connection, row);
+  if (!visit) return Unexpected(std::move(visit).error());
+  const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"));
+  auto duration = parse_import_duration(import_row_value(row, "appointment.duration_minutes"));
+  if (!duration) return Unexpected(std::move(duration).error());
+  const std::uint32_t minutes = duration->value_or(kDefaultMinutes);
+  auto price = parse_import_price(import_row_value(row, "appointment.price"));
+  if (!price) return Unexpected(std::move(price).error());
+  auto status = appointment_status(lower_case(import_row_value(row, "appointment.status").value_or("scheduled")));
+  if (!status) return Unexpected(std::move(status).error());
+  auto ends_at = checked_add(*starts_at, std::int64_t{minutes} * 60'000);
+  if (!ends_at) return Unexpected(std::move(ends_at).error());
+  const auto service_name = import_row_value(row, "appointment.service");
+  auto service_id = find_active_service_by_name(connection, service_name);
+  if (!service_id) return Unexpected(std::move(service_id).error());
+  const std::int64_t now = now_unix_ms();
+  const StatusTimes times = status_times(*status, *starts_at, now);
+  auto scheduled_date = utc_date_text(*starts_at);
+  if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
+  connection.prepare(kInsertAppointment)
+      .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *starts_at, *ends_at, *status,
+                service_name.value_or("Imported appointment"), price->value_or(0),
+                import_row_value(row, "appointment.notes").value_or(""), times.completed_at, times.cancelled_at,
+                times.no_show_at, now)
+      .run();
+  if (!*service_id) return {};
+  const std::int64_t appointment_id = connection.last_insert_rowid();
+  auto service = load_service_snapshot(connection, **service_id);
+  if (!service) return Unexpected(std::move(service).error());
+  const std::int64_t row_price = price->value_or(0);
+  connection.prepare(kInsertAppointmentService)
+      .bind_all(appointment_id, **service_id, service->name, service->category_name, minutes,
+                service->default_price_minor, row_price != 0 ? row_price : service->default_price_minor,
+                row_price != 0 ? "Imported price" : "", service->taxable, groomer)
+      .run();
+  return {};
+}
+
+RepositoryResult<void> import_grooming_history_row(database::Connection& connection, const ImportRow& row) {
+  const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
+  const auto date = import_row_value(row, "groom.date");
+  if (!date) return Unexpected(RepositoryError::validation("Groom date is required."));
+  auto groomed_at = parse_import_time(*date, "12:00");
+  if (!groomed_at) return Unexpected(std::move(groomed_at).error());
+  auto visit = find_visit_pet(connection, row);
+  if (!visit) return Unexpected(std::move(visit).error());
+  const auto groomer = visit_groomer(connection, import_row_value(row, "groom.groomer"));
+  auto price = parse_import_price(import_row_value(row, "groom.price"));
+  if (!price) return Unexpected(std::move(price).error());
+  const std::string_view services = cell("groom.services");
+  const std::int64_t now = now_unix_ms();
+  auto scheduled_date = utc_date_text(*groomed_at);
+  if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
+  const std::int64_t total_price = price->value_or(0);
+  connection.prepare(kInsertAppointment)
+      .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *groomed_at,
+                *groomed_at + std::int64_t{kDefaultMinutes} * 60'000, "completed", services, total_price, "",
+                *groomed_at, std::nullopt, std::nullopt, now)
+      .run();
+  const std::int64_t appointment_id = connection.last_insert_rowid();
+  connection.prepare(kInsertGroomingRecord)
+      .bind_all(appointment_id, visit->pet_id, groomer, *groomed_at, total_price, cell("groom.style"),
+                cell("groom.blade"), cell("groom.guard"), cell("groom.shampoo"), cell("groom.notes"),
+                "Imported from historical records", now)
+      .run();
+  if (services.empty()) return {};
+  connection
+      .prepare(
+          "INSERT INTO grooming_record_services(grooming_record_id,service_name_snapshot,price_minor) "
+          "VALUES (?1,?2,?3)")
+      .bind_all(connection.last_insert_rowid(), services, total_price)
+      .run();
+  return {};
+}
+
+}  // namespace tolvane::repository

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "repository/core/time.h"
+#include "repository/fixtures/import_shop.h"
+
+namespace tolvane::repository::testing {
+namespace {
+
+constexpr std::int64_t kNow = 1'740'816'000'000;  // 2025-03-01T08:00:00Z
+
+class ImportPeopleRowsTest : public ImportShop {
+ protected:
+  void SetUp() override {
+    ImportShop::SetUp();
+    set_now_unix_ms_for_testing(kNow);
+  }
+  void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
+};
+
+TEST_F(ImportPeopleRowsTest, ClientRowsKeepWhatWasTypedBesideItsSearchForms) {
+  import_rows("clients", {{{"client.preferred_name", "Dot"}},
+                          {{"client.first_name", " Ada "},
+                           {"client.last_name", "Moss"},
+                           {"client.primary_phone", "1 (555) 010-0123"},
+                           {"client.alternate_phone", "n/a"},
+                           {"client.email", "  Ada.Moss@Example.COM "},
+                           {"client.street", "1 Elm St"},
+                           {"client.city", "Dayton"},
+                           {"client.state", "OH"},
+                           {"client.postal_code", "45402"},
+                           {"client.notes", "Prefers mornings"}}});
+  EXPECT_EQ(text("SELECT json_array(first_name,last_name,preferred_name) FROM clients ORDER BY id LIMIT 1"),
+            R"(["","","Dot"])");
+  EXPECT_EQ(
+      text("SELECT json_array(first_name,primary_phone,normalized_primary_phone,alternate_phone,"
+           "normalized_alternate_phone,email,normalized_email,street_address,city,state_region,postal_code,"
+           "internal_notes,preferred_contact_method,account_status,created_at,updated_at) FROM clients "
+           "WHERE last_name='Moss'"),
+      Json::array({"Ada", "1 (555) 010-0123", "15550100123", "n/a", "", "Ada.Moss@Example.COM", "ada.moss@example.com",
+                   "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone", "active", kNow, kNow})
+          .dump());
+  EXPECT_EQ(count("SELECT count(*) FROM client_phones"), 0);
+  EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Ada"}, {"client.alternate_phone", "55501"}}}),
+            rolled_back(2, "Enter a phone number with at least 7 digits."));
+  EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Ada"}, {"client.email", "ada at example.com"}}}),
+            rolled_back(2, "Enter a valid email address."));
+  EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "  "}, {"client.city", "Dayton"}}}),
+            rolled_back(2, "Client first name, last name, or preferred name is required."));
+}
+
+TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}},
+                          {{"client.first_name", "Bo"},
+                           {"client.alternate_phone", "1-555-010-0999"},
+                           {"client.email", "bo@example.com"}}});
+  import_rows("pets", {{{"pet.name", "Rex"},
+                        {"owner.phone", "+1 555 010 0123"},
+                        {"pet.species", "Feline"},
+                        {"pet.sex", "Boy"},
+                        {"pet.birthday", "2020-02-29"},
+                        {"pet.weight", "12.5 lb"},
+                        {"pet.breed", "Tabby"}},
+                       {{"pet.name", "Fig"},
+                        {"owner.phone", "(555) 010-0999"},
+                        {"pet.species", "Small Animal"},
+                        {"pet.sex", "neutered male"},
+                        {"pet.weight", "0"}},
+                       {{"pet.name", "Pip"},
+                        {"owner.phone", "555 000 0000"},
+                        {"owner.email", " BO@example.com"},
+                        {"pet.species", "Ferret"},
+                        {"pet.sex", "F"}},
+                       {{"pet.name", "Max"}, {"owner.email", "bo@example.com"}, {"pet.species", "   "}}});
+  EXPECT_EQ(text("SELECT json_group_array(json_array(c.first_name,p.name,p.species,p.sex,p.birth_date,"
+                 "p.weight_grams,p.breed,p.status)) FROM (SELECT * FROM pets ORDER BY id) p "
+                 "JOIN clients c ON c.id=p.client_id"),
+            R"([["Ada","Rex","cat","male","2020-02-29",5669,"Tabby","active"],)"
+            R"(["Bo","Fig","other","unknown",null,0,"","active"],)"
+            R"(["Bo","Pip","ferret","female",null,null,"","active"],)"
+            R"(["Bo","Max","dog","unknown",null,null,"","active"]])");
+}
+
+TEST_F(ImportPeopleRowsTest, PetRowsWithoutAMatchingOwnerOrAReadableValueFail) {
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  const std::string no_owner = "No existing client matches this pet's owner phone or email. Import clients first.";
+  EXPECT_EQ(refusal_of("pets", {{{"pet.name", "Rex"}, {"owner.phone", "555-010-9999"}}}), rolled_back(2, no_owner));
+  EXPECT_EQ(refusal_of("pets", {{{"pet.name", "Rex"}}}), rolled_back(2, no_owner));
+  const std::vector<std::pair<Json, std::string>> refused = {
+      {{{"pet.name", " "}}, "Pet name is required."},
+      {{{"pet.weight", "-5"}}, "Enter a valid weight."},
+      {{{"pet.weight", "lb"}}, "Enter a valid weight."},
+      {{{"pet.birthday", "2023-02-29"}},
+       "Enter a valid date (YYYY-MM-DD): \u201c2023-02-29\u201d is not a calendar date."},
+  };
+  for (const auto& [cells, sentence] : refused) {
+    Json row = {{"pet.name", "Rex"}, {"owner.phone", "5550100123"}};
+    row.update(cells);
+    EXPECT_EQ(refusal_of("pets", {row}), rolled_back(2, sentence)) << cells.dump();
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM pets"), 0);
+}
+
+TEST_F(ImportPeopleRowsTest, ServiceRowsMakeCategoriesAndRefuseATakenName) {
+  import_rows("services", {{{"service.name", "Full Groom"},
+                            {"service.category", "Grooming"},
+                            {"service.description", "Bath and cut"},
+                            {"service.duration_minutes", "+90"},
+                            {"service.price", "$65.50"},
+                            {"service.taxable", "no"}},
+                           {{"service.name", "Teeth"}, {"service.category", "grooming "}, {"service.active", "no"}},
+                           {{"service.name", "Nails"}}});
+  EXPECT_EQ(text("SELECT json_group_array(json_array(s.name,c.name,s.description,s.default_duration_minutes,"
+                 "s.default_price_minor,s.taxable,s.is_active)) FROM (SELECT * FROM services ORDER BY id) s "
+                 "LEFT JOIN service_categories c ON c.id=s.category_id"),
+            R"([["Full Groom","Grooming","Bath and cut",90,6550,0,1],["Teeth","Grooming","",60,0,1,0],)"
+            R"(["Nails",null,"",60,0,1,1]])");
+  EXPECT_EQ(refusal_of("services", {{{"service.name", "Bath"}}, {{"service.name", "BATH"}}}),
+            rolled_back(3, "A service named \u201cBATH\u201d already exists."));
+  EXPECT_EQ(refusal_of("services", {{{"service.name", "teeth"}}}),
+            rolled_back(2, "A service named \u201cteeth\u201d already exists."));
+  EXPECT_EQ(refusal_of("services", {{{"service.name", "Bath"}, {"service.price", "-5"}}}),
+            rolled_back(2, "Service price cannot be negative."));
+  EXPECT_EQ(refusal_of("services", {{{"service.name", "Bath"}, {"service.duration_minutes", "0"}}}),
+            rolled_back(2, "Duration must be between 1 and 1,440 minutes."));
+  EXPECT_EQ(refusal_of("services", {{{"service.category", "Bath"}}}), rolled_back(2, "Service name is required."));
+  EXPECT_EQ(count("SELECT count(*) FROM services"), 3);
+}
+
+TEST_F(ImportPeopleRowsTest, StaffRowsGetARoleAndNoCredentials) {
+  import_rows("staff", {{{"staff.first_name", "Gina"},
+                         {"staff.last_name", "Lo"},
+                         {"staff.role", "Front Desk"},
+                         {"staff.email", "Gina@Example.com"},
+                         {"staff.phone", "555-010-0100"}},
+                        {{"staff.first_name", "Mo"}, {"staff.display_name", "Mo B"}, {"staff.role", "Manager"}},
+                        {{"staff.first_name", "Oz"}, {"staff.role", " OWNER/ADMIN "}},
+                        {{"staff.first_name", "Pat"}, {"staff.role", "owner / admin"}}});
+  EXPECT_EQ(text("SELECT json_group_array(json_array(s.first_name,s.last_name,s.display_name,s.normalized_phone,"
+                 "s.normalized_email,s.color,s.status,r.code)) FROM (SELECT * FROM staff ORDER BY id) s "
+                 "JOIN staff_roles sr ON sr.staff_id=s.id JOIN roles r ON r.id=sr.role_id"),
+            R"([["Gina","Lo","Gina","5550100100","gina@example.com","#64748B","active","receptionist"],)"
+            R"(["Mo","","Mo B","","","#64748B","active","groomer"],)"
+            R"(["Oz","","Oz","","","#64748B","active","owner_admin"],)"
+            R"(["Pat","","Pat","","","#64748B","active","groomer"]])");
+  EXPECT_EQ(count("SELECT count(*) FROM staff_credentials"), 0);
+  EXPECT_EQ(refusal_of("staff", {{{"staff.last_name", "Lo"}}}), rolled_back(2, "Staff first name is required."));
+  EXPECT_EQ(refusal_of("staff", {{{"staff.first_name", "Al"}, {"staff.phone", "12345"}}}),
+            rolled_back(2, "Enter a phone number with at least 7 digits."));
+}
+
+}  // namespace
+}  // namespace tolvane::repository::testing

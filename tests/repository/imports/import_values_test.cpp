@@ -1,0 +1,128 @@
+#include "repository/imports/import_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::repository {
+namespace {
+
+// The user sentence of a failed parse, or "" when it succeeded.
+template <typename Result>
+std::string sentence_of(const Result& result) {
+  return result ? std::string() : repository_error_user_message(result.error());
+}
+
+// The value of a parse that must succeed.
+template <typename T>
+T value_of(const RepositoryResult<T>& result) {
+  EXPECT_TRUE(result) << repository_error_display(result.error());
+  return result ? *result : T{};
+}
+
+constexpr std::int64_t kMarch5th2024 = 19'787;  // days since 1970-01-01
+
+TEST(ParseImportDateTest, ReadsRealCalendarDatesWrittenYearMonthDay) {
+  EXPECT_EQ(value_of(parse_import_date("1970-01-01")), 0);
+  EXPECT_EQ(value_of(parse_import_date(" 2024-03-05 ")), kMarch5th2024);
+  EXPECT_EQ(value_of(parse_import_date("2024-02-29")), kMarch5th2024 - 5);  // leap day
+  for (const std::string_view refused :
+       {"2023-02-29", "2024-02-30", "2024-3-05", "2024-03-5", "2024/03/05", "05-03-2024", "2024-03-05T09:00", ""}) {
+    const auto parsed = parse_import_date(refused);
+    ASSERT_FALSE(parsed) << refused;
+    EXPECT_EQ(parsed.error().kind(), RepositoryErrorKind::Validation);
+    EXPECT_TRUE(sentence_of(parsed).starts_with("Enter a valid date (YYYY-MM-DD): ")) << sentence_of(parsed);
+  }
+}
+
+TEST(ParseImportTimeTest, TakesTheClockTimeAsUtcOnThatDate) {
+  const std::int64_t midnight = kMarch5th2024 * 86'400'000;
+  EXPECT_EQ(value_of(parse_import_time("2024-03-05", "09:00")), midnight + 32'400'000);
+  EXPECT_EQ(value_of(parse_import_time("2024-03-05", " 09 ")), midnight + 32'400'000);  // a bare hour
+  EXPECT_EQ(value_of(parse_import_time("2024-03-05", "23:59")), midnight + 86'340'000);
+  for (const std::string_view refused : {"9:30", "24:00", "09:60", "09:30:00", "9", "noon", ""})
+    EXPECT_EQ(sentence_of(parse_import_time("2024-03-05", refused)), "Enter a valid time (HH:MM).") << refused;
+  EXPECT_TRUE(sentence_of(parse_import_time("2024-02-30", "09:00")).starts_with("Enter a valid date"));
+}
+
+TEST(ParseImportDurationTest, WholeMinutesFromOneToADay) {
+  EXPECT_EQ(value_of(parse_import_duration(std::nullopt)), std::optional<std::uint32_t>());
+  EXPECT_EQ(value_of(parse_import_duration("90")), std::optional<std::uint32_t>(90));
+  EXPECT_EQ(value_of(parse_import_duration("+90")), std::optional<std::uint32_t>(90));
+  EXPECT_EQ(value_of(parse_import_duration(" 1440 ")), std::optional<std::uint32_t>(1440));
+  for (const std::string_view out_of_range : {"0", "1441", "-5", "99999999999999"})
+    EXPECT_EQ(sentence_of(parse_import_duration(out_of_range)), "Duration must be between 1 and 1,440 minutes.")
+        << out_of_range;
+  for (const std::string_view unreadable : {"90 min", "1.5", "+-5", "++5", "+", "ninety", "99999999999999999999"})
+    EXPECT_EQ(sentence_of(parse_import_duration(unreadable)), "Enter a valid duration in minutes.") << unreadable;
+}
+
+TEST(ParseImportPriceTest, ReadsAmountsToTheCentRoundingHalfAwayFromZero) {
+  const std::vector<std::pair<std::string_view, std::int64_t>> prices = {
+      {"$45", 4'500},
+      {"19.99", 1'999},
+      {"0.125", 13},
+      {"-0.125", -13},
+      {"-12.5", -1'250},
+      {"$1,234.50", 123'450},
+      {"1,234,567", 123'456'700},
+      {".5", 50},
+      {"7.", 700},
+      {"0.1249", 12},
+      {"USD 100,000,000", 10'000'000'000},
+  };
+  for (const auto& [text, minor] : prices) EXPECT_EQ(value_of(parse_import_price(text)), std::optional(minor)) << text;
+  EXPECT_EQ(value_of(parse_import_price(std::nullopt)), std::optional<std::int64_t>());
+}
+
+TEST(ParseImportPriceTest, RefusesACommaThatIsNotAThousandsSeparator) {
+  // "12,50" means twelve and a half in much of the world; reading it as 1,250.00 would be a silent
+  // hundredfold error, so every comma must separate whole thousands.
+  for (const std::string_view refused : {"12,50", "1,2345", "1234,567", ",500", "1,000,5", "1.234,50", "12.50,"})
+    EXPECT_EQ(sentence_of(parse_import_price(refused)), "Enter a valid price.") << refused;
+  for (const std::string_view refused : {"free", "-", ".", "1.2.3", "--5", "5-", ""})
+    EXPECT_EQ(sentence_of(parse_import_price(refused)), "Enter a valid price.") << refused;
+}
+
+TEST(ParseImportPriceTest, AmountsBeyondAHundredMillionAreOutOfRange) {
+  for (const std::string_view huge : {"100000000.01", "-100000000.01", "99999999999999999999999999"}) {
+    const auto parsed = parse_import_price(huge);
+    ASSERT_FALSE(parsed) << huge;
+    EXPECT_EQ(parsed.error().kind(), RepositoryErrorKind::NumberOutOfRange) << huge;
+  }
+}
+
+TEST(ParseImportFlagTest, OnlyTheYesWordsAreTrue) {
+  for (const std::string_view yes : {"Yes", "Y", "1", "TRUE", "Active", " enabled "})
+    EXPECT_EQ(parse_import_flag(yes), std::optional(true)) << yes;
+  for (const std::string_view no : {"no", "0", "false", "x", "inactive"})
+    EXPECT_EQ(parse_import_flag(no), std::optional(false)) << no;
+  EXPECT_EQ(parse_import_flag(std::nullopt), std::nullopt);
+}
+
+TEST(ParseImportWeightTest, PoundsBecomeWholeGramsWithinTheStoredRange) {
+  const std::vector<std::pair<std::string_view, std::int64_t>> weights = {
+      {"12.5 lb", 5'669}, {"0", 0}, {"1", 453}, {"2,000", 500'000}, {"1102.31", 499'999}, {"lbs: 30", 13'607},
+  };
+  for (const auto& [text, grams] : weights) EXPECT_EQ(value_of(parse_import_weight_grams(text)), grams) << text;
+}
+
+TEST(ParseImportWeightTest, RefusesASignAndTextWithoutANumber) {
+  // Dropping the sign read "-5" as 5 lb and "5-6 lb" as 56 lb.
+  for (const std::string_view refused : {"-5", "5-6 lb", "lb", "", ".", "1.2.3"})
+    EXPECT_EQ(sentence_of(parse_import_weight_grams(refused)), "Enter a valid weight.") << refused;
+}
+
+TEST(ImportRowValueTest, ABlankCellReadsAsAMissingOne) {
+  const ImportRow row{2, {{"pet.name", "  Rex\t"}, {"pet.species", "   "}}};
+  EXPECT_EQ(import_row_value(row, "pet.name"), std::optional<std::string_view>("Rex"));
+  EXPECT_EQ(import_row_value(row, "pet.species"), std::nullopt);
+  EXPECT_EQ(import_row_value(row, "pet.breed"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvane::repository
