@@ -11,6 +11,7 @@
 
 #include "database/connection.h"
 #include "database/database_test_support.h"
+#include "database/schema.h"
 #include "util/text.h"
 
 namespace tolvane::database {
@@ -35,10 +36,11 @@ TEST(MigrationChecksum, IsTheLowerCaseHexSha256OfTheExactBytes) {
 }
 
 TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
-  const char* files[] = {"0001_core_records.sql", "0002_shop_workflows.sql", "0003_search_index.sql",
-                         "0004_client_sms.sql", "0005_managed_service.sql", "0006_schedule_overlap.sql"};
-  const std::vector<std::string> names{"core_records", "shop_workflows", "search_index", "client_sms",
-                                       "managed_service", "schedule_overlap"};
+  const char* files[] = {"0001_core_records.sql",   "0002_shop_workflows.sql",  "0003_search_index.sql",
+                         "0004_client_sms.sql",     "0005_managed_service.sql", "0006_schedule_overlap.sql",
+                         "0007_recent_grooming.sql"};
+  const std::vector<std::string> names{"core_records",    "shop_workflows",   "search_index",   "client_sms",
+                                       "managed_service", "schedule_overlap", "recent_grooming"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -60,7 +62,7 @@ TEST(OpenAndMigrateDatabase, BuildsANewFileThroughEveryGeneration) {
   EXPECT_EQ(migrated->path, path);
 
   Connection connection = connect(path);
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
   EXPECT_EQ(connection.query_int64("PRAGMA application_id"), 1414483030);
   Statement history =
       connection.prepare("SELECT version, name, checksum, applied_at FROM schema_migrations ORDER BY version");
@@ -90,7 +92,7 @@ TEST(OpenAndMigrateDatabase, ReopeningAMigratedFileChangesNothing) {
   ASSERT_TRUE(reopened) << reopened.error().technical_text();
   Connection connection = connect(path);
   EXPECT_EQ(query_text(connection, snapshot_query), before);
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
 }
 
 struct Refusal {
@@ -195,8 +197,8 @@ TEST(ApplyMigrations, ResumesAtTheFirstMissingGenerationAndCarriesPhonesOver) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 6);
-  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
+  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), kNewestSchemaVersion);
 
   Statement phones = connection.prepare(
       "SELECT client_id, label, phone, normalized_phone, is_primary, sms_enabled, pickup_notifications, sort_order "
@@ -237,7 +239,7 @@ TEST(ApplyMigrations, AFailingGenerationLeavesNoTraceAndTheNextRunResumes) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
 }
 
 TEST(ApplyMigrations, ChecksTheMigrationTableItself) {
