@@ -166,12 +166,16 @@ TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
       {"no schema version", [](const auto& path) { connect(path).exec("PRAGMA application_id = 1414483030"); },
        std::nullopt, BackupErrorKind::InvalidArchive, "invalid Tolvane backup: database schema version is missing"},
       {"schema from a newer release",
-       [](const auto& path) { migrated_connection(path).exec("PRAGMA user_version = 7"); }, std::nullopt,
-       BackupErrorKind::UnsupportedSchemaVersion,
-       "backup schema version 7 is newer than this Tolvane build supports (6)"},
+       [](const auto& path) {
+         migrated_connection(path).exec("PRAGMA user_version = " + std::to_string(kNewestSchemaVersion + 1));
+       },
+       std::nullopt, BackupErrorKind::UnsupportedSchemaVersion,
+       "backup schema version " + std::to_string(kNewestSchemaVersion + 1) +
+           " is newer than this Tolvane build supports (" + std::to_string(kNewestSchemaVersion) + ")"},
       {"schema other than the manifest's", [](const auto& path) { (void)migrated_connection(path); }, 4,
        BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: manifest declares schema 4, but its database is schema 6"},
+       "invalid Tolvane backup: manifest declares schema 4, but its database is schema " +
+           std::to_string(kNewestSchemaVersion)},
       {"orphan pet",
        [](const auto& path) {
          Connection connection = migrated_connection(path);

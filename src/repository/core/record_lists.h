@@ -72,6 +72,52 @@ inline constexpr std::string_view kKeyListSet = "(SELECT value FROM json_each(?1
   return text + "]";
 }
 
+// The record of each row that `sql` reads for `keys` (bound as ?1, see
+// kKeyListSet), made by `from_row` (row → RepositoryResult<Record>) and filed
+// by the row id in column `key_column`. Throws SqliteError like any statement.
+template <typename Record, typename FromRow>
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, Record>> read_by_key(database::Connection& connection,
+                                                                                     std::string_view sql,
+                                                                                     std::span<const std::int64_t> keys,
+                                                                                     int key_column,
+                                                                                     FromRow&& from_row) {
+  std::unordered_map<std::int64_t, Record> records;
+  records.reserve(keys.size());
+  auto select = connection.prepare(sql);
+  select.bind_text(1, key_list_json(keys));
+  while (select.step()) {
+    RepositoryResult<Record> record = from_row(select);
+    if (!record) return Unexpected(std::move(record).error());
+    records.emplace(select.column_int64(key_column), std::move(*record));
+  }
+  return records;
+}
+
+// The same for rows that belong to a keyed record: a list per key, in the
+// order `sql` reads the rows; a key without rows has no entry.
+template <typename Record, typename FromRow>
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, std::vector<Record>>> read_lists_by_key(
+    database::Connection& connection, std::string_view sql, std::span<const std::int64_t> keys, int key_column,
+    FromRow&& from_row) {
+  std::unordered_map<std::int64_t, std::vector<Record>> lists;
+  auto select = connection.prepare(sql);
+  select.bind_text(1, key_list_json(keys));
+  while (select.step()) {
+    RepositoryResult<Record> record = from_row(select);
+    if (!record) return Unexpected(std::move(record).error());
+    lists[select.column_int64(key_column)].push_back(std::move(*record));
+  }
+  return lists;
+}
+
+// Each list moved into `member` of the record with its key.
+template <typename Record, typename Child>
+void attach_lists(std::unordered_map<std::int64_t, Record>& records,
+                  std::unordered_map<std::int64_t, std::vector<Child>>& lists, std::vector<Child> Record::*member) {
+  for (auto& [key, list] : lists)
+    if (auto owner = records.find(key); owner != records.end()) owner->second.*member = std::move(list);
+}
+
 // The records filed by key, moved out in the order of `keys` (distinct row
 // ids). A key without a record (its row vanished or no longer qualifies) is
 // NotFound for `entity`.

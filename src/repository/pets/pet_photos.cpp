@@ -15,6 +15,7 @@ namespace tolvane::repository {
 namespace {
 
 // Column 6 is the pet's row id, by which the bulk read files each photo.
+constexpr int kPhotoPetColumn = 6;
 constexpr std::string_view kPhotoColumns =
     "SELECT a.public_id,p.public_id,a.relative_path,pa.caption,pa.is_primary,a.created_at,pa.pet_id FROM attachments a "
     "JOIN pet_attachments pa ON pa.attachment_id=a.id JOIN pets p ON p.id=pa.pet_id ";
@@ -71,17 +72,8 @@ RepositoryResult<PetPhoto> load_pet_photo(database::Connection& connection, std:
 
 RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetPhoto>>> load_photos_of_pets(
     database::Connection& connection, std::span<const std::int64_t> pet_row_ids) {
-  using PhotosByPet = std::unordered_map<std::int64_t, std::vector<PetPhoto>>;
-  return returning_repository_errors([&]() -> RepositoryResult<PhotosByPet> {
-    PhotosByPet photos;
-    auto select = connection.prepare(kSelectPhotosOfPets);
-    select.bind_text(1, key_list_json(pet_row_ids));
-    while (select.step()) {
-      auto photo = photo_from_row(select);
-      if (!photo) return Unexpected(std::move(photo).error());
-      photos[select.column_int64(6)].push_back(std::move(*photo));
-    }
-    return photos;
+  return returning_repository_errors([&] {
+    return read_lists_by_key<PetPhoto>(connection, kSelectPhotosOfPets, pet_row_ids, kPhotoPetColumn, photo_from_row);
   });
 }
 

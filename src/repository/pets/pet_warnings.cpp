@@ -36,6 +36,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSeveriti
 constexpr std::string_view kActiveWarningExists = "That active warning is already on this pet.";
 
 // Column 8 is the pet's row id, by which the bulk read files each warning.
+constexpr int kWarningPetColumn = 8;
 constexpr std::string_view kWarningColumns =
     "SELECT w.public_id,p.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity,w.pet_id "
     "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id ";
@@ -147,17 +148,9 @@ RepositoryResult<std::optional<PetWarning>> load_pet_warning(database::Connectio
 
 RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetWarning>>> load_warnings_of_pets(
     database::Connection& connection, std::span<const std::int64_t> pet_row_ids) {
-  using WarningsByPet = std::unordered_map<std::int64_t, std::vector<PetWarning>>;
-  return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
-    WarningsByPet warnings;
-    auto select = connection.prepare(kSelectWarningsOfPets);
-    select.bind_text(1, key_list_json(pet_row_ids));
-    while (select.step()) {
-      auto warning = warning_from_row(select);
-      if (!warning) return Unexpected(std::move(warning).error());
-      warnings[select.column_int64(8)].push_back(std::move(*warning));
-    }
-    return warnings;
+  return returning_repository_errors([&] {
+    return read_lists_by_key<PetWarning>(connection, kSelectWarningsOfPets, pet_row_ids, kWarningPetColumn,
+                                         warning_from_row);
   });
 }
 

@@ -180,27 +180,15 @@ RepositoryResult<std::optional<Pet>> find_pet_by_public_id(database::Connection&
 RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
                                              const std::vector<std::int64_t>& pet_row_ids) {
   const std::span<const std::int64_t> keys(pet_row_ids);
-  auto pets = returning_repository_errors([&]() -> RepositoryResult<std::unordered_map<std::int64_t, Pet>> {
-    std::unordered_map<std::int64_t, Pet> by_key;
-    by_key.reserve(pet_row_ids.size());
-    auto select = connection.prepare(kSelectPetsByIds);
-    select.bind_text(1, key_list_json(keys));
-    while (select.step()) {
-      auto pet = map_pet_row(select);
-      if (!pet) return Unexpected(std::move(pet).error());
-      by_key.emplace(select.column_int64(kRowId), std::move(*pet));
-    }
-    return by_key;
-  });
+  auto pets = returning_repository_errors(
+      [&] { return read_by_key<Pet>(connection, kSelectPetsByIds, keys, kRowId, map_pet_row); });
   if (!pets) return Unexpected(std::move(pets).error());
   auto warnings = load_warnings_of_pets(connection, keys);
   if (!warnings) return Unexpected(std::move(warnings).error());
   auto photos = load_photos_of_pets(connection, keys);
   if (!photos) return Unexpected(std::move(photos).error());
-  for (auto& [key, pet] : *pets) {
-    if (auto listed = warnings->find(key); listed != warnings->end()) pet.warnings = std::move(listed->second);
-    if (auto listed = photos->find(key); listed != photos->end()) pet.photos = std::move(listed->second);
-  }
+  attach_lists(*pets, *warnings, &Pet::warnings);
+  attach_lists(*pets, *photos, &Pet::photos);
   return in_key_order(keys, *pets, "pet");
 }
 

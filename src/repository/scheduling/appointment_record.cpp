@@ -223,27 +223,14 @@ RepositoryResult<std::vector<Appointment>> load_appointments_by_public_ids(datab
 RepositoryResult<std::vector<Appointment>> load_appointments_by_ids(database::Connection& connection,
                                                                     std::span<const std::int64_t> row_ids) {
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<Appointment>> {
-    const std::string keys = key_list_json(row_ids);
-    std::unordered_map<std::int64_t, Appointment> by_key;
-    by_key.reserve(row_ids.size());
-    auto rows = connection.prepare(kSelectAppointments);
-    rows.bind_text(1, keys);
-    while (rows.step()) {
-      auto appointment = appointment_from_row(rows);
-      if (!appointment) return Unexpected(std::move(appointment).error());
-      by_key.emplace(rows.column_int64(kAppointmentRowIdColumn), std::move(*appointment));
-    }
-    // Lines come in sort order across all appointments, so each one's list is
-    // in order as it is filled.
-    auto lines = connection.prepare(kSelectLinesOfAppointments);
-    lines.bind_text(1, keys);
-    while (lines.step()) {
-      auto line = line_from_row(lines);
-      if (!line) return Unexpected(std::move(line).error());
-      if (auto owner = by_key.find(lines.column_int64(kLineAppointmentColumn)); owner != by_key.end())
-        owner->second.services.push_back(std::move(*line));
-    }
-    return in_key_order(row_ids, by_key, "appointment");
+    auto appointments = read_by_key<Appointment>(connection, kSelectAppointments, row_ids, kAppointmentRowIdColumn,
+                                                 appointment_from_row);
+    if (!appointments) return Unexpected(std::move(appointments).error());
+    auto lines = read_lists_by_key<AppointmentService>(connection, kSelectLinesOfAppointments, row_ids,
+                                                       kLineAppointmentColumn, line_from_row);
+    if (!lines) return Unexpected(std::move(lines).error());
+    attach_lists(*appointments, *lines, &Appointment::services);
+    return in_key_order(row_ids, *appointments, "appointment");
   });
 }
 

@@ -131,18 +131,13 @@ RepositoryResult<std::optional<GroomingRecord>> find_last_completed_grooming_rec
 RepositoryResult<std::vector<GroomingRecord>> load_next_grooming_record(database::Connection& connection,
                                                                         const std::vector<std::int64_t>& record_keys) {
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<GroomingRecord>> {
-    const std::string keys = key_list_json(record_keys);
-    std::unordered_map<std::int64_t, GroomingRecord> by_key;
-    by_key.reserve(record_keys.size());
-    auto rows = connection.prepare(kSelectCompletedRecords);
-    rows.bind_text(1, keys);
-    while (rows.step()) {
-      auto record = record_from_row(rows);
-      if (!record) return Unexpected(std::move(record).error());
-      by_key.emplace(rows.column_int64(kRecordKeyColumn), std::move(*record));
-    }
+    const std::span<const std::int64_t> keys(record_keys);
+    auto records =
+        read_by_key<GroomingRecord>(connection, kSelectCompletedRecords, keys, kRecordKeyColumn, record_from_row);
+    if (!records) return Unexpected(std::move(records).error());
+    auto& by_key = *records;
     auto photos = connection.prepare(kSelectPhotosOfRecords);
-    photos.bind_text(1, keys);
+    photos.bind_text(1, key_list_json(keys));
     while (photos.step()) {
       const auto owner = by_key.find(photos.column_int64(1));
       if (owner == by_key.end()) continue;
@@ -150,7 +145,7 @@ RepositoryResult<std::vector<GroomingRecord>> load_next_grooming_record(database
           photos.column_text(2) == "before_photo" ? owner->second.before_photo_ids : owner->second.after_photo_ids;
       list.push_back(photos.column_text(0));
     }
-    return in_key_order(std::span<const std::int64_t>(record_keys), by_key, "grooming record");
+    return in_key_order(keys, by_key, "grooming record");
   });
 }
 

@@ -29,6 +29,7 @@ constexpr std::string_view kSelectItemKeys =
 constexpr std::string_view kSelectPaymentKeys = "SELECT id FROM payments WHERE transaction_id=?1 ORDER BY paid_at,id";
 
 // Columns 7 and 8 are the item's key and its transaction's row id.
+constexpr int kItemOwnerColumn = 8;
 constexpr std::string_view kItemColumns =
     "SELECT t.public_id,i.description,i.quantity_milli,i.adjusted_unit_price_minor,i.line_total_minor,"
     "i.adjustment_reason,i.taxable,i.id,i.transaction_id FROM transaction_items i "
@@ -39,6 +40,7 @@ const std::string kSelectItemsOfTransactions =
     std::string(kItemColumns) + "WHERE i.transaction_id IN " + std::string(kKeyListSet) + " ORDER BY i.sort_order,i.id";
 
 // Column 7 is the payment's transaction row id.
+constexpr int kPaymentOwnerColumn = 7;
 constexpr std::string_view kPaymentColumns =
     "SELECT p.public_id,t.public_id,p.method,p.amount_minor,p.provider_reference,p.paid_at,p.voided_at,"
     "p.transaction_id FROM payments p JOIN transactions t ON t.id=p.transaction_id ";
@@ -228,33 +230,19 @@ RepositoryResult<std::optional<Transaction>> load_transaction(database::Connecti
 RepositoryResult<std::vector<Transaction>> load_next_transaction(database::Connection& connection,
                                                                  const std::vector<std::int64_t>& transaction_keys) {
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<Transaction>> {
-    const std::string keys = key_list_json(transaction_keys);
-    std::unordered_map<std::int64_t, Transaction> by_key;
-    by_key.reserve(transaction_keys.size());
-    auto headers = connection.prepare(kSelectHeaders);
-    headers.bind_text(1, keys);
-    while (headers.step()) {
-      auto transaction = header_from_row(headers);
-      if (!transaction) return Unexpected(std::move(transaction).error());
-      by_key.emplace(headers.column_int64(kHeaderKeyColumn), std::move(*transaction));
-    }
+    const std::span<const std::int64_t> keys(transaction_keys);
+    auto transactions = read_by_key<Transaction>(connection, kSelectHeaders, keys, kHeaderKeyColumn, header_from_row);
+    if (!transactions) return Unexpected(std::move(transactions).error());
     // Items and payments come in their list order across all transactions.
-    auto items = connection.prepare(kSelectItemsOfTransactions);
-    items.bind_text(1, keys);
-    while (items.step()) {
-      if (auto owner = by_key.find(items.column_int64(8)); owner != by_key.end())
-        owner->second.items.push_back(item_from_row(items));
-    }
-    auto payments = connection.prepare(kSelectPaymentsOfTransactions);
-    payments.bind_text(1, keys);
-    while (payments.step()) {
-      const auto owner = by_key.find(payments.column_int64(7));
-      if (owner == by_key.end()) continue;
-      auto payment = payment_from_row(payments);
-      if (!payment) return Unexpected(std::move(payment).error());
-      owner->second.payments.push_back(std::move(*payment));
-    }
-    return in_key_order(std::span<const std::int64_t>(transaction_keys), by_key, "transaction");
+    auto items = read_lists_by_key<TransactionItem>(connection, kSelectItemsOfTransactions, keys, kItemOwnerColumn,
+                                                    item_from_row);
+    if (!items) return Unexpected(std::move(items).error());
+    auto payments = read_lists_by_key<Payment>(connection, kSelectPaymentsOfTransactions, keys, kPaymentOwnerColumn,
+                                               payment_from_row);
+    if (!payments) return Unexpected(std::move(payments).error());
+    attach_lists(*transactions, *items, &Transaction::items);
+    attach_lists(*transactions, *payments, &Transaction::payments);
+    return in_key_order(keys, *transactions, "transaction");
   });
 }
 
