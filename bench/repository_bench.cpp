@@ -1,5 +1,6 @@
 // Repository operations on a large shop, each measured twice: through
-// dispatch_repository_operation as the page reaches it ("ours"), and as the
+// dispatch_repository_operation as the page reaches it, up to the answer's
+// JSON text that the bridge hands to the page ("ours"), and as the
 // bare replay of the very statements that operation ran ("bare"). The table
 // printed at the end gives both medians and their ratio, our overhead. The
 // bare side prepares every statement afresh (its values are written into the
@@ -55,7 +56,8 @@ void run_ours(benchmark::State& state, const BenchOperation* operation) {
       state.SkipWithError(repository::repository_error_display(result.error()).c_str());
       break;
     }
-    benchmark::DoNotOptimize(result);
+    std::string answer = result->dump(-1, ' ', false, Json::error_handler_t::replace);
+    benchmark::DoNotOptimize(answer);
     if (!operation->undo_after_ours.empty()) {
       state.PauseTiming();
       replay_bare(context.database_file, operation->undo_after_ours);
@@ -109,13 +111,13 @@ std::vector<BenchOperation> bench_operations() {
       {"preferredContactMethod", "sms"},
   };
   return {
-      {"searchGlobal/name", "searchGlobal", Json::array({"mia ross"}), {}},
-      {"searchGlobal/phone", "searchGlobal", Json::array({"512 55"}), {}},
-      {"searchClients", "searchClients", Json::array({"ross"}), {}},
-      {"searchPets", "searchPets", Json::array({"bisc"}), {}},
+      {"searchGlobal/name", "searchGlobal", Json::array({"mia ross"}), {}, {}, {}, true},
+      {"searchGlobal/phone", "searchGlobal", Json::array({"512 55"}), {}, {}, {}, true},
+      {"searchClients", "searchClients", Json::array({"ross"}), {}, {}, {}, true},
+      {"searchPets", "searchPets", Json::array({"bisc"}), {}, {}, {}, true},
       {"getClient", "getClient", Json::array({sample_client_id()}), {}},
       {"createClient", "createClient", Json::array({new_client}), {}},
-      {"getSnapshot", "getSnapshot", Json::array(), {}},
+      {"getSnapshot", "getSnapshot", Json::array(), {}, {}, {}, true},
   };
 }
 

@@ -23,10 +23,16 @@ constexpr std::chrono::seconds kRestoreSwapPatience{60};
 // A 32 MiB page cache (the default is 2 MiB): the snapshot and the list
 // loaders read thousands of records on one connection, and with the small
 // cache the index pages they share are read from the file again and again.
+// Reads go through a memory map of up to 1 GiB: every connection starts with
+// an empty cache, and a bulk read of scattered rows otherwise pays a system
+// call and a copy for each page (about a quarter of the snapshot's time on a
+// large shop). Writes still go through the file. The file never shrinks while
+// connections are open (nothing vacuums it, and a restore swaps it only after
+// every connection has closed), so a mapped page never falls off its end.
 constexpr const char* kConnectionPragmas[] = {
-    "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",  "PRAGMA synchronous = NORMAL",
-    "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY", "PRAGMA recursive_triggers = ON",
-    "PRAGMA cache_size = -32768",
+    "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",     "PRAGMA synchronous = NORMAL",
+    "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY",    "PRAGMA recursive_triggers = ON",
+    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824",
 };
 
 // The first foreign-key violation as "{table} row {rowid} references {parent}".

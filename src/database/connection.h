@@ -24,11 +24,10 @@ namespace tolvane::database {
 // Opens `path` read-write, creating the file when missing, in SQLite's
 // serialized threading mode and without URI file names, then sets the busy
 // timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
-// synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY and
-// recursive_triggers. The first failing setting closes the connection again.
-// While a restore moves the database files (see live_data_gate.h), it waits
-// up to 60 s and then fails as a busy database; the connection holds its pass
-// of the gate until it closes.
+// synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY,
+// recursive_triggers, a 32 MiB page cache and reads through a memory map. The first failing setting closes the
+// connection again. While a restore moves the database files (see live_data_gate.h), it waits up to 60 s and then fails
+// as a busy database; the connection holds its pass of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
 
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout

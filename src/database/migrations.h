@@ -39,8 +39,8 @@ struct DatabaseHandle {
   std::filesystem::path path;
 };
 
-// The six generations in order: core_records, shop_workflows, search_index,
-// client_sms, managed_service and schedule_overlap.
+// The seven generations in order: core_records, shop_workflows, search_index,
+// client_sms, managed_service, schedule_overlap and recent_grooming.
 [[nodiscard]] std::span<const Migration> migration_table();
 
 // Opens `path` (creating its folder and the file when missing), migrates it to

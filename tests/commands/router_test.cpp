@@ -1,10 +1,12 @@
+#include "commands/router.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 
-#include "commands/router.h"
+#include "database/schema.h"
 #include "runtime/startup.h"
 #include "shell/bridge.h"
 #include "support/temp_dir.h"
@@ -87,7 +89,7 @@ TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {
                          {"exportDirectory", data + "/exports"},
                          {"importDirectory", data + "/imports"},
                          {"logsDirectory", (dir_ / "logs").string()},
-                         {"schemaVersion", 6}};
+                         {"schemaVersion", database::kNewestSchemaVersion}};
   EXPECT_EQ(reply.value.dump(), expected.dump());
 }
 
@@ -105,7 +107,8 @@ TEST_F(RouterTest, VerifyDatabaseAnswersNullOnAHealthyFileAndASentenceWhenItIsGo
 }
 
 TEST_F(RouterTest, DesktopCommandsOutsideTheAllowListAreRefused) {
-  for (const char* name : {"plugin:log|log", "plugin:window|set_title", "plugin:fs|write_file", "plugin:shell|execute"}) {
+  for (const char* name :
+       {"plugin:log|log", "plugin:window|set_title", "plugin:fs|write_file", "plugin:shell|execute"}) {
     const auto reply = invoke(name, Json::object());
     EXPECT_FALSE(reply.ok) << name;
     EXPECT_NE(reply.value.get<std::string>().find("not allowed"), std::string::npos) << name;

@@ -6,6 +6,7 @@
 
 #include "database/database_test_support.h"
 #include "database/migrations.h"
+#include "database/schema.h"
 #include "util/text.h"
 
 namespace tolvane::database {
@@ -55,7 +56,7 @@ TEST(OpenConnection, AppliesTheConnectionSettings) {
   for (const Setting& setting :
        {Setting{"foreign_keys", "1"}, Setting{"journal_mode", "wal"}, Setting{"synchronous", "1"},
         Setting{"wal_autocheckpoint", "1000"}, Setting{"temp_store", "2"}, Setting{"recursive_triggers", "1"},
-        Setting{"cache_size", "-32768"}, Setting{"busy_timeout", "5000"}}) {
+        Setting{"cache_size", "-32768"}, Setting{"mmap_size", "1073741824"}, Setting{"busy_timeout", "5000"}}) {
     EXPECT_EQ(query_text(*opened, std::string("PRAGMA ") + setting.pragma), setting.value) << setting.pragma;
   }
 }
@@ -138,10 +139,11 @@ TEST(InspectDatabaseFile, DescribesAHealthyShopDatabase) {
   TemporaryDirectory directory;
   const auto path = directory / "tolvane.sqlite3";
   (void)migrated_connection(path);
-  for (std::optional<std::int64_t> expected : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{6}}) {
+  for (std::optional<std::int64_t> expected :
+       {std::optional<std::int64_t>{}, std::optional<std::int64_t>{kNewestSchemaVersion}}) {
     auto inspected = inspect_database_file(path, expected);
     ASSERT_TRUE(inspected) << inspected.error().technical_text();
-    EXPECT_EQ(inspected->schema_version, 6);
+    EXPECT_EQ(inspected->schema_version, kNewestSchemaVersion);
     EXPECT_EQ(inspected->application_id, 1414483030);
   }
 }
@@ -164,12 +166,16 @@ TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
       {"no schema version", [](const auto& path) { connect(path).exec("PRAGMA application_id = 1414483030"); },
        std::nullopt, BackupErrorKind::InvalidArchive, "invalid Tolvane backup: database schema version is missing"},
       {"schema from a newer release",
-       [](const auto& path) { migrated_connection(path).exec("PRAGMA user_version = 7"); }, std::nullopt,
-       BackupErrorKind::UnsupportedSchemaVersion,
-       "backup schema version 7 is newer than this Tolvane build supports (6)"},
+       [](const auto& path) {
+         migrated_connection(path).exec("PRAGMA user_version = " + std::to_string(kNewestSchemaVersion + 1));
+       },
+       std::nullopt, BackupErrorKind::UnsupportedSchemaVersion,
+       "backup schema version " + std::to_string(kNewestSchemaVersion + 1) +
+           " is newer than this Tolvane build supports (" + std::to_string(kNewestSchemaVersion) + ")"},
       {"schema other than the manifest's", [](const auto& path) { (void)migrated_connection(path); }, 4,
        BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: manifest declares schema 4, but its database is schema 6"},
+       "invalid Tolvane backup: manifest declares schema 4, but its database is schema " +
+           std::to_string(kNewestSchemaVersion)},
       {"orphan pet",
        [](const auto& path) {
          Connection connection = migrated_connection(path);

@@ -11,6 +11,7 @@
 
 #include "database/connection.h"
 #include "database/database_test_support.h"
+#include "database/schema.h"
 #include "util/text.h"
 
 namespace tolvane::database {
@@ -35,10 +36,11 @@ TEST(MigrationChecksum, IsTheLowerCaseHexSha256OfTheExactBytes) {
 }
 
 TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
-  const char* files[] = {"0001_core_records.sql", "0002_shop_workflows.sql", "0003_search_index.sql",
-                         "0004_client_sms.sql", "0005_managed_service.sql", "0006_schedule_overlap.sql"};
-  const std::vector<std::string> names{"core_records", "shop_workflows", "search_index", "client_sms",
-                                       "managed_service", "schedule_overlap"};
+  const char* files[] = {"0001_core_records.sql",   "0002_shop_workflows.sql",  "0003_search_index.sql",
+                         "0004_client_sms.sql",     "0005_managed_service.sql", "0006_schedule_overlap.sql",
+                         "0007_recent_grooming.sql"};
+  const std::vector<std::string> names{"core_records",    "shop_workflows",   "search_index",   "client_sms",
+                                       "managed_service", "schedule_overlap", "recent_grooming"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -60,7 +62,7 @@ TEST(OpenAndMigrateDatabase, BuildsANewFileThroughEveryGeneration) {
   EXPECT_EQ(migrated->path, path);
 
   Connection connection = connect(path);
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
   EXPECT_EQ(connection.query_int64("PRAGMA application_id"), 1414483030);
   Statement history =
       connection.prepare("SELECT version, name, checksum, applied_at FROM schema_migrations ORDER BY version");
@@ -90,7 +92,7 @@ TEST(OpenAndMigrateDatabase, ReopeningAMigratedFileChangesNothing) {
   ASSERT_TRUE(reopened) << reopened.error().technical_text();
   Connection connection = connect(path);
   EXPECT_EQ(query_text(connection, snapshot_query), before);
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
 }
 
 struct Refusal {
@@ -102,18 +104,20 @@ struct Refusal {
 // Each case prepares a file that the engine must refuse, with that exact text,
 // leaving user_version and the history as they were.
 TEST(OpenAndMigrateDatabase, RefusesFilesItCannotTrust) {
-  const auto tamper = [](const char* sql) {
+  const auto tamper = [](std::string sql) {
     return [sql](const std::filesystem::path& path) { migrated_connection(path).exec(sql); };
   };
-  const auto raw = [](const char* sql) {
+  const auto raw = [](std::string sql) {
     return [sql](const std::filesystem::path& path) { connect(path).exec(sql); };
   };
+  const std::string newest = std::to_string(kNewestSchemaVersion);
+  const std::string newer = std::to_string(kNewestSchemaVersion + 1);
+  const std::string newer_refusal =
+      "this database was created by a newer Tolvane version (schema " + newer + ", supported " + newest + ")";
   const std::vector<Refusal> refusals{
-      {"schema from a newer release", tamper("PRAGMA user_version = 7"),
-       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
+      {"schema from a newer release", tamper("PRAGMA user_version = " + newer), newer_refusal},
       {"newer schema is refused before the application id is read",
-       raw("PRAGMA user_version = 7; PRAGMA application_id = 42"),
-       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
+       raw("PRAGMA user_version = " + newer + "; PRAGMA application_id = 42"), newer_refusal},
       {"another application's file", raw("CREATE TABLE theirs (x); PRAGMA application_id = 42"),
        "the selected SQLite file belongs to another application (application id 42)"},
       {"changed checksum", tamper("UPDATE schema_migrations SET checksum = upper(checksum) WHERE version = 2"),
@@ -125,11 +129,12 @@ TEST(OpenAndMigrateDatabase, RefusesFilesItCannotTrust) {
        "database migration history is invalid: PRAGMA user_version is 2, but migration history contains 3 "
        "contiguous entries through 3"},
       {"gap in the history", tamper("DELETE FROM schema_migrations WHERE version IN (3, 5); PRAGMA user_version = 3"),
-       "database migration history is invalid: PRAGMA user_version is 3, but migration history contains 4 "
-       "contiguous entries through 6"},
+       "database migration history is invalid: PRAGMA user_version is 3, but migration history contains " +
+           std::to_string(kNewestSchemaVersion - 2) + " contiguous entries through " + newest},
       {"history row without a script",
-       tamper("INSERT INTO schema_migrations (version, name, checksum) VALUES (7, 'future', printf('%064d', 0))"),
-       "this database was created by a newer Tolvane version (schema 7, supported 6)"},
+       tamper("INSERT INTO schema_migrations (version, name, checksum) VALUES (" + newer +
+              ", 'future', printf('%064d', 0))"),
+       newer_refusal},
       {"user version without a history table", raw("PRAGMA user_version = 3"),
        "database migration history is invalid: schema version 3 has no migration history"},
       {"negative user version", raw("PRAGMA user_version = -1"),
@@ -195,8 +200,8 @@ TEST(ApplyMigrations, ResumesAtTheFirstMissingGenerationAndCarriesPhonesOver) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 6);
-  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
+  EXPECT_EQ(connection.query_int64("SELECT count(*) FROM schema_migrations"), kNewestSchemaVersion);
 
   Statement phones = connection.prepare(
       "SELECT client_id, label, phone, normalized_phone, is_primary, sms_enabled, pickup_notifications, sort_order "
@@ -237,7 +242,7 @@ TEST(ApplyMigrations, AFailingGenerationLeavesNoTraceAndTheNextRunResumes) {
 
   DatabaseResult<void> resumed = apply_migrations(connection);
   ASSERT_TRUE(resumed) << resumed.error().technical_text();
-  EXPECT_EQ(user_version(connection), 6);
+  EXPECT_EQ(user_version(connection), kNewestSchemaVersion);
 }
 
 TEST(ApplyMigrations, ChecksTheMigrationTableItself) {

@@ -1,10 +1,12 @@
+#include "runtime/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "database/connection.h"
+#include "database/schema.h"
 #include "runtime/backup_paths.h"
-#include "runtime/startup.h"
 #include "service/os_secret_store.h"
 #include "support/temp_dir.h"
 
@@ -57,7 +59,7 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     const char* blocked;  // a file standing where this folder must go
     const char* role;
   };
-  const Case cases[] = {{"data", "business data"}, {"data/attachments", "attachments"}, {"data/backups", "backup"},
+  const Case cases[] = {{"data", "business data"},  {"data/attachments", "attachments"}, {"data/backups", "backup"},
                         {"data/exports", "export"}, {"data/imports", "import"},          {"logs", "logs"}};
   for (const auto& c : cases) {
     testing::TempDir dir;
@@ -67,8 +69,8 @@ TEST(StartUp, AFolderThatCannotBeCreatedNamesItsRole) {
     ManagedState state;
     auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
     ASSERT_FALSE(ready) << c.blocked;
-    const std::string prefix = "Tolvane could not create its " + std::string(c.role) + " directory at " +
-                               (dir / c.blocked).string() + ": ";
+    const std::string prefix =
+        "Tolvane could not create its " + std::string(c.role) + " directory at " + (dir / c.blocked).string() + ": ";
     EXPECT_EQ(ready.error().substr(0, prefix.size()), prefix) << ready.error();
     EXPECT_FALSE(state.application());
   }
@@ -83,12 +85,14 @@ TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
   }
   auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
   ASSERT_TRUE(connection);
-  connection->exec("PRAGMA user_version = 7");
+  connection->exec("PRAGMA user_version = " + std::to_string(database::kNewestSchemaVersion + 1));
 
   ManagedState state;
   auto ready = setup_runtime_on_app_start(state, {dir / "data", dir / "logs"}, pool);
   ASSERT_FALSE(ready);
-  EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema 7, supported 6)");
+  EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema " +
+                               std::to_string(database::kNewestSchemaVersion + 1) + ", supported " +
+                               std::to_string(database::kNewestSchemaVersion) + ")");
 }
 
 TEST(PathInsideBaseDir, JudgesComponentsNotText) {
@@ -101,8 +105,8 @@ TEST(PathInsideBaseDir, JudgesComponentsNotText) {
       {"/d/data", "/d/data/tolvane.sqlite3", true},
       {"/d/data", "/d/data/./attachments", true},
       {"/d/data/", "/d/data/backups", true},
-      {"/d/data", "/d/data", false},                // nothing after the base
-      {"/d/data", "/d/data-old/backups", false},    // a text prefix is not a folder
+      {"/d/data", "/d/data", false},              // nothing after the base
+      {"/d/data", "/d/data-old/backups", false},  // a text prefix is not a folder
       {"/d/data", "/d/data/../elsewhere", false},
       {"/d/data", "/d/data/a/../../x", false},
       {"/d/data", "/etc/passwd", false},

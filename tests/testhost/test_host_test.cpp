@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/schema.h"
 #include "testhost/running_host.h"
 
 namespace tolvane::testing {
@@ -75,7 +76,7 @@ TEST(TestHost, RuntimeInformationNamesTheFoldersOfThisRun) {
   EXPECT_EQ(info["dataDirectory"], host.data_directory.string());
   EXPECT_EQ(info["databasePath"], (host.data_directory / "tolvane.sqlite3").string());
   EXPECT_EQ(info["logsDirectory"], host.logs_directory.string());
-  EXPECT_EQ(info["schemaVersion"], 6);
+  EXPECT_EQ(info["schemaVersion"], database::kNewestSchemaVersion);
   EXPECT_TRUE(std::filesystem::is_regular_file(host.data_directory / "tolvane.sqlite3"));
   EXPECT_TRUE(std::filesystem::is_regular_file(host.logs_directory / "Tolvane.log"));
 }

@@ -4,6 +4,7 @@
 
 #include "database/connection.h"
 #include "repository/core/public_ids.h"
+#include "repository/core/record_lists.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
@@ -13,9 +14,16 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectPhoto =
-    "SELECT a.public_id,p.public_id,a.relative_path,pa.caption,pa.is_primary,a.created_at FROM attachments a "
-    "JOIN pet_attachments pa ON pa.attachment_id=a.id JOIN pets p ON p.id=pa.pet_id WHERE a.id=?1";
+// Column 6 is the pet's row id, by which the bulk read files each photo.
+constexpr int kPhotoPetColumn = 6;
+constexpr std::string_view kPhotoColumns =
+    "SELECT a.public_id,p.public_id,a.relative_path,pa.caption,pa.is_primary,a.created_at,pa.pet_id FROM attachments a "
+    "JOIN pet_attachments pa ON pa.attachment_id=a.id JOIN pets p ON p.id=pa.pet_id ";
+
+const std::string kSelectPhoto = std::string(kPhotoColumns) + "WHERE a.id=?1";
+const std::string kSelectPhotosOfPets = std::string(kPhotoColumns) + "WHERE pa.pet_id IN " + std::string(kKeyListSet) +
+                                        " AND pa.attachment_role='profile_photo' "
+                                        "ORDER BY pa.is_primary DESC,pa.sort_order,pa.attachment_id";
 constexpr std::string_view kSelectPhotosOfPet =
     "SELECT attachment_id FROM pet_attachments WHERE pet_id=?1 AND attachment_role='profile_photo' "
     "ORDER BY is_primary DESC,sort_order,attachment_id";
@@ -24,6 +32,20 @@ constexpr std::string_view kIsProfilePhotoOfPet =
     "AND attachment_role='profile_photo')";
 constexpr std::string_view kSetPrimaryPhoto =
     "UPDATE pet_attachments SET is_primary=1 WHERE pet_id=?1 AND attachment_id=?2";
+
+// The photo of a row of kPhotoColumns.
+RepositoryResult<PetPhoto> photo_from_row(const database::Statement& row) {
+  auto created_at = format_rfc3339_ms(row.column_int64(5));
+  if (!created_at) return Unexpected(std::move(created_at).error());
+  PetPhoto photo;
+  photo.id = row.column_text(0);
+  photo.pet_id = row.column_text(1);
+  photo.path = row.column_text(2);
+  photo.caption = non_blank(row.column_text(3));
+  photo.is_primary = row.column_int64(4) != 0;
+  photo.created_at = std::move(*created_at);
+  return photo;
+}
 
 }  // namespace
 
@@ -44,16 +66,14 @@ RepositoryResult<PetPhoto> load_pet_photo(database::Connection& connection, std:
     auto select = connection.prepare(kSelectPhoto);
     select.bind_int64(1, attachment_row_id);
     if (!select.step()) return Unexpected(RepositoryError::not_found("photo"));
-    auto created_at = format_rfc3339_ms(select.column_int64(5));
-    if (!created_at) return Unexpected(std::move(created_at).error());
-    PetPhoto photo;
-    photo.id = select.column_text(0);
-    photo.pet_id = select.column_text(1);
-    photo.path = select.column_text(2);
-    photo.caption = non_blank(select.column_text(3));
-    photo.is_primary = select.column_int64(4) != 0;
-    photo.created_at = std::move(*created_at);
-    return photo;
+    return photo_from_row(select);
+  });
+}
+
+RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetPhoto>>> load_photos_of_pets(
+    database::Connection& connection, std::span<const std::int64_t> pet_row_ids) {
+  return returning_repository_errors([&] {
+    return read_lists_by_key<PetPhoto>(connection, kSelectPhotosOfPets, pet_row_ids, kPhotoPetColumn, photo_from_row);
   });
 }
 

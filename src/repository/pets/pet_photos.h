@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "database/sqlite.h"
@@ -61,6 +63,11 @@ struct PetPhoto {
 // The pet's profile photos: the primary one first, then by sort order and age.
 [[nodiscard]] RepositoryResult<std::vector<PetPhoto>> load_pet_photos(database::Connection& connection,
                                                                       std::int64_t pet_row_id);
+
+// The profile photos of many pets in one read, by pet row id, each list in the
+// order of load_pet_photos; a pet without photos has no entry.
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetPhoto>>> load_photos_of_pets(
+    database::Connection& connection, std::span<const std::int64_t> pet_row_ids);
 
 // Takes the primary mark off every photo of the pet, before another is given it:
 // the one-primary-photo index never sees two. Throws database::SqliteError.

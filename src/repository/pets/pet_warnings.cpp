@@ -35,13 +35,23 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSeveriti
 
 constexpr std::string_view kActiveWarningExists = "That active warning is already on this pet.";
 
-constexpr std::string_view kSelectWarning =
-    "SELECT w.public_id,p.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
-    "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE w.id=?1";
+// Column 8 is the pet's row id, by which the bulk read files each warning.
+constexpr int kWarningPetColumn = 8;
+constexpr std::string_view kWarningColumns =
+    "SELECT w.public_id,p.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity,w.pet_id "
+    "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id ";
 
-constexpr std::string_view kSelectWarningsOfPet =
-    "SELECT id FROM pet_warnings WHERE pet_id=?1 ORDER BY is_active DESC, "
-    "CASE severity WHEN 'critical' THEN 0 WHEN 'warning' THEN 1 ELSE 2 END, created_at DESC";
+const std::string kSelectWarning = std::string(kWarningColumns) + "WHERE w.id=?1";
+
+// Active before resolved, then by severity, newest first; the row id settles ties.
+constexpr std::string_view kWarningOrder =
+    "w.is_active DESC, CASE w.severity WHEN 'critical' THEN 0 WHEN 'warning' THEN 1 ELSE 2 END, w.created_at DESC, "
+    "w.id";
+
+const std::string kSelectWarningsOfPet =
+    "SELECT w.id FROM pet_warnings w WHERE w.pet_id=?1 ORDER BY " + std::string(kWarningOrder);
+const std::string kSelectWarningsOfPets = std::string(kWarningColumns) + "WHERE w.pet_id IN " +
+                                          std::string(kKeyListSet) + " ORDER BY " + std::string(kWarningOrder);
 
 constexpr std::string_view kInsertWarning =
     "INSERT INTO pet_warnings (pet_id,warning_code,title,category,severity,details,created_at,updated_at) "
@@ -60,6 +70,22 @@ RepositoryResult<void> refusing_second_active_warning(Write&& write) {
     return Unexpected(conflict_on_unique_violation(RepositoryError(error), std::string(kActiveWarningExists)));
   }
   return {};
+}
+
+// The warning of a row of kWarningColumns.
+RepositoryResult<PetWarning> warning_from_row(const database::Statement& row) {
+  auto created_at = format_rfc3339_ms(row.column_int64(6));
+  if (!created_at) return Unexpected(std::move(created_at).error());
+  return PetWarning{
+      .id = row.column_text(0),
+      .pet_id = row.column_text(1),
+      .type = row.column_text(2),
+      .label = row.column_text(3),
+      .details = non_blank(row.column_text(4)),
+      .severity = std::string(warning_severity_from_db(row.column_text(7))),
+      .active = row.column_int64(5) != 0,
+      .created_at = std::move(*created_at),
+  };
 }
 
 // Loads the warning just written and records its audit row.
@@ -114,18 +140,17 @@ RepositoryResult<std::optional<PetWarning>> load_pet_warning(database::Connectio
     auto select = connection.prepare(kSelectWarning);
     select.bind_int64(1, warning_row_id);
     if (!select.step()) return std::optional<PetWarning>();
-    auto created_at = format_rfc3339_ms(select.column_int64(6));
-    if (!created_at) return Unexpected(std::move(created_at).error());
-    PetWarning warning;
-    warning.id = select.column_text(0);
-    warning.pet_id = select.column_text(1);
-    warning.type = select.column_text(2);
-    warning.label = select.column_text(3);
-    warning.details = non_blank(select.column_text(4));
-    warning.active = select.column_int64(5) != 0;
-    warning.created_at = std::move(*created_at);
-    warning.severity = std::string(warning_severity_from_db(select.column_text(7)));
-    return std::optional<PetWarning>(std::move(warning));
+    auto warning = warning_from_row(select);
+    if (!warning) return Unexpected(std::move(warning).error());
+    return std::optional<PetWarning>(std::move(*warning));
+  });
+}
+
+RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetWarning>>> load_warnings_of_pets(
+    database::Connection& connection, std::span<const std::int64_t> pet_row_ids) {
+  return returning_repository_errors([&] {
+    return read_lists_by_key<PetWarning>(connection, kSelectWarningsOfPets, pet_row_ids, kWarningPetColumn,
+                                         warning_from_row);
   });
 }
 

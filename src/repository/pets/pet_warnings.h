@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "database/sqlite.h"
@@ -77,9 +79,15 @@ struct WarningType {
                                                                            std::int64_t warning_row_id);
 
 // The pet's warnings: active before resolved, then critical, warning, info,
-// then newest first. A listed warning that cannot be loaded is NotFound "warning".
+// then newest first (the older row first among equals). A listed warning that
+// cannot be loaded is NotFound "warning".
 [[nodiscard]] RepositoryResult<std::vector<PetWarning>> load_pet_warnings(database::Connection& connection,
                                                                           std::int64_t pet_row_id);
+
+// The warnings of many pets in one read, by pet row id, each list in the order
+// of load_pet_warnings; a pet without warnings has no entry.
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, std::vector<PetWarning>>> load_warnings_of_pets(
+    database::Connection& connection, std::span<const std::int64_t> pet_row_ids);
 
 // addPetWarning: adds an active warning; the label and type checks run before
 // the database is opened. Audit "pet.warning_added".

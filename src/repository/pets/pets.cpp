@@ -1,6 +1,7 @@
 #include "repository/pets/pets.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "repository/core/audit.h"
@@ -11,7 +12,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectPet =
+constexpr std::string_view kPetColumns =
     "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.reproductive_status,"
     "p.birth_date,p.birth_date_is_approximate,p.weight_grams,p.primary_color,p.secondary_color,p.coat_type,"
     "p.coat_condition,v.clinic_name,v.phone,"
@@ -21,14 +22,16 @@ constexpr std::string_view kSelectPet =
     "LIMIT 1),"
     "p.allergies_summary,p.medications_summary,p.medical_notes,p.behavioral_notes,p.handling_instructions,"
     "p.grooming_preferences,sg.public_id,ss.public_id,p.haircut_style,p.blade_information,p.guard_information,"
-    "p.shampoo_preference,p.special_instructions,p.internal_notes,p.status,p.created_at,p.updated_at "
+    "p.shampoo_preference,p.special_instructions,p.internal_notes,p.status,p.created_at,p.updated_at,p.id "
     "FROM pets p JOIN clients c ON c.id=p.client_id LEFT JOIN veterinarians v ON v.id=p.veterinarian_id "
-    "LEFT JOIN staff sg ON sg.id=p.preferred_groomer_id LEFT JOIN services ss ON ss.id=p.typical_service_id "
-    "WHERE p.id=?1";
+    "LEFT JOIN staff sg ON sg.id=p.preferred_groomer_id LEFT JOIN services ss ON ss.id=p.typical_service_id ";
+
+const std::string kSelectPetById = std::string(kPetColumns) + "WHERE p.id=?1";
+const std::string kSelectPetsByIds = std::string(kPetColumns) + "WHERE p.id IN " + std::string(kKeyListSet);
 
 constexpr std::string_view kSelectPetId = "SELECT id FROM pets WHERE public_id=?1";
 
-// Columns of kSelectPet.
+// Columns of kPetColumns.
 enum PetColumn : int {
   kPublicId,
   kClientPublicId,
@@ -66,6 +69,7 @@ enum PetColumn : int {
   kStatus,
   kCreatedAt,
   kUpdatedAt,
+  kRowId,
 };
 
 std::optional<bool> spayed_neutered_from_db(std::string_view stored) {
@@ -148,7 +152,7 @@ void put_if_present(Json& json, std::string_view key, const std::optional<T>& va
 
 RepositoryResult<std::optional<Pet>> load_pet(database::Connection& connection, std::int64_t pet_row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Pet>> {
-    auto select = connection.prepare(kSelectPet);
+    auto select = connection.prepare(kSelectPetById);
     select.bind_int64(1, pet_row_id);
     if (!select.step()) return std::optional<Pet>();
     auto pet = map_pet_row(select);
@@ -175,8 +179,17 @@ RepositoryResult<std::optional<Pet>> find_pet_by_public_id(database::Connection&
 
 RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
                                              const std::vector<std::int64_t>& pet_row_ids) {
-  return load_each<Pet>(std::span<const std::int64_t>(pet_row_ids), "pet",
-                        [&](std::int64_t row_id) { return load_pet(connection, row_id); });
+  const std::span<const std::int64_t> keys(pet_row_ids);
+  auto pets = returning_repository_errors(
+      [&] { return read_by_key<Pet>(connection, kSelectPetsByIds, keys, kRowId, map_pet_row); });
+  if (!pets) return Unexpected(std::move(pets).error());
+  auto warnings = load_warnings_of_pets(connection, keys);
+  if (!warnings) return Unexpected(std::move(warnings).error());
+  auto photos = load_photos_of_pets(connection, keys);
+  if (!photos) return Unexpected(std::move(photos).error());
+  attach_lists(*pets, *warnings, &Pet::warnings);
+  attach_lists(*pets, *photos, &Pet::photos);
+  return in_key_order(keys, *pets, "pet");
 }
 
 Json pet_json(const Pet& pet) {

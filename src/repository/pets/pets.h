@@ -79,7 +79,9 @@ struct Pet {
 [[nodiscard]] RepositoryResult<std::optional<Pet>> find_pet_by_public_id(database::Connection& connection,
                                                                          std::string_view public_id);
 
-// The pets with these row ids, in this order; an id whose pet is gone is NotFound "pet".
+// The pets with these row ids (distinct), in this order, read together: one
+// statement each for the pets, their warnings and their photos, the same
+// records load_pet gives one at a time. An id whose pet is gone is NotFound "pet".
 [[nodiscard]] RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
                                                            const std::vector<std::int64_t>& pet_row_ids);
 

@@ -13,13 +13,25 @@
 namespace tolvane::repository {
 namespace {
 
-// ?1 include archived, ?2 owner row id or NULL, ?3 prepared text ('' for any), ?4 its LIKE pattern.
+// ?1 include archived, ?2 owner row id or NULL, ?3 prepared text ('' for any),
+// ?4 its LIKE pattern. The database's lower() and LIKE both fold only ASCII
+// letters, so LIKE alone matches what lower(x) LIKE would. The owners whose
+// names match are found as one set in a single pass over the clients, instead
+// of looking up the owner of every pet.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR p.status = 'active') "
     "AND (?2 IS NULL OR p.client_id = ?2) "
-    "AND (?3 = '' OR lower(p.name) LIKE ?4 OR lower(p.breed) LIKE ?4 "
-    "OR lower(trim(c.first_name || ' ' || c.last_name)) LIKE ?4 "
-    "OR lower(c.preferred_name) LIKE ?4)";
+    "AND (?3 = '' OR p.name LIKE ?4 OR p.breed LIKE ?4 "
+    "OR p.client_id IN (SELECT c.id FROM clients c "
+    "WHERE trim(c.first_name || ' ' || c.last_name) LIKE ?4 OR c.preferred_name LIKE ?4))";
+
+// The page with the number of all matches beside each row, so one pass over
+// the pets gives both.
+constexpr std::string_view kList =
+    "SELECT p.id, count(*) OVER () FROM pets p WHERE {} "
+    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?5 OFFSET ?6";
+
+constexpr std::string_view kCount = "SELECT count(*) FROM pets p WHERE {}";
 
 }  // namespace
 
@@ -44,18 +56,22 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
     const std::string pattern = fmt::format("%{}%", prepared);
     const bool include_archived = options.include_archived.value_or(false);
 
-    auto count = connection.prepare(
-        fmt::format("SELECT count(*) FROM pets p JOIN clients c ON c.id=p.client_id WHERE {}", kFilter));
-    count.bind_all(include_archived, owner_row_id, prepared, pattern);
-    const std::int64_t total = count.step() ? count.column_int64(0) : 0;
-
-    auto ids =
-        connection.prepare(fmt::format("SELECT p.id FROM pets p JOIN clients c ON c.id=p.client_id WHERE {} "
-                                       "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?5 OFFSET ?6",
-                                       kFilter));
+    static const std::string list_sql = fmt::format(fmt::runtime(kList), kFilter);
+    auto ids = connection.prepare(list_sql);
     ids.bind_all(include_archived, owner_row_id, prepared, pattern, window.limit, window.offset);
     std::vector<std::int64_t> row_ids;
-    while (ids.step()) row_ids.push_back(ids.column_int64(0));
+    std::int64_t total = 0;
+    while (ids.step()) {
+      row_ids.push_back(ids.column_int64(0));
+      total = ids.column_int64(1);
+    }
+    // A page past the end has no row to carry the total.
+    if (row_ids.empty() && window.offset > 0) {
+      static const std::string count_sql = fmt::format(fmt::runtime(kCount), kFilter);
+      auto count = connection.prepare(count_sql);
+      count.bind_all(include_archived, owner_row_id, prepared, pattern);
+      total = count.step() ? count.column_int64(0) : 0;
+    }
     auto pets = load_pets(connection, row_ids);
     if (!pets) return Unexpected(std::move(pets).error());
     return normalize_page_request(std::move(*pets), request, total);

@@ -1,6 +1,7 @@
 #include "repository/scheduling/appointment_record.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "repository/core/answer_json.h"
@@ -13,24 +14,35 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectAppointment =
+// Every column of the record; column 26 is the row id the bulk loader files by.
+constexpr std::string_view kAppointmentColumns =
     "SELECT a.public_id,c.public_id,p.public_id,g.public_id,r.public_id,a.starts_at,a.ends_at,a.status,"
     "a.appointment_kind,a.booking_source,i.requested_changes,i.current_coat_condition,i.matting_level,"
     "i.skin_observations,i.behavior_at_check_in,i.updated_instructions,a.expected_pickup_at,a.checked_in_at,"
     "a.groom_started_at,a.groom_completed_at,a.ready_for_pickup_at,a.completed_at,a.cancellation_reason,"
-    "a.internal_notes,a.created_at,a.updated_at "
+    "a.internal_notes,a.created_at,a.updated_at,a.id "
     "FROM appointments a JOIN clients c ON c.id=a.client_id JOIN pets p ON p.id=a.pet_id "
     "LEFT JOIN staff g ON g.id=a.groomer_id LEFT JOIN recurring_appointments r ON r.id=a.recurring_appointment_id "
-    "LEFT JOIN appointment_check_ins i ON i.appointment_id=a.id WHERE a.id=?1";
+    "LEFT JOIN appointment_check_ins i ON i.appointment_id=a.id ";
+constexpr int kAppointmentRowIdColumn = 26;
+
+const std::string kSelectAppointment = std::string(kAppointmentColumns) + "WHERE a.id=?1";
+const std::string kSelectAppointments = std::string(kAppointmentColumns) + "WHERE a.id IN " + std::string(kKeyListSet);
 
 constexpr std::string_view kSelectLineIds =
     "SELECT id FROM appointment_services WHERE appointment_id=?1 ORDER BY sort_order,id";
 
-constexpr std::string_view kSelectLine =
+// Every column of a line; column 10 is its appointment's row id.
+constexpr std::string_view kLineColumns =
     "SELECT l.id,a.public_id,s.public_id,l.service_name_snapshot,l.quantity,l.duration_minutes,"
-    "l.original_unit_price_minor,l.adjusted_unit_price_minor,l.adjustment_reason,l.taxable_snapshot "
+    "l.original_unit_price_minor,l.adjusted_unit_price_minor,l.adjustment_reason,l.taxable_snapshot,a.id "
     "FROM appointment_services l JOIN appointments a ON a.id=l.appointment_id "
-    "LEFT JOIN services s ON s.id=l.service_id WHERE l.id=?1";
+    "LEFT JOIN services s ON s.id=l.service_id ";
+constexpr int kLineAppointmentColumn = 10;
+
+const std::string kSelectLine = std::string(kLineColumns) + "WHERE l.id=?1";
+const std::string kSelectLinesOfAppointments =
+    std::string(kLineColumns) + "WHERE l.appointment_id IN " + std::string(kKeyListSet) + " ORDER BY l.sort_order,l.id";
 
 template <typename Member>
 struct Column {
@@ -61,6 +73,50 @@ RepositoryResult<void> format_instants(const database::Statement& row, std::span
     appointment.*member = std::move(*text);
   }
   return {};
+}
+
+// The record of a row of kAppointmentColumns, without its lines.
+RepositoryResult<Appointment> appointment_from_row(const database::Statement& row) {
+  Appointment appointment;
+  appointment.id = row.column_text(0);
+  appointment.client_id = row.column_text(1);
+  appointment.pet_id = row.column_text(2);
+  appointment.groomer_id = row.column_optional_text(3);
+  appointment.recurrence_series_id = row.column_optional_text(4);
+  if (auto formatted = format_instants(row, kRequiredInstants, appointment); !formatted)
+    return Unexpected(std::move(formatted).error());
+  for (const auto& [index, member] : kStamps) {
+    auto stamp = format_optional_rfc3339_ms(row.column_optional_int64(index));
+    if (!stamp) return Unexpected(std::move(stamp).error());
+    appointment.*member = std::move(*stamp);
+  }
+  appointment.status = row.column_text(7);
+  appointment.source = appointment_source_word(
+      derive_appointment_source(row.column_text(8), row.column_text(9), appointment.recurrence_series_id.has_value()));
+  for (const auto& [index, member] : kOptionalTexts) appointment.*member = non_blank(row.column_text(index));
+  if (auto formatted = format_instants(row, kRecordTimes, appointment); !formatted)
+    return Unexpected(std::move(formatted).error());
+  return appointment;
+}
+
+// The line of a row of kLineColumns.
+RepositoryResult<AppointmentService> line_from_row(const database::Statement& row) {
+  auto quantity = checked_integer<std::uint32_t>(row.column_int64(4));
+  if (!quantity) return Unexpected(std::move(quantity).error());
+  auto duration = checked_integer<std::uint32_t>(row.column_int64(5));
+  if (!duration) return Unexpected(std::move(duration).error());
+  return AppointmentService{
+      .id = std::to_string(row.column_int64(0)),
+      .appointment_id = row.column_text(1),
+      .service_id = row.column_optional_text(2),
+      .service_name = row.column_text(3),
+      .quantity = *quantity,
+      .duration_minutes = *duration,
+      .original_price_cents = row.column_int64(6),
+      .adjusted_price_cents = row.column_int64(7),
+      .adjustment_reason = non_blank(row.column_text(8)),
+      .taxable = row.column_int64(9) != 0,
+  };
 }
 
 // The appointment's lines by sort order, then key.
@@ -131,34 +187,15 @@ void to_json(Json& json, const AppointmentService& line) { json = sorted_keys(ap
 
 RepositoryResult<std::optional<Appointment>> load_appointment(database::Connection& connection, std::int64_t row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Appointment>> {
-    Appointment appointment;
-    {
-      auto row = connection.prepare(kSelectAppointment);
-      row.bind_int64(1, row_id);
-      if (!row.step()) return std::optional<Appointment>();
-      appointment.id = row.column_text(0);
-      appointment.client_id = row.column_text(1);
-      appointment.pet_id = row.column_text(2);
-      appointment.groomer_id = row.column_optional_text(3);
-      appointment.recurrence_series_id = row.column_optional_text(4);
-      if (auto formatted = format_instants(row, kRequiredInstants, appointment); !formatted)
-        return Unexpected(std::move(formatted).error());
-      for (const auto& [index, member] : kStamps) {
-        auto stamp = format_optional_rfc3339_ms(row.column_optional_int64(index));
-        if (!stamp) return Unexpected(std::move(stamp).error());
-        appointment.*member = std::move(*stamp);
-      }
-      appointment.status = row.column_text(7);
-      appointment.source = appointment_source_word(derive_appointment_source(
-          row.column_text(8), row.column_text(9), appointment.recurrence_series_id.has_value()));
-      for (const auto& [index, member] : kOptionalTexts) appointment.*member = non_blank(row.column_text(index));
-      if (auto formatted = format_instants(row, kRecordTimes, appointment); !formatted)
-        return Unexpected(std::move(formatted).error());
-    }
+    auto row = connection.prepare(kSelectAppointment);
+    row.bind_int64(1, row_id);
+    if (!row.step()) return std::optional<Appointment>();
+    auto appointment = appointment_from_row(row);
+    if (!appointment) return Unexpected(std::move(appointment).error());
     auto lines = load_lines(connection, row_id);
     if (!lines) return Unexpected(std::move(lines).error());
-    appointment.services = std::move(*lines);
-    return std::optional<Appointment>(std::move(appointment));
+    appointment->services = std::move(*lines);
+    return std::optional<Appointment>(std::move(*appointment));
   });
 }
 
@@ -185,8 +222,16 @@ RepositoryResult<std::vector<Appointment>> load_appointments_by_public_ids(datab
 
 RepositoryResult<std::vector<Appointment>> load_appointments_by_ids(database::Connection& connection,
                                                                     std::span<const std::int64_t> row_ids) {
-  return load_each<Appointment>(row_ids, "appointment",
-                                [&](std::int64_t row_id) { return load_appointment(connection, row_id); });
+  return returning_repository_errors([&]() -> RepositoryResult<std::vector<Appointment>> {
+    auto appointments = read_by_key<Appointment>(connection, kSelectAppointments, row_ids, kAppointmentRowIdColumn,
+                                                 appointment_from_row);
+    if (!appointments) return Unexpected(std::move(appointments).error());
+    auto lines = read_lists_by_key<AppointmentService>(connection, kSelectLinesOfAppointments, row_ids,
+                                                       kLineAppointmentColumn, line_from_row);
+    if (!lines) return Unexpected(std::move(lines).error());
+    attach_lists(*appointments, *lines, &Appointment::services);
+    return in_key_order(row_ids, *appointments, "appointment");
+  });
 }
 
 RepositoryResult<std::optional<AppointmentService>> load_appointment_service(database::Connection& connection,
@@ -195,22 +240,9 @@ RepositoryResult<std::optional<AppointmentService>> load_appointment_service(dat
     auto row = connection.prepare(kSelectLine);
     row.bind_int64(1, row_id);
     if (!row.step()) return std::optional<AppointmentService>();
-    auto quantity = checked_integer<std::uint32_t>(row.column_int64(4));
-    if (!quantity) return Unexpected(std::move(quantity).error());
-    auto duration = checked_integer<std::uint32_t>(row.column_int64(5));
-    if (!duration) return Unexpected(std::move(duration).error());
-    return std::optional<AppointmentService>(AppointmentService{
-        .id = std::to_string(row.column_int64(0)),
-        .appointment_id = row.column_text(1),
-        .service_id = row.column_optional_text(2),
-        .service_name = row.column_text(3),
-        .quantity = *quantity,
-        .duration_minutes = *duration,
-        .original_price_cents = row.column_int64(6),
-        .adjusted_price_cents = row.column_int64(7),
-        .adjustment_reason = non_blank(row.column_text(8)),
-        .taxable = row.column_int64(9) != 0,
-    });
+    auto line = line_from_row(row);
+    if (!line) return Unexpected(std::move(line).error());
+    return std::optional<AppointmentService>(std::move(*line));
   });
 }
 

@@ -99,7 +99,9 @@ void to_json(Json& json, const AppointmentService& line);
     database::Connection& connection, std::string_view public_id);
 
 // The appointments in the order given; one that does not load is NotFound
-// "appointment", and the first failure ends the loading.
+// "appointment", and the first failure ends the loading. By row ids (distinct)
+// they are read together, one statement for the appointments and one for
+// their lines, the same records load_appointment gives one at a time.
 [[nodiscard]] RepositoryResult<std::vector<Appointment>> load_appointments_by_public_ids(
     database::Connection& connection, std::span<const std::string> public_ids);
 [[nodiscard]] RepositoryResult<std::vector<Appointment>> load_appointments_by_ids(

@@ -21,6 +21,10 @@
 namespace tolvane::repository {
 namespace {
 
+// settings, clients, pets, staff, services, appointments, groomingRecords,
+// transactions, recurrences, auditLog.
+constexpr std::size_t kSnapshotMemberCount = 10;
+
 constexpr std::string_view kSelectWarnings =
     "SELECT p.public_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
     "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE p.status='active' ORDER BY p.id, w.created_at";
@@ -196,7 +200,10 @@ RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) 
   database::Connection& connection = *opened;
 
   // Each list becomes JSON as soon as it is read and its records are dropped.
+  // The members' room is made up front: the object's storage copies (not
+  // moves) its members when it grows, which would copy every list read so far.
   Json snapshot = Json::object();
+  snapshot.get_ref<Json::object_t&>().reserve(kSnapshotMemberCount);
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
   snapshot["settings"] = Json(*settings);

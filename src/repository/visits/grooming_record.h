@@ -68,9 +68,10 @@ void to_json(Json& json, const GroomingRecord& record);
 [[nodiscard]] RepositoryResult<std::optional<GroomingRecord>> find_last_completed_grooming_record(
     database::Connection& connection, std::int64_t pet_key, std::optional<std::int64_t> excluded_appointment_key);
 
-// The records of `record_keys`, loaded one by one in that order. A key whose
-// record is gone or still a draft is NotFound "grooming record"; the first
-// failure ends the load.
+// The records of `record_keys` (distinct keys), in that order, read together:
+// one statement for the records and one for their photos, the same records
+// load_grooming_record gives one at a time. A key whose record is gone or still
+// a draft is NotFound "grooming record"; the first failure ends the load.
 [[nodiscard]] RepositoryResult<std::vector<GroomingRecord>> load_next_grooming_record(
     database::Connection& connection, const std::vector<std::int64_t>& record_keys);
 

@@ -1,6 +1,7 @@
 #include "repository/visits/transaction_record.h"
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "repository/core/answer_json.h"
@@ -11,25 +12,42 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectHeader =
+// Column 13 is the row id the bulk loader files by.
+constexpr std::string_view kHeaderColumns =
     "SELECT t.public_id,a.public_id,c.public_id,p.public_id,t.status,t.subtotal_minor,t.discount_minor,"
-    "t.tax_minor,t.tip_minor,t.total_minor,t.completed_at,t.created_at,t.updated_at "
+    "t.tax_minor,t.tip_minor,t.total_minor,t.completed_at,t.created_at,t.updated_at,t.id "
     "FROM transactions t JOIN clients c ON c.id=t.client_id LEFT JOIN appointments a ON a.id=t.appointment_id "
-    "LEFT JOIN pets p ON p.id=a.pet_id WHERE t.id=?1";
+    "LEFT JOIN pets p ON p.id=a.pet_id ";
+constexpr int kHeaderKeyColumn = 13;
+
+const std::string kSelectHeader = std::string(kHeaderColumns) + "WHERE t.id=?1";
+const std::string kSelectHeaders = std::string(kHeaderColumns) + "WHERE t.id IN " + std::string(kKeyListSet);
 
 constexpr std::string_view kSelectItemKeys =
     "SELECT id FROM transaction_items WHERE transaction_id=?1 ORDER BY sort_order,id";
 
 constexpr std::string_view kSelectPaymentKeys = "SELECT id FROM payments WHERE transaction_id=?1 ORDER BY paid_at,id";
 
-constexpr std::string_view kSelectItem =
+// Columns 7 and 8 are the item's key and its transaction's row id.
+constexpr int kItemOwnerColumn = 8;
+constexpr std::string_view kItemColumns =
     "SELECT t.public_id,i.description,i.quantity_milli,i.adjusted_unit_price_minor,i.line_total_minor,"
-    "i.adjustment_reason,i.taxable FROM transaction_items i JOIN transactions t ON t.id=i.transaction_id "
-    "WHERE i.id=?1";
+    "i.adjustment_reason,i.taxable,i.id,i.transaction_id FROM transaction_items i "
+    "JOIN transactions t ON t.id=i.transaction_id ";
 
-constexpr std::string_view kSelectPayment =
-    "SELECT p.public_id,t.public_id,p.method,p.amount_minor,p.provider_reference,p.paid_at,p.voided_at "
-    "FROM payments p JOIN transactions t ON t.id=p.transaction_id WHERE p.id=?1";
+const std::string kSelectItem = std::string(kItemColumns) + "WHERE i.id=?1";
+const std::string kSelectItemsOfTransactions =
+    std::string(kItemColumns) + "WHERE i.transaction_id IN " + std::string(kKeyListSet) + " ORDER BY i.sort_order,i.id";
+
+// Column 7 is the payment's transaction row id.
+constexpr int kPaymentOwnerColumn = 7;
+constexpr std::string_view kPaymentColumns =
+    "SELECT p.public_id,t.public_id,p.method,p.amount_minor,p.provider_reference,p.paid_at,p.voided_at,"
+    "p.transaction_id FROM payments p JOIN transactions t ON t.id=p.transaction_id ";
+
+const std::string kSelectPayment = std::string(kPaymentColumns) + "WHERE p.id=?1";
+const std::string kSelectPaymentsOfTransactions =
+    std::string(kPaymentColumns) + "WHERE p.transaction_id IN " + std::string(kKeyListSet) + " ORDER BY p.paid_at,p.id";
 
 // Lines that are not services carry their kind in the adjustment reason as
 // "tolvane:<kind>"; a service line's reason is free text, often empty.
@@ -43,6 +61,62 @@ std::string item_kind(std::string_view adjustment_reason) {
 std::uint32_t whole_units(std::int64_t quantity_milli) {
   const auto units = checked_integer<std::uint32_t>(quantity_milli / 1000);
   return units ? *units : 1;
+}
+
+TransactionItem item_from_row(const database::Statement& row) {
+  return TransactionItem{
+      .id = std::to_string(row.column_int64(7)),
+      .transaction_id = row.column_text(0),
+      .kind = item_kind(row.column_text(5)),
+      .description = row.column_text(1),
+      .quantity = whole_units(row.column_int64(2)),
+      .unit_price_cents = row.column_int64(3),
+      .total_cents = row.column_int64(4),
+      .taxable = row.column_int64(6) != 0,
+  };
+}
+
+RepositoryResult<Payment> payment_from_row(const database::Statement& row) {
+  auto received_at = format_rfc3339_ms(row.column_int64(5));
+  if (!received_at) return Unexpected(std::move(received_at).error());
+  auto voided_at = format_optional_rfc3339_ms(row.column_optional_int64(6));
+  if (!voided_at) return Unexpected(std::move(voided_at).error());
+  return Payment{
+      .id = row.column_text(0),
+      .transaction_id = row.column_text(1),
+      .method = row.column_text(2),
+      .amount_cents = row.column_int64(3),
+      .reference = non_blank(row.column_text(4)),
+      .received_at = std::move(*received_at),
+      .voided_at = std::move(*voided_at),
+  };
+}
+
+// The record of a row of kHeaderColumns, without its items and payments.
+RepositoryResult<Transaction> header_from_row(const database::Statement& row) {
+  auto completed_at = format_optional_rfc3339_ms(row.column_optional_int64(10));
+  if (!completed_at) return Unexpected(std::move(completed_at).error());
+  auto created_at = format_rfc3339_ms(row.column_int64(11));
+  if (!created_at) return Unexpected(std::move(created_at).error());
+  auto updated_at = format_rfc3339_ms(row.column_int64(12));
+  if (!updated_at) return Unexpected(std::move(updated_at).error());
+  return Transaction{
+      .id = row.column_text(0),
+      .appointment_id = row.column_optional_text(1),
+      .client_id = row.column_text(2),
+      .pet_id = row.column_optional_text(3),
+      .status = std::string(shown_transaction_status(row.column_text(4))),
+      .subtotal_cents = row.column_int64(5),
+      .discount_cents = row.column_int64(6),
+      .tax_cents = row.column_int64(7),
+      .tip_cents = row.column_int64(8),
+      .total_cents = row.column_int64(9),
+      .items = {},
+      .payments = {},
+      .completed_at = std::move(*completed_at),
+      .created_at = std::move(*created_at),
+      .updated_at = std::move(*updated_at),
+  };
 }
 
 }  // namespace
@@ -118,16 +192,7 @@ RepositoryResult<TransactionItem> load_transaction_item(database::Connection& co
     auto select = connection.prepare(kSelectItem);
     select.bind_int64(1, item_key);
     if (!select.step()) throw_missing_row();
-    return TransactionItem{
-        .id = std::to_string(item_key),
-        .transaction_id = select.column_text(0),
-        .kind = item_kind(select.column_text(5)),
-        .description = select.column_text(1),
-        .quantity = whole_units(select.column_int64(2)),
-        .unit_price_cents = select.column_int64(3),
-        .total_cents = select.column_int64(4),
-        .taxable = select.column_int64(6) != 0,
-    };
+    return item_from_row(select);
   });
 }
 
@@ -136,19 +201,7 @@ RepositoryResult<Payment> load_payment(database::Connection& connection, std::in
     auto select = connection.prepare(kSelectPayment);
     select.bind_int64(1, payment_key);
     if (!select.step()) throw_missing_row();
-    auto received_at = format_rfc3339_ms(select.column_int64(5));
-    if (!received_at) return Unexpected(std::move(received_at).error());
-    auto voided_at = format_optional_rfc3339_ms(select.column_optional_int64(6));
-    if (!voided_at) return Unexpected(std::move(voided_at).error());
-    return Payment{
-        .id = select.column_text(0),
-        .transaction_id = select.column_text(1),
-        .method = select.column_text(2),
-        .amount_cents = select.column_int64(3),
-        .reference = non_blank(select.column_text(4)),
-        .received_at = std::move(*received_at),
-        .voided_at = std::move(*voided_at),
-    };
+    return payment_from_row(select);
   });
 }
 
@@ -158,53 +211,39 @@ RepositoryResult<std::optional<Transaction>> load_transaction(database::Connecti
     auto header = connection.prepare(kSelectHeader);
     header.bind_int64(1, transaction_key);
     if (!header.step()) return std::optional<Transaction>();
-    Transaction transaction{
-        .id = header.column_text(0),
-        .appointment_id = header.column_optional_text(1),
-        .client_id = header.column_text(2),
-        .pet_id = header.column_optional_text(3),
-        .status = std::string(shown_transaction_status(header.column_text(4))),
-        .subtotal_cents = header.column_int64(5),
-        .discount_cents = header.column_int64(6),
-        .tax_cents = header.column_int64(7),
-        .tip_cents = header.column_int64(8),
-        .total_cents = header.column_int64(9),
-        .items = {},
-        .payments = {},
-        .completed_at = std::nullopt,
-        .created_at = {},
-        .updated_at = {},
-    };
-
+    auto transaction = header_from_row(header);
+    if (!transaction) return Unexpected(std::move(transaction).error());
     for (const std::int64_t item_key : select_row_ids(connection, kSelectItemKeys, transaction_key)) {
       auto item = load_transaction_item(connection, item_key);
       if (!item) return Unexpected(std::move(item).error());
-      transaction.items.push_back(std::move(*item));
+      transaction->items.push_back(std::move(*item));
     }
     for (const std::int64_t payment_key : select_row_ids(connection, kSelectPaymentKeys, transaction_key)) {
       auto payment = load_payment(connection, payment_key);
       if (!payment) return Unexpected(std::move(payment).error());
-      transaction.payments.push_back(std::move(*payment));
+      transaction->payments.push_back(std::move(*payment));
     }
-
-    auto completed_at = format_optional_rfc3339_ms(header.column_optional_int64(10));
-    if (!completed_at) return Unexpected(std::move(completed_at).error());
-    auto created_at = format_rfc3339_ms(header.column_int64(11));
-    if (!created_at) return Unexpected(std::move(created_at).error());
-    auto updated_at = format_rfc3339_ms(header.column_int64(12));
-    if (!updated_at) return Unexpected(std::move(updated_at).error());
-    transaction.completed_at = std::move(*completed_at);
-    transaction.created_at = std::move(*created_at);
-    transaction.updated_at = std::move(*updated_at);
-    return std::optional<Transaction>(std::move(transaction));
+    return std::optional<Transaction>(std::move(*transaction));
   });
 }
 
 RepositoryResult<std::vector<Transaction>> load_next_transaction(database::Connection& connection,
                                                                  const std::vector<std::int64_t>& transaction_keys) {
-  return load_each<Transaction>(
-      std::span<const std::int64_t>(transaction_keys), "transaction",
-      [&](std::int64_t transaction_key) { return load_transaction(connection, transaction_key); });
+  return returning_repository_errors([&]() -> RepositoryResult<std::vector<Transaction>> {
+    const std::span<const std::int64_t> keys(transaction_keys);
+    auto transactions = read_by_key<Transaction>(connection, kSelectHeaders, keys, kHeaderKeyColumn, header_from_row);
+    if (!transactions) return Unexpected(std::move(transactions).error());
+    // Items and payments come in their list order across all transactions.
+    auto items = read_lists_by_key<TransactionItem>(connection, kSelectItemsOfTransactions, keys, kItemOwnerColumn,
+                                                    item_from_row);
+    if (!items) return Unexpected(std::move(items).error());
+    auto payments = read_lists_by_key<Payment>(connection, kSelectPaymentsOfTransactions, keys, kPaymentOwnerColumn,
+                                               payment_from_row);
+    if (!payments) return Unexpected(std::move(payments).error());
+    attach_lists(*transactions, *items, &Transaction::items);
+    attach_lists(*transactions, *payments, &Transaction::payments);
+    return in_key_order(keys, *transactions, "transaction");
+  });
 }
 
 }  // namespace tolvane::repository

@@ -98,8 +98,10 @@ void to_json(Json& json, const Transaction& transaction);
 // The payment with row id `payment_key`; Sqlite when there is none.
 [[nodiscard]] RepositoryResult<Payment> load_payment(database::Connection& connection, std::int64_t payment_key);
 
-// The transactions of `transaction_keys`, loaded one by one in that order. A
-// key without a row is NotFound "transaction"; the first failure ends the load.
+// The transactions of `transaction_keys` (distinct keys), in that order, read
+// together: one statement each for the transactions, their items and their
+// payments, the same records load_transaction gives one at a time. A key
+// without a row is NotFound "transaction"; the first failure ends the load.
 [[nodiscard]] RepositoryResult<std::vector<Transaction>> load_next_transaction(
     database::Connection& connection, const std::vector<std::int64_t>& transaction_keys);
 
