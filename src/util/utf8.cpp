@@ -1,6 +1,28 @@
 #include "util/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tolvane {
+namespace {
+
+// The length of the run of ASCII bytes at the start of `bytes`, found eight
+// bytes at a time: stored text is almost all ASCII, and the whole-data
+// snapshot checks megabytes of it on every read.
+std::size_t ascii_prefix_length(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t length = 0;
+  while (bytes.size() - length >= sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + length, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    length += sizeof word;
+  }
+  while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) < 0x80) ++length;
+  return length;
+}
+
+}  // namespace
 
 std::optional<Utf8Character> decode_utf8_character(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
@@ -53,6 +75,8 @@ void append_utf8(std::string& out, char32_t code_point) {
 
 bool is_well_formed_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    bytes.remove_prefix(ascii_prefix_length(bytes));
+    if (bytes.empty()) break;
     const auto character = decode_utf8_character(bytes);
     if (!character) return false;
     bytes.remove_prefix(character->length);

@@ -14,27 +14,12 @@ namespace {
 // The JSON library's error id for a string that is not UTF-8.
 constexpr int kInvalidUtf8ErrorId = 316;
 
-// Whether `text` is well-formed UTF-8, the one thing that keeps a JSON value
-// from being written as text.
-bool is_utf8(std::string_view text) {
-  while (!text.empty()) {
-    if (static_cast<unsigned char>(text.front()) < 0x80) {
-      text.remove_prefix(1);
-      continue;
-    }
-    const auto character = decode_utf8_character(text);
-    if (!character) return false;
-    text.remove_prefix(character->length);
-  }
-  return true;
-}
-
 bool strings_are_utf8(const Json& value) {
-  if (value.is_string()) return is_utf8(value.get_ref<const Json::string_t&>());
+  if (value.is_string()) return is_well_formed_utf8(value.get_ref<const Json::string_t&>());
   if (value.is_array()) return std::all_of(value.begin(), value.end(), strings_are_utf8);
   if (!value.is_object()) return true;
   for (auto member = value.begin(); member != value.end(); ++member)
-    if (!is_utf8(member.key()) || !strings_are_utf8(member.value())) return false;
+    if (!is_well_formed_utf8(member.key()) || !strings_are_utf8(member.value())) return false;
   return true;
 }
 
