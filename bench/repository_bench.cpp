@@ -35,6 +35,7 @@
 
 #include "bare_replay.h"
 #include "bench_operation.h"
+#include "commands/reply.h"
 #include "database/connection.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
@@ -56,7 +57,7 @@ void run_ours(benchmark::State& state, const BenchOperation* operation) {
       state.SkipWithError(repository::repository_error_display(result.error()).c_str());
       break;
     }
-    std::string answer = result->dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string answer = commands::encode_reply(commands::CommandReply::success(std::move(*result)));
     benchmark::DoNotOptimize(answer);
     if (!operation->undo_after_ours.empty()) {
       state.PauseTiming();

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
 const readyLine = /^listening (http:\/\/127\.0\.0\.1:(\d+))\/\?token=(\S+)$/;
-const startTimeoutMs = 20_000;
+const defaultStartTimeoutMs = 20_000;
 
 export function testHostPath() {
   const configured = process.env.TOLVANE_TEST_HOST;
@@ -19,11 +19,14 @@ export function testHostPath() {
 /**
  * Resolves once the host has printed its one ready line. `stop()` sends SIGTERM,
  * waits for the exit, removes the temporary folders and answers {code, signal}.
+ * `prepareData(dataDir)`, when given, runs before the host starts, to place a
+ * shop's files in its data folder.
  */
-export async function startTestHost() {
+export async function startTestHost({ prepareData, startTimeoutMs = defaultStartTimeoutMs } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'tolvane-e2e-'));
   const dataDir = join(root, 'data');
   const logDir = join(root, 'logs');
+  if (prepareData) await prepareData(dataDir);
   const child = spawn(testHostPath(), ['--data-dir', dataDir, '--log-dir', logDir], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -28,10 +28,4 @@ Expected<InvokeMessage, std::string> decode_invoke_message(std::string_view text
   return decoded;
 }
 
-std::string encode_reply(const commands::CommandReply& reply) {
-  const Json answer =
-      reply.ok ? Json{{"ok", true}, {"value", reply.value}} : Json{{"ok", false}, {"error", reply.value}};
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace tolvane::app

@@ -6,11 +6,11 @@
 //   page  -> shell   {"command":"health_check","args":{}}
 //   shell -> page    {"ok":true,"value":"Tolvane is ready"}
 //                    {"ok":false,"error":"<one sentence for the user>"}
+// (the answer written by commands::encode_reply, as the test host writes it).
 
 #include <string>
 #include <string_view>
 
-#include "commands/reply.h"
 #include "util/expected.h"
 #include "util/json.h"
 
@@ -28,9 +28,5 @@ struct InvokeMessage {
 // request limits (util/request_text.h) with the undecodable-request sentence,
 // its depth or size logged.
 [[nodiscard]] Expected<InvokeMessage, std::string> decode_invoke_message(std::string_view text);
-
-// Text that is not valid UTF-8 is sent with U+FFFD in its place rather than
-// failing the reply.
-std::string encode_reply(const commands::CommandReply& reply);
 
 }  // namespace tolvane::app

@@ -7,6 +7,7 @@
 #include "app/bridge_message.h"
 #include "app/main_loop.h"
 #include "app/page_bridge_script.h"
+#include "commands/reply.h"
 #include "runtime/logging.h"
 
 namespace tolvane::app {
@@ -28,7 +29,8 @@ class PageReply : public std::enable_shared_from_this<PageReply> {
     // dropped the last holder.
     post_to_main_loop([reply = reply_, context = context_, answered = answered_.load()] {
       if (!answered)
-        deliver(reply, context, encode_reply(commands::CommandReply::failure(std::string(kUnansweredSentence))));
+        deliver(reply, context,
+                commands::encode_reply(commands::CommandReply::failure(std::string(kUnansweredSentence))));
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
@@ -39,8 +41,9 @@ class PageReply : public std::enable_shared_from_this<PageReply> {
       runtime::log_for("tolvane_lib::shell")->warn("a command answered the page twice; the later answer was dropped");
       return;
     }
-    post_to_main_loop(
-        [self = shared_from_this(), text = encode_reply(reply)] { deliver(self->reply_, self->context_, text); });
+    post_to_main_loop([self = shared_from_this(), text = commands::encode_reply(reply)] {
+      deliver(self->reply_, self->context_, text);
+    });
   }
 
  private:

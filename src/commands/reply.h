@@ -21,6 +21,12 @@ struct CommandReply {
   static CommandReply failure(std::string sentence) { return {false, Json(std::move(sentence))}; }
 };
 
+// The reply as the JSON text the page receives:
+//   {"ok":true,"value":<result>}  or  {"ok":false,"error":"<sentence>"}
+// Text that is not valid UTF-8 is sent with U+FFFD in its place rather than
+// failing the reply.
+[[nodiscard]] std::string encode_reply(const CommandReply& reply);
+
 // Answers the page once. The shell decides on which thread the answer lands.
 using ReplyFn = std::function<void(CommandReply)>;
 

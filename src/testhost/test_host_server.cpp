@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "assets/asset_table.h"
+#include "commands/reply.h"
 #include "runtime/logging.h"
 #include "testhost/invoke_on_loop.h"
 #include "testhost/page_bridge.h"
@@ -122,8 +123,7 @@ void TestHostServer::answer_command(const httplib::Request& request, httplib::Re
     return answer_bad_request(response, "The body must be a JSON object of named arguments.");
   // httplib has already percent-decoded the path, so this is the command's own name.
   const commands::CommandReply reply = invoke_on_loop(loop_, bridge_, request.matches[1].str(), std::move(*args));
-  answer_json(response,
-              reply.ok ? Json{{"ok", true}, {"value", reply.value}} : Json{{"ok", false}, {"error", reply.value}});
+  response.set_content(commands::encode_reply(reply), kJson);
 }
 
 void TestHostServer::queue_dialog_answers(const httplib::Request& request, httplib::Response& response) {

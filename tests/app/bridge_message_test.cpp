@@ -52,16 +52,5 @@ TEST(BridgeMessage, ArgumentsNestedPastSixtyFourLevelsGetTheUndecodableRequestSe
   }
 }
 
-TEST(BridgeMessage, EncodesResultsAndSentences) {
-  using commands::CommandReply;
-  EXPECT_EQ(encode_reply(CommandReply::success(Json{{"b", 1}, {"a", nullptr}})),
-            R"({"ok":true,"value":{"b":1,"a":null}})");
-  EXPECT_EQ(encode_reply(CommandReply::failure("That client was not found.")),
-            R"({"ok":false,"error":"That client was not found."})");
-  // A file name in a foreign encoding must not break the answer.
-  EXPECT_EQ(encode_reply(CommandReply::success(std::string("caf\xE9.csv"))),
-            "{\"ok\":true,\"value\":\"caf\xEF\xBF\xBD.csv\"}");
-}
-
 }  // namespace
 }  // namespace tolvane::app

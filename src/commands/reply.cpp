@@ -1,0 +1,15 @@
+#include "commands/reply.h"
+
+namespace tolvane::commands {
+
+std::string encode_reply(const CommandReply& reply) {
+  // The envelope is written around the value's own text rather than built as
+  // a JSON object holding it, which would copy the whole value first (for the
+  // whole-data snapshot, a tree of some hundred thousand nodes).
+  std::string text = reply.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  text += reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  text += '}';
+  return text;
+}
+
+}  // namespace tolvane::commands
