@@ -15,7 +15,11 @@
 namespace tolvane::testhost {
 namespace {
 
-constexpr const char* kJson = "application/json";
+// With its charset named, the HTTP library leaves the answer uncompressed (it
+// compresses only "application/json" exactly): on loopback compression gains
+// nothing, and brotli at the library's quality took 42 s for a 19 MB snapshot
+// that the back end wrote in one.
+constexpr const char* kJson = "application/json; charset=utf-8";
 
 std::shared_ptr<spdlog::logger> host_log() { return runtime::log_for("tolvane_test_host"); }
 

@@ -27,12 +27,15 @@ TEST(TestHost, AnswersCommandsByTheirPercentDecodedName) {
       {"health%5Fcheck", {{"ok", true}, {"value", "Tolvane is ready"}}},
       {"nope", {{"ok", false}, {"error", "Command nope not found"}}},
   };
+  // A browser accepts compressed answers; on loopback they are sent as they are.
+  httplib::Headers headers = host.token_header();
+  headers.emplace("Accept-Encoding", "gzip, deflate, br");
   for (const auto& c : cases) {
-    const auto response =
-        host.client->Post(std::string("/__ipc/") + c.path, host.token_header(), "{}", "application/json");
+    const auto response = host.client->Post(std::string("/__ipc/") + c.path, headers, "{}", "application/json");
     ASSERT_TRUE(response) << c.path;
     EXPECT_EQ(response->status, 200) << c.path;
-    EXPECT_EQ(response->get_header_value("Content-Type"), "application/json") << c.path;
+    EXPECT_EQ(response->get_header_value("Content-Type"), "application/json; charset=utf-8") << c.path;
+    EXPECT_FALSE(response->has_header("Content-Encoding")) << c.path;
     EXPECT_EQ(Json::parse(response->body), c.answer) << c.path;
   }
 }
