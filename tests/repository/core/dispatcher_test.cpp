@@ -7,6 +7,7 @@
 
 #include "database/connection.h"
 #include "database/migrations.h"
+#include "repository/core/operation_table.h"
 #include "support/temp_dir.h"
 #include "util/request_text.h"
 
@@ -56,6 +57,11 @@ TEST_F(DispatcherTest, NamesMatchExactlyAndUnknownOnesAreQuotedAsReceived) {
     EXPECT_EQ(repository_error_user_message(result.error()),
               "The Tolvane operation '" + std::string(name) + "' is not available in this build.");
   }
+}
+
+TEST(OperationTableTest, EveryOperationHasItsHandler) {
+  for (const OperationSpec& operation : repository_operations())
+    EXPECT_NE(operation.handler, nullptr) << operation.name;
 }
 
 TEST_F(DispatcherTest, AnUnknownOperationAnswersWithoutTouchingTheDisk) {
