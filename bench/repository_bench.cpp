@@ -36,6 +36,7 @@
 #include "bare_replay.h"
 #include "bench_operation.h"
 #include "commands/reply.h"
+#include "commands/repository_command.h"
 #include "database/connection.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
@@ -52,12 +53,12 @@ repository::RepositoryContext context;
 
 void run_ours(benchmark::State& state, const BenchOperation* operation) {
   for (auto _ : state) {
-    auto result = repository::dispatch_repository_operation(context, operation->operation, operation->arguments);
+    auto result = repository::answer_repository_operation(context, operation->operation, operation->arguments);
     if (!result) {
       state.SkipWithError(repository::repository_error_display(result.error()).c_str());
       break;
     }
-    std::string answer = commands::encode_reply(commands::CommandReply::success(std::move(*result)));
+    std::string answer = commands::encode_reply(commands::reply_for_answer(std::move(*result)));
     benchmark::DoNotOptimize(answer);
     if (!operation->undo_after_ours.empty()) {
       state.PauseTiming();

@@ -7,7 +7,10 @@ std::string encode_reply(const CommandReply& reply) {
   // a JSON object holding it, which would copy the whole value first (for the
   // whole-data snapshot, a tree of some hundred thousand nodes).
   std::string text = reply.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
-  text += reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (reply.ok && !reply.value_text.empty())
+    text += reply.value_text;
+  else
+    text += reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
   text += '}';
   return text;
 }

@@ -15,10 +15,13 @@ inline constexpr const char* kCommandFailedSentence =
 
 struct CommandReply {
   bool ok = true;
-  Json value;  // the result, or the sentence as a JSON string
+  Json value;               // the result, or the sentence as a JSON string
+  std::string value_text;  // or a result already written as JSON text, sent as it is
 
-  static CommandReply success(Json result) { return {true, std::move(result)}; }
-  static CommandReply failure(std::string sentence) { return {false, Json(std::move(sentence))}; }
+  static CommandReply success(Json result) { return {true, std::move(result), {}}; }
+  // `json_text` must be JSON whose strings are well-formed UTF-8.
+  static CommandReply success_text(std::string json_text) { return {true, nullptr, std::move(json_text)}; }
+  static CommandReply failure(std::string sentence) { return {false, Json(std::move(sentence)), {}}; }
 };
 
 // The reply as the JSON text the page receives:

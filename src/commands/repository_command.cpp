@@ -122,8 +122,8 @@ std::optional<std::string> refusal(const std::string& operation, const std::file
 CommandReply dispatch(const repository::RepositoryContext& context, const std::string& operation, const Json& args) {
   const auto log = runtime::log_for("tolvane_lib::commands");
   try {
-    auto result = repository::dispatch_repository_operation(context, operation, args);
-    if (result) return CommandReply::success(std::move(*result));
+    auto result = repository::answer_repository_operation(context, operation, args);
+    if (result) return reply_for_answer(std::move(*result));
     log->error("repository operation {} failed: {}", operation, repository::repository_error_display(result.error()));
     return CommandReply::failure(repository::repository_error_user_message(result.error()));
   } catch (const std::exception& error) {
@@ -145,6 +145,11 @@ void end_session_of_deactivated_member(const std::string& operation, const Json&
 }
 
 }  // namespace
+
+CommandReply reply_for_answer(repository::OperationAnswer answer) {
+  if (auto* text = std::get_if<repository::JsonText>(&answer)) return CommandReply::success_text(std::move(text->text));
+  return CommandReply::success(std::get<Json>(std::move(answer)));
+}
 
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
                                               const runtime::SessionState& session,

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "commands/router.h"
+#include "repository/core/dispatcher.h"
 #include "runtime/state.h"
 #include "util/json.h"
 
@@ -32,6 +33,10 @@ CommandJob prepare_tolvane_repository(const CommandArguments& arguments);
 CommandReply run_repository_command(const std::string& operation, const Json& args,
                                     const runtime::ApplicationState& application, runtime::SessionState& session,
                                     runtime::ServiceState& service);
+
+// The reply carrying a repository operation's answer; an answer the operation
+// wrote as text travels as it was written.
+CommandReply reply_for_answer(repository::OperationAnswer answer);
 
 // The sign-in and permission rule for a change, shared by the commands that
 // change the shop's data: while the setting `security.login_enabled` holds

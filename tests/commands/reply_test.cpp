@@ -30,12 +30,17 @@ TEST(CommandReplyText, MatchesTheEnvelopeObjectWrittenWhole) {
   };
   for (const Json& value : values) {
     for (const bool ok : {true, false}) {
-      const CommandReply reply{ok, value};
+      const CommandReply reply{ok, value, {}};
       const Json envelope = ok ? Json{{"ok", true}, {"value", value}} : Json{{"ok", false}, {"error", value}};
       EXPECT_EQ(encode_reply(reply), envelope.dump(-1, ' ', false, Json::error_handler_t::replace))
           << value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
   }
+}
+
+TEST(CommandReplyText, SendsTextWrittenByTheOperationAsItIs) {
+  const std::string written = R"({"clients":[{"id":"c1","name":"Bea \"B\" Ross"}],"pets":[]})";
+  EXPECT_EQ(encode_reply(CommandReply::success_text(written)), R"({"ok":true,"value":)" + written + "}");
 }
 
 }  // namespace

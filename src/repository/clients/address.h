@@ -28,6 +28,16 @@ struct InputRecord<Address> {
                              field("state", &Address::state), field("postalCode", &Address::postal_code));
 };
 
+// The members "street", "city", "state", "postalCode"; `out` is a
+// JsonTreeWriter or a JsonTextWriter.
+template <typename Out>
+void write_address_members(Out& out, const Address& address) {
+  out.member("street", address.street);
+  out.member("city", address.city);
+  out.member("state", address.state);
+  out.member("postalCode", address.postal_code);
+}
+
 // {"street","city","state","postalCode"}
 [[nodiscard]] Json address_json(const Address& address);
 

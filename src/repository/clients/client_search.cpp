@@ -41,7 +41,7 @@ constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 // The page with the number of all matches beside each row, so one pass over
 // the clients gives both.
 constexpr std::string_view kList =
-    "SELECT c.public_id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
+    "SELECT c.id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
     "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
     "c.first_name COLLATE NOCASE LIMIT ?6 OFFSET ?7";
 
@@ -78,21 +78,20 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
     const std::string filter = filter_for(text);
     auto list = connection.prepare(fmt::format(fmt::runtime(kList), filter));
     bind_search(list, include_archived, text, digits, window.limit, window.offset);
-    std::vector<std::string> public_ids;
+    std::vector<std::int64_t> row_ids;
     std::int64_t total = 0;
     while (list.step()) {
-      public_ids.push_back(list.column_text(0));
+      row_ids.push_back(list.column_int64(0));
       total = list.column_int64(1);
     }
     // A page past the end has no row to carry the total.
-    if (public_ids.empty() && window.offset > 0) {
+    if (row_ids.empty() && window.offset > 0) {
       auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
       bind_search(count, include_archived, text, digits);
       total = count.step() ? count.column_int64(0) : 0;
     }
 
-    auto clients = load_each<Client>(std::span<const std::string>(public_ids), "client",
-                                     [&](const std::string& id) { return find_client_by_public_id(connection, id); });
+    auto clients = load_clients(connection, row_ids);
     if (!clients) return Unexpected(std::move(clients).error());
     return normalize_page_request(std::move(*clients), request, total);
   });

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "repository/clients/client_visit_figures.h"
+#include "repository/core/record_lists.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 
@@ -21,7 +23,9 @@ std::string select_clients(std::string_view more, std::string_view rest) {
 }
 
 // The four visit figures of the client "c" (columns 17 to 20); `now` is the SQL
-// term for the instant from which the next appointment is counted.
+// term for the instant from which the next appointment is counted. Each one is
+// read from the client's own entries of the figures' covering indexes, so a
+// list of thousands of clients costs a few index entries per client.
 std::string visit_figure_columns(std::string_view now) {
   return fmt::format(
       "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
@@ -31,22 +35,17 @@ std::string visit_figure_columns(std::string_view now) {
       live_appointment_statuses_sql(), now);
 }
 
-// The database's clock in epoch milliseconds, in a form SQLite 3.40 understands.
-constexpr std::string_view kDatabaseNow = "CAST(round((julianday('now') - 2440587.5) * 86400000) AS INTEGER)";
-
-VisitFigures figures_from_row(const database::Statement& row) {
-  return {row.column_optional_int64(17), row.column_optional_int64(18), row.column_int64(19), row.column_int64(20)};
-}
-
-RepositoryResult<Client> client_from_row(const database::Statement& row, const VisitFigures& figures) {
+// A row of select_clients with the visit figure columns.
+RepositoryResult<Client> client_from_row(const database::Statement& row) {
   auto created_at = format_rfc3339_ms(row.column_int64(15));
   if (!created_at) return Unexpected(created_at.error());
   auto updated_at = format_rfc3339_ms(row.column_int64(16));
   if (!updated_at) return Unexpected(updated_at.error());
-  auto last_visit_at = format_optional_rfc3339_ms(figures.last_completed_at);
+  auto last_visit_at = format_optional_rfc3339_ms(row.column_optional_int64(17));
   if (!last_visit_at) return Unexpected(last_visit_at.error());
-  auto next_appointment_at = format_optional_rfc3339_ms(figures.next_open_start);
+  auto next_appointment_at = format_optional_rfc3339_ms(row.column_optional_int64(18));
   if (!next_appointment_at) return Unexpected(next_appointment_at.error());
+  const std::int64_t completed_visits = row.column_int64(19);
   return Client{
       .id = row.column_text(0),
       .first_name = row.column_text(1),
@@ -64,13 +63,9 @@ RepositoryResult<Client> client_from_row(const database::Statement& row, const V
       .updated_at = std::move(*updated_at),
       .last_visit_at = std::move(*last_visit_at),
       .next_appointment_at = std::move(*next_appointment_at),
-      .total_visits = figures.completed_visits < 0 ? 0 : static_cast<std::uint64_t>(figures.completed_visits),
-      .lifetime_spend_cents = figures.lifetime_spend_cents,
+      .total_visits = completed_visits < 0 ? 0 : static_cast<std::uint64_t>(completed_visits),
+      .lifetime_spend_cents = row.column_int64(20),
   };
-}
-
-void put_optional(Json& json, const char* key, const std::optional<std::string>& value) {
-  if (value) json[key] = *value;
 }
 
 }  // namespace
@@ -86,12 +81,12 @@ std::string account_status_from_db(std::string_view stored) {
 }
 
 RepositoryResult<std::optional<Client>> load_client(database::Connection& connection, std::int64_t row_id) {
-  static const std::string kSelectClient = select_clients(visit_figure_columns(kDatabaseNow), "WHERE c.id=?1");
+  static const std::string kSelectClient = select_clients(visit_figure_columns("?2"), "WHERE c.id=?1");
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Client>> {
     auto select = connection.prepare(kSelectClient);
-    select.bind_int64(1, row_id);
+    select.bind_all(row_id, now_unix_ms());
     if (!select.step()) return std::optional<Client>();
-    auto client = client_from_row(select, figures_from_row(select));
+    auto client = client_from_row(select);
     if (!client) return Unexpected(client.error());
     return std::optional<Client>(std::move(*client));
   });
@@ -110,19 +105,29 @@ RepositoryResult<std::optional<Client>> find_client_by_public_id(database::Conne
   return load_client(connection, **row_id);
 }
 
+RepositoryResult<std::vector<Client>> load_clients(database::Connection& connection,
+                                                   std::span<const std::int64_t> row_ids) {
+  static const std::string kSelectClients = select_clients(fmt::format("{},c.id", visit_figure_columns("?2")),
+                                                           fmt::format("WHERE c.id IN {}", kKeyListSet));
+  constexpr int kRowIdColumn = 21;
+  auto clients = returning_repository_errors([&] {
+    return read_by_key<Client>(connection, kSelectClients, row_ids, kRowIdColumn, client_from_row, now_unix_ms());
+  });
+  if (!clients) return Unexpected(std::move(clients).error());
+  return in_key_order(row_ids, *clients, "client");
+}
+
 RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
                                                           std::int64_t limit) {
   static const std::string kSelectActive = select_clients(
-      "c.id",
+      visit_figure_columns("?2"),
       "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
-  auto figures = load_visit_figures_of_all_clients(connection, now_unix_ms);
-  if (!figures) return Unexpected(std::move(figures).error());
   return returning_repository_errors([&]() -> RepositoryResult<std::vector<Client>> {
     auto select = connection.prepare(kSelectActive);
-    select.bind_int64(1, limit);
+    select.bind_all(limit, now_unix_ms);
     std::vector<Client> clients;
     while (select.step()) {
-      auto client = client_from_row(select, figures->of(select.column_int64(17)));
+      auto client = client_from_row(select);
       if (!client) return Unexpected(client.error());
       clients.push_back(std::move(*client));
     }
@@ -130,27 +135,33 @@ RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& 
   });
 }
 
+template <typename Out>
+void write_client_members(Out& out, const Client& client) {
+  out.member("id", client.id);
+  out.member("firstName", client.first_name);
+  out.member("lastName", client.last_name);
+  out.member_if_present("preferredName", client.preferred_name);
+  out.member("primaryPhone", client.primary_phone);
+  out.member_if_present("alternatePhone", client.alternate_phone);
+  out.member_if_present("email", client.email);
+  out.object_member("address", [&](Out& address) { write_address_members(address, client.address); });
+  out.member("preferredContactMethod", client.preferred_contact_method);
+  out.member_if_present("emergencyContact", client.emergency_contact);
+  out.member_if_present("internalNotes", client.internal_notes);
+  out.member("accountStatus", client.account_status);
+  out.member("createdAt", client.created_at);
+  out.member("updatedAt", client.updated_at);
+  out.member_if_present("lastVisitAt", client.last_visit_at);
+  out.member_if_present("nextAppointmentAt", client.next_appointment_at);
+  out.member("totalVisits", client.total_visits);
+  out.member("lifetimeSpendCents", client.lifetime_spend_cents);
+}
+
+template void write_client_members(JsonTreeWriter&, const Client&);
+template void write_client_members(JsonTextWriter&, const Client&);
+
 Json client_json(const Client& client) {
-  Json json = Json::object();
-  json["id"] = client.id;
-  json["firstName"] = client.first_name;
-  json["lastName"] = client.last_name;
-  put_optional(json, "preferredName", client.preferred_name);
-  json["primaryPhone"] = client.primary_phone;
-  put_optional(json, "alternatePhone", client.alternate_phone);
-  put_optional(json, "email", client.email);
-  address_to_json(json, client.address);
-  json["preferredContactMethod"] = client.preferred_contact_method;
-  put_optional(json, "emergencyContact", client.emergency_contact);
-  put_optional(json, "internalNotes", client.internal_notes);
-  json["accountStatus"] = client.account_status;
-  json["createdAt"] = client.created_at;
-  json["updatedAt"] = client.updated_at;
-  put_optional(json, "lastVisitAt", client.last_visit_at);
-  put_optional(json, "nextAppointmentAt", client.next_appointment_at);
-  json["totalVisits"] = client.total_visits;
-  json["lifetimeSpendCents"] = client.lifetime_spend_cents;
-  return json;
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_client_members(out, client); });
 }
 
 void to_json(Json& json, const Client& client) { json = client_json(client); }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,8 @@ struct Client {
 [[nodiscard]] std::string account_status_from_db(std::string_view stored);
 
 // The client with row id `row_id`, or none. The next appointment is counted
-// from the database's clock. Failures: Sqlite, InvalidDateTime.
+// from the repository's clock (now_unix_ms), as in every list of clients.
+// Failures: Sqlite, InvalidDateTime.
 [[nodiscard]] RepositoryResult<std::optional<Client>> load_client(database::Connection& connection,
                                                                   std::int64_t row_id);
 
@@ -65,10 +67,15 @@ struct Client {
 [[nodiscard]] RepositoryResult<std::optional<Client>> find_client_by_public_id(database::Connection& connection,
                                                                                std::string_view public_id);
 
+// The clients with row ids `row_ids` (distinct), in that order, read together;
+// a row that is gone is NotFound "client". Visit figures as load_client.
+[[nodiscard]] RepositoryResult<std::vector<Client>> load_clients(database::Connection& connection,
+                                                                 std::span<const std::int64_t> row_ids);
+
 // Clients whose stored status is 'active' (not on hold, not archived), by last
 // name then first name without regard to ASCII case, at most `limit`, with
-// their visit figures counted for all clients at once. The next appointment is
-// the earliest open one starting at or after `now_unix_ms`.
+// their visit figures. The next appointment is the earliest open one starting
+// at or after `now_unix_ms`.
 [[nodiscard]] RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection,
                                                                         std::int64_t now_unix_ms,
                                                                         std::int64_t limit = kActiveClientListLimit);
@@ -76,6 +83,9 @@ struct Client {
 // The client's JSON object: members in the record's order, camelCase, absent
 // optional members left out (never null), "address" nested.
 [[nodiscard]] Json client_json(const Client& client);
+// The members of client_json(client); `out` is a JsonTreeWriter or a JsonTextWriter.
+template <typename Out>
+void write_client_members(Out& out, const Client& client);
 void to_json(Json& json, const Client& client);
 
 // The clients' JSON objects as an array, in list order.

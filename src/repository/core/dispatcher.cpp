@@ -11,9 +11,6 @@
 namespace tolvane::repository {
 namespace {
 
-// The JSON library's error id for a string that is not UTF-8.
-constexpr int kInvalidUtf8ErrorId = 316;
-
 bool strings_are_utf8(const Json& value) {
   if (value.is_string()) return is_well_formed_utf8(value.get_ref<const Json::string_t&>());
   if (value.is_array()) return std::all_of(value.begin(), value.end(), strings_are_utf8);
@@ -28,23 +25,37 @@ bool strings_are_utf8(const Json& value) {
 // The check walks the strings rather than writing the text, which for the
 // whole-data snapshot would mean megabytes written only to be dropped.
 RepositoryResult<void> check_writable(const Json& result) {
-  if (!strings_are_utf8(result)) return Unexpected(RepositoryError::decode_json_library_error(kInvalidUtf8ErrorId));
+  if (!strings_are_utf8(result)) return Unexpected(RepositoryError::answer_not_utf8());
   return {};
 }
 
 }  // namespace
 
-RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context, std::string_view operation,
-                                                     const Json& arguments) {
+RepositoryResult<OperationAnswer> answer_repository_operation(const RepositoryContext& context,
+                                                              std::string_view operation, const Json& arguments) {
   const OperationSpec* spec = find_repository_operation(operation);
   if (spec == nullptr)
     return Unexpected(RepositoryError::validation(
         fmt::format("The Tolvane operation '{}' is not available in this build.", operation)));
 
-  auto result = spec->handler(context, OperationArguments(spec->name, spec->arguments, arguments));
-  if (!result) return result;
+  const OperationArguments read_arguments(spec->name, spec->arguments, arguments);
+  if (const auto* write_text = std::get_if<TextHandler>(&spec->handler)) {
+    auto text = (*write_text)(context, read_arguments);
+    if (!text) return Unexpected(std::move(text).error());
+    return OperationAnswer(std::move(*text));
+  }
+  auto result = std::get<JsonHandler>(spec->handler)(context, read_arguments);
+  if (!result) return Unexpected(std::move(result).error());
   if (auto writable = check_writable(*result); !writable) return Unexpected(writable.error());
-  return result;
+  return OperationAnswer(std::move(*result));
+}
+
+RepositoryResult<Json> dispatch_repository_operation(const RepositoryContext& context, std::string_view operation,
+                                                     const Json& arguments) {
+  auto answer = answer_repository_operation(context, operation, arguments);
+  if (!answer) return Unexpected(std::move(answer).error());
+  if (auto* text = std::get_if<JsonText>(&*answer)) return Json::parse(text->text);
+  return std::get<Json>(std::move(*answer));
 }
 
 }  // namespace tolvane::repository

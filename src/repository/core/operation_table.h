@@ -7,12 +7,16 @@
 //   {"getClient", {arg::text("client id")}, handle_get_client},
 //
 // A handler reads its arguments through OperationArguments (which takes the
-// labels from the row), does its work and returns the JSON result.
+// labels from the row), does its work and returns the JSON result: as a tree
+// of values, or, for an answer too large to build as a tree first (the
+// snapshot), as JSON text written while it was read.
 
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "repository/core/arguments.h"
 #include "repository/core/context.h"
@@ -21,8 +25,15 @@
 
 namespace tolvane::repository {
 
-using OperationHandler = RepositoryResult<Json> (*)(const RepositoryContext& context,
-                                                    const OperationArguments& arguments);
+// JSON text that an operation wrote itself; every string in it is well-formed UTF-8.
+struct JsonText {
+  std::string text;
+};
+
+using JsonHandler = RepositoryResult<Json> (*)(const RepositoryContext& context, const OperationArguments& arguments);
+using TextHandler = RepositoryResult<JsonText> (*)(const RepositoryContext& context,
+                                                   const OperationArguments& arguments);
+using OperationHandler = std::variant<JsonHandler, TextHandler>;
 
 inline constexpr std::size_t kMostOperationArguments = 4;
 

@@ -73,18 +73,17 @@ inline constexpr std::string_view kKeyListSet = "(SELECT value FROM json_each(?1
 }
 
 // The record of each row that `sql` reads for `keys` (bound as ?1, see
-// kKeyListSet), made by `from_row` (row → RepositoryResult<Record>) and filed
-// by the row id in column `key_column`. Throws SqliteError like any statement.
-template <typename Record, typename FromRow>
-[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, Record>> read_by_key(database::Connection& connection,
-                                                                                     std::string_view sql,
-                                                                                     std::span<const std::int64_t> keys,
-                                                                                     int key_column,
-                                                                                     FromRow&& from_row) {
+// kKeyListSet; `more` as ?2 onwards), made by `from_row` (row →
+// RepositoryResult<Record>) and filed by the row id in column `key_column`.
+// Throws SqliteError like any statement.
+template <typename Record, typename FromRow, typename... More>
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, Record>> read_by_key(
+    database::Connection& connection, std::string_view sql, std::span<const std::int64_t> keys, int key_column,
+    FromRow&& from_row, const More&... more) {
   std::unordered_map<std::int64_t, Record> records;
   records.reserve(keys.size());
   auto select = connection.prepare(sql);
-  select.bind_text(1, key_list_json(keys));
+  select.bind_all(key_list_json(keys), more...);
   while (select.step()) {
     RepositoryResult<Record> record = from_row(select);
     if (!record) return Unexpected(std::move(record).error());

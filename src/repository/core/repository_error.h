@@ -125,6 +125,10 @@ class RepositoryError : public util::VariantAccess<RepositoryError> {
   // A failure of the JSON library (reading or writing). Its own message can
   // quote the input, so only the library's error id is kept.
   static RepositoryError decode_json_library_error(int error_id);
+  // An answer holding text that is not UTF-8, which cannot travel as JSON
+  // (the library's error id for it).
+  static RepositoryError answer_not_utf8() { return decode_json_library_error(kJsonNotUtf8ErrorId); }
+  static constexpr int kJsonNotUtf8ErrorId = 316;
 
   [[nodiscard]] RepositoryErrorKind kind() const noexcept { return static_cast<RepositoryErrorKind>(variant_.index()); }
   [[nodiscard]] const Variant& variant() const noexcept { return variant_; }

@@ -3,6 +3,7 @@
 #include <date/date.h>
 #include <fmt/format.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -203,15 +204,27 @@ RepositoryResult<std::string> format_rfc3339_ms(std::int64_t unix_ms) {
   if (year < 0 || year > 9999) {
     return Unexpected(invalid(fmt::format("year {} cannot be written with four digits", year)));
   }
+  // Written digit by digit: a list of thousands of records writes several
+  // instants for each one.
+  std::array<char, 25> text{"0000-00-00T00:00:00.000Z"};
+  const auto put = [&text](std::size_t end, std::int64_t number) {
+    for (std::size_t at = end; number != 0; number /= 10) text[--at] = static_cast<char>('0' + number % 10);
+  };
   const std::int64_t s = parts->second_of_day;
-  std::string text = fmt::format("{}T{:02}:{:02}:{:02}", date_text(parts->date), s / 3600, s / 60 % 60, s % 60);
-  if (parts->millisecond != 0) {
-    std::string fraction = fmt::format("{:03}", parts->millisecond);
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-    text += '.' + fraction;
+  put(4, year);
+  put(7, static_cast<unsigned>(parts->date.month()));
+  put(10, static_cast<unsigned>(parts->date.day()));
+  put(13, s / 3600);
+  put(16, s / 60 % 60);
+  put(19, s % 60);
+  std::size_t length = 19;
+  if (parts->millisecond != 0) {  // the fraction without its trailing zeros
+    put(23, parts->millisecond);
+    length = 23;
+    while (text[length - 1] == '0') --length;
   }
-  text += 'Z';
-  return text;
+  text[length] = 'Z';
+  return std::string(text.data(), length + 1);
 }
 
 RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(std::optional<std::int64_t> unix_ms) {

@@ -1,5 +1,8 @@
 #include "repository/pets/pet_photos.h"
 
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
+
 #include <utility>
 
 #include "database/connection.h"
@@ -49,16 +52,22 @@ RepositoryResult<PetPhoto> photo_from_row(const database::Statement& row) {
 
 }  // namespace
 
+template <typename Out>
+void write_pet_photo_members(Out& out, const PetPhoto& photo) {
+  out.member("id", photo.id);
+  out.member("petId", photo.pet_id);
+  out.member("path", photo.path);
+  out.member_if_present("thumbnailPath", photo.thumbnail_path);
+  out.member_if_present("caption", photo.caption);
+  out.member("isPrimary", photo.is_primary);
+  out.member("createdAt", photo.created_at);
+}
+
+template void write_pet_photo_members(JsonTreeWriter&, const PetPhoto&);
+template void write_pet_photo_members(JsonTextWriter&, const PetPhoto&);
+
 Json pet_photo_to_json(const PetPhoto& photo) {
-  Json json = Json::object();
-  json["id"] = photo.id;
-  json["petId"] = photo.pet_id;
-  json["path"] = photo.path;
-  if (photo.thumbnail_path) json["thumbnailPath"] = *photo.thumbnail_path;
-  if (photo.caption) json["caption"] = *photo.caption;
-  json["isPrimary"] = photo.is_primary;
-  json["createdAt"] = photo.created_at;
-  return json;
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_pet_photo_members(out, photo); });
 }
 
 RepositoryResult<PetPhoto> load_pet_photo(database::Connection& connection, std::int64_t attachment_row_id) {

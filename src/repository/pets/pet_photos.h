@@ -54,6 +54,9 @@ struct PetPhoto {
 
 // {"id","petId","path","thumbnailPath"?,"caption"?,"isPrimary","createdAt"}
 [[nodiscard]] Json pet_photo_to_json(const PetPhoto& photo);
+// Its members; `out` is a JsonTreeWriter or a JsonTextWriter.
+template <typename Out>
+void write_pet_photo_members(Out& out, const PetPhoto& photo);
 
 // The photo whose attachments row is `attachment_row_id`; NotFound "photo" when
 // it is not linked to a pet.

@@ -1,5 +1,8 @@
 #include "repository/pets/pet_warnings.h"
 
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
+
 #include <array>
 #include <utility>
 
@@ -121,17 +124,23 @@ std::string_view warning_severity_from_db(std::string_view stored) {
   return stored;
 }
 
+template <typename Out>
+void write_pet_warning_members(Out& out, const PetWarning& warning) {
+  out.member("id", warning.id);
+  out.member("petId", warning.pet_id);
+  out.member("type", warning.type);
+  out.member("label", warning.label);
+  out.member_if_present("details", warning.details);
+  out.member("severity", warning.severity);
+  out.member("active", warning.active);
+  out.member("createdAt", warning.created_at);
+}
+
+template void write_pet_warning_members(JsonTreeWriter&, const PetWarning&);
+template void write_pet_warning_members(JsonTextWriter&, const PetWarning&);
+
 Json pet_warning_to_json(const PetWarning& warning) {
-  Json json = Json::object();
-  json["id"] = warning.id;
-  json["petId"] = warning.pet_id;
-  json["type"] = warning.type;
-  json["label"] = warning.label;
-  if (warning.details) json["details"] = *warning.details;
-  json["severity"] = warning.severity;
-  json["active"] = warning.active;
-  json["createdAt"] = warning.created_at;
-  return json;
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_pet_warning_members(out, warning); });
 }
 
 RepositoryResult<std::optional<PetWarning>> load_pet_warning(database::Connection& connection,

@@ -73,6 +73,9 @@ struct WarningType {
 // {"id","petId","type","label","details"?,"severity","active","createdAt"}; the
 // audit rows hold the same object as compact text.
 [[nodiscard]] Json pet_warning_to_json(const PetWarning& warning);
+// Its members; `out` is a JsonTreeWriter or a JsonTextWriter.
+template <typename Out>
+void write_pet_warning_members(Out& out, const PetWarning& warning);
 
 // The warning with row id `warning_row_id`, or none when there is no such row.
 [[nodiscard]] RepositoryResult<std::optional<PetWarning>> load_pet_warning(database::Connection& connection,

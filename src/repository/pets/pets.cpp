@@ -8,6 +8,8 @@
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {
@@ -143,11 +145,6 @@ RepositoryResult<Pet> map_pet_row(const database::Statement& row) {
   return pet;
 }
 
-template <typename T>
-void put_if_present(Json& json, std::string_view key, const std::optional<T>& value) {
-  if (value) json[std::string(key)] = *value;
-}
-
 }  // namespace
 
 RepositoryResult<std::optional<Pet>> load_pet(database::Connection& connection, std::int64_t pet_row_id) {
@@ -192,51 +189,53 @@ RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
   return in_key_order(keys, *pets, "pet");
 }
 
+template <typename Out>
+void write_pet_members(Out& out, const Pet& pet) {
+  out.member("id", pet.id);
+  out.member("clientId", pet.client_id);
+  out.member("name", pet.name);
+  out.member("species", pet.species);
+  out.member("breed", pet.breed);
+  out.member("mixedBreed", pet.mixed_breed);
+  out.member("sex", pet.sex);
+  out.member_if_present("spayedNeutered", pet.spayed_neutered);
+  out.member_if_present("birthday", pet.birthday);
+  out.member_if_present("approximateAgeYears", pet.approximate_age_years);
+  out.member_if_present("weightLbs", pet.weight_lbs);
+  out.member_if_present("primaryColor", pet.primary_color);
+  out.member_if_present("secondaryColor", pet.secondary_color);
+  out.member_if_present("coatType", pet.coat_type);
+  out.member_if_present("coatCondition", pet.coat_condition);
+  out.member_if_present("veterinarian", pet.veterinarian);
+  out.member_if_present("veterinarianPhone", pet.veterinarian_phone);
+  out.member_if_present("vaccineInformation", pet.vaccine_information);
+  out.member_if_present("vaccineExpiration", pet.vaccine_expiration);
+  out.member_if_present("allergies", pet.allergies);
+  out.member_if_present("medications", pet.medications);
+  out.member_if_present("medicalNotes", pet.medical_notes);
+  out.member_if_present("behavioralNotes", pet.behavioral_notes);
+  out.member_if_present("handlingInstructions", pet.handling_instructions);
+  out.member_if_present("groomingPreferences", pet.grooming_preferences);
+  out.member_if_present("preferredGroomerId", pet.preferred_groomer_id);
+  out.member_if_present("typicalServiceId", pet.typical_service_id);
+  out.member_if_present("haircutStyle", pet.haircut_style);
+  out.member_if_present("bladeInformation", pet.blade_information);
+  out.member_if_present("guardInformation", pet.guard_information);
+  out.member_if_present("shampooPreference", pet.shampoo_preference);
+  out.member_if_present("specialInstructions", pet.special_instructions);
+  out.member_if_present("internalNotes", pet.internal_notes);
+  out.member("status", pet.status);
+  out.member("createdAt", pet.created_at);
+  out.member("updatedAt", pet.updated_at);
+  out.array_member("warnings", pet.warnings, write_pet_warning_members<Out>);
+  out.array_member("photos", pet.photos, write_pet_photo_members<Out>);
+}
+
+template void write_pet_members(JsonTreeWriter&, const Pet&);
+template void write_pet_members(JsonTextWriter&, const Pet&);
+
 Json pet_json(const Pet& pet) {
-  Json json = Json::object();
-  json["id"] = pet.id;
-  json["clientId"] = pet.client_id;
-  json["name"] = pet.name;
-  json["species"] = pet.species;
-  json["breed"] = pet.breed;
-  json["mixedBreed"] = pet.mixed_breed;
-  json["sex"] = pet.sex;
-  put_if_present(json, "spayedNeutered", pet.spayed_neutered);
-  put_if_present(json, "birthday", pet.birthday);
-  put_if_present(json, "approximateAgeYears", pet.approximate_age_years);
-  put_if_present(json, "weightLbs", pet.weight_lbs);
-  put_if_present(json, "primaryColor", pet.primary_color);
-  put_if_present(json, "secondaryColor", pet.secondary_color);
-  put_if_present(json, "coatType", pet.coat_type);
-  put_if_present(json, "coatCondition", pet.coat_condition);
-  put_if_present(json, "veterinarian", pet.veterinarian);
-  put_if_present(json, "veterinarianPhone", pet.veterinarian_phone);
-  put_if_present(json, "vaccineInformation", pet.vaccine_information);
-  put_if_present(json, "vaccineExpiration", pet.vaccine_expiration);
-  put_if_present(json, "allergies", pet.allergies);
-  put_if_present(json, "medications", pet.medications);
-  put_if_present(json, "medicalNotes", pet.medical_notes);
-  put_if_present(json, "behavioralNotes", pet.behavioral_notes);
-  put_if_present(json, "handlingInstructions", pet.handling_instructions);
-  put_if_present(json, "groomingPreferences", pet.grooming_preferences);
-  put_if_present(json, "preferredGroomerId", pet.preferred_groomer_id);
-  put_if_present(json, "typicalServiceId", pet.typical_service_id);
-  put_if_present(json, "haircutStyle", pet.haircut_style);
-  put_if_present(json, "bladeInformation", pet.blade_information);
-  put_if_present(json, "guardInformation", pet.guard_information);
-  put_if_present(json, "shampooPreference", pet.shampoo_preference);
-  put_if_present(json, "specialInstructions", pet.special_instructions);
-  put_if_present(json, "internalNotes", pet.internal_notes);
-  json["status"] = pet.status;
-  json["createdAt"] = pet.created_at;
-  json["updatedAt"] = pet.updated_at;
-  Json warnings = Json::array();
-  for (const PetWarning& warning : pet.warnings) warnings.push_back(pet_warning_to_json(warning));
-  json["warnings"] = std::move(warnings);
-  Json photos = Json::array();
-  for (const PetPhoto& photo : pet.photos) photos.push_back(pet_photo_to_json(photo));
-  json["photos"] = std::move(photos);
-  return json;
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_pet_members(out, pet); });
 }
 
 void to_json(Json& json, const Pet& pet) { json = pet_json(pet); }

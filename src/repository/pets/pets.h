@@ -88,6 +88,9 @@ struct Pet {
 // The record's JSON, keys in declaration order; the same text goes into the
 // pet's audit rows.
 [[nodiscard]] Json pet_json(const Pet& pet);
+// The members of pet_json(pet); `out` is a JsonTreeWriter or a JsonTextWriter.
+template <typename Out>
+void write_pet_members(Out& out, const Pet& pet);
 void to_json(Json& json, const Pet& pet);
 
 // Writes the pet's audit row (entity type "pet") with the pet as after_json.

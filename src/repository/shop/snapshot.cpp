@@ -1,5 +1,7 @@
 #include "repository/shop/snapshot.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "database/connection.h"
@@ -11,19 +13,17 @@
 #include "repository/pets/pets.h"
 #include "repository/pets/pets_rules.h"
 #include "repository/scheduling/appointment_record.h"
+#include "repository/scheduling/appointment_words.h"
 #include "repository/scheduling/recurrence_record.h"
 #include "repository/scheduling/services.h"
 #include "repository/shop/shop_settings.h"
 #include "repository/staff/staff_list.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
+#include "util/json_text_writer.h"
 
 namespace tolvane::repository {
 namespace {
-
-// settings, clients, pets, staff, services, appointments, groomingRecords,
-// transactions, recurrences, auditLog.
-constexpr std::size_t kSnapshotMemberCount = 10;
 
 constexpr std::string_view kSelectWarnings =
     "SELECT p.public_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
@@ -41,9 +41,17 @@ constexpr std::string_view kSelectPets =
 constexpr std::string_view kSelectServiceIds =
     "SELECT public_id FROM services WHERE is_active=1 ORDER BY sort_order,name COLLATE NOCASE";
 
-constexpr std::string_view kSelectAppointmentIds =
-    "SELECT id FROM appointments WHERE status NOT IN ('completed','cancelled','no_show') "
-    "OR (starts_at BETWEEN ?1 AND ?2) ORDER BY starts_at, id LIMIT ?3";
+// Every open appointment, and the closed ones of the window. Each status is
+// named, so both halves are ranges of the status index rather than a pass
+// over every appointment of the shop's history.
+const std::string& select_appointment_ids_sql() {
+  static const std::string sql = fmt::format(
+      "SELECT id FROM appointments WHERE status IN ({}) "
+      "OR (status IN ('completed','cancelled','no_show') AND starts_at BETWEEN ?1 AND ?2) "
+      "ORDER BY starts_at, id LIMIT ?3",
+      live_appointment_statuses_sql());
+  return sql;
+}
 
 constexpr std::string_view kSelectGroomingRecordIds =
     "SELECT gr.id FROM grooming_records gr WHERE gr.completed_at IS NOT NULL AND gr.groomed_at >= ?1 "
@@ -121,7 +129,7 @@ RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::
 
 RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
   const std::int64_t now = now_unix_ms();
-  return load_appointments_by_ids(connection, select_row_ids(connection, kSelectAppointmentIds, now - kSnapshotDaysBack,
+  return load_appointments_by_ids(connection, select_row_ids(connection, select_appointment_ids_sql(), now - kSnapshotDaysBack,
                                                              now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
 }
 
@@ -143,18 +151,22 @@ RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database
                                    [&](std::int64_t row_id) { return load_recurrence_rule(connection, row_id); });
 }
 
+// The member `name`: the list of `records`, each written by its own JSON
+// conversion as soon as it is reached, so no tree of the whole list is built.
 template <typename Record>
-Json json_array(const std::vector<Record>& records) {
-  Json list = Json::array();
-  for (const Record& record : records) list.push_back(Json(record));
-  return list;
+void write_record_list(JsonTextWriter& out, std::string_view name, const std::vector<Record>& records) {
+  out.key(name);
+  out.begin_array();
+  for (const Record& record : records) out.value(Json(record));
+  out.end_array();
 }
 
-}  // namespace
+using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>>;
 
-RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_snapshot_warnings(
-    database::Connection& connection) {
-  using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>>;
+// Every warning, active or resolved, of every active pet, by the pet's public
+// id, each list in creation order. The warnings' petId is left empty: they
+// travel inside their pet.
+RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& connection) {
   return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
     WarningsByPet warnings;
     auto select = connection.prepare(kSelectWarnings);
@@ -176,74 +188,84 @@ RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_
   });
 }
 
-RepositoryResult<Json> load_snapshot_pets(database::Connection& connection,
-                                          std::unordered_map<std::string, std::vector<PetWarning>> warnings) {
-  return returning_repository_errors([&]() -> RepositoryResult<Json> {
-    // Each pet goes to JSON as soon as it is read, so the records of 20,000
-    // pets and their JSON never live side by side.
-    Json pets = Json::array();
+// The member "pets": the active pets by name without regard to ASCII case, at
+// most 20,000, read in one statement, each with its warnings taken from
+// `warnings` and written as soon as it is read. Photos, veterinarian,
+// vaccination, spayed-or-neutered and approximate age are not read; a birth
+// date shows as the birthday whether or not it is approximate.
+RepositoryResult<void> write_snapshot_pets(database::Connection& connection, WarningsByPet warnings,
+                                           JsonTextWriter& out) {
+  return returning_repository_errors([&]() -> RepositoryResult<void> {
+    out.key("pets");
+    out.begin_array();
     auto select = connection.prepare(kSelectPets);
     select.bind_int64(1, kSnapshotPetLimit);
     while (select.step()) {
       auto pet = snapshot_pet(select);
       if (!pet) return Unexpected(std::move(pet).error());
       if (auto listed = warnings.find(pet->id); listed != warnings.end()) pet->warnings = std::move(listed->second);
-      pets.push_back(pet_json(*pet));
+      out.begin_object();
+      write_pet_members(out, *pet);
+      out.end_object();
     }
-    return pets;
+    out.end_array();
+    return {};
   });
 }
 
-RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path) {
-  auto opened = database::open_connection(database_path);
-  if (!opened) return Unexpected(RepositoryError(opened.error()));
-  database::Connection& connection = *opened;
-
-  // Each list becomes JSON as soon as it is read and its records are dropped.
-  // The members' room is made up front: the object's storage copies (not
-  // moves) its members when it grows, which would copy every list read so far.
-  Json snapshot = Json::object();
-  snapshot.get_ref<Json::object_t&>().reserve(kSnapshotMemberCount);
+// Each list is written out as soon as it is read and its records are dropped.
+RepositoryResult<void> write_snapshot(database::Connection& connection, JsonTextWriter& out) {
+  out.begin_object();
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
-  snapshot["settings"] = Json(*settings);
+  out.member("settings", Json(*settings));
   {
     auto clients = load_active_clients(connection, now_unix_ms());
     if (!clients) return Unexpected(std::move(clients).error());
-    snapshot["clients"] = client_list_json(*clients);
+    out.array_member("clients", *clients, write_client_members<JsonTextWriter>);
   }
   auto warnings = load_snapshot_warnings(connection);
   if (!warnings) return Unexpected(std::move(warnings).error());
-  auto pets = load_snapshot_pets(connection, std::move(*warnings));
-  if (!pets) return Unexpected(std::move(pets).error());
-  snapshot["pets"] = std::move(*pets);
+  if (auto pets = write_snapshot_pets(connection, std::move(*warnings), out); !pets) return pets;
   auto staff = list_staff(connection);
   if (!staff) return Unexpected(std::move(staff).error());
-  snapshot["staff"] = staff_list_json(*staff);
-  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+  out.member("staff", staff_list_json(*staff));
+  return returning_repository_errors([&]() -> RepositoryResult<void> {
     auto services = load_snapshot_services(connection);
     if (!services) return Unexpected(std::move(services).error());
-    snapshot["services"] = json_array(*services);
+    write_record_list(out, "services", *services);
     auto appointments = load_snapshot_appointments(connection);
     if (!appointments) return Unexpected(std::move(appointments).error());
-    snapshot["appointments"] = json_array(*appointments);
+    write_record_list(out, "appointments", *appointments);
     auto grooming_records = load_snapshot_grooming_records(connection);
     if (!grooming_records) return Unexpected(std::move(grooming_records).error());
-    snapshot["groomingRecords"] = json_array(*grooming_records);
+    write_record_list(out, "groomingRecords", *grooming_records);
     auto transactions = load_snapshot_transactions(connection);
     if (!transactions) return Unexpected(std::move(transactions).error());
-    snapshot["transactions"] = json_array(*transactions);
+    write_record_list(out, "transactions", *transactions);
     auto recurrences = load_snapshot_recurrences(connection);
     if (!recurrences) return Unexpected(std::move(recurrences).error());
-    snapshot["recurrences"] = json_array(*recurrences);
+    write_record_list(out, "recurrences", *recurrences);
     auto audit_entries = load_snapshot_audit_entries(connection);
     if (!audit_entries) return Unexpected(std::move(audit_entries).error());
-    snapshot["auditLog"] = json_array(*audit_entries);
-    return std::move(snapshot);
+    write_record_list(out, "auditLog", *audit_entries);
+    out.end_object();
+    return {};
   });
 }
 
-RepositoryResult<Json> handle_get_snapshot(const RepositoryContext& context, const OperationArguments&) {
+}  // namespace
+
+RepositoryResult<JsonText> get_snapshot(const std::filesystem::path& database_path) {
+  auto opened = database::open_connection(database_path);
+  if (!opened) return Unexpected(RepositoryError(opened.error()));
+  JsonTextWriter out;
+  if (auto written = write_snapshot(*opened, out); !written) return Unexpected(std::move(written).error());
+  if (!out.well_formed()) return Unexpected(RepositoryError::answer_not_utf8());
+  return JsonText{std::move(out).take()};
+}
+
+RepositoryResult<JsonText> handle_get_snapshot(const RepositoryContext& context, const OperationArguments&) {
   return get_snapshot(context.database_file);
 }
 

@@ -5,7 +5,7 @@
 //
 //   auto snapshot = get_snapshot(database_path);
 //   if (!snapshot) return Unexpected(snapshot.error());
-//   // {"settings":{...},"clients":[...],"pets":[...],"staff":[...],"services":[...],
+//   // snapshot->text: {"settings":{...},"clients":[...],"pets":[...],"staff":[...],"services":[...],
 //   //  "appointments":[...],"groomingRecords":[...],"transactions":[...],"recurrences":[...],"auditLog":[...]}
 //
 // Reads run on one connection outside any transaction, so a change committed
@@ -16,15 +16,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "database/sqlite.h"
 #include "repository/core/arguments.h"
 #include "repository/core/context.h"
+#include "repository/core/operation_table.h"
 #include "repository/core/repository_error.h"
-#include "repository/pets/pet_warnings.h"
-#include "util/json.h"
 
 namespace tolvane::repository {
 
@@ -42,25 +38,13 @@ inline constexpr std::int64_t kSnapshotDaysBack = 259'200'000;
 inline constexpr std::int64_t kSnapshotDaysAhead = 1'814'400'000;
 inline constexpr std::int64_t kSnapshotHistoryWindow = 34'560'000'000;
 
-// Every warning, active or resolved, of every active pet, by the pet's public
-// id, each list in creation order. The warnings' petId is left empty: they
-// travel inside their pet.
-[[nodiscard]] RepositoryResult<std::unordered_map<std::string, std::vector<PetWarning>>> load_snapshot_warnings(
-    database::Connection& connection);
-
-// The JSON array of the active pets by name without regard to ASCII case, at
-// most 20,000, read in one statement, each with its warnings taken from
-// `warnings`. Photos, veterinarian, vaccination, spayed-or-neutered and
-// approximate age are not read; a birth date shows as the birthday whether or
-// not it is approximate.
-[[nodiscard]] RepositoryResult<Json> load_snapshot_pets(
-    database::Connection& connection, std::unordered_map<std::string, std::vector<PetWarning>> warnings);
-
-// The snapshot of the database at `database_path`.
-[[nodiscard]] RepositoryResult<Json> get_snapshot(const std::filesystem::path& database_path);
+// The snapshot of the database at `database_path`, as JSON text: written
+// while it is read, as the answers of tens of thousands of records are too
+// large to build as a tree of values first.
+[[nodiscard]] RepositoryResult<JsonText> get_snapshot(const std::filesystem::path& database_path);
 
 // getSnapshot (no arguments) → the snapshot.
-[[nodiscard]] RepositoryResult<Json> handle_get_snapshot(const RepositoryContext& context,
-                                                         const OperationArguments& arguments);
+[[nodiscard]] RepositoryResult<JsonText> handle_get_snapshot(const RepositoryContext& context,
+                                                             const OperationArguments& arguments);
 
 }  // namespace tolvane::repository

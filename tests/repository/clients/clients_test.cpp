@@ -331,7 +331,7 @@ TEST_F(ClientsTest, VisitFiguresComeFromAppointmentsAndTransactions) {
   EXPECT_EQ(client["lastVisitAt"], *format_rfc3339_ms(now - 10 * day + 3'600'000));
   EXPECT_EQ(client["nextAppointmentAt"], *format_rfc3339_ms(now + 9 * day));
   EXPECT_EQ(client["lifetimeSpendCents"], 5750);
-  // The snapshot counts the figures of all clients in one pass; they must agree.
+  // The snapshot lists the same figures, counted from its own clock.
   EXPECT_EQ(db_.ok("getSnapshot", Json::array())["clients"].at(0), client);
 }
 

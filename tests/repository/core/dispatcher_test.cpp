@@ -61,7 +61,7 @@ TEST_F(DispatcherTest, NamesMatchExactlyAndUnknownOnesAreQuotedAsReceived) {
 
 TEST(OperationTableTest, EveryOperationHasItsHandler) {
   for (const OperationSpec& operation : repository_operations())
-    EXPECT_NE(operation.handler, nullptr) << operation.name;
+    EXPECT_TRUE(std::visit([](auto handler) { return handler != nullptr; }, operation.handler)) << operation.name;
 }
 
 TEST_F(DispatcherTest, AnUnknownOperationAnswersWithoutTouchingTheDisk) {

@@ -11,8 +11,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "repository/clients/clients.h"
+#include "repository/core/dispatcher.h"
 #include "repository/core/record_lists.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
@@ -189,6 +192,14 @@ class BulkLoadingTest : public testing::VisitDesk {
     return records.dump();
   }
 
+  // The row ids of the records of `list`, found by their public ids in `table`.
+  std::vector<std::int64_t> keys_of(const Json& list, const std::string& table) const {
+    std::vector<std::int64_t> listed;
+    for (const Json& record : list)
+      listed.push_back(number("SELECT id FROM " + table + " WHERE public_id=?1", record.at("id").get<std::string>()));
+    return listed;
+  }
+
   template <typename Records>
   static std::string answer_text(const RepositoryResult<Records>& records) {
     EXPECT_TRUE(records) << (records ? "" : repository_error_display(records.error()));
@@ -243,13 +254,9 @@ TEST_F(BulkLoadingTest, AKeyWhoseRecordIsGoneOrADraftIsNotFound) {
 
 TEST_F(BulkLoadingTest, TheSnapshotListsTheRecordsTheSingleReadsGive) {
   const Json snapshot = succeed("getSnapshot");
-  auto connection = connect();
-  const auto keys_of = [&](const Json& list, const std::string& table) {
-    std::vector<std::int64_t> listed;
-    for (const Json& record : list)
-      listed.push_back(number("SELECT id FROM " + table + " WHERE public_id=?1", record.at("id").get<std::string>()));
-    return listed;
-  };
+  const Json& clients = snapshot.at("clients");
+  EXPECT_EQ(clients.size(), 2U);  // not the archived one
+  EXPECT_EQ(clients.dump(), one_by_one(keys_of(clients, "clients"), load_client));
   const Json& appointments = snapshot.at("appointments");
   EXPECT_EQ(appointments.size(), 5U);
   EXPECT_EQ(appointments.dump(), one_by_one(keys_of(appointments, "appointments"), load_appointment));
@@ -259,6 +266,30 @@ TEST_F(BulkLoadingTest, TheSnapshotListsTheRecordsTheSingleReadsGive) {
   const Json& sales = snapshot.at("transactions");
   EXPECT_EQ(sales.size(), 3U);  // the unfinished sale has no completion time
   EXPECT_EQ(sales.dump(), one_by_one(keys_of(sales, "transactions"), load_transaction));
+}
+
+TEST_F(BulkLoadingTest, TheSnapshotTextIsTheTextOfItsOwnValue) {
+  auto answer = answer_repository_operation(context_, "getSnapshot", Json::array());
+  ASSERT_TRUE(answer) << repository_error_display(answer.error());
+  const auto* written = std::get_if<JsonText>(&*answer);
+  ASSERT_NE(written, nullptr);
+  const Json value = Json::parse(written->text);
+  EXPECT_EQ(value.dump(), written->text);
+  EXPECT_EQ(value.at("pets").size(), 3U);
+}
+
+TEST_F(BulkLoadingTest, ClientSearchReadsItsPageAsTheSingleReadsDo) {
+  for (const char* text : {"", "ross", "BEE", "o", "biscuit", "nobody"}) {
+    for (const bool archived : {false, true}) {
+      SCOPED_TRACE(std::string(text) + (archived ? " with archived" : ""));
+      const Json page = succeed("searchClients", Json::array({text, {{"includeArchived", archived}}}).dump());
+      const Json& items = page.at("items");
+      EXPECT_EQ(items.dump(), one_by_one(keys_of(items, "clients"), load_client));
+      if (std::string_view(text) == "o") {
+        EXPECT_EQ(items.size(), archived ? 3U : 2U);
+      }
+    }
+  }
 }
 
 TEST_F(BulkLoadingTest, PetSearchFindsWhatTheOwnerJoinedFilterFoundAndLoadsThemAsTheSingleRead) {
