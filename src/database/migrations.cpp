@@ -76,7 +76,7 @@ std::span<const Migration> migration_table() {
       {5, "managed_service", scripts::managed_service},
       {6, "schedule_overlap", scripts::schedule_overlap},
       {7, "recent_grooming", scripts::recent_grooming},
-      {8, "client_visit_figures", scripts::client_visit_figures},
+      {8, "client_lists", scripts::client_lists},
   }};
   return table;
 }

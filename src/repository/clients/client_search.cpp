@@ -38,8 +38,10 @@ constexpr std::string_view kSingleNameTest = "c.first_name LIKE ?3 OR c.last_nam
 
 constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 
-// The page with the number of all matches beside each row, so one pass over
-// the clients gives both.
+// The page's row ids with the number of all matches beside each row, so one
+// pass over the clients gives both. Every column the filter and the order read
+// is in the index idx_clients_search_text, so the pass reads that index rather
+// than the clients' whole rows.
 constexpr std::string_view kList =
     "SELECT c.id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
     "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
