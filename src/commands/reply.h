@@ -15,7 +15,7 @@ inline constexpr const char* kCommandFailedSentence =
 
 struct CommandReply {
   bool ok = true;
-  Json value;               // the result, or the sentence as a JSON string
+  Json value;              // the result, or the sentence as a JSON string
   std::string value_text;  // or a result already written as JSON text, sent as it is
 
   static CommandReply success(Json result) { return {true, std::move(result), {}}; }

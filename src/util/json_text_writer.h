@@ -43,8 +43,7 @@ class JsonTextWriter {
   void value(const Json& built);  // a value built as a tree, written by the library
   void null();
   template <typename Integer>
-    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-  void value(Integer number) {
+  requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) void value(Integer number) {
     if constexpr (std::is_signed_v<Integer>)
       signed_integer(number);
     else

@@ -77,7 +77,10 @@ TEST(JsonTextWriter, TextThatIsNotUtf8MarksTheWholeTextUnfit) {
   const Case cases[] = {
       {"value", [](JsonTextWriter& out, const std::string& text) { out.value(text); }},
       {"key", [](JsonTextWriter& out, const std::string& text) { out.member(text, 1); }},
-      {"built value", [](JsonTextWriter& out, const std::string& text) { out.value(Json::array({"fine", text})); }},
+      {"built value",
+       [](JsonTextWriter& out, const std::string& text) {
+         out.value(Json::array({"fine", text}));
+       }},
   };
   for (const Case& c : cases) {
     JsonTextWriter out;

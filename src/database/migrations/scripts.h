@@ -14,6 +14,6 @@ extern const std::string_view client_sms;        // 0004_client_sms.sql
 extern const std::string_view managed_service;   // 0005_managed_service.sql
 extern const std::string_view schedule_overlap;  // 0006_schedule_overlap.sql
 extern const std::string_view recent_grooming;   // 0007_recent_grooming.sql
-extern const std::string_view client_lists;  // 0008_client_lists.sql
+extern const std::string_view client_lists;      // 0008_client_lists.sql
 
 }  // namespace tolvane::database::scripts

@@ -107,8 +107,8 @@ RepositoryResult<std::optional<Client>> find_client_by_public_id(database::Conne
 
 RepositoryResult<std::vector<Client>> load_clients(database::Connection& connection,
                                                    std::span<const std::int64_t> row_ids) {
-  static const std::string kSelectClients = select_clients(fmt::format("{},c.id", visit_figure_columns("?2")),
-                                                           fmt::format("WHERE c.id IN {}", kKeyListSet));
+  static const std::string kSelectClients =
+      select_clients(fmt::format("{},c.id", visit_figure_columns("?2")), fmt::format("WHERE c.id IN {}", kKeyListSet));
   constexpr int kRowIdColumn = 21;
   auto clients = returning_repository_errors([&] {
     return read_by_key<Client>(connection, kSelectClients, row_ids, kRowIdColumn, client_from_row, now_unix_ms());

@@ -13,7 +13,6 @@
 // event-loop thread: handlers block on the database and the file system.
 
 #include <string_view>
-
 #include <variant>
 
 #include "repository/core/context.h"

@@ -77,9 +77,11 @@ inline constexpr std::string_view kKeyListSet = "(SELECT value FROM json_each(?1
 // RepositoryResult<Record>) and filed by the row id in column `key_column`.
 // Throws SqliteError like any statement.
 template <typename Record, typename FromRow, typename... More>
-[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, Record>> read_by_key(
-    database::Connection& connection, std::string_view sql, std::span<const std::int64_t> keys, int key_column,
-    FromRow&& from_row, const More&... more) {
+[[nodiscard]] RepositoryResult<std::unordered_map<std::int64_t, Record>> read_by_key(database::Connection& connection,
+                                                                                     std::string_view sql,
+                                                                                     std::span<const std::int64_t> keys,
+                                                                                     int key_column, FromRow&& from_row,
+                                                                                     const More&... more) {
   std::unordered_map<std::int64_t, Record> records;
   records.reserve(keys.size());
   auto select = connection.prepare(sql);

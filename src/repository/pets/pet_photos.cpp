@@ -1,8 +1,5 @@
 #include "repository/pets/pet_photos.h"
 
-#include "util/json_text_writer.h"
-#include "util/json_tree_writer.h"
-
 #include <utility>
 
 #include "database/connection.h"
@@ -13,6 +10,8 @@
 #include "repository/core/validators.h"
 #include "repository/pets/attachments.h"
 #include "repository/pets/pets.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {

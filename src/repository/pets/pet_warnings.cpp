@@ -1,8 +1,5 @@
 #include "repository/pets/pet_warnings.h"
 
-#include "util/json_text_writer.h"
-#include "util/json_tree_writer.h"
-
 #include <array>
 #include <utility>
 
@@ -13,6 +10,8 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {

@@ -129,8 +129,9 @@ RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::
 
 RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
   const std::int64_t now = now_unix_ms();
-  return load_appointments_by_ids(connection, select_row_ids(connection, select_appointment_ids_sql(), now - kSnapshotDaysBack,
-                                                             now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
+  return load_appointments_by_ids(connection,
+                                  select_row_ids(connection, select_appointment_ids_sql(), now - kSnapshotDaysBack,
+                                                 now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
 }
 
 RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "repository/fixtures/client_database.h"
 #include "repository/core/time.h"
+#include "repository/fixtures/client_database.h"
 #include "support/json_keys.h"
 
 namespace tolvane::repository {
