@@ -1,8 +1,5 @@
 #include "util/json_text_writer.h"
 
-#include <array>
-#include <charconv>
-
 #include "util/utf8.h"
 
 namespace tolvane {
@@ -59,27 +56,24 @@ void JsonTextWriter::separate() {
   if (comma_due_) text_.push_back(',');
 }
 
-void JsonTextWriter::begin_object() {
+void JsonTextWriter::open(char bracket) {
   separate();
-  text_.push_back('{');
+  text_.push_back(bracket);
   comma_due_ = false;
 }
 
-void JsonTextWriter::end_object() {
-  text_.push_back('}');
+void JsonTextWriter::close(char bracket) {
+  text_.push_back(bracket);
   comma_due_ = true;
 }
 
-void JsonTextWriter::begin_array() {
-  separate();
-  text_.push_back('[');
-  comma_due_ = false;
-}
+void JsonTextWriter::begin_object() { open('{'); }
 
-void JsonTextWriter::end_array() {
-  text_.push_back(']');
-  comma_due_ = true;
-}
+void JsonTextWriter::end_object() { close('}'); }
+
+void JsonTextWriter::begin_array() { open('['); }
+
+void JsonTextWriter::end_array() { close(']'); }
 
 void JsonTextWriter::key(std::string_view key) {
   value(key);
@@ -122,22 +116,6 @@ void JsonTextWriter::value(const Json& built) {
 void JsonTextWriter::null() {
   separate();
   text_.append("null");
-  comma_due_ = true;
-}
-
-void JsonTextWriter::signed_integer(std::int64_t number) {
-  separate();
-  std::array<char, 24> digits{};
-  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-  text_.append(digits.data(), written.ptr);
-  comma_due_ = true;
-}
-
-void JsonTextWriter::unsigned_integer(std::uint64_t number) {
-  separate();
-  std::array<char, 24> digits{};
-  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-  text_.append(digits.data(), written.ptr);
   comma_due_ = true;
 }
 

@@ -16,11 +16,13 @@
 // JsonTreeWriter (json_tree_writer.h) has the same member calls, so one
 // function template can write a record either way.
 
+#include <array>
+#include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "util/json.h"
@@ -42,12 +44,13 @@ class JsonTextWriter {
   void value(double number);
   void value(const Json& built);  // a value built as a tree, written by the library
   void null();
-  template <typename Integer>
-  requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) void value(Integer number) {
-    if constexpr (std::is_signed_v<Integer>)
-      signed_integer(number);
-    else
-      unsigned_integer(number);
+  template <std::integral Integer>  // bool takes value(bool), the exact match
+  void value(Integer number) {
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    separate();
+    text_.append(digits.data(), written.ptr);
+    comma_due_ = true;
   }
   template <typename T>
   void value(const std::optional<T>& maybe) {  // null when absent
@@ -100,8 +103,8 @@ class JsonTextWriter {
 
  private:
   void separate();
-  void signed_integer(std::int64_t number);
-  void unsigned_integer(std::uint64_t number);
+  void open(char bracket);
+  void close(char bracket);
 
   std::string text_;
   bool comma_due_ = false;  // a value was completed at this level
