@@ -1,5 +1,5 @@
 // Repository operations on a large shop, each measured twice: through
-// dispatch_repository_operation as the page reaches it, up to the answer's
+// answer_repository_operation as the page reaches it, up to the reply's
 // JSON text that the bridge hands to the page ("ours"), and as the
 // bare replay of the very statements that operation ran ("bare"). The table
 // printed at the end gives both medians and their ratio, our overhead. The
