@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "database/text_functions.h"
+
 namespace tolvane::bench {
 namespace {
 
@@ -67,6 +69,8 @@ void replay_bare(const std::filesystem::path& database_file, const std::vector<s
     throw std::runtime_error("bare replay could not open " + database_file.string());
   }
   sqlite3_busy_timeout(connection, 5000);
+  // The SQL functions the statements call, which every connection of ours has.
+  database::define_text_functions(connection);
   // The application's page cache, so that both sides read the file alike.
   sqlite3_exec(connection, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   for (const std::string& sql : statements) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "database/text_functions.h"
+
 namespace tolvane::bench {
 namespace {
 
@@ -52,6 +54,7 @@ std::vector<std::string> query_plans(const std::filesystem::path& database_file,
     sqlite3_close(connection);
     throw std::runtime_error("cannot open " + database_file.string());
   }
+  database::define_text_functions(connection);
   std::vector<std::string> plans;
   std::vector<std::string> seen;
   try {

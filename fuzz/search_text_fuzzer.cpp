@@ -2,7 +2,10 @@
 // lower-cased as the client and pet searches read it, its phone digits taken,
 // and its full-text match expression built as the global search builds it.
 // The expression is run against the real search index, so text that SQLite's
-// full-text syntax would refuse is a fault.
+// full-text syntax would refuse is a fault. The client search's plain-text
+// test, contains_folded, must find the lowered text in the raw text exactly
+// when LIKE '%text%' does, for UTF-8 (which every search text and every text
+// an answer can carry is; LIKE reads broken UTF-8 by rules of its own).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/shop/global_search.h"
+#include "util/utf8.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -31,6 +35,16 @@ database::Connection& search_index() {
   return connection;
 }
 
+void check_contains_folded(std::string_view needle, std::string_view text) {
+  if (needle.find_first_of("%_") != std::string_view::npos || !is_well_formed_utf8(needle) ||
+      !is_well_formed_utf8(text))
+    return;
+  auto compare = search_index().prepare("SELECT contains_folded(?1, ?2), ?2 LIKE '%' || ?1 || '%'");
+  compare.bind_all(needle, text);
+  require(compare.step(), "the comparison answers one row");
+  require(compare.column_int64(0) == compare.column_int64(1), "contains_folded answers as LIKE '%text%' does");
+}
+
 void check_search_text(std::string_view text) {
   using namespace repository;
   const std::string_view trimmed = trim_white_space(text);
@@ -40,6 +54,7 @@ void check_search_text(std::string_view text) {
   const std::string lowered = lower_case(trimmed);
   require(lowered.empty() == trimmed.empty(), "lower-casing keeps a text non-empty");
 
+  check_contains_folded(lowered, text);
   if (trimmed.empty() || character_count(trimmed) > kLongestSearchText) return;
   const auto expression = search_match_expression(trimmed);
   if (!expression) return;

@@ -10,6 +10,7 @@
 
 #include "database/live_data_gate.h"
 #include "database/schema.h"
+#include "database/text_functions.h"
 #include "util/text.h"
 
 namespace tolvane::database {
@@ -59,6 +60,7 @@ Connection open_configured(const std::filesystem::path& path, bool create_missin
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create_missing ? SQLITE_OPEN_CREATE : 0);
   Connection connection = Connection::open(sqlite_file_name(path), flags);
   connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+  define_text_functions(connection.handle());
   for (const char* pragma : kConnectionPragmas) {
     connection.exec(pragma);
   }

@@ -14,27 +14,32 @@ namespace {
 
 constexpr std::size_t kLongestSearchText = 160;
 
-// The filter; {0} is the name test. ?1 include archived, ?3 the lower-case text
-// as a LIKE pattern, ?4 its digits, ?5 the digits as a pattern. The user's "%"
-// and "_" keep their pattern meaning. The database's lower() and LIKE both
-// fold only ASCII letters, so LIKE alone matches exactly what lower(x) LIKE
-// would, without building a lowered copy of every row's text. The pets are
-// matched as one set rather than looked up client by client.
+// The filter. ?1 include archived, ?2 the lower-case text, ?3 the text as a
+// LIKE pattern, ?4 its digits. {0} tests the text against the names,
+// preferred name and email, {1} against a pet's name. The pets are matched as
+// one set rather than looked up client by client.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR c.account_status <> 'archived') AND (?2 = ''"
     " OR {0}"
-    " OR c.preferred_name LIKE ?3"
-    " OR c.email LIKE ?3"
-    " OR (?4 <> '' AND (c.normalized_primary_phone LIKE ?5 OR c.normalized_alternate_phone LIKE ?5))"
-    " OR c.id IN (SELECT p.client_id FROM pets p WHERE p.name LIKE ?3))";
+    " OR (?4 <> '' AND contains_folded(?4, c.normalized_primary_phone, c.normalized_alternate_phone))"
+    " OR c.id IN (SELECT p.client_id FROM pets p WHERE {1}))";
 
-// Either name order of "first last", trimmed.
-constexpr std::string_view kFullNameTest =
-    "trim(c.first_name || ' ' || c.last_name) LIKE ?3 OR trim(c.last_name || ' ' || c.first_name) LIKE ?3";
+// A text with "%" or "_" is a LIKE pattern: the user's "%" and "_" keep their
+// meaning. Either name order of "first last" is tested, trimmed.
+constexpr std::string_view kPatternTextTest =
+    "trim(c.first_name || ' ' || c.last_name) LIKE ?3 OR trim(c.last_name || ' ' || c.first_name) LIKE ?3"
+    " OR c.preferred_name LIKE ?3 OR c.email LIKE ?3";
+constexpr std::string_view kPatternPetTest = "p.name LIKE ?3";
 
-// For a text without a space, "%" or "_", a match inside "first last" can only
-// lie inside one of the two names, so the names are tested as stored.
-constexpr std::string_view kSingleNameTest = "c.first_name LIKE ?3 OR c.last_name LIKE ?3";
+// Any other text is looked for as it stands, which is what the LIKE pattern
+// "%text%" matches (both fold ASCII letters only), at a fraction of the cost.
+// Without a space, a match inside "first last" can only lie inside one of
+// the two names, so the names are tested as stored.
+constexpr std::string_view kPlainTextTest = "contains_folded(?2, {}, c.preferred_name, c.email)";
+constexpr std::string_view kSingleNames = "c.first_name, c.last_name";
+constexpr std::string_view kFullNames =
+    "trim(c.first_name || ' ' || c.last_name), trim(c.last_name || ' ' || c.first_name)";
+constexpr std::string_view kPlainPetTest = "contains_folded(?2, p.name)";
 
 constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 
@@ -45,18 +50,21 @@ constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 constexpr std::string_view kList =
     "SELECT c.id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
     "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
-    "c.first_name COLLATE NOCASE LIMIT ?6 OFFSET ?7";
+    "c.first_name COLLATE NOCASE LIMIT ?5 OFFSET ?6";
 
-bool stays_within_one_name(std::string_view text) { return text.find_first_of(" %_") == std::string_view::npos; }
+bool is_pattern(std::string_view text) { return text.find_first_of("%_") != std::string_view::npos; }
 
 std::string filter_for(std::string_view text) {
-  return fmt::format(fmt::runtime(kFilter), stays_within_one_name(text) ? kSingleNameTest : kFullNameTest);
+  if (is_pattern(text)) return fmt::format(fmt::runtime(kFilter), kPatternTextTest, kPatternPetTest);
+  const bool one_name = text.find(' ') == std::string_view::npos;
+  const std::string text_test = fmt::format(fmt::runtime(kPlainTextTest), one_name ? kSingleNames : kFullNames);
+  return fmt::format(fmt::runtime(kFilter), text_test, kPlainPetTest);
 }
 
 template <typename... Window>
 void bind_search(database::Statement& statement, bool include_archived, const std::string& text,
                  const std::string& digits, const Window&... window) {
-  statement.bind_all(include_archived, text, "%" + text + "%", digits, "%" + digits + "%", window...);
+  statement.bind_all(include_archived, text, "%" + text + "%", digits, window...);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -15,8 +16,11 @@
 #include <vector>
 
 #include "repository/clients/clients.h"
+#include "repository/clients/phones.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/record_lists.h"
+#include "repository/core/unicode_text.h"
+#include "repository/core/validators.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
 #include "repository/pets/pets.h"
@@ -288,6 +292,40 @@ TEST_F(BulkLoadingTest, ClientSearchReadsItsPageAsTheSingleReadsDo) {
       if (std::string_view(text) == "o") {
         EXPECT_EQ(items.size(), archived ? 3U : 2U);
       }
+    }
+  }
+}
+
+TEST_F(BulkLoadingTest, ClientSearchFindsWhatTheLikeFilterFound) {
+  // The filter as it stood when every text was matched with LIKE.
+  const std::string reference =
+      "SELECT c.id FROM clients c WHERE (?1 = 1 OR c.account_status <> 'archived') AND (?2 = '' "
+      "OR trim(c.first_name || ' ' || c.last_name) LIKE ?3 OR trim(c.last_name || ' ' || c.first_name) LIKE ?3 "
+      "OR c.preferred_name LIKE ?3 OR c.email LIKE ?3 "
+      "OR (?4 <> '' AND (c.normalized_primary_phone LIKE ?5 OR c.normalized_alternate_phone LIKE ?5)) "
+      "OR c.id IN (SELECT p.client_id FROM pets p WHERE p.name LIKE ?3)) ORDER BY c.id";
+  {
+    auto connection = connect();
+    connection.exec("UPDATE clients SET email='BEA.R@Example.com', normalized_primary_phone='5125550142' WHERE id=50");
+  }
+  for (const char* text : {"", "ross", "ROSS", "bea ross", "ross bea", "bee", "o", "biscuit", "example.COM", "%", "_o",
+                           "r_ss", "b%s", "555", "(512) 555", "0142", "nobody", "é"}) {
+    for (const bool archived : {false, true}) {
+      SCOPED_TRACE(std::string(text) + (archived ? " with archived" : ""));
+      const std::string prepared = lower_case(trim_white_space(text));
+      const std::string digits = phone_digits(prepared);
+      auto connection = connect();
+      auto select = connection.prepare(reference);
+      select.bind_all(archived, prepared, "%" + prepared + "%", digits, "%" + digits + "%");
+      std::vector<std::int64_t> expected;
+      while (select.step()) expected.push_back(select.column_int64(0));
+
+      const Json page =
+          succeed("searchClients", Json::array({text, {{"includeArchived", archived}, {"pageSize", 200}}}).dump());
+      std::vector<std::int64_t> found = keys_of(page.at("items"), "clients");
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, expected);
+      EXPECT_EQ(page.at("total"), expected.size());
     }
   }
 }
