@@ -31,6 +31,13 @@ class JsonTreeWriter {
     object_[std::string(name)] = member_value;
   }
   template <typename T>
+  void member(std::string_view name, const std::optional<T>& member_value) {  // null when absent
+    if (member_value)
+      member(name, *member_value);
+    else
+      object_[std::string(name)] = nullptr;
+  }
+  template <typename T>
   void member_if_present(std::string_view name, const std::optional<T>& member_value) {
     if (member_value) member(name, *member_value);
   }
