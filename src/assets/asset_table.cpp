@@ -1,10 +1,10 @@
 #include "assets/asset_table.h"
 
+#include <brotli/decode.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
-
-#include <brotli/decode.h>
 
 namespace tolvane::assets {
 namespace {
@@ -26,6 +26,20 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kContent
     {".txt", "text/plain"},
 }};
 
+}  // namespace
+
+std::string content_security_policy(std::string_view extra_connect_sources) {
+  std::string policy(kBasePolicy);
+  if (!extra_connect_sources.empty()) policy.append(" ").append(extra_connect_sources);
+  return policy + "; script-src 'self'";
+}
+
+std::string_view content_type_for(std::string_view key) {
+  for (const auto& [extension, type] : kContentTypes)
+    if (key.ends_with(extension)) return type;
+  return "application/octet-stream";
+}
+
 std::optional<std::string> decompress(const EmbeddedAsset& asset) {
   std::string body;
   BrotliDecoderState* decoder = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
@@ -45,25 +59,16 @@ std::optional<std::string> decompress(const EmbeddedAsset& asset) {
   return body;
 }
 
-}  // namespace
-
-std::string content_security_policy(std::string_view extra_connect_sources) {
-  std::string policy(kBasePolicy);
-  if (!extra_connect_sources.empty()) policy.append(" ").append(extra_connect_sources);
-  return policy + "; script-src 'self'";
-}
-
-std::string_view content_type_for(std::string_view key) {
-  for (const auto& [extension, type] : kContentTypes)
-    if (key.ends_with(extension)) return type;
-  return "application/octet-stream";
+const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> table, std::string_view key) {
+  const auto found = std::lower_bound(table.begin(), table.end(), key,
+                                      [](const EmbeddedAsset& asset, std::string_view k) { return asset.key < k; });
+  return found == table.end() || found->key != key ? nullptr : &*found;
 }
 
 std::optional<AssetAnswer> serve_asset(std::span<const EmbeddedAsset> table, std::string_view key,
                                        std::string_view extra_connect_sources) {
-  const auto found = std::lower_bound(table.begin(), table.end(), key,
-                                      [](const EmbeddedAsset& asset, std::string_view k) { return asset.key < k; });
-  if (found == table.end() || found->key != key) return std::nullopt;
+  const EmbeddedAsset* found = find_asset(table, key);
+  if (found == nullptr) return std::nullopt;
   auto body = decompress(*found);
   if (!body) return std::nullopt;
   AssetAnswer answer{std::string(content_type_for(key)), std::move(*body), std::nullopt};

@@ -36,6 +36,12 @@ std::string content_security_policy(std::string_view extra_connect_sources = {})
 // The content type for a key, by its extension.
 std::string_view content_type_for(std::string_view key);
 
+// The stored asset under exactly `key`, or nullptr.
+[[nodiscard]] const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> table, std::string_view key);
+
+// The asset's bytes as the page reads them; nothing when its stream does not decode.
+[[nodiscard]] std::optional<std::string> decompress(const EmbeddedAsset& asset);
+
 // The asset under `key`, decompressed; nothing when the key is absent or its
 // stream does not decode.
 std::optional<AssetAnswer> serve_asset(std::span<const EmbeddedAsset> table, std::string_view key,

@@ -10,6 +10,7 @@
 #include "runtime/logging.h"
 #include "testhost/invoke_on_loop.h"
 #include "testhost/page_bridge.h"
+#include "testhost/stored_response.h"
 #include "util/request_text.h"
 
 namespace tolvane::testhost {
@@ -146,6 +147,32 @@ void TestHostServer::list_opened_paths(httplib::Response& response) const {
 
 void TestHostServer::serve_page_file(const httplib::Request& request, httplib::Response& response) const {
   const std::string key = request.path == "/" ? "/index.html" : request.path;
+  if (key.ends_with(".html")) return serve_page_document(key, response);
+  const assets::EmbeddedAsset* asset = assets::find_asset(assets::embedded_page_assets(), key);
+  if (asset == nullptr) {
+    response.status = 404;
+    return;
+  }
+  // As stored, as the window's scheme serves it: no decompression for a
+  // browser that reads brotli, and never a compression of our own.
+  response.set_header("Vary", "Accept-Encoding");
+  if (accepts_brotli(request.get_header_value("Accept-Encoding"))) {
+    response.set_header("Content-Encoding", "br");
+    return send_as_is(response, std::string(reinterpret_cast<const char*>(asset->brotli), asset->brotli_size),
+                      assets::content_type_for(key));
+  }
+  auto body = assets::decompress(*asset);
+  if (!body) {
+    host_log()->error("cannot serve {}: its embedded bytes do not decode", key);
+    response.status = 500;
+    return;
+  }
+  send_as_is(response, std::move(*body), assets::content_type_for(key));
+}
+
+// An HTML document carries the page's policy, and index.html the bridge's
+// script tag, so documents are always sent decompressed.
+void TestHostServer::serve_page_document(const std::string& key, httplib::Response& response) const {
   auto asset = assets::serve_asset(assets::embedded_page_assets(), key, "'self'");
   if (!asset) {
     response.status = 404;
@@ -161,7 +188,7 @@ void TestHostServer::serve_page_file(const httplib::Request& request, httplib::R
     asset->body = std::move(*page);
   }
   if (asset->content_security_policy) response.set_header("Content-Security-Policy", *asset->content_security_policy);
-  response.set_content(asset->body, asset->content_type);
+  send_as_is(response, std::move(asset->body), asset->content_type);
 }
 
 }  // namespace tolvane::testhost

@@ -3,7 +3,8 @@
 //
 //   GET  /, /index.html          the embedded page, with the bridge script tag
 //   GET  /__tolvane/bridge.js    the bridge over HTTP
-//   GET  /<key>                  any other embedded asset by exact key; else 404
+//   GET  /<key>                  any other embedded asset by exact key, as stored
+//                                (brotli) when the request accepts br; else 404
 //   POST /__ipc/<command>        {"ok":true,"value":...} or {"ok":false,"error":"..."}
 //   POST /__test/dialogs         {"answers":[...]}: queue the next dialogs' answers
 //   GET  /__test/opened-paths    the folders the page asked to open, as a JSON list
@@ -52,6 +53,7 @@ class TestHostServer {
   void queue_dialog_answers(const httplib::Request& request, httplib::Response& response);
   void list_opened_paths(httplib::Response& response) const;
   void serve_page_file(const httplib::Request& request, httplib::Response& response) const;
+  void serve_page_document(const std::string& key, httplib::Response& response) const;
 
   EventLoop& loop_;
   shell::Bridge& bridge_;

@@ -1,11 +1,13 @@
 // Black-box stories of tolvane-test-host: the built program in a temporary
 // folder, reached only through its ready line, its HTTP port and signals.
 
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -220,6 +222,64 @@ TEST(TestHost, ServesThePageWithItsBridgeAndPolicy) {
     const auto missing = host.client->Get(absent);
     ASSERT_TRUE(missing) << absent;
     EXPECT_EQ(missing->status, 404) << absent;
+  }
+}
+
+// Brotli-decoded `bytes`, or nothing when they are not one whole brotli stream.
+std::optional<std::string> brotli_decoded(const std::string& bytes) {
+  std::string decoded(8 * bytes.size() + 1024, '\0');
+  std::size_t size = decoded.size();
+  if (BrotliDecoderDecompress(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
+                              reinterpret_cast<std::uint8_t*>(decoded.data())) != BROTLI_DECODER_RESULT_SUCCESS)
+    return std::nullopt;
+  decoded.resize(size);
+  return decoded;
+}
+
+TEST(TestHost, ServesAssetsAsStoredToABrowserThatReadsBrotli) {
+  RunningHost host;
+  host.client->set_decompress(false);
+  const auto page = host.client->Get("/");
+  ASSERT_TRUE(page);
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(page->body, found, std::regex(R"(<script type="module"[^>]* src="([^"]+)\")")));
+  const std::string module_script = found[1];
+  const auto get = [&](const char* accept_encoding) -> std::optional<httplib::Response> {
+    const auto answer = host.client->Get(module_script, {{"Accept-Encoding", accept_encoding}});
+    if (!answer || answer->status != 200) return std::nullopt;
+    return *answer;
+  };
+  const auto plain = get("identity");
+  ASSERT_TRUE(plain);
+  EXPECT_NE(plain->body.find("import"), std::string::npos) << "the script as the page reads it";
+
+  struct Case {
+    const char* accept_encoding;
+    bool brotli;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br, zstd", true},
+      {"BR", true},
+      {"gzip;q=1, br;q=0.5", true},
+      {"br;q=0", false},
+      {"gzip", false},
+      {"*", false},
+      {"", false},
+      {"br;q=nope", false},
+  };
+  for (const auto& c : cases) {
+    const auto answer = get(c.accept_encoding);
+    ASSERT_TRUE(answer) << c.accept_encoding;
+    EXPECT_EQ(answer->get_header_value("Vary"), "Accept-Encoding") << c.accept_encoding;
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "text/javascript") << c.accept_encoding;
+    if (c.brotli) {
+      EXPECT_EQ(answer->get_header_value("Content-Encoding"), "br") << c.accept_encoding;
+      EXPECT_LT(answer->body.size(), plain->body.size()) << c.accept_encoding;
+      EXPECT_EQ(brotli_decoded(answer->body), plain->body) << c.accept_encoding;
+    } else {
+      EXPECT_FALSE(answer->has_header("Content-Encoding")) << c.accept_encoding;
+      EXPECT_EQ(answer->body, plain->body) << c.accept_encoding;
+    }
   }
 }
 
