@@ -9,7 +9,9 @@
 
 namespace tolvane::app {
 
-Expected<ApplicationContext, std::string> create_application_context() {
+Expected<ApplicationContext, std::string> create_application_context(std::span<const char* const> arguments) {
+  const bool automation_requested = std::any_of(arguments.begin(), arguments.end(),
+                                                [](const char* argument) { return argument == kAutomationSwitch; });
   ApplicationContext context{
       .identifier = platform::kApplicationIdentifier,
       .window = {.title = runtime::kProductName,
@@ -19,6 +21,7 @@ Expected<ApplicationContext, std::string> create_application_context() {
                  .min_height = 700,
                  .page = "/index.html"},
       .assets = assets::embedded_page_assets(),
+      .automation = automation_requested ? Automation::on : Automation::off,
   };
   const bool has_page =
       std::any_of(context.assets.begin(), context.assets.end(),

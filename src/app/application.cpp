@@ -26,9 +26,9 @@ constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 
 // The context is built on a thread with a generous stack of its own, as it
 // was sized for a large configuration; nothing but its result comes back.
-std::optional<ApplicationContext> create_context_on_own_thread() {
+std::optional<ApplicationContext> create_context_on_own_thread(std::span<const char* const> arguments) {
   std::optional<Expected<ApplicationContext, std::string>> created;
-  if (!run_on_thread_with_stack(kContextStackBytes, [&] { created.emplace(create_application_context()); })) {
+  if (!run_on_thread_with_stack(kContextStackBytes, [&] { created.emplace(create_application_context(arguments)); })) {
     fmt::print(stderr, "unable to create thread with 8MiB stack\n");
     return std::nullopt;
   }
@@ -43,11 +43,11 @@ std::size_t worker_count() { return std::max(2u, std::thread::hardware_concurren
 
 }  // namespace
 
-int run_application() {
+int run_application(std::span<const char* const> arguments) {
   const runtime::ShellDirectories directories = runtime::platform_directories();
   if (directories.logs_directory) runtime::start_log(*directories.logs_directory, runtime::kProductName);
 
-  const std::optional<ApplicationContext> context = create_context_on_own_thread();
+  const std::optional<ApplicationContext> context = create_context_on_own_thread(arguments);
   if (!context) return kContextFailureStatus;
 
   auto built = GtkShell::build(*context);

@@ -89,10 +89,12 @@ void GtkShell::open_window() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
 
-  WebKitWebView* view =
-      create_page_view(context_.assets, [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
+  WebKitWebView* view = create_page_view(
+      context_.assets,
+      [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
         hooks_.invoke(command, args, std::move(reply));
-      });
+      },
+      context_.automation);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
@@ -100,6 +102,13 @@ void GtkShell::open_window() {
                      return TRUE;  // the exit path decides whether the window goes
                    }),
                    this);
+  // A WebDriver session ends by closing its browsing context, which is this
+  // window; that goes through the exit path like closing the window by hand.
+  if (context_.automation == Automation::on)
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                       static_cast<GtkShell*>(self)->request_exit(std::nullopt);
+                     }),
+                     this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* shell = static_cast<GtkShell*>(self);
                      shell->window_ = nullptr;

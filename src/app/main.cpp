@@ -1,3 +1,5 @@
 #include "app/application.h"
 
-int main() { return tolvane::app::run_application(); }
+int main(int argc, char** argv) {
+  return tolvane::app::run_application({argv + 1, static_cast<std::size_t>(argc - 1)});
+}

@@ -1,6 +1,7 @@
 #include "app/page_view.h"
 
 #include "app/navigation_policy.h"
+#include "app/page_automation.h"
 #include "app/page_scheme.h"
 #include "runtime/logging.h"
 
@@ -29,15 +30,21 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 
 }  // namespace
 
-WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke) {
+WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke,
+                                Automation automation) {
   WebKitWebContext* context = webkit_web_context_new();
   register_page_scheme(context, assets);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   attach_script_bridge(content, std::move(invoke));
-  WebKitSettings* settings = webkit_settings_new_with_settings("enable-developer-extras", FALSE, nullptr);
-
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, "settings", settings, nullptr));
+  const gboolean automated = automation == Automation::on;
+  // A driven window writes the page's console to standard output, where the
+  // test driving it shows what the page reported when a step fails.
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "enable-write-console-messages-to-stdout", automated, nullptr);
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                   "settings", settings, "is-controlled-by-automation", automated, nullptr));
+  if (automated) answer_automation_with(context, view);
   g_object_unref(settings);
   g_object_unref(content);
   // The scheme handler lives in the context; the view keeps it for its whole life.

@@ -2,8 +2,9 @@
 // The web view that shows the embedded page: served from memory under the
 // page scheme, bridged to native commands, kept on its own origin, with the
 // developer tools off. Files dropped on it reach the page's drop handlers.
+// With automation on, a WebDriver session drives this view (page_automation.h).
 //
-//   WebKitWebView* view = create_page_view(context.assets, invoke);
+//   WebKitWebView* view = create_page_view(context.assets, invoke, context.automation);
 //   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 //   webkit_web_view_load_uri(view, page_uri("/index.html").c_str());
 
@@ -11,12 +12,14 @@
 
 #include <span>
 
+#include "app/app_context.h"
 #include "app/script_bridge.h"
 #include "assets/asset_table.h"
 
 namespace tolvane::app {
 
 // A new, floating web view; `assets` must outlive it.
-WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke);
+WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke,
+                                Automation automation);
 
 }  // namespace tolvane::app

@@ -3,7 +3,7 @@
 // one brotli stream per request path, in a table sorted by key.
 //
 //   const CompressedPage page({{"/index.html", "<!doctype html>..."}});
-//   create_page_view(page.table(), invoke);
+//   create_page_view(page.table(), invoke, Automation::off);
 
 #include <brotli/encode.h>
 

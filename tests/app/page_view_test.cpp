@@ -84,10 +84,12 @@ TEST(PageView, PageScriptsReachCommandsThroughTheBridgeUnderThePolicies) {
   ProbeCommands probe(loop);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  WebKitWebView* view =
-      create_page_view(page.table(), [&](std::string_view command, const Json& args, commands::ReplyFn reply) {
+  WebKitWebView* view = create_page_view(
+      page.table(),
+      [&](std::string_view command, const Json& args, commands::ReplyFn reply) {
         probe.invoke(command, args, std::move(reply));
-      });
+      },
+      Automation::off);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(view, "tolvane://localhost/index.html");

@@ -1,0 +1,104 @@
+// A shop starts Tolvane for the first time, and a WebDriver session drives
+// the real window: WebKitGTK, the page scheme, the bridge, the router and a
+// fresh SQLite file. The repository's answer puts the page on the first-run
+// screen; shop settings saved through the bridge show in the application
+// shell after a reload; the sidebar leads to another screen; ending the
+// session closes the window through the exit path, and the run logs no
+// warning. Needs a display (in_virtual_display.sh) and WebKitWebDriver
+// (Debian package webkit2gtk-driver).
+//
+//   node webdriver_smoke.mjs <path of the tolvane executable>
+
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startDriver, waitFor } from './webdriver_client.mjs';
+
+const tolvane = process.argv[2];
+const home = await mkdtemp(join(tmpdir(), 'tolvane-webdriver-'));
+const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
+const logFile = join(env.XDG_STATE_HOME, 'com.tolvane.desktop', 'logs', 'Tolvane.log');
+const shopName = 'Bubbles & Bows';
+
+// Saves the shop settings the way the page does, through the bridge's
+// tolvane_repository command, and answers the saved record or the sentence.
+const saveShopSettings = `
+  const [shopName, done] = arguments;
+  window.__TOLVANE_BRIDGE__
+    .invoke('tolvane_repository', { operation: 'updateShopSettings', args: [{ shopName, firstRunComplete: true }] })
+    .then(done, (sentence) => done({ failed: sentence }));`;
+
+/** The first element `xpath` selects, once there is one. */
+async function shown(session, what, xpath) {
+  return waitFor(what, async () => (await session.findAll(xpath))[0]);
+}
+
+async function expectHeading(session, text) {
+  const heading = await shown(session, `the heading "${text}"`, `//h1[normalize-space()="${text}"]`);
+  assert.deepEqual(await session.accessible(heading), { role: 'heading', name: text });
+}
+
+const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join('\n');
+
+let step = 'starting WebKitWebDriver';
+let driver;
+let session;
+try {
+  driver = await startDriver(env);
+
+  step = 'opening a session on the window';
+  session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+  assert.equal(session.capabilities.browserName, 'Tolvane');
+  assert.match(await session.url(), /^tolvane:\/\/localhost\//);
+
+  step = 'the first screen of a fresh shop';
+  await expectHeading(session, 'Set up your shop');
+
+  step = 'saving the shop settings through the bridge';
+  const saved = await session.executeAsync(saveShopSettings, [shopName]);
+  assert.deepEqual([saved.shopName, saved.firstRunComplete], [shopName, true], JSON.stringify(saved));
+
+  step = 'the application shell after a reload';
+  await session.refresh();
+  await expectHeading(session, 'Dashboard');
+  // The header outside the sidebar is the top bar. WebKitWebDriver's element
+  // text leaves out the shop name, which sits in a box clipped with overflow:
+  // hidden (to cut a long name short), so the name is found by its text in the
+  // document and must take room on the screen.
+  const shopNameInTopBar = `//header[not(ancestor::aside)]//*[normalize-space()="${shopName}"]`;
+  const { width, height } = await session.rect(await shown(session, 'the shop name in the top bar', shopNameInTopBar));
+  assert.ok(width > 0 && height > 0, `the shop name takes no room: ${width} × ${height}`);
+
+  step = 'moving to the clients screen through the sidebar';
+  const [clientsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Clients"]');
+  assert.ok(clientsLink, 'the sidebar has no link "Clients"');
+  await session.click(clientsLink);
+  await expectHeading(session, 'Clients');
+  assert.match(await session.url(), /#\/clients$/);
+
+  step = 'ending the session, which closes the window';
+  await session.close();
+  session = undefined;
+  await driver.stop();
+
+  step = 'checking what the run left behind';
+  assert.doesNotMatch(driver.output(), /ERROR: \w+Sanitizer|runtime error: /);
+  const problems = (await readFile(logFile, 'utf8')).split('\n').filter((line) => /\]\[(WARN|ERROR)\] /.test(line));
+  assert.deepEqual(problems, [], 'the run logged warnings or errors');
+  console.log('webdriver smoke test passed');
+} catch (error) {
+  process.exitCode = 1;
+  console.error(`webdriver smoke test failed while ${step}: ${error.message}`);
+  if (session !== undefined) {
+    const text = await session.execute('return document.body.innerText').catch((failure) => `(${failure.message})`);
+    console.error(`--- the window shows:\n${text}`);
+  }
+  const log = await readFile(logFile, 'utf8').catch((failure) => `(${failure.message})`);
+  console.error(`--- ${logFile}\n${lastLines(log, 40)}`);
+  console.error(`--- WebKitWebDriver and Tolvane output\n${lastLines(driver?.output() ?? '', 40)}`);
+} finally {
+  await session?.close().catch(() => {});
+  await driver?.stop().catch((error) => console.error(error.message));
+  await rm(home, { recursive: true, force: true });
+}
