@@ -20,8 +20,10 @@ fail() {
 }
 
 # timeout passes our SIGTERM on to Tolvane, ends a hung run, and leads a
-# process group of its own that a failed wait can end whole.
-timeout -k 5 120 "$tolvane" >"$home/stdout" 2>"$home/stderr" &
+# process group of its own that a failed wait can end whole. The exit may take
+# seconds on a busy machine (the sanitizer build's leak check scans the whole
+# program), so a hard kill comes only 30 s after the signal.
+timeout -k 30 120 "$tolvane" >"$home/stdout" 2>"$home/stderr" &
 pid=$!
 
 tenths=0
