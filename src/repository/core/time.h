@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "backup/backup_error.h"
 #include "repository/core/repository_error.h"
 #include "util/expected.h"
 
@@ -51,9 +50,5 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // Checks that `text` is a real calendar date written exactly "YYYY-MM-DD"
 // (nothing around it) and answers its year; InvalidDateTime otherwise.
 [[nodiscard]] RepositoryResult<int> parse_calendar_date(std::string_view text);
-
-// The operating system's clock for the backup writer: whole seconds x 1000 plus
-// the whole milliseconds of the remainder. A clock before 1970 is InvalidArchive.
-[[nodiscard]] Expected<std::int64_t, backup::BackupError> now_unix_ms_system();
 
 }  // namespace tolvane::repository

@@ -175,10 +175,6 @@ TEST(ClockTest, FollowsTheSystemClockUnlessATestFixesIt) {
   EXPECT_EQ(now_unix_ms(), 1709649000000);
   set_now_unix_ms_for_testing(std::nullopt);
   EXPECT_GE(now_unix_ms(), before);
-
-  const auto system = now_unix_ms_system();
-  ASSERT_TRUE(system);
-  EXPECT_GE(*system, before);
 }
 
 }  // namespace
