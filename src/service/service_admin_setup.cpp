@@ -4,9 +4,9 @@
 
 #include "database/connection.h"
 #include "repository/core/settings_store.h"
-#include "repository/core/time.h"
 #include "service/service_admin_credential.h"
 #include "service/service_admin_password.h"
+#include "util/clock.h"
 
 namespace tolvane::service {
 namespace {
@@ -33,7 +33,7 @@ ServiceAdminResult<void> set_password(const std::filesystem::path& database_file
                                       PasswordChange change) {
   auto hash = hash_service_admin_password(password);
   if (!hash) return Unexpected(std::move(hash).error());
-  return store_service_admin_password_hash(database_file, *hash, repository::now_unix_ms(), change);
+  return store_service_admin_password_hash(database_file, *hash, now_unix_ms(), change);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ ServiceAdminResult<void> provision_service_admin(const std::filesystem::path& da
 ServiceAdminResult<void> rotate_service_admin_password(std::string_view current_password, std::string_view new_password,
                                                        const std::filesystem::path& database_file,
                                                        ServiceAdminSessionSlot& slot) {
-  if (!service_admin_session_active(slot, repository::now_unix_ms()))
+  if (!service_admin_session_active(slot, now_unix_ms()))
     return Unexpected(ServiceAdminError(ServiceAdminError::AuthorizationRequired{}));
   if (auto accepted = validate_service_admin_password(new_password); !accepted) return accepted;
   if (auto verified = verify_service_admin_password(database_file, current_password); !verified) return verified;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::backup {
 namespace {
@@ -16,11 +16,11 @@ std::int64_t system_ms() {
 }
 
 TEST(BackupClock, FollowsTheSystemClockWhateverTimeATestFixes) {
-  repository::set_now_unix_ms_for_testing(1709649000000);
+  set_now_unix_ms_for_testing(1709649000000);
   const std::int64_t before = system_ms();
   const auto now = now_unix_ms_system();
   const std::int64_t after = system_ms();
-  repository::set_now_unix_ms_for_testing(std::nullopt);
+  set_now_unix_ms_for_testing(std::nullopt);
   ASSERT_TRUE(now) << now.error().technical_text();
   EXPECT_GE(*now, before);
   EXPECT_LE(*now, after);

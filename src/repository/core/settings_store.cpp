@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "database/connection.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 #include "util/json.h"
 
 namespace tolvane::repository {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "repository/fixtures/migrated_database.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {
