@@ -9,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "database/sign_in_setting.h"
 #include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/permissions.h"
-#include "repository/core/settings_store.h"
 #include "runtime/logging.h"
 #include "service/service_admin_error.h"
 #include "service/service_admin_session.h"
@@ -152,7 +152,7 @@ CommandReply reply_for_answer(repository::OperationAnswer answer) {
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
                                               const runtime::SessionState& session,
                                               std::optional<std::string_view> permission) {
-  if (!repository::sign_in_required(database_file)) return std::nullopt;
+  if (!database::sign_in_required(database_file)) return std::nullopt;
   const auto signed_in = session.current();
   if (!signed_in) return "Please sign in before making changes.";
   if (!permission) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "database/connection.h"
-#include "repository/core/settings_store.h"
+#include "database/sign_in_setting.h"
 #include "service/service_admin_credential.h"
 #include "service/service_admin_password.h"
 #include "util/clock.h"
@@ -40,7 +40,7 @@ ServiceAdminResult<void> set_password(const std::filesystem::path& database_file
 
 ServiceAdminResult<void> check_provisioning_access(const std::filesystem::path& database_file,
                                                    std::optional<std::string_view> signed_in_staff_id) {
-  if (!repository::sign_in_required(database_file)) return {};
+  if (!database::sign_in_required(database_file)) return {};
   const ServiceAdminError refused(ServiceAdminError::OwnerSignInRequired{});
   if (!signed_in_staff_id) return Unexpected(refused);
   auto owner = is_active_owner(database_file, *signed_in_staff_id);
