@@ -35,8 +35,8 @@
 #include "backup/restore_job.h"
 #include "database/connection.h"
 #include "large_shop.h"
-#include "repository/core/time.h"
 #include "runtime/state.h"
+#include "util/clock.h"
 #include "util/sha256.h"
 
 namespace {
@@ -129,8 +129,7 @@ int main(int argc, char** argv) try {
   fs::create_directories(paths.backup_directory);
 
   std::cout << "generating the large shop and its attachments under " << work << "\n";
-  tolvane::bench::generate_large_shop(paths.database_file, tolvane::bench::LargeShopSize{},
-                                      tolvane::repository::now_unix_ms());
+  tolvane::bench::generate_large_shop(paths.database_file, tolvane::bench::LargeShopSize{}, tolvane::now_unix_ms());
   const std::uintmax_t attachment_bytes = write_attachments(paths);
   {
     auto connection = tolvane::database::open_connection(paths.database_file);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "large_shop.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 5) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   tolvane::bench::LargeShopSize size;
   try {
     if (argc == 5) size = {std::stoi(argv[2]), std::stoi(argv[3]), std::stoi(argv[4])};
-    tolvane::bench::generate_large_shop(argv[1], size, tolvane::repository::now_unix_ms());
+    tolvane::bench::generate_large_shop(argv[1], size, tolvane::now_unix_ms());
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 1;

@@ -16,6 +16,7 @@
 #include "database/migrations.h"
 #include "database/sqlite.h"
 #include "repository/core/time.h"
+#include "util/clock.h"
 #include "visit_rows.h"
 
 namespace tolvane::bench {
@@ -429,7 +430,7 @@ std::filesystem::path pristine_large_shop(const char* program) {
   const auto started = std::chrono::steady_clock::now();
   const auto partial = std::filesystem::path(pristine).concat(".part");
   std::filesystem::remove(partial);
-  generate_large_shop(partial, LargeShopSize{}, repository::now_unix_ms());
+  generate_large_shop(partial, LargeShopSize{}, now_unix_ms());
   std::filesystem::rename(partial, pristine);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cerr << fmt::format("Generated in {:.1f} s\n", seconds);

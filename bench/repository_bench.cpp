@@ -45,6 +45,7 @@
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::bench {
 namespace {
@@ -199,7 +200,7 @@ int main(int argc, char** argv) {
   }
 
   static std::vector<BenchOperation> operations = bench_operations();
-  for (BenchOperation& operation : appointment_book_operations(tolvane::repository::now_unix_ms()))
+  for (BenchOperation& operation : appointment_book_operations(tolvane::now_unix_ms()))
     operations.push_back(std::move(operation));
   for (BenchOperation& operation : front_desk_operations(working)) operations.push_back(std::move(operation));
   for (BenchOperation& operation : operations) {

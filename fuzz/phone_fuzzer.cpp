@@ -8,7 +8,7 @@
 
 #include "fuzz_check.h"
 #include "repository/clients/phones.h"
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::fuzz {
 namespace {

@@ -16,10 +16,10 @@
 #include "database/migrations.h"
 #include "fuzz_check.h"
 #include "repository/clients/phones.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
 #include "repository/shop/global_search.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::fuzz {
 namespace {

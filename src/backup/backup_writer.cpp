@@ -13,15 +13,16 @@
 
 #include "backup/archive_verification.h"
 #include "backup/attachment_collection.h"
+#include "backup/backup_clock.h"
 #include "backup/backup_history.h"
 #include "backup/backup_retention.h"
+#include "backup/database_inspection.h"
 #include "backup/digest.h"
 #include "backup/operation_lock.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
 #include "backup/zip_writer.h"
 #include "database/connection.h"
-#include "repository/core/time.h"
 #include "runtime/logging.h"
 #include "util/sha256.h"
 #include "util/text.h"
@@ -51,7 +52,7 @@ struct Snapshot {
 
 // The snapshot's integrity and foreign-key check, the slowest step of a large
 // shop's backup: it runs while the payload is compressed.
-using PendingInspection = std::future<Expected<database::DatabaseInspection, BackupError>>;
+using PendingInspection = std::future<BackupResult<database::DatabaseInspection>>;
 
 BackupResult<void> copy_live_database(const std::filesystem::path& live, const std::filesystem::path& snapshot) {
   auto source = database::open_connection(live);
@@ -132,7 +133,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   if (!attachments) return Unexpected(std::move(attachments).error());
   if (attachments->size() > kMostAttachmentFiles)
     return invalid_archive(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
-  auto created_at = repository::now_unix_ms_system();
+  auto created_at = now_unix_ms_system();
   if (!created_at) return Unexpected(std::move(created_at).error());
 
   auto new_file = create_new_file(paths.backup_directory, ".tmp");
@@ -220,7 +221,7 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
     return Unexpected(std::move(copied).error());
 
   PendingInspection inspection =
-      std::async(std::launch::async, [&] { return database::inspect_database_file(snapshot.file, std::nullopt); });
+      std::async(std::launch::async, [&] { return inspect_backup_database(snapshot.file, std::nullopt); });
   auto created = assemble_and_publish(paths, kind, threads, staging->path(), snapshot, inspection);
   // The check comes first: when it fails, its error is the backup's, whatever
   // else failed while it ran.
@@ -266,7 +267,7 @@ BackupResult<std::filesystem::path> choose_unique_backup_filename(const std::fil
 
 BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& paths, BackupKind kind,
                                                  unsigned compression_threads) {
-  const auto started_at = repository::now_unix_ms_system();
+  const auto started_at = now_unix_ms_system();
   if (!started_at) return Unexpected(started_at.error());
   auto created = write_and_publish(paths, kind, compression_threads);
   if (!created) {

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "repository/core/unicode_text.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
 
 namespace tolvane::backup {
@@ -90,6 +90,6 @@ BackupResult<std::string> validate_portable_relative_path(std::string_view path)
   return std::string(path);
 }
 
-std::string case_folded_name(std::string_view name) { return repository::lower_case(name); }
+std::string case_folded_name(std::string_view name) { return lower_case(name); }
 
 }  // namespace tolvane::backup

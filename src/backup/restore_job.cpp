@@ -5,6 +5,7 @@
 #include "backup/archive_verification.h"
 #include "backup/backup_history.h"
 #include "backup/backup_writer.h"
+#include "backup/database_inspection.h"
 #include "backup/live_data_swap.h"
 #include "backup/operation_lock.h"
 #include "backup/payload_writer.h"
@@ -31,7 +32,7 @@ BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive
                                             const runtime::BackupPaths& paths) {
   auto staged = extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads());
   if (!staged) return Unexpected(std::move(staged).error());
-  auto inspection = database::inspect_database_file(staged->database, manifest.schema_version);
+  auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
   if (!inspection) return Unexpected(std::move(inspection).error());
   if (inspection->application_id != manifest.sqlite_application_id)
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <utility>
 
+#include "database/sign_in_setting.h"
 #include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/permissions.h"
-#include "repository/core/settings_store.h"
-#include "repository/core/time.h"
 #include "runtime/logging.h"
 #include "service/service_admin_error.h"
 #include "service/service_admin_session.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -108,12 +108,10 @@ std::optional<std::string_view> permission_for(std::string_view operation) {
 std::optional<std::string> refusal(const std::string& operation, const std::filesystem::path& database_file,
                                    const runtime::SessionState& session, runtime::ServiceState& service) {
   const bool service_admin_operation = is_service_admin_operation(operation);
-  if (service_admin_operation &&
-      !service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
+  if (service_admin_operation && !service::service_admin_session_active(service.admin_session, now_unix_ms()))
     return service::ServiceAdminError(service::ServiceAdminError::AuthorizationRequired{}).user_sentence();
   // A technician's Service Admin work is not staff work.
-  if (service_admin_operation &&
-      service::service_admin_session_active(service.admin_session, repository::now_unix_ms()))
+  if (service_admin_operation && service::service_admin_session_active(service.admin_session, now_unix_ms()))
     return std::nullopt;
   if (is_read_only_operation(operation)) return std::nullopt;
   return staff_rule_refusal(database_file, session, permission_for(operation));
@@ -154,7 +152,7 @@ CommandReply reply_for_answer(repository::OperationAnswer answer) {
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
                                               const runtime::SessionState& session,
                                               std::optional<std::string_view> permission) {
-  if (!repository::sign_in_required(database_file)) return std::nullopt;
+  if (!database::sign_in_required(database_file)) return std::nullopt;
   const auto signed_in = session.current();
   if (!signed_in) return "Please sign in before making changes.";
   if (!permission) return std::nullopt;

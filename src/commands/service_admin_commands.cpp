@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "repository/core/time.h"
 #include "service/service_admin_credential.h"
 #include "service/service_admin_setup.h"
 #include "service/service_admin_status.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -51,7 +51,7 @@ CommandJob prepare_service_admin_login(const CommandArguments& arguments) {
           service = arguments.service()] {
     if (auto verified = service::verify_service_admin_password(application->database.path, password); !verified)
       return refused(verified.error());
-    service::open_service_admin_session(service->admin_session, repository::now_unix_ms());
+    service::open_service_admin_session(service->admin_session, now_unix_ms());
     return status_reply(*application, *service);
   };
 }

@@ -1,12 +1,12 @@
 #include "commands/service_admin_gate.h"
 
-#include "repository/core/time.h"
 #include "service/service_admin_error.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 
 bool service_admin_active(runtime::ServiceState& service) {
-  return service::service_admin_session_active(service.admin_session, repository::now_unix_ms());
+  return service::service_admin_session_active(service.admin_session, now_unix_ms());
 }
 
 CommandReply service_admin_required() {

@@ -7,6 +7,7 @@
 #include "repository/core/time.h"
 #include "repository/staff/staff_sign_in.h"
 #include "runtime/logging.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -52,7 +53,7 @@ void clear_quick_login_misses(runtime::SessionState& session) {
 }  // namespace
 
 runtime::StaffSession build_staff_session(const repository::Staff& staff) {
-  auto signed_in_at = repository::format_rfc3339_ms(repository::now_unix_ms());
+  auto signed_in_at = repository::format_rfc3339_ms(now_unix_ms());
   return {staff.id, staff.display_name, staff.role, signed_in_at ? std::move(*signed_in_at) : std::string()};
 }
 
@@ -67,12 +68,12 @@ Json staff_session_json(const runtime::StaffSession& session) {
 
 CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
                              runtime::SessionState& session) {
-  if (quick_login_refused(session, repository::now_unix_ms()))
+  if (quick_login_refused(session, now_unix_ms()))
     return CommandReply::failure(std::string(repository::kStaffAccountLocked));
   auto member = repository::quick_login(application.database.path, pin);
   if (!member) return sign_in_failure(member.error());
   if (!*member) {
-    count_quick_login_miss(session, repository::now_unix_ms());
+    count_quick_login_miss(session, now_unix_ms());
     return CommandReply::failure(std::string(repository::kQuickLoginMismatch));
   }
   clear_quick_login_misses(session);

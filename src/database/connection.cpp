@@ -81,41 +81,29 @@ std::optional<std::string> first_foreign_key_violation(Connection& connection) {
   return check.column_text(0);
 }
 
-using backup::BackupError;
-using backup::BackupErrorKind;
-
-BackupError invalid_archive(std::string text) {
-  return BackupError::of(BackupErrorKind::InvalidArchive, std::move(text));
+DatabaseError integrity_check_failed(std::string text, DatabaseError::IntegrityCheck check) {
+  return DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(text), check});
 }
 
-Expected<DatabaseInspection, BackupError> inspect_open_database(Connection& connection,
-                                                                std::optional<std::int64_t> expected_schema) {
+DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
+                                                         std::optional<std::int64_t> expected_schema) {
   connection.exec("PRAGMA foreign_keys = ON");
   const std::int64_t application_id = connection.query_int64("PRAGMA application_id");
   if (application_id != kApplicationId) {
-    return Unexpected(
-        invalid_archive("database application id is " + std::to_string(application_id) + ", expected 1414483030"));
+    return Unexpected(DatabaseError(DatabaseError::ForeignApplicationDatabase{application_id}));
   }
   const std::int64_t schema_version = connection.query_int64("PRAGMA user_version");
-  if (schema_version < 1) {
-    return Unexpected(invalid_archive("database schema version is missing"));
-  }
+  if (schema_version < 1) return Unexpected(DatabaseError(DatabaseError::MissingSchemaVersion{}));
   if (schema_version > kNewestSchemaVersion) {
-    return Unexpected(BackupError::unsupported_schema_version(schema_version, kNewestSchemaVersion));
+    return Unexpected(DatabaseError(DatabaseError::SchemaTooNew{schema_version, kNewestSchemaVersion}));
   }
   if (expected_schema && *expected_schema != schema_version) {
-    return Unexpected(invalid_archive("manifest declares schema " + std::to_string(*expected_schema) +
-                                      ", but its database is schema " + std::to_string(schema_version)));
+    return Unexpected(DatabaseError(DatabaseError::UnexpectedSchemaVersion{schema_version, *expected_schema}));
   }
-  Statement integrity = connection.prepare("PRAGMA integrity_check");
-  while (integrity.step()) {
-    if (std::string row = integrity.column_text(0); row != "ok") {
-      return Unexpected(invalid_archive("SQLite integrity check failed: " + row));
-    }
+  if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
+    return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
   }
-  if (auto violation = first_foreign_key_violation(connection)) {
-    return Unexpected(invalid_archive("SQLite foreign-key check failed: " + *violation));
-  }
+  if (auto checked = check_foreign_keys(connection); !checked) return Unexpected(std::move(checked).error());
   return DatabaseInspection{schema_version, application_id};
 }
 
@@ -140,7 +128,7 @@ DatabaseResult<Connection> open_connection(const std::filesystem::path& path) {
 DatabaseResult<void> check_foreign_keys(Connection& connection) {
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
     if (auto violation = first_foreign_key_violation(connection)) {
-      return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(*violation)}));
+      return Unexpected(integrity_check_failed(std::move(*violation), DatabaseError::IntegrityCheck::foreign_keys));
     }
     return {};
   });
@@ -151,13 +139,13 @@ DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path
   // new, empty and perfectly healthy database at a path whose file was lost.
   std::error_code status_error;
   if (!std::filesystem::exists(path, status_error) && !status_error) {
-    return Unexpected(
-        DatabaseError(DatabaseError::IntegrityCheckFailed{"database file is missing: " + path_text(path)}));
+    return Unexpected(integrity_check_failed("database file is missing: " + path_text(path),
+                                             DatabaseError::IntegrityCheck::contents));
   }
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
     Connection connection = open_configured(path, false);
     if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
-      return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(first_row)}));
+      return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
     }
     return check_foreign_keys(connection);
   });
@@ -171,14 +159,12 @@ Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
   }
 }
 
-Expected<DatabaseInspection, backup::BackupError> inspect_database_file(const std::filesystem::path& path,
-                                                                        std::optional<std::int64_t> expected_schema) {
-  try {
+DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::path& path,
+                                                         std::optional<std::int64_t> expected_schema) {
+  return returning_sqlite_errors([&]() -> DatabaseResult<DatabaseInspection> {
     Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     return inspect_open_database(connection, expected_schema);
-  } catch (const SqliteError& error) {
-    return Unexpected(BackupError::of(BackupErrorKind::Sqlite, error.what()));
-  }
+  });
 }
 
 }  // namespace tolvane::database

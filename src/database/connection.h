@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "backup/backup_error.h"
 #include "database/database_error.h"
 #include "database/sqlite.h"
 #include "util/expected.h"
@@ -36,8 +35,9 @@ namespace tolvane::database {
 // SqliteError.
 [[nodiscard]] Connection open_plain_connection(const std::filesystem::path& path, int flags);
 
-// The first foreign-key violation as IntegrityCheckFailed with the text
-// "{table} row {rowid} references {parent}"; no violation is success.
+// The first foreign-key violation as IntegrityCheckFailed (check foreign_keys)
+// with the text "{table} row {rowid} references {parent}"; no violation is
+// success.
 [[nodiscard]] DatabaseResult<void> check_foreign_keys(Connection& connection);
 
 // Runs SQLite's integrity check and then check_foreign_keys on an existing
@@ -55,11 +55,13 @@ struct DatabaseInspection {
 };
 
 // Inspects the database file of a backup snapshot or a staged restore without
-// changing or creating anything: its application id must be Tolvane's, its
-// schema version 1 to kNewestSchemaVersion (and `expected_schema` when given),
-// and it must pass the integrity and foreign-key checks. Failures are the
-// backup error kinds Sqlite, InvalidArchive and UnsupportedSchemaVersion.
-[[nodiscard]] Expected<DatabaseInspection, backup::BackupError> inspect_database_file(
-    const std::filesystem::path& path, std::optional<std::int64_t> expected_schema);
+// changing or creating anything, stopping at the first fault: an application
+// id other than Tolvane's is ForeignApplicationDatabase; a schema version of
+// 0 is MissingSchemaVersion, one beyond kNewestSchemaVersion SchemaTooNew, one
+// other than `expected_schema` (when given) UnexpectedSchemaVersion; then the
+// first row of SQLite's integrity check and the first foreign-key violation
+// are IntegrityCheckFailed. A file SQLite cannot open or read is Sqlite.
+[[nodiscard]] DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::path& path,
+                                                                       std::optional<std::int64_t> expected_schema);
 
 }  // namespace tolvane::database

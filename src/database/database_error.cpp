@@ -25,6 +25,12 @@ struct TechnicalText {
     return fmt::format("this database was created by a newer Tolvane version (schema {}, supported {})", e.found,
                        e.supported);
   }
+  std::string operator()(const DatabaseError::MissingSchemaVersion&) const {
+    return "the Tolvane database has no schema version";
+  }
+  std::string operator()(const DatabaseError::UnexpectedSchemaVersion& e) const {
+    return fmt::format("the database is schema {}, but schema {} was expected", e.found, e.expected);
+  }
   std::string operator()(const DatabaseError::MigrationChecksumMismatch& e) const {
     return fmt::format("database migration {} ({}) no longer matches its recorded checksum", e.version, e.name);
   }

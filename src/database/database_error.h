@@ -41,6 +41,13 @@ class DatabaseError : public util::VariantAccess<DatabaseError> {
     std::int64_t found;
     std::int64_t supported;
   };
+  // A Tolvane database without a schema version (user_version 0).
+  struct MissingSchemaVersion {};
+  // A schema version other than the one the caller expected.
+  struct UnexpectedSchemaVersion {
+    std::int64_t found;
+    std::int64_t expected;
+  };
   struct MigrationChecksumMismatch {
     std::int64_t version;
     std::string name;
@@ -48,16 +55,20 @@ class DatabaseError : public util::VariantAccess<DatabaseError> {
   struct InvalidMigrationHistory {
     std::string text;
   };
+  // Which check found a fault: the foreign-key check, or any other look at
+  // the contents (SQLite's integrity check, a missing file or row).
+  enum class IntegrityCheck { contents, foreign_keys };
   struct IntegrityCheckFailed {
     std::string text;
+    IntegrityCheck check = IntegrityCheck::contents;
   };
   struct InvalidSearchQuery {
     std::string text;
   };
 
-  using Variant =
-      std::variant<CreateDataDirectory, DatabasePathIsDirectory, ForeignApplicationDatabase, Sqlite, SchemaTooNew,
-                   MigrationChecksumMismatch, InvalidMigrationHistory, IntegrityCheckFailed, InvalidSearchQuery>;
+  using Variant = std::variant<CreateDataDirectory, DatabasePathIsDirectory, ForeignApplicationDatabase, Sqlite,
+                               SchemaTooNew, MissingSchemaVersion, UnexpectedSchemaVersion, MigrationChecksumMismatch,
+                               InvalidMigrationHistory, IntegrityCheckFailed, InvalidSearchQuery>;
 
   // Implicit on purpose, so that a variant or a SQLite error is returned as is:
   //   return Unexpected(DatabaseError(DatabaseError::SchemaTooNew{6, 5}));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -13,7 +13,7 @@ std::optional<std::string> stored_secret(SecretKind kind) {
   auto entry = credential_entry(kind);
   if (!entry) return std::nullopt;
   auto stored = entry->read();
-  if (!stored || !*stored || repository::trim_white_space(**stored).empty()) return std::nullopt;
+  if (!stored || !*stored || trim_white_space(**stored).empty()) return std::nullopt;
   return std::move(**stored);
 }
 

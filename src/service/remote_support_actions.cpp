@@ -1,10 +1,10 @@
 #include "service/remote_support_actions.h"
 
-#include "repository/core/time.h"
 #include "runtime/logging.h"
 #include "service/remote_support_client.h"
 #include "service/remote_support_store.h"
 #include "service/support_password.h"
+#include "util/clock.h"
 
 namespace tolvane::service {
 namespace {
@@ -43,7 +43,7 @@ RemoteSupportResult<void> save_remote_support_server(const std::filesystem::path
                                                      const ServerConfig& sent) {
   const ServerConfig config = trimmed_server_config(sent);
   if (auto valid = validate_server_config(config); !valid) return valid;
-  if (auto saved = save_remote_support_config(database_file, config, repository::now_unix_ms()); !saved)
+  if (auto saved = save_remote_support_config(database_file, config, now_unix_ms()); !saved)
     return Unexpected(RemoteSupportError(saved.error()));
   if (auto applied = apply_remote_support_server_config(database_file); !applied)
     runtime::log_for("tolvane_lib::commands::service")
@@ -60,7 +60,7 @@ RemoteSupportResult<std::string> enable_unattended_access(const std::filesystem:
     return Unexpected(std::move(ran).error());
   if (auto stored = secret_store.set(kUnattended, password); !stored)
     return Unexpected(RemoteSupportError(stored.error()));
-  if (auto recorded = record_unattended_access(database_file, true, repository::now_unix_ms()); !recorded)
+  if (auto recorded = record_unattended_access(database_file, true, now_unix_ms()); !recorded)
     return Unexpected(RemoteSupportError(recorded.error()));
   return password;
 }
@@ -70,7 +70,7 @@ RemoteSupportResult<void> disable_unattended_access(const std::filesystem::path&
   // Access goes off at the client first, whatever the store and the database say afterwards.
   if (auto client = locate_remote_support_client()) (void)run_remote_support_client(*client, client_password_args(""));
   if (auto removed = secret_store.remove(kUnattended); !removed) return Unexpected(RemoteSupportError(removed.error()));
-  if (auto recorded = record_unattended_access(database_file, false, repository::now_unix_ms()); !recorded)
+  if (auto recorded = record_unattended_access(database_file, false, now_unix_ms()); !recorded)
     return Unexpected(RemoteSupportError(recorded.error()));
   return {};
 }

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "platform/child_process.h"
-#include "repository/core/validators.h"
 #include "util/files.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -15,14 +15,14 @@ constexpr std::size_t kDeviceIdLongest = 16;
 
 // The device ID when `line`'s last word is one.
 std::optional<std::string> device_id_ending(std::string_view line) {
-  const std::string_view trimmed = repository::trim_white_space(line);
+  const std::string_view trimmed = trim_white_space(line);
   const std::size_t last_non_digit = trimmed.find_last_not_of("0123456789");
   const std::size_t start = last_non_digit == std::string_view::npos ? 0 : last_non_digit + 1;
   const std::string_view digits = trimmed.substr(start);
   if (digits.size() < kDeviceIdShortest || digits.size() > kDeviceIdLongest) return std::nullopt;
   // The digits are the whole last word only when white space precedes them.
   const std::string_view before = trimmed.substr(0, start);
-  if (!before.empty() && repository::trim_white_space(before).size() == before.size()) return std::nullopt;
+  if (!before.empty() && trim_white_space(before).size() == before.size()) return std::nullopt;
   return std::string(digits);
 }
 
@@ -63,7 +63,7 @@ RemoteSupportResult<std::string> run_remote_support_client(const std::filesystem
   }
   if (!ran->succeeded()) {
     const std::string_view error =
-        is_well_formed_utf8(ran->standard_error) ? repository::trim_white_space(ran->standard_error) : "";
+        is_well_formed_utf8(ran->standard_error) ? trim_white_space(ran->standard_error) : "";
     return Unexpected(
         RemoteSupportError::command(error.empty() ? "the command reported a failure" : std::string(error)));
   }

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "platform/child_process.h"
-#include "repository/core/validators.h"
 #include "service/remote_support_actions.h"
 #include "util/files.h"
 #include "util/text.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -105,8 +105,8 @@ RemoteSupportResult<std::string> run_remote_support_installer(const std::filesys
   if (!powershell) return Unexpected(RemoteSupportError::command(std::system_category().message(ENOENT)));
   auto ran = platform::run_child_process(*powershell, installer_powershell_args(script, *config), std::nullopt);
   if (!ran) return Unexpected(RemoteSupportError::command(std::move(ran.error().text)));
-  if (ran->succeeded()) return std::string(repository::trim_white_space(lossy_utf8(ran->standard_output)));
-  std::string error(repository::trim_white_space(lossy_utf8(ran->standard_error)));
+  if (ran->succeeded()) return std::string(trim_white_space(lossy_utf8(ran->standard_output)));
+  std::string error(trim_white_space(lossy_utf8(ran->standard_error)));
   return Unexpected(
       RemoteSupportError::command(error.empty() ? "the installer was cancelled or could not run" : std::move(error)));
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -60,14 +60,13 @@ bool is_port(std::string_view text) {
 }  // namespace
 
 ServerConfig trimmed_server_config(const ServerConfig& config) {
-  return ServerConfig{std::string(repository::trim_white_space(config.id_server)),
-                      std::string(repository::trim_white_space(config.relay_server)),
-                      std::string(repository::trim_white_space(config.server_key))};
+  return ServerConfig{std::string(trim_white_space(config.id_server)),
+                      std::string(trim_white_space(config.relay_server)),
+                      std::string(trim_white_space(config.server_key))};
 }
 
 bool remote_support_server_configured(const ServerConfig& config) {
-  return !repository::trim_white_space(config.id_server).empty() &&
-         !repository::trim_white_space(config.server_key).empty();
+  return !trim_white_space(config.id_server).empty() && !trim_white_space(config.server_key).empty();
 }
 
 bool is_server_address(std::string_view text) {

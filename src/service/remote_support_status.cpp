@@ -3,11 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "repository/core/time.h"
-#include "repository/core/validators.h"
 #include "service/remote_support_client.h"
 #include "service/remote_support_store.h"
+#include "util/clock.h"
+#include "util/rfc3339.h"
 #include "util/text.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -70,7 +71,7 @@ RemoteSupportResult<RemoteSupportStatus> refresh_remote_support_status(const std
   // A changed detail sentence alone is not worth a write.
   if (found.device_id != record->device_id || found.state != stored_remote_support_state(record->last_status)) {
     auto stored = record_remote_support_state(database_file, remote_support_state_text(found.state), found.detail,
-                                              found.device_id, repository::now_unix_ms());
+                                              found.device_id, now_unix_ms());
     if (!stored) return Unexpected(RemoteSupportError(stored.error()));
   }
 
@@ -81,13 +82,12 @@ RemoteSupportResult<RemoteSupportStatus> refresh_remote_support_status(const std
   status.server_configured = remote_support_server_configured(*config);
   status.id_server = std::move(config->id_server);
   status.relay_server = std::move(config->relay_server);
-  status.server_key_present = !repository::trim_white_space(config->server_key).empty();
+  status.server_key_present = !trim_white_space(config->server_key).empty();
   status.unattended_enabled = record->unattended_enabled;
   status.unattended_password_set =
       record->unattended_password_set && secret_store.has(SecretKind::unattended_remote_support_password);
   // An instant that cannot be written is left out.
-  if (auto rotated_at = repository::format_optional_rfc3339_ms(record->unattended_rotated_at))
-    status.unattended_rotated_at = std::move(*rotated_at);
+  status.unattended_rotated_at = format_rfc3339_ms_or_none(record->unattended_rotated_at);
   if (client) status.client_path = path_text(*client);
   return status;
 }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "repository/core/validators.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -47,7 +47,7 @@ std::string_view environment_fallback(SecretKind kind) {
 std::optional<std::string> secret_from_environment(SecretKind kind) {
   const char* value = std::getenv(std::string(environment_fallback(kind)).c_str());
   if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
-  const std::string_view trimmed = repository::trim_white_space(value);
+  const std::string_view trimmed = trim_white_space(value);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -67,7 +67,7 @@ std::string credential_store_user_message(const SecretStoreError& error) {
 
 bool SecretStore::has(SecretKind kind) const {
   const auto secret = get(kind);
-  return secret && !repository::trim_white_space(*secret).empty();
+  return secret && !trim_white_space(*secret).empty();
 }
 
 bool install_process_secret_store(std::shared_ptr<SecretStore> store) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "repository/core/time.h"
-#include "repository/core/validators.h"
 #include "service/single_row_table.h"
+#include "util/clock.h"
 #include "util/password_hash.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -74,7 +74,7 @@ std::int64_t service_admin_lock_minutes(std::optional<std::int64_t> locked_until
 
 ServiceAdminResult<void> verify_service_admin_password(const std::filesystem::path& database_file,
                                                        std::string_view password) {
-  const std::int64_t now_ms = repository::now_unix_ms();
+  const std::int64_t now_ms = now_unix_ms();
   auto state = read_service_admin_credential_status(database_file);
   if (!state) return Unexpected(ServiceAdminError(state.error()));
   if (!state->provisioned) return Unexpected(ServiceAdminError(ServiceAdminError::NotProvisioned{}));
@@ -83,7 +83,7 @@ ServiceAdminResult<void> verify_service_admin_password(const std::filesystem::pa
 
   auto stored = read_password_hash(database_file);
   if (!stored) return Unexpected(ServiceAdminError(stored.error()));
-  auto matches = verify_secret_phc(*stored, repository::trim_white_space(password));
+  auto matches = verify_secret_phc(*stored, trim_white_space(password));
   if (!matches) return Unexpected(ServiceAdminError(ServiceAdminError::Credential{std::move(matches).error()}));
   if (!*matches) return count_failure(database_file, *state, now_ms);
 

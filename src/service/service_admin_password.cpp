@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
 #include "util/password_hash.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::service {
 namespace {
@@ -30,8 +30,8 @@ ServiceAdminError rejected(std::string sentence) {
 }  // namespace
 
 ServiceAdminResult<void> validate_service_admin_password(std::string_view password) {
-  const std::string_view trimmed = repository::trim_white_space(password);
-  if (repository::character_count(trimmed) < kServiceAdminPasswordMinimumLength)
+  const std::string_view trimmed = trim_white_space(password);
+  if (character_count(trimmed) < kServiceAdminPasswordMinimumLength)
     return Unexpected(rejected(
         fmt::format("A Service Admin password must be at least {} characters.", kServiceAdminPasswordMinimumLength)));
   if (distinct_characters(trimmed) < kServiceAdminPasswordMinimumDistinct)
@@ -40,7 +40,7 @@ ServiceAdminResult<void> validate_service_admin_password(std::string_view passwo
 }
 
 ServiceAdminResult<std::string> hash_service_admin_password(std::string_view password) {
-  auto hashed = hash_secret_phc(repository::trim_white_space(password));
+  auto hashed = hash_secret_phc(trim_white_space(password));
   if (!hashed) return Unexpected(ServiceAdminError(ServiceAdminError::Credential{std::move(hashed).error()}));
   return std::move(*hashed);
 }

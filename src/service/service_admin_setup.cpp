@@ -3,10 +3,10 @@
 #include <string>
 
 #include "database/connection.h"
-#include "repository/core/settings_store.h"
-#include "repository/core/time.h"
+#include "database/sign_in_setting.h"
 #include "service/service_admin_credential.h"
 #include "service/service_admin_password.h"
+#include "util/clock.h"
 
 namespace tolvane::service {
 namespace {
@@ -33,14 +33,14 @@ ServiceAdminResult<void> set_password(const std::filesystem::path& database_file
                                       PasswordChange change) {
   auto hash = hash_service_admin_password(password);
   if (!hash) return Unexpected(std::move(hash).error());
-  return store_service_admin_password_hash(database_file, *hash, repository::now_unix_ms(), change);
+  return store_service_admin_password_hash(database_file, *hash, now_unix_ms(), change);
 }
 
 }  // namespace
 
 ServiceAdminResult<void> check_provisioning_access(const std::filesystem::path& database_file,
                                                    std::optional<std::string_view> signed_in_staff_id) {
-  if (!repository::sign_in_required(database_file)) return {};
+  if (!database::sign_in_required(database_file)) return {};
   const ServiceAdminError refused(ServiceAdminError::OwnerSignInRequired{});
   if (!signed_in_staff_id) return Unexpected(refused);
   auto owner = is_active_owner(database_file, *signed_in_staff_id);
@@ -62,7 +62,7 @@ ServiceAdminResult<void> provision_service_admin(const std::filesystem::path& da
 ServiceAdminResult<void> rotate_service_admin_password(std::string_view current_password, std::string_view new_password,
                                                        const std::filesystem::path& database_file,
                                                        ServiceAdminSessionSlot& slot) {
-  if (!service_admin_session_active(slot, repository::now_unix_ms()))
+  if (!service_admin_session_active(slot, now_unix_ms()))
     return Unexpected(ServiceAdminError(ServiceAdminError::AuthorizationRequired{}));
   if (auto accepted = validate_service_admin_password(new_password); !accepted) return accepted;
   if (auto verified = verify_service_admin_password(database_file, current_password); !verified) return verified;

@@ -1,24 +1,14 @@
 #include "service/service_admin_status.h"
 
-#include "repository/core/time.h"
 #include "service/service_admin_credential.h"
+#include "util/clock.h"
+#include "util/rfc3339.h"
 
 namespace tolvane::service {
-namespace {
-
-// The instant as RFC 3339 text, or none when it cannot be written.
-std::optional<std::string> instant_text(std::optional<std::int64_t> unix_ms) {
-  if (!unix_ms) return std::nullopt;
-  auto text = repository::format_rfc3339_ms(*unix_ms);
-  if (!text) return std::nullopt;
-  return std::move(*text);
-}
-
-}  // namespace
 
 ServiceAdminResult<ServiceAdminStatus> build_service_admin_status(const std::filesystem::path& database_file,
                                                                   ServiceAdminSessionSlot& slot) {
-  const std::int64_t now_ms = repository::now_unix_ms();
+  const std::int64_t now_ms = now_unix_ms();
   auto state = read_service_admin_credential_status(database_file);
   if (!state) return Unexpected(ServiceAdminError(state.error()));
 
@@ -30,9 +20,9 @@ ServiceAdminResult<ServiceAdminStatus> build_service_admin_status(const std::fil
   status.authenticated = service_admin_session_active(slot, now_ms);
   if (status.authenticated) {
     const auto last_activity = service_admin_last_activity(slot);
-    if (last_activity) status.session_expires_at = instant_text(*last_activity + kServiceAdminIdleLimitMs);
+    if (last_activity) status.session_expires_at = format_rfc3339_ms_or_none(*last_activity + kServiceAdminIdleLimitMs);
   }
-  status.last_authenticated_at = instant_text(state->last_authenticated_at);
+  status.last_authenticated_at = format_rfc3339_ms_or_none(state->last_authenticated_at);
   return status;
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 namespace tolvane::service {
 
 database::DatabaseError missing_single_row(std::string_view table) {
@@ -9,11 +11,9 @@ database::DatabaseError missing_single_row(std::string_view table) {
       database::DatabaseError::IntegrityCheckFailed{fmt::format("the {} row is missing", table)});
 }
 
-database::DatabaseError database_failure(const repository::RepositoryError& error) {
-  if (const auto* failed = error.get_if<repository::RepositoryError::Database>()) return failed->error;
-  if (const auto* failed = error.get_if<repository::RepositoryError::Sqlite>()) return failed->error;
+database::DatabaseError restore_in_progress() {
   return database::DatabaseError(
-      database::DatabaseError::IntegrityCheckFailed{repository::repository_error_display(error)});
+      database::DatabaseError::IntegrityCheckFailed{std::string(database::kRestoreInProgressSentence)});
 }
 
 }  // namespace tolvane::service

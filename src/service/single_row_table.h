@@ -2,7 +2,8 @@
 // Reading and changing the single row (id 1) of the technician tables,
 // `service_admin_credential` and `remote_support_config`, each on a
 // connection of its own. Every failure, the missing row included, is a
-// DatabaseError; each change is one BEGIN IMMEDIATE transaction.
+// DatabaseError; each change is one BEGIN IMMEDIATE transaction, made with a
+// pass of the live data gate like every change of the shop's data.
 //
 //   auto state = read_single_row(database_file, "remote_support_config",
 //                                "SELECT last_status FROM remote_support_config WHERE id = 1",
@@ -18,15 +19,17 @@
 
 #include "database/connection.h"
 #include "database/database_error.h"
-#include "repository/core/repository_connection.h"
+#include "database/live_data_change.h"
+#include "database/sqlite.h"
 
 namespace tolvane::service {
 
 // IntegrityCheckFailed "the {table} row is missing".
 [[nodiscard]] database::DatabaseError missing_single_row(std::string_view table);
 
-// The database's own error inside a failure of the repository's transaction helper.
-[[nodiscard]] database::DatabaseError database_failure(const repository::RepositoryError& error);
+// IntegrityCheckFailed with kRestoreInProgressSentence: a change that waited
+// in vain while a restore replaced the data.
+[[nodiscard]] database::DatabaseError restore_in_progress();
 
 // Runs `query` and answers `read(row)` for its first row.
 template <typename Read>
@@ -44,19 +47,25 @@ template <typename Read>
 }
 
 // Runs `statement`, bound by `bind`, in its own transaction; the number of
-// rows it changed.
+// rows it changed. A failed BEGIN, statement or COMMIT rolls back and is Sqlite.
 template <typename Bind>
 [[nodiscard]] database::DatabaseResult<std::int64_t> update_single_row_counting(
     const std::filesystem::path& database_file, std::string_view statement, Bind&& bind) {
-  auto changed = repository::write_in_transaction(
-      database_file, [&](database::Connection& connection) -> repository::RepositoryResult<std::int64_t> {
-        auto update = connection.prepare(statement);
-        bind(update);
-        update.run();
-        return connection.changes();
-      });
-  if (!changed) return Unexpected(database_failure(changed.error()));
-  return *changed;
+  auto pass = database::enter_live_data_change(database_file);
+  if (!pass) return Unexpected(restore_in_progress());
+  auto connection = database::open_connection(database_file);
+  if (!connection) return Unexpected(std::move(connection).error());
+  return database::returning_sqlite_errors([&]() -> database::DatabaseResult<std::int64_t> {
+    database::Transaction transaction(*connection);
+    {
+      auto update = connection->prepare(statement);
+      bind(update);
+      update.run();
+    }
+    const std::int64_t changed = connection->changes();
+    transaction.commit();
+    return changed;
+  });
 }
 
 // The same for a statement that must change the row: none changed is the missing row.

@@ -4,11 +4,11 @@
 
 #include "commands/service_commands_fixture.h"
 #include "database/connection.h"
-#include "repository/core/time.h"
 #include "repository/messaging/twilio_stand_in.h"
 #include "service/service_admin_session.h"
 #include "support/private_keyring.h"
 #include "support/scoped_environment.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -45,7 +45,7 @@ class MessagingCommandsOnKeyring : public testing::ServiceCommandsTest {
 };
 
 TEST_F(MessagingCommandsOnKeyring, TheStoredTokenReachesTwilioInTheRequestAndNowhereElse) {
-  service::open_service_admin_session(service().admin_session, repository::now_unix_ms());
+  service::open_service_admin_session(service().admin_session, now_unix_ms());
   ASSERT_EQ(invoke("messaging_set_auth_token", {{"token", std::string(" ") + kToken + " "}}).value, nullptr);
   const Json status =
       repository("saveTwilioConfiguration",

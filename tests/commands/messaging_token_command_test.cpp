@@ -5,9 +5,9 @@
 #include "commands/service_commands_fixture.h"
 #include "database/connection.h"
 #include "platform/keyring_entry.h"
-#include "repository/core/time.h"
 #include "support/private_keyring.h"
 #include "support/scoped_environment.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -27,9 +27,7 @@ class MessagingTokenOnKeyring : public testing::ServiceCommandsTest {
   }
 
   service::SecretStore& store() { return *service().secret_store; }
-  void sign_in_service_admin() {
-    service::open_service_admin_session(service().admin_session, repository::now_unix_ms());
-  }
+  void sign_in_service_admin() { service::open_service_admin_session(service().admin_session, now_unix_ms()); }
 
   tolvane::testing::ScopedEnvironment variable_{"TOLVANE_TWILIO_AUTH_TOKEN", std::nullopt};
 };
@@ -64,7 +62,7 @@ TEST_F(MessagingTokenOnKeyring, AServiceAdminStoresTheTrimmedTokenAndABlankOneCl
 using MessagingTokenWithoutKeyring = testing::ServiceCommandsTest;
 
 TEST_F(MessagingTokenWithoutKeyring, AnswersThatThereIsNoUnlockedStore) {
-  service::open_service_admin_session(service().admin_session, repository::now_unix_ms());
+  service::open_service_admin_session(service().admin_session, now_unix_ms());
   EXPECT_EQ(refusal("messaging_set_auth_token", {{"token", "twilio-new-4417"}}),
             "This computer has no unlocked credential store, so Tolvane cannot save that securely. Sign in to the "
             "desktop session and try again.");

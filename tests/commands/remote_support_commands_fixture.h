@@ -9,10 +9,10 @@
 
 #include "commands/service_commands_fixture.h"
 #include "database/connection.h"
-#include "repository/core/time.h"
 #include "service/remote_support_environment.h"
 #include "service/service_admin_session.h"
 #include "support/scoped_environment.h"
+#include "util/clock.h"
 
 namespace tolvane::commands::testing {
 
@@ -21,9 +21,7 @@ inline constexpr const char* kSignInSentence = "Sign in to Service Admin to use 
 
 class RemoteSupportCommandsTest : public ServiceCommandsTest {
  protected:
-  void sign_in_service_admin() {
-    service::open_service_admin_session(service().admin_session, repository::now_unix_ms());
-  }
+  void sign_in_service_admin() { service::open_service_admin_session(service().admin_session, now_unix_ms()); }
 
   // The client answers --get-id with `device_id` and every other run with success.
   void client_reports(std::string_view device_id) {

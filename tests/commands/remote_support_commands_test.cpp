@@ -7,6 +7,7 @@
 #include "service/support_password.h"
 #include "support/json_keys.h"
 #include "support/private_keyring.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessIsTurnedOnRevealedAndTurn
   sign_in_service_admin();
   store_settings("support.example.com", "", kServerKey);
   client_reports("123456789");
-  repository::set_now_unix_ms_for_testing(1'700'000'000'000);
+  set_now_unix_ms_for_testing(1'700'000'000'000);
 
   const CommandReply enabled = invoke("remote_support_enable_unattended");
   ASSERT_TRUE(enabled.ok) << enabled.value.dump();
@@ -246,7 +247,7 @@ TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessIsTurnedOnRevealedAndTurn
   EXPECT_NE(replaced, password);
   EXPECT_EQ(keyring_item(), replaced);
 
-  repository::set_now_unix_ms_for_testing(1'700'000'060'000);
+  set_now_unix_ms_for_testing(1'700'000'060'000);
   const CommandReply disabled = invoke("remote_support_disable_unattended");
   ASSERT_TRUE(disabled.ok) << disabled.value.dump();
   EXPECT_EQ(client_.runs().at(3), "[--password][]");
@@ -258,7 +259,7 @@ TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessIsTurnedOnRevealedAndTurn
   EXPECT_EQ(disabled.value["unattendedPasswordSet"], false);
   EXPECT_EQ(refusal("remote_support_reveal_unattended"),
             "Remote Support has not been pointed at the Tolvane support server yet.");
-  repository::set_now_unix_ms_for_testing(std::nullopt);
+  set_now_unix_ms_for_testing(std::nullopt);
 
   // Neither password reaches the log or the database.
   for (const std::string& secret : {password, replaced}) {

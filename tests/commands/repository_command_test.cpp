@@ -8,9 +8,9 @@
 
 #include "commands/started_application.h"
 #include "database/connection.h"
-#include "repository/core/time.h"
 #include "runtime/logging.h"
 #include "service/service_admin_session.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -79,7 +79,7 @@ class RepositoryCommandTest : public testing::StartedApplication {
   }
 
   void start_service_admin(std::int64_t idle_ms) {
-    service::open_service_admin_session(state_.service()->admin_session, repository::now_unix_ms() - idle_ms);
+    service::open_service_admin_session(state_.service()->admin_session, now_unix_ms() - idle_ms);
   }
 
   CommandReply run(const std::string& operation, Json args = Json::array()) {
@@ -225,7 +225,7 @@ TEST_F(RepositoryCommandTest, AServiceAdminSessionExpiresAfterTwentyIdleMinutesA
   EXPECT_EQ(outcome("getMessagingStatus"), kDispatched);
   const auto renewed = service::service_admin_last_activity(state_.service()->admin_session);
   ASSERT_TRUE(renewed);
-  EXPECT_GT(*renewed, repository::now_unix_ms() - 60'000);
+  EXPECT_GT(*renewed, now_unix_ms() - 60'000);
 
   start_service_admin(1'200'001);
   EXPECT_EQ(outcome("saveTwilioConfiguration"), kServiceAdmin);

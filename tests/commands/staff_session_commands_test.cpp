@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "commands/started_application.h"
-#include "repository/core/time.h"
 #include "repository/staff/staff_sign_in.h"
 #include "runtime/logging.h"
 #include "support/json_keys.h"
+#include "util/clock.h"
 
 namespace tolvane::commands {
 namespace {
@@ -24,11 +24,11 @@ class StaffSessionCommandsTest : public testing::StartedApplication {
  protected:
   void SetUp() override {
     StartedApplication::SetUp();
-    repository::set_now_unix_ms_for_testing(kNow);
+    set_now_unix_ms_for_testing(kNow);
     olga_ = add_member("Olga", "owner_admin");
     mia_ = add_member("Mia", "groomer");
   }
-  void TearDown() override { repository::set_now_unix_ms_for_testing(std::nullopt); }
+  void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
 
   // The answer's value: the session, null, or the sentence.
   Json quick(std::string_view pin) { return invoke("quick_login", {{"pin", pin}}).value; }
@@ -85,11 +85,11 @@ TEST_F(StaffSessionCommandsTest, QuickLoginPausesAfterFiveMissesInARow) {
   EXPECT_EQ(signed_in(), "");
 
   // Like a member's lock, the pause ends by itself and returns with the next miss.
-  repository::set_now_unix_ms_for_testing(kNow + repository::kStaffLockMs);
+  set_now_unix_ms_for_testing(kNow + repository::kStaffLockMs);
   EXPECT_EQ(quick("9999"), kQuickMismatch);
   EXPECT_EQ(quick("2222"), kLocked);
 
-  repository::set_now_unix_ms_for_testing(kNow + 2 * repository::kStaffLockMs);
+  set_now_unix_ms_for_testing(kNow + 2 * repository::kStaffLockMs);
   EXPECT_TRUE(invoke("quick_login", {{"pin", "2222"}}).ok);
   for (int miss = 1; miss <= 4; ++miss) EXPECT_EQ(quick("9999"), kQuickMismatch) << miss;
   EXPECT_TRUE(invoke("quick_login", {{"pin", "2222"}}).ok);  // four misses do not pause it

@@ -12,36 +12,13 @@
 namespace tolvane::database {
 namespace {
 
-using backup::BackupErrorKind;
 using testing::connect;
+using testing::first_integrity_row;
+using testing::insert_orphan_pet;
 using testing::migrated_connection;
 using testing::query_text;
 using testing::TemporaryDirectory;
-
-// A pet whose client does not exist, written past the foreign-key check.
-void insert_orphan_pet(Connection& connection) {
-  connection.exec("PRAGMA foreign_keys = OFF");
-  connection.exec("INSERT INTO pets (id, client_id, name) VALUES (12, 99, 'Biscuit')");
-  connection.exec("PRAGMA foreign_keys = ON");
-}
-
-// A Tolvane-looking file whose index disagrees with its table: SQLite's
-// integrity check reports several rows about it.
-void write_corrupt_database(const std::filesystem::path& path) {
-  Connection connection = connect(path);
-  connection.exec(
-      "CREATE TABLE t (a INTEGER, b INTEGER); CREATE INDEX t_a ON t(a);"
-      "INSERT INTO t VALUES (1, 10), (2, 20), (3, 30);"
-      "PRAGMA writable_schema = ON;"
-      "UPDATE sqlite_schema SET sql = 'CREATE INDEX t_a ON t(b)' WHERE name = 't_a';"
-      "PRAGMA writable_schema = OFF;"
-      "PRAGMA application_id = 1414483030; PRAGMA user_version = 5;");
-}
-
-std::string first_integrity_row(const std::filesystem::path& path) {
-  Connection connection = connect(path);
-  return query_text(connection, "PRAGMA integrity_check");
-}
+using testing::write_corrupt_database;
 
 TEST(OpenConnection, AppliesTheConnectionSettings) {
   TemporaryDirectory directory;
@@ -149,40 +126,35 @@ TEST(InspectDatabaseFile, DescribesAHealthyShopDatabase) {
 }
 
 TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
+  using Check = DatabaseError::IntegrityCheck;
   struct Case {
     const char* name;
     void (*prepare)(const std::filesystem::path&);
     std::optional<std::int64_t> expected_schema;
-    BackupErrorKind kind;
-    std::string technical_text;
+    DatabaseError error;
   };
   const Case cases[] = {
-      {"never migrated", [](const auto& path) { (void)connect(path); }, std::nullopt, BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: database application id is 0, expected 1414483030"},
+      {"never migrated", [](const auto& path) { (void)connect(path); }, std::nullopt,
+       DatabaseError(DatabaseError::ForeignApplicationDatabase{0})},
       {"another application's file",
        [](const auto& path) { connect(path).exec("PRAGMA application_id = 42; PRAGMA user_version = 5"); },
-       std::nullopt, BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: database application id is 42, expected 1414483030"},
+       std::nullopt, DatabaseError(DatabaseError::ForeignApplicationDatabase{42})},
       {"no schema version", [](const auto& path) { connect(path).exec("PRAGMA application_id = 1414483030"); },
-       std::nullopt, BackupErrorKind::InvalidArchive, "invalid Tolvane backup: database schema version is missing"},
+       std::nullopt, DatabaseError(DatabaseError::MissingSchemaVersion{})},
       {"schema from a newer release",
        [](const auto& path) {
          migrated_connection(path).exec("PRAGMA user_version = " + std::to_string(kNewestSchemaVersion + 1));
        },
-       std::nullopt, BackupErrorKind::UnsupportedSchemaVersion,
-       "backup schema version " + std::to_string(kNewestSchemaVersion + 1) +
-           " is newer than this Tolvane build supports (" + std::to_string(kNewestSchemaVersion) + ")"},
-      {"schema other than the manifest's", [](const auto& path) { (void)migrated_connection(path); }, 4,
-       BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: manifest declares schema 4, but its database is schema " +
-           std::to_string(kNewestSchemaVersion)},
+       std::nullopt, DatabaseError(DatabaseError::SchemaTooNew{kNewestSchemaVersion + 1, kNewestSchemaVersion})},
+      {"schema other than the expected one", [](const auto& path) { (void)migrated_connection(path); }, 4,
+       DatabaseError(DatabaseError::UnexpectedSchemaVersion{kNewestSchemaVersion, 4})},
       {"orphan pet",
        [](const auto& path) {
          Connection connection = migrated_connection(path);
          insert_orphan_pet(connection);
        },
-       std::nullopt, BackupErrorKind::InvalidArchive,
-       "invalid Tolvane backup: SQLite foreign-key check failed: pets row 12 references clients"},
+       std::nullopt,
+       DatabaseError(DatabaseError::IntegrityCheckFailed{"pets row 12 references clients", Check::foreign_keys})},
   };
   for (const Case& c : cases) {
     TemporaryDirectory directory;
@@ -190,8 +162,12 @@ TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
     c.prepare(path);
     auto inspected = inspect_database_file(path, c.expected_schema);
     ASSERT_FALSE(inspected) << c.name;
-    EXPECT_EQ(inspected.error().kind, c.kind) << c.name;
-    EXPECT_EQ(inspected.error().technical_text(), c.technical_text) << c.name;
+    EXPECT_EQ(inspected.error().variant().index(), c.error.variant().index()) << c.name;
+    EXPECT_EQ(inspected.error().technical_text(), c.error.technical_text()) << c.name;
+    const auto* failed = inspected.error().get_if<DatabaseError::IntegrityCheckFailed>();
+    if (const auto* expected = c.error.get_if<DatabaseError::IntegrityCheckFailed>(); expected && failed) {
+      EXPECT_EQ(failed->check, expected->check) << c.name;
+    }
   }
 }
 
@@ -200,17 +176,20 @@ TEST(InspectDatabaseFile, StopsAtTheFirstIntegrityProblem) {
   const auto path = directory / "corrupt.sqlite3";
   write_corrupt_database(path);
   const std::string first_row = first_integrity_row(path);
+  ASSERT_NE(first_row, "ok");
   auto inspected = inspect_database_file(path, std::nullopt);
   ASSERT_FALSE(inspected);
-  EXPECT_EQ(inspected.error().technical_text(), "invalid Tolvane backup: SQLite integrity check failed: " + first_row);
+  const auto* failed = inspected.error().get_if<DatabaseError::IntegrityCheckFailed>();
+  ASSERT_NE(failed, nullptr) << inspected.error().technical_text();
+  EXPECT_EQ(failed->text, first_row);
+  EXPECT_EQ(failed->check, DatabaseError::IntegrityCheck::contents);
 }
 
 TEST(InspectDatabaseFile, NeverCreatesAMissingFile) {
   TemporaryDirectory directory;
   auto inspected = inspect_database_file(directory / "tolvane.sqlite3", std::nullopt);
   ASSERT_FALSE(inspected);
-  EXPECT_EQ(inspected.error().kind, BackupErrorKind::Sqlite);
-  EXPECT_TRUE(inspected.error().technical_text().starts_with("SQLite backup operation failed: "));
+  EXPECT_TRUE(inspected.error().is<DatabaseError::Sqlite>()) << inspected.error().technical_text();
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 

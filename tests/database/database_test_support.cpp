@@ -47,6 +47,28 @@ std::string query_text(Connection& connection, std::string_view sql) {
   return statement.column_text(0);
 }
 
+void insert_orphan_pet(Connection& connection) {
+  connection.exec("PRAGMA foreign_keys = OFF");
+  connection.exec("INSERT INTO pets (id, client_id, name) VALUES (12, 99, 'Biscuit')");
+  connection.exec("PRAGMA foreign_keys = ON");
+}
+
+void write_corrupt_database(const std::filesystem::path& path) {
+  Connection connection = connect(path);
+  connection.exec(
+      "CREATE TABLE t (a INTEGER, b INTEGER); CREATE INDEX t_a ON t(a);"
+      "INSERT INTO t VALUES (1, 10), (2, 20), (3, 30);"
+      "PRAGMA writable_schema = ON;"
+      "UPDATE sqlite_schema SET sql = 'CREATE INDEX t_a ON t(b)' WHERE name = 't_a';"
+      "PRAGMA writable_schema = OFF;"
+      "PRAGMA application_id = 1414483030; PRAGMA user_version = 5;");
+}
+
+std::string first_integrity_row(const std::filesystem::path& path) {
+  Connection connection = connect(path);
+  return query_text(connection, "PRAGMA integrity_check");
+}
+
 std::int64_t now_epoch_milliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();

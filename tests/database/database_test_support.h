@@ -33,6 +33,17 @@ Connection connect(const std::filesystem::path& path);
 
 std::string query_text(Connection& connection, std::string_view sql);
 
+// A pet whose client does not exist (pets row 12, client 99), written past the
+// foreign-key check.
+void insert_orphan_pet(Connection& connection);
+
+// A Tolvane-looking file (application id and schema version set) whose index
+// disagrees with its table: SQLite's integrity check reports several rows about it.
+void write_corrupt_database(const std::filesystem::path& path);
+
+// The first row of SQLite's integrity check of the file at `path`.
+std::string first_integrity_row(const std::filesystem::path& path);
+
 // The wall clock in UTC epoch milliseconds.
 std::int64_t now_epoch_milliseconds();
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "repository/core/time.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/visits/checkout_totals.h"
 

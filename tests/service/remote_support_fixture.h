@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/migrated_database.h"
 #include "service/remote_support_environment.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "util/clock.h"
 
 namespace tolvane::service::testing {
 
@@ -28,8 +28,8 @@ struct RemoteSupportRow {
 
 class RemoteSupportFixture : public ::testing::Test {
  protected:
-  RemoteSupportFixture() { repository::set_now_unix_ms_for_testing(kProbeNow); }
-  ~RemoteSupportFixture() override { repository::set_now_unix_ms_for_testing(std::nullopt); }
+  RemoteSupportFixture() { set_now_unix_ms_for_testing(kProbeNow); }
+  ~RemoteSupportFixture() override { set_now_unix_ms_for_testing(std::nullopt); }
 
   const std::filesystem::path& database_file() const { return database_.path(); }
 

@@ -7,6 +7,7 @@
 #include "service/os_secret_store.h"
 #include "service/remote_support_fixture.h"
 #include "support/json_keys.h"
+#include "util/clock.h"
 
 namespace tolvane::service {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, StoresTheStateAndDeviceIdOnlyWhenEither
   EXPECT_EQ(row().device_id, "123456789");
   EXPECT_EQ(row().last_checked_at, kProbeNow);
 
-  repository::set_now_unix_ms_for_testing(kProbeNow + 60'000);
+  set_now_unix_ms_for_testing(kProbeNow + 60'000);
   EXPECT_EQ(probe().state, RemoteSupportState::ready);
   EXPECT_EQ(row().last_checked_at, kProbeNow) << "the same state and ID are not written again";
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/migrated_database.h"
+#include "util/clock.h"
 
 namespace tolvane::service::testing {
 
@@ -26,10 +26,10 @@ struct CredentialRow {
 
 class ServiceAdminDatabase : public ::testing::Test {
  protected:
-  ServiceAdminDatabase() { repository::set_now_unix_ms_for_testing(kNow); }
-  ~ServiceAdminDatabase() override { repository::set_now_unix_ms_for_testing(std::nullopt); }
+  ServiceAdminDatabase() { set_now_unix_ms_for_testing(kNow); }
+  ~ServiceAdminDatabase() override { set_now_unix_ms_for_testing(std::nullopt); }
 
-  static void set_clock(std::int64_t now_ms) { repository::set_now_unix_ms_for_testing(now_ms); }
+  static void set_clock(std::int64_t now_ms) { set_now_unix_ms_for_testing(now_ms); }
 
   const std::filesystem::path& database_file() const { return database_.path(); }
 

@@ -1,8 +1,9 @@
 #include "repository/clients/client_input.h"
 
 #include "repository/clients/phones.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 

@@ -4,7 +4,7 @@
 #include "repository/clients/client_phones.h"
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 

@@ -6,9 +6,9 @@
 #include "repository/core/audit.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 

@@ -6,6 +6,7 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
+#include "util/clock.h"
 #include "util/json_text_writer.h"
 #include "util/json_tree_writer.h"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 

@@ -10,14 +10,15 @@
 //                                          -> RepositoryResult<Pet> { ... });
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "database/connection.h"
+#include "database/live_data_change.h"
 #include "database/live_data_gate.h"
 #include "database/sqlite.h"
 #include "repository/core/public_ids.h"
@@ -34,19 +35,14 @@ namespace tolvane::repository {
   return std::move(*opened);
 }
 
-// The answer to a change that waited in vain while a restore replaced the data.
-inline constexpr const char* kRestoreInProgressSentence =
-    "Tolvane is restoring a backup. Your change was not saved; please try again when the restore has finished.";
-
 // The pass that every change of the shop's data holds from its first step to
-// its last (see database/live_data_gate.h): it waits up to 10 s while a
-// restore replaces the data, then refuses with kRestoreInProgressSentence
-// (InvalidState). A change that also writes files takes it before the first
-// file; nested passes of one thread are granted at once.
+// its last (see database/live_data_change.h); a change that waited in vain
+// while a restore replaced the data is refused with kRestoreInProgressSentence
+// (InvalidState).
 [[nodiscard]] inline RepositoryResult<database::LiveDataGate::Pass> begin_live_data_change(
     const std::filesystem::path& database_file) {
-  auto pass = database::LiveDataGate::instance().enter_write(database_file, std::chrono::seconds(10));
-  if (!pass) return Unexpected(RepositoryError::invalid_state(kRestoreInProgressSentence));
+  auto pass = database::enter_live_data_change(database_file);
+  if (!pass) return Unexpected(RepositoryError::invalid_state(std::string(database::kRestoreInProgressSentence)));
   return std::move(*pass);
 }
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "database/connection.h"
-#include "repository/core/time.h"
+#include "database/sign_in_setting.h"
+#include "util/clock.h"
 #include "util/json.h"
 
 namespace tolvane::repository {
@@ -53,10 +53,11 @@ RepositoryResult<std::optional<std::string>> read_setting_json(database::Connect
 }
 
 RepositoryResult<std::optional<bool>> read_login_enabled(database::Connection& connection) {
-  auto value = read_value(connection, kLoginEnabledKey);
+  auto value = read_value(connection, database::kLoginEnabledKey);
   if (!value) return Unexpected(value.error());
   if (!*value) return std::optional<bool>();
-  if (!(*value)->is_boolean()) return Unexpected(RepositoryError::decode_invalid_type(kLoginEnabledKey, "a boolean"));
+  if (!(*value)->is_boolean())
+    return Unexpected(RepositoryError::decode_invalid_type(database::kLoginEnabledKey, "a boolean"));
   return std::optional<bool>((*value)->get<bool>());
 }
 
@@ -81,24 +82,11 @@ RepositoryResult<void> save_application_setting(database::Connection& connection
 }
 
 RepositoryResult<void> save_login_enabled(database::Connection& connection, bool enabled) {
-  return upsert(connection, kLoginEnabledKey, Json(enabled));
+  return upsert(connection, database::kLoginEnabledKey, Json(enabled));
 }
 
 RepositoryResult<void> save_backup_retention(database::Connection& connection, std::uint32_t days) {
   return upsert(connection, kBackupRetentionKey, Json(days));
-}
-
-bool sign_in_required(const std::filesystem::path& database_path) {
-  auto opened = database::open_connection(database_path);
-  if (!opened) return true;
-  try {
-    auto select = opened->prepare("SELECT value_json FROM settings WHERE key='security.login_enabled'");
-    if (!select.step()) return false;
-    const Json value = Json::parse(select.column_text(0), nullptr, false);
-    return !(value.is_null() || (value.is_boolean() && !value.get<bool>()));
-  } catch (const database::SqliteError&) {
-    return true;
-  }
 }
 
 }  // namespace tolvane::repository

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +19,6 @@
 namespace tolvane::repository {
 
 inline constexpr std::string_view kAppearanceModeKey = "appearance.mode";
-inline constexpr std::string_view kLoginEnabledKey = "security.login_enabled";
 inline constexpr std::string_view kBackupScheduleKey = "backups.schedule";
 inline constexpr std::string_view kBackupRetentionKey = "backups.retention";
 inline constexpr std::string_view kShopLogoPathKey = "shop.logo_path";
@@ -28,7 +26,8 @@ inline constexpr std::string_view kShopLogoPathKey = "shop.logo_path";
 // The stored JSON string of `key` as plain text; Decode when it is not a JSON string.
 [[nodiscard]] RepositoryResult<std::optional<std::string>> read_setting_json(database::Connection& connection,
                                                                              std::string_view key);
-// The stored JSON boolean of security.login_enabled; Decode for anything else.
+// The stored JSON boolean of security.login_enabled (database::kLoginEnabledKey,
+// which database::sign_in_required reads afresh); Decode for anything else.
 [[nodiscard]] RepositoryResult<std::optional<bool>> read_login_enabled(database::Connection& connection);
 // The stored whole number of days of backups.retention (0 to 4,294,967,295).
 [[nodiscard]] RepositoryResult<std::optional<std::uint32_t>> read_backup_retention(database::Connection& connection);
@@ -39,11 +38,5 @@ inline constexpr std::string_view kShopLogoPathKey = "shop.logo_path";
                                                               std::string_view text);
 [[nodiscard]] RepositoryResult<void> save_login_enabled(database::Connection& connection, bool enabled);
 [[nodiscard]] RepositoryResult<void> save_backup_retention(database::Connection& connection, std::uint32_t days);
-
-// Whether staff must sign in before changing records, read afresh from the
-// database file. Stored true, or anything that is not JSON true, false or
-// null, means yes; no row, false or null means no. A database that cannot be
-// opened or read means yes, so a fault never opens the shop's records.
-[[nodiscard]] bool sign_in_required(const std::filesystem::path& database_path);
 
 }  // namespace tolvane::repository

@@ -1,9 +1,9 @@
 // Instants, dates and clock times of the repository.
 //
 // Instants are UTC Unix epoch milliseconds (64-bit signed) in the database and
-// RFC 3339 text in JSON; dates and clock times are "YYYY-MM-DD" and "HH:MM".
+// RFC 3339 text in JSON (util/rfc3339.h writes and reads it; here its failures
+// become InvalidDateTime); dates and clock times are "YYYY-MM-DD" and "HH:MM".
 //
-//   const std::int64_t now = now_unix_ms();
 //   auto starts_at = parse_rfc3339_ms(input.starts_at);  // "2024-03-05T08:30:00-06:00"
 //   if (!starts_at) return Unexpected(starts_at.error());  // InvalidDateTime
 //   record["createdAt"] = *format_rfc3339_ms(created_at);  // "2024-03-05T14:30:00.5Z"
@@ -14,29 +14,19 @@
 #include <string>
 #include <string_view>
 
-#include "backup/backup_error.h"
 #include "repository/core/repository_error.h"
 #include "util/expected.h"
 
 namespace tolvane::repository {
 
-// The current UTC time in milliseconds since 1970-01-01T00:00:00Z, rounded
-// toward zero. The one clock of the repository's timestamps.
-[[nodiscard]] std::int64_t now_unix_ms();
-
-// Fixes what now_unix_ms returns, for tests; std::nullopt restores the system clock.
-void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
-
-// "1970-01-01T00:00:01.5Z": UTC, the millisecond fraction only when it is not
-// zero and without trailing zeros. InvalidDateTime outside the years 0 to 9999.
+// util's format_rfc3339_ms ("1970-01-01T00:00:01.5Z"); InvalidDateTime outside
+// the years 0 to 9999.
 [[nodiscard]] RepositoryResult<std::string> format_rfc3339_ms(std::int64_t unix_ms);
 // The same for a stored instant that may be NULL: none stays none.
 [[nodiscard]] RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(
     std::optional<std::int64_t> unix_ms);
 
-// Reads "YYYY-MM-DD?HH:MM:SS[.fraction](Z|z|+HH:MM|-HH:MM)", surrounding white
-// space allowed, any one character as the date-time separator. Fractions finer
-// than a millisecond are dropped toward zero. Failures are InvalidDateTime.
+// util's parse_rfc3339_ms; a text it refuses is InvalidDateTime with its description.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text);
 
 // True for a clock time written "HH:MM", 00:00 to 23:59.
@@ -51,9 +41,5 @@ void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 // Checks that `text` is a real calendar date written exactly "YYYY-MM-DD"
 // (nothing around it) and answers its year; InvalidDateTime otherwise.
 [[nodiscard]] RepositoryResult<int> parse_calendar_date(std::string_view text);
-
-// The operating system's clock for the backup writer: whole seconds x 1000 plus
-// the whole milliseconds of the remainder. A clock before 1970 is InvalidArchive.
-[[nodiscard]] Expected<std::int64_t, backup::BackupError> now_unix_ms_system();
 
 }  // namespace tolvane::repository

@@ -3,28 +3,16 @@
 //   if (auto checked = required_text(input.name, "Shop name"); !checked) return Unexpected(checked.error());
 //   record.notes = non_blank_optional(input.notes);
 //
-// "White space" here is Unicode White_Space (tab, line feed, vertical tab, form
-// feed, carriage return, space, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028,
-// U+2029, U+202F, U+205F, U+3000), read from UTF-8 text.
+// "White space" is Unicode White_Space, as util/white_space.h reads it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "repository/core/repository_error.h"
 
 namespace tolvane::repository {
-
-// `text` without white space at either end.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
-
-// True when `text` holds at least one white-space character.
-[[nodiscard]] bool contains_white_space(std::string_view text);
-
-// The pieces of `text` between runs of white space, in order, none empty.
-[[nodiscard]] std::vector<std::string_view> white_space_words(std::string_view text);
 
 // A free-text field as stored: trimmed, and empty when it was not sent.
 [[nodiscard]] std::string trimmed_or_empty(const std::optional<std::string>& text);

@@ -8,6 +8,8 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/visits/checkout.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository::demo {
 namespace {

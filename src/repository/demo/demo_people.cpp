@@ -8,10 +8,11 @@
 #include "repository/clients/client_input.h"
 #include "repository/clients/client_phones.h"
 #include "repository/clients/phones.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/pets/pet_warnings.h"
 #include "repository/pets/pets_rules.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository::demo {
 namespace {
@@ -92,8 +93,7 @@ std::optional<std::int64_t> demo_category_key(database::Connection& connection, 
   return select.column_int64(0);
 }
 
-RepositoryResult<std::optional<std::int64_t>> demo_veterinarian_key(database::Connection& connection,
-                                                                    const Pet& pet) {
+RepositoryResult<std::optional<std::int64_t>> demo_veterinarian_key(database::Connection& connection, const Pet& pet) {
   if (!pet.veterinarian || trim_white_space(*pet.veterinarian).empty()) return std::optional<std::int64_t>();
   return find_or_create_veterinarian(connection, *pet.veterinarian, pet.veterinarian_phone.value_or(""));
 }
@@ -135,8 +135,8 @@ RepositoryResult<void> insert_demo_staff(database::Connection& connection, const
   return {};
 }
 
-RepositoryResult<void> insert_demo_service(database::Connection& connection, const Service& service,
-                                           DemoIdMaps& maps, std::int64_t seeded_at) {
+RepositoryResult<void> insert_demo_service(database::Connection& connection, const Service& service, DemoIdMaps& maps,
+                                           std::int64_t seeded_at) {
   const std::optional<std::int64_t> category_key = demo_category_key(connection, service.category, seeded_at);
   connection.prepare(kInsertService)
       .bind_all(demo_public_id(service.id), category_key, trimmed(service.name), trimmed(service.description),
@@ -156,9 +156,9 @@ RepositoryResult<void> insert_demo_client(database::Connection& connection, cons
       .bind_all(demo_public_id(client.id), trimmed(client.first_name), trimmed(client.last_name),
                 trimmed_or_empty(client.preferred_name), trimmed(client.primary_phone),
                 phone_digits(client.primary_phone), trimmed_or_empty(client.alternate_phone),
-                digits_or_empty(client.alternate_phone), trimmed_or_empty(client.email),
-                lowered_or_empty(client.email), trimmed(client.address.street), trimmed(client.address.city),
-                trimmed(client.address.state), trimmed(client.address.postal_code), *contact_method, *account_status,
+                digits_or_empty(client.alternate_phone), trimmed_or_empty(client.email), lowered_or_empty(client.email),
+                trimmed(client.address.street), trimmed(client.address.city), trimmed(client.address.state),
+                trimmed(client.address.postal_code), *contact_method, *account_status,
                 trimmed_or_empty(client.emergency_contact), trimmed_or_empty(client.internal_notes), seeded_at)
       .run();
   const std::int64_t client_key = connection.last_insert_rowid();
@@ -187,18 +187,17 @@ RepositoryResult<void> insert_demo_pet(database::Connection& connection, const P
                 pet.mixed_breed, sex, demo_reproductive_status(pet.spayed_neutered, sex), birth_date, weight_grams,
                 trimmed_or_empty(pet.primary_color), trimmed_or_empty(pet.secondary_color),
                 trimmed_or_empty(pet.coat_type), trimmed_or_empty(pet.coat_condition), *veterinarian_key,
-                trimmed_or_empty(pet.allergies), trimmed_or_empty(pet.medications),
-                trimmed_or_empty(pet.medical_notes), trimmed_or_empty(pet.behavioral_notes),
-                trimmed_or_empty(pet.handling_instructions), trimmed_or_empty(pet.grooming_preferences),
-                find_demo_key(maps.staff, pet.preferred_groomer_id),
+                trimmed_or_empty(pet.allergies), trimmed_or_empty(pet.medications), trimmed_or_empty(pet.medical_notes),
+                trimmed_or_empty(pet.behavioral_notes), trimmed_or_empty(pet.handling_instructions),
+                trimmed_or_empty(pet.grooming_preferences), find_demo_key(maps.staff, pet.preferred_groomer_id),
                 find_demo_key(maps.services, pet.typical_service_id), trimmed_or_empty(pet.haircut_style),
                 trimmed_or_empty(pet.blade_information), trimmed_or_empty(pet.guard_information),
                 trimmed_or_empty(pet.shampoo_preference), trimmed_or_empty(pet.special_instructions),
                 trimmed_or_empty(pet.internal_notes), seeded_at)
       .run();
   const std::int64_t pet_key = connection.last_insert_rowid();
-  if (auto vaccination = replace_pet_vaccination(connection, pet_key, pet.vaccine_information,
-                                                 pet.vaccine_expiration, *veterinarian_key);
+  if (auto vaccination = replace_pet_vaccination(connection, pet_key, pet.vaccine_information, pet.vaccine_expiration,
+                                                 *veterinarian_key);
       !vaccination)
     return vaccination;
   if (auto warnings = insert_demo_warnings(connection, pet, pet_key, seeded_at); !warnings) return warnings;

@@ -8,14 +8,14 @@
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/settings_store.h"
-#include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
 #include "repository/demo/demo_bookings.h"
 #include "repository/demo/demo_ids.h"
 #include "repository/demo/demo_people.h"
 #include "repository/demo/demo_shop_state.h"
 #include "repository/demo/demo_wipe.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository::demo {
 namespace {
@@ -109,8 +109,8 @@ RepositoryResult<ShopSettings> seed_demo_shop(const std::filesystem::path& datab
     if (auto inserted = insert_demo_records(connection, payload, seeded_at); !inserted)
       return Unexpected(std::move(inserted).error());
     connection.prepare(kEnterDemoMode).bind_all(seeded_at).run();
-    if (auto audited = insert_audit_log_entry(
-            connection, {"demo.seeded", "shop_profile", 1, "shop", "Demo shop data loaded"});
+    if (auto audited =
+            insert_audit_log_entry(connection, {"demo.seeded", "shop_profile", 1, "shop", "Demo shop data loaded"});
         !audited)
       return Unexpected(std::move(audited).error());
     return load_shop_settings(connection);

@@ -1,9 +1,9 @@
 #include "repository/clients/phones.h"
-#include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
 
 namespace tolvane::repository {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "repository/clients/phones.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
 #include "repository/imports/import_values.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

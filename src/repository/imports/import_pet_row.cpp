@@ -2,11 +2,11 @@
 #include <string>
 #include <utility>
 
-#include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
 
 namespace tolvane::repository {
 namespace {

@@ -8,10 +8,11 @@
 
 #include "backup/backup_history.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_row_writers.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
-#include "repository/core/time.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
 #include "repository/scheduling/services.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

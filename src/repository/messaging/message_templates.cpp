@@ -3,8 +3,9 @@
 #include "repository/core/record_lists.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
-#include "repository/core/validators.h"
 #include "repository/messaging/message_words.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

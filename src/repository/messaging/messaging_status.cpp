@@ -2,11 +2,12 @@
 
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/messaging/test_sms_provider.h"
 #include "repository/messaging/twilio_sms_provider.h"
+#include "util/clock.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/messaging/message_words.h"
 #include "repository/messaging/sms_attempt.h"
@@ -14,6 +13,8 @@
 #include "repository/messaging/test_sms_provider.h"
 #include "repository/messaging/twilio_sms_provider.h"
 #include "runtime/logging.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

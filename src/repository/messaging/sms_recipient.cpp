@@ -6,6 +6,7 @@
 #include "repository/clients/phones.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

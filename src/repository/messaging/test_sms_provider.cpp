@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 

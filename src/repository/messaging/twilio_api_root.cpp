@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "repository/core/validators.h"
 #include "runtime/logging.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

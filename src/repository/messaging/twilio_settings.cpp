@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "repository/core/repository_connection.h"
-#include "repository/core/validators.h"
 #include "service/secret_store.h"
 #include "util/json.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "platform/form_post.h"
-#include "repository/core/validators.h"
 #include "repository/messaging/twilio_answer.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "runtime/logging.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -20,9 +20,11 @@
 #include "repository/core/validators.h"
 #include "repository/pets/pet_photos.h"
 #include "repository/visits/grooming_draft.h"
+#include "util/clock.h"
 #include "util/file_descriptor.h"
 #include "util/sha256.h"
 #include "util/text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -10,8 +10,10 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/clock.h"
 #include "util/json_text_writer.h"
 #include "util/json_tree_writer.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

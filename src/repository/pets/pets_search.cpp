@@ -7,8 +7,8 @@
 
 #include "database/connection.h"
 #include "repository/core/public_ids.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

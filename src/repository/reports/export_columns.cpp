@@ -9,6 +9,7 @@
 
 #include "repository/core/time.h"
 #include "repository/reports/csv_text.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

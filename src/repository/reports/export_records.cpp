@@ -8,6 +8,7 @@
 #include "repository/core/time.h"
 #include "repository/reports/export_columns.h"
 #include "repository/reports/export_file.h"
+#include "util/clock.h"
 #include "util/text.h"
 
 namespace tolvane::repository {

@@ -5,9 +5,10 @@
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
-#include "repository/core/validators.h"
 #include "repository/scheduling/groomer_overlap.h"
 #include "repository/scheduling/schedule_time.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_record.h"
 #include "repository/scheduling/appointment_words.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -8,8 +8,8 @@
 #include "repository/core/answer_json.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -11,6 +11,7 @@
 #include "repository/scheduling/rebooking.h"
 #include "repository/scheduling/recurring_series.h"
 #include "repository/scheduling/schedule_time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -16,6 +16,7 @@
 #include "repository/scheduling/appointment_words.h"
 #include "repository/scheduling/recurring_series.h"
 #include "repository/scheduling/schedule_time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

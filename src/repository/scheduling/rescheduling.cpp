@@ -9,6 +9,7 @@
 #include "repository/scheduling/booking.h"
 #include "repository/scheduling/groomer_overlap.h"
 #include "repository/scheduling/schedule_time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

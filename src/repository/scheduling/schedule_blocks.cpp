@@ -13,6 +13,8 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/schedule_time.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -11,6 +11,8 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

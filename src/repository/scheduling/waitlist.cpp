@@ -7,9 +7,10 @@
 #include "repository/core/record_lists.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
-#include "repository/core/validators.h"
 #include "repository/scheduling/booking.h"
 #include "repository/scheduling/waitlist_record.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "database/connection.h"
 #include "repository/clients/phones.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

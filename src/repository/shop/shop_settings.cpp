@@ -14,8 +14,10 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/settings_store.h"
 #include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

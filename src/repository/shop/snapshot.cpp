@@ -20,6 +20,7 @@
 #include "repository/staff/staff_list.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
+#include "util/clock.h"
 #include "util/json_text_writer.h"
 
 namespace tolvane::repository {

@@ -5,6 +5,7 @@
 
 #include "repository/clients/phones.h"
 #include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

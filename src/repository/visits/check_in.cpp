@@ -8,10 +8,12 @@
 #include "repository/core/record_lists.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
-#include "repository/core/unicode_text.h"
 #include "repository/core/validators.h"
 #include "repository/visits/grooming_draft.h"
 #include "repository/visits/visit_appointment.h"
+#include "util/clock.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -9,11 +9,12 @@
 
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/visits/checkout_totals.h"
 #include "repository/visits/payment_screening.h"
 #include "repository/visits/visit_appointment.h"
+#include "util/clock.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

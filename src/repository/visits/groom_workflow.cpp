@@ -6,9 +6,9 @@
 
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
 #include "repository/visits/pickup_notice.h"
 #include "repository/visits/visit_appointment.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "repository/core/answer_json.h"
 #include "repository/core/public_ids.h"
-#include "repository/core/time.h"
 #include "repository/visits/grooming_record.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

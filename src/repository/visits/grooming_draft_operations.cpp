@@ -4,9 +4,9 @@
 
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
-#include "repository/core/time.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/visit_appointment.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

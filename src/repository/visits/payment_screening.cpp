@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "repository/core/unicode_text.h"
+#include "util/unicode_text.h"
 #include "util/utf8.h"
 
 namespace tolvane::repository {

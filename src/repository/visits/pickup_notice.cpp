@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "repository/core/record_lists.h"
-#include "repository/core/validators.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "repository/fixtures/client_database.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -8,6 +8,7 @@
 #include "repository/core/time.h"
 #include "repository/fixtures/client_database.h"
 #include "support/json_keys.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "database/sign_in_setting.h"
 #include "repository/fixtures/migrated_database.h"
-#include "repository/core/time.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {
+
+using database::kLoginEnabledKey;
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -112,29 +114,6 @@ TEST_F(SettingsStoreTest, AWriterFailureRollsBackTheCallersTransaction) {
   EXPECT_EQ(connection_.query_int64("SELECT count(*) FROM settings"), 0);
   EXPECT_EQ(save_application_setting(connection_, kAppearanceModeKey, "\xFF").error().kind(),
             RepositoryErrorKind::Decode);
-}
-
-TEST_F(SettingsStoreTest, SignInIsRequiredUnlessTheSettingSaysOtherwise) {
-  EXPECT_FALSE(sign_in_required(database_.path()));  // no row
-  struct Case {
-    std::string value_json;
-    bool required;
-  };
-  for (const Case& c : std::vector<Case>{{"true", true},
-                                         {"false", false},
-                                         {"null", false},
-                                         {" false ", false},
-                                         {"1", true},
-                                         {R"("false")", true},
-                                         {"{}", true}}) {
-    store(kLoginEnabledKey, c.value_json);
-    EXPECT_EQ(sign_in_required(database_.path()), c.required) << c.value_json;
-  }
-  // Text that is not JSON cannot be stored through the table's check; a
-  // database without the table, or one that cannot be opened, counts as on.
-  tolvane::testing::TempDir empty;
-  EXPECT_TRUE(sign_in_required(empty / "tolvane.sqlite3"));
-  EXPECT_TRUE(sign_in_required(empty.path()));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tolvane::repository {
@@ -19,23 +18,6 @@ TEST(NonBlankTest, KeepsTextUnchangedUnlessItIsOnlyWhiteSpace) {
   EXPECT_EQ(non_blank_optional(std::nullopt), std::nullopt);
   EXPECT_EQ(non_blank_optional(std::string(" ")), std::nullopt);
   EXPECT_EQ(non_blank_optional(std::string("x ")), std::optional<std::string>("x "));
-}
-
-TEST(TrimWhiteSpaceTest, TrimsUnicodeWhiteSpaceOnly) {
-  EXPECT_EQ(trim_white_space("\xC2\xA0 Bella\xE2\x80\x83\n"), "Bella");
-  EXPECT_EQ(trim_white_space("\xE2\x80\x8B"
-                             "Bella"),
-            "\xE2\x80\x8B"
-            "Bella");  // zero-width space is not white space
-  EXPECT_EQ(trim_white_space("Ren\xC3\xA9"), "Ren\xC3\xA9");
-  EXPECT_EQ(trim_white_space("a\x80"), "a\x80");  // a stray byte is kept, not read as white space
-}
-
-TEST(WhiteSpaceWordsTest, SplitsOnRunsOfUnicodeWhiteSpace) {
-  EXPECT_EQ(white_space_words("  Standard \t Poodle\xC2\xA0mix "),
-            (std::vector<std::string_view>{"Standard", "Poodle", "mix"}));
-  EXPECT_EQ(white_space_words("Shih-Tzu"), (std::vector<std::string_view>{"Shih-Tzu"}));
-  EXPECT_EQ(white_space_words(" \xE3\x80\x80 "), std::vector<std::string_view>{});
 }
 
 TEST(RequiredTextTest, NamesTheLabelWhenTheTextIsBlank) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "repository/core/time.h"
 #include "repository/demo/demo_ids.h"
 #include "repository/fixtures/shop_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository::demo {
 namespace {
@@ -167,12 +167,15 @@ TEST_F(DemoRecordsTest, AppointmentsFollowTheirSeriesInStartOrder) {
             Lines{"4|3|2025-03-05|09:00|UTC|75|active"});
   // Listed second, first and third by their start.
   for (const auto& [id, index] : {std::pair{"a2", "2"}, std::pair{"a1", "1"}, std::pair{"a3", "3"}})
-    EXPECT_EQ(lines("SELECT recurring_appointment_id,occurrence_index,appointment_kind,booking_source FROM appointments "
-                    "WHERE public_id='" + demo_public_id(id) + "'"),
-              Lines{series + "|" + index + "|scheduled|" + (std::string(id) == "a3" ? "staff" : "recurring")})
+    EXPECT_EQ(
+        lines("SELECT recurring_appointment_id,occurrence_index,appointment_kind,booking_source FROM appointments "
+              "WHERE public_id='" +
+              demo_public_id(id) + "'"),
+        Lines{series + "|" + index + "|scheduled|" + (std::string(id) == "a3" ? "staff" : "recurring")})
         << id;
   EXPECT_EQ(lines("SELECT scheduled_date_local,expected_price_minor,requested_services_summary,groomer_id IS NOT NULL "
-                  "FROM appointments WHERE public_id='" + demo_public_id("a1") + "'"),
+                  "FROM appointments WHERE public_id='" +
+                  demo_public_id("a1") + "'"),
             Lines{"2025-03-05|7500|Full Groom,  Nails |1"});
   EXPECT_EQ(lines("SELECT service_id IS NOT NULL,service_name_snapshot,quantity,assigned_groomer_id IS NOT NULL "
                   "FROM appointment_services ORDER BY sort_order"),
@@ -182,7 +185,8 @@ TEST_F(DemoRecordsTest, AppointmentsFollowTheirSeriesInStartOrder) {
 TEST_F(DemoRecordsTest, CancellationsNoShowsAndCheckInsTakeTheClockNotThePayload) {
   const std::string now = std::to_string(kSeededAt);
   EXPECT_EQ(lines("SELECT appointment_kind,booking_source,recurring_appointment_id,occurrence_index,cancelled_at "
-                  "FROM appointments WHERE public_id='" + demo_public_id("w1") + "'"),
+                  "FROM appointments WHERE public_id='" +
+                  demo_public_id("w1") + "'"),
             Lines{"walk_in|staff|-|-|" + now});
   EXPECT_EQ(lines("SELECT groomer_id,no_show_at FROM appointments WHERE public_id='" + demo_public_id("n1") + "'"),
             Lines{"-|" + now});
@@ -198,12 +202,14 @@ TEST_F(DemoRecordsTest, GroomingRecordsCopyTheirVisitsLinesAndSalesArePaidInFull
   const std::string t1 = key_of("transactions", "t1");
   char padded[8];
   std::snprintf(padded, sizeof padded, "%06d", std::stoi(t1));
-  EXPECT_EQ(lines("SELECT status,total_minor,amount_paid_minor,balance_due_minor,completed_at,receipt_number "
-                  "FROM transactions WHERE id=" + t1),
-            Lines{"completed|6999|6999|0|" + std::to_string(kSeededAt) + "|TV-" + std::to_string(kSeededAt) + "-" +
-                  padded});
+  EXPECT_EQ(
+      lines("SELECT status,total_minor,amount_paid_minor,balance_due_minor,completed_at,receipt_number "
+            "FROM transactions WHERE id=" +
+            t1),
+      Lines{"completed|6999|6999|0|" + std::to_string(kSeededAt) + "|TV-" + std::to_string(kSeededAt) + "-" + padded});
   EXPECT_EQ(lines("SELECT item_type,adjustment_reason,description,quantity_milli,line_total_minor FROM "
-                  "transaction_items WHERE transaction_id=" + t1 + " ORDER BY sort_order"),
+                  "transaction_items WHERE transaction_id=" +
+                  t1 + " ORDER BY sort_order"),
             (Lines{"service||Full Groom|1000|4500", "adjustment|tolvane:discount|Loyalty|1000|-500",
                    "adjustment|tolvane:coupon|Spring|1000|0", "adjustment|tolvane:tax|Tax|1000|0",
                    "adjustment||Bow|3000|300"}));
@@ -211,9 +217,9 @@ TEST_F(DemoRecordsTest, GroomingRecordsCopyTheirVisitsLinesAndSalesArePaidInFull
             (Lines{"Loyalty|manual|500|tolvane:demo", "Spring|manual|1|tolvane:demo"}));
   EXPECT_EQ(lines("SELECT method,status,amount_minor,provider_reference,paid_at FROM payments"),
             Lines{"cash|completed|6999||" + std::to_string(kSeededAt)});
-  EXPECT_EQ(lines("SELECT appointment_id,completed_at FROM transactions WHERE public_id='" + demo_public_id("t2") +
-                  "'"),
-            Lines{"-|1740830400000"});
+  EXPECT_EQ(
+      lines("SELECT appointment_id,completed_at FROM transactions WHERE public_id='" + demo_public_id("t2") + "'"),
+      Lines{"-|1740830400000"});
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/demo/demo_ids.h"
 #include "repository/demo/demo_payload_fixture.h"
 #include "repository/fixtures/shop_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository::demo {
 namespace {
@@ -31,16 +31,52 @@ constexpr const char* kNotFresh =
     "automatically.";
 
 // The business tables a seed fills and a reset empties.
-constexpr const char* kWipedTables[] = {
-    "payment_tip_allocations", "payments", "transaction_discounts", "transaction_items", "transactions",
-    "grooming_record_products", "grooming_record_attachments", "grooming_record_services", "grooming_records",
-    "check_in_attachments", "appointment_attachments", "appointment_check_ins", "appointment_services",
-    "appointment_status_history", "appointments", "recurring_appointment_services", "recurring_appointments",
-    "waitlist_services", "waitlist_preferred_weekdays", "waitlist_entries", "schedule_blocks", "messages", "notes",
-    "pet_vaccinations", "pet_allergies", "pet_medications", "pet_warnings", "pet_attachments", "client_attachments",
-    "vaccination_attachments", "attachments", "pets", "clients", "veterinarians", "staff_roles",
-    "staff_credentials", "staff", "service_pricing_rules", "services", "service_categories", "coupons", "audit_log",
-    "import_row_issues", "import_column_mappings", "import_runs", "export_runs"};
+constexpr const char* kWipedTables[] = {"payment_tip_allocations",
+                                        "payments",
+                                        "transaction_discounts",
+                                        "transaction_items",
+                                        "transactions",
+                                        "grooming_record_products",
+                                        "grooming_record_attachments",
+                                        "grooming_record_services",
+                                        "grooming_records",
+                                        "check_in_attachments",
+                                        "appointment_attachments",
+                                        "appointment_check_ins",
+                                        "appointment_services",
+                                        "appointment_status_history",
+                                        "appointments",
+                                        "recurring_appointment_services",
+                                        "recurring_appointments",
+                                        "waitlist_services",
+                                        "waitlist_preferred_weekdays",
+                                        "waitlist_entries",
+                                        "schedule_blocks",
+                                        "messages",
+                                        "notes",
+                                        "pet_vaccinations",
+                                        "pet_allergies",
+                                        "pet_medications",
+                                        "pet_warnings",
+                                        "pet_attachments",
+                                        "client_attachments",
+                                        "vaccination_attachments",
+                                        "attachments",
+                                        "pets",
+                                        "clients",
+                                        "veterinarians",
+                                        "staff_roles",
+                                        "staff_credentials",
+                                        "staff",
+                                        "service_pricing_rules",
+                                        "services",
+                                        "service_categories",
+                                        "coupons",
+                                        "audit_log",
+                                        "import_row_issues",
+                                        "import_column_mappings",
+                                        "import_runs",
+                                        "export_runs"};
 
 class DemoSeedTest : public repository::testing::ShopDatabase {
  protected:
@@ -68,9 +104,8 @@ class DemoSeedTest : public repository::testing::ShopDatabase {
   std::string referenced(std::string_view child, std::string_view reference, std::string_view table,
                          std::string_view payload_id) const {
     auto connection = connect();
-    auto select = connection.prepare("SELECT p.public_id FROM " + std::string(child) + " c JOIN " +
-                                     std::string(table) + " p ON p.id=c." + std::string(reference) +
-                                     " WHERE c.public_id=?1");
+    auto select = connection.prepare("SELECT p.public_id FROM " + std::string(child) + " c JOIN " + std::string(table) +
+                                     " p ON p.id=c." + std::string(reference) + " WHERE c.public_id=?1");
     select.bind_all(demo_public_id(payload_id));
     return select.step() ? select.column_text(0) : "(none)";
   }
@@ -121,7 +156,8 @@ TEST_F(DemoSeedTest, AFreshShopBecomesTheGeneratedDemoShop) {
               demo_public_id(pet["clientId"].get<std::string>()));
   for (const Json& appointment : payload["appointments"]) {
     const auto id = appointment["id"].get<std::string>();
-    EXPECT_EQ(referenced("appointments", "pet_id", "pets", id), demo_public_id(appointment["petId"].get<std::string>()));
+    EXPECT_EQ(referenced("appointments", "pet_id", "pets", id),
+              demo_public_id(appointment["petId"].get<std::string>()));
     EXPECT_EQ(referenced("appointments", "client_id", "clients", id),
               demo_public_id(appointment["clientId"].get<std::string>()));
   }

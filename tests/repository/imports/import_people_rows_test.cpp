@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/import_shop.h"
+#include "util/clock.h"
 
 namespace tolvane::repository::testing {
 namespace {

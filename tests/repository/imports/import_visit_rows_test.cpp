@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/fixtures/staff_rows.h"
+#include "util/clock.h"
 
 namespace tolvane::repository::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/client_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

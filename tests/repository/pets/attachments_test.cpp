@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "repository/fixtures/pets_fixture.h"
+#include "util/clock.h"
 #include "util/sha256.h"
 
 namespace tolvane::repository {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "repository/fixtures/pets_fixture.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "repository/fixtures/pets_fixture.h"
 #include "repository/pets/pets_rules.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/appointment_rows.h"
 #include "repository/fixtures/shop_database.h"
 #include "repository/fixtures/visit_rows.h"
 #include "repository/reports/csv_text.h"
+#include "util/clock.h"
 
 namespace tolvane::repository::testing {
 namespace {

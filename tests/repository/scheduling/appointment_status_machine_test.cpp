@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "repository/fixtures/appointment_book.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "repository/fixtures/appointment_book.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/shop_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "repository/fixtures/appointment_book.h"
 #include "support/json_keys.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -19,14 +19,14 @@
 #include "repository/clients/phones.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/record_lists.h"
-#include "repository/core/unicode_text.h"
-#include "repository/core/validators.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
 #include "repository/pets/pets.h"
 #include "repository/scheduling/appointment_record.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
+#include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "repository/core/time.h"
 #include "repository/fixtures/shop_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

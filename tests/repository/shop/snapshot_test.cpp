@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "repository/scheduling/appointment_record.h"
-#include "repository/core/time.h"
 #include "repository/fixtures/shop_database.h"
 #include "repository/fixtures/visit_rows.h"
+#include "repository/scheduling/appointment_record.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "repository/fixtures/staff_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

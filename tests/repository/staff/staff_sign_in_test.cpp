@@ -6,6 +6,7 @@
 #include <string>
 
 #include "repository/fixtures/staff_database.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

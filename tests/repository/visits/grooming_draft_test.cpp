@@ -8,6 +8,7 @@
 #include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
 #include "support/json_keys.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvane::repository {
+namespace tolvane {
 
 // The number of Unicode scalar values in `text`.
 [[nodiscard]] std::size_t character_count(std::string_view text);
@@ -25,4 +25,4 @@ namespace tolvane::repository {
 // beyond ASCII when those tables are missing.
 [[nodiscard]] bool is_letter_or_digit(char32_t character);
 
-}  // namespace tolvane::repository
+}  // namespace tolvane

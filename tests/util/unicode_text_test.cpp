@@ -1,10 +1,10 @@
-#include "repository/core/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-namespace tolvane::repository {
+namespace tolvane {
 namespace {
 
 TEST(UnicodeTextTest, CountsCharactersNotBytes) {
@@ -63,4 +63,4 @@ TEST(UnicodeTextTest, TellsLettersAndDigitsOfEveryScriptFromTheRest) {
 }
 
 }  // namespace
-}  // namespace tolvane::repository
+}  // namespace tolvane

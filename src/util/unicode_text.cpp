@@ -1,11 +1,11 @@
-#include "repository/core/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <locale.h>
 #include <wctype.h>
 
 #include "util/utf8.h"
 
-namespace tolvane::repository {
+namespace tolvane {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string lower_case(std::string_view text) {
   return lowered;
 }
 
-}  // namespace tolvane::repository
+}  // namespace tolvane
