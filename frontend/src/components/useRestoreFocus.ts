@@ -1,11 +1,16 @@
-import { useEffect } from 'react';
+import { useEffect, useState } from 'react';
 
-/** Remembers the focused element while the caller is shown and gives it the focus back afterwards. */
+/**
+ * Remembers the element that had the focus when the caller first rendered
+ * (before any autoFocus inside it takes the focus) and gives the focus back to
+ * it when the caller goes away.
+ */
 export function useRestoreFocus(): void {
-  useEffect(() => {
-    const previous = document.activeElement;
-    return () => {
+  const [previous] = useState(() => document.activeElement);
+  useEffect(
+    () => () => {
       if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
-    };
-  }, []);
+    },
+    [previous],
+  );
 }

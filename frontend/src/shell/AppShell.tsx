@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { Outlet } from 'react-router-dom';
+import { Outlet, useLocation } from 'react-router-dom';
 import { CommandPalette } from './CommandPalette';
+import { ScreenBoundary } from './ScreenBoundary';
 import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
@@ -9,6 +10,7 @@ import { useAppearance } from './useAppearance';
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
 export function AppShell() {
   const { appearance, toggleAppearance } = useAppearance();
+  const { pathname } = useLocation();
   const [searchOpen, setSearchOpen] = useState(false);
   const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
   const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
@@ -31,7 +33,9 @@ export function AppShell() {
       <div className="app-shell__workspace">
         <TopBar appearance={appearance} onToggleAppearance={toggleAppearance} onOpenSearch={openGlobalSearch} />
         <main className="app-content" id="main-content">
-          <Outlet context={layoutContext} />
+          <ScreenBoundary resetKey={pathname}>
+            <Outlet context={layoutContext} />
+          </ScreenBoundary>
         </main>
       </div>
       <CommandPalette open={searchOpen} onClose={closeGlobalSearch} />

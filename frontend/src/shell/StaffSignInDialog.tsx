@@ -1,7 +1,5 @@
-import { X } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
-import { createPortal } from 'react-dom';
-import { useRestoreFocus } from '../components/useRestoreFocus';
+import { ModalDialog } from '../components/ModalDialog';
 import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -35,7 +33,6 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   const [secret, setSecret] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string>();
-  useRestoreFocus();
 
   const activeStaff = (staff.data ?? []).filter((member) => member.active);
   const shownError = error ?? staff.error;
@@ -66,81 +63,66 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
     }
   };
 
-  // On the document body, so no stacking context of the top bar keeps it under the side bar.
-  return createPortal(
-    <div
-      className="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
-      <div className="modal-panel signin-dialog" role="dialog" aria-modal="true" aria-labelledby="signin-title">
-        <header className="modal-panel__header">
-          <h2 id="signin-title">Staff sign-in</h2>
-          <button type="button" className="dialog-close-button" aria-label="Close" onClick={onClose}>
-            <X size={17} aria-hidden="true" />
-          </button>
-        </header>
-        <form className="signin-form" onSubmit={submit} noValidate>
-          <p className="signin-form__intro">Changes in Tolvane require an active staff session while sign-in is enabled.</p>
-          <div className="segmented-control" role="tablist" aria-label="Sign-in method">
-            <MethodTab label="Quick PIN" selected={method === 'pin'} onSelect={() => chooseMethod('pin')} />
-            <MethodTab label="Staff login" selected={method === 'login'} onSelect={() => chooseMethod('login')} />
+  return (
+    <ModalDialog title="Staff sign-in" onClose={onClose} className="signin-dialog">
+      <form className="signin-form" onSubmit={submit} noValidate>
+        <p className="signin-form__intro">Changes in Tolvane require an active staff session while sign-in is enabled.</p>
+        <div className="segmented-control" role="tablist" aria-label="Sign-in method">
+          <MethodTab label="Quick PIN" selected={method === 'pin'} onSelect={() => chooseMethod('pin')} />
+          <MethodTab label="Staff login" selected={method === 'login'} onSelect={() => chooseMethod('login')} />
+        </div>
+        {method === 'pin' ? (
+          <div className="form-field signin-pin-field">
+            <label htmlFor="signin-pin">Quick-login PIN</label>
+            <input
+              id="signin-pin"
+              type="password"
+              inputMode="numeric"
+              autoComplete="off"
+              placeholder="••••"
+              autoFocus
+              value={pin}
+              onChange={(event) => setPin(event.target.value.replace(/\D/g, '').slice(0, 8))}
+            />
           </div>
-          {method === 'pin' ? (
-            <div className="form-field signin-pin-field">
-              <label htmlFor="signin-pin">Quick-login PIN</label>
+        ) : (
+          <>
+            <div className="form-field">
+              <label htmlFor="signin-staff">Staff member</label>
+              <select id="signin-staff" autoFocus value={staffId} onChange={(event) => setStaffId(event.target.value)}>
+                <option value="">Choose…</option>
+                {activeStaff.map((member) => (
+                  <option key={member.id} value={member.id}>
+                    {member.displayName}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div className="form-field">
+              <label htmlFor="signin-secret">PIN or password</label>
               <input
-                id="signin-pin"
+                id="signin-secret"
                 type="password"
-                inputMode="numeric"
                 autoComplete="off"
-                placeholder="••••"
-                autoFocus
-                value={pin}
-                onChange={(event) => setPin(event.target.value.replace(/\D/g, '').slice(0, 8))}
+                placeholder="••••••••"
+                value={secret}
+                onChange={(event) => setSecret(event.target.value)}
               />
             </div>
-          ) : (
-            <>
-              <div className="form-field">
-                <label htmlFor="signin-staff">Staff member</label>
-                <select id="signin-staff" autoFocus value={staffId} onChange={(event) => setStaffId(event.target.value)}>
-                  <option value="">Choose…</option>
-                  {activeStaff.map((member) => (
-                    <option key={member.id} value={member.id}>
-                      {member.displayName}
-                    </option>
-                  ))}
-                </select>
-              </div>
-              <div className="form-field">
-                <label htmlFor="signin-secret">PIN or password</label>
-                <input
-                  id="signin-secret"
-                  type="password"
-                  autoComplete="off"
-                  placeholder="••••••••"
-                  value={secret}
-                  onChange={(event) => setSecret(event.target.value)}
-                />
-              </div>
-            </>
-          )}
-          {shownError !== undefined && (
-            <p className="signin-error" role="alert">
-              {shownError}
-            </p>
-          )}
-          <div className="signin-actions">
-            <button type="submit" className="primary-button" disabled={busy}>
-              {busy ? 'Checking…' : 'Sign in'}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>,
-    document.body,
+          </>
+        )}
+        {shownError !== undefined && (
+          <p className="signin-error" role="alert">
+            {shownError}
+          </p>
+        )}
+        <div className="signin-actions">
+          <button type="submit" className="primary-button" disabled={busy}>
+            {busy ? 'Checking…' : 'Sign in'}
+          </button>
+        </div>
+      </form>
+    </ModalDialog>
   );
 }
 

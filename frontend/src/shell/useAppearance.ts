@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useLayoutEffect, useState } from 'react';
 
 export type Appearance = 'light' | 'dark';
 
@@ -28,7 +28,8 @@ export function applyAppearance(appearance: Appearance): void {
 export function useAppearance() {
   const [appearance, setAppearance] = useState<Appearance>(() => storedAppearance() ?? systemAppearance());
 
-  useEffect(() => {
+  // Before the browser paints, so a dark shop never flashes light.
+  useLayoutEffect(() => {
     applyAppearance(appearance);
     try {
       window.localStorage.setItem(storageKey, appearance);

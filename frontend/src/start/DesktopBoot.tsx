@@ -1,13 +1,15 @@
-import { Suspense, useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { LoadingPanel } from '../components/LoadingPanel';
-import { FirstRunWizard } from '../firstRun/FirstRunWizard';
 import { RepositoryClient } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
 import { StartFailurePanel } from './StartFailurePanel';
 
 type BootState = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'first_run' } | { status: 'ready' };
+
+// Fetched only for a shop that is not set up yet.
+const FirstRunWizard = lazy(() => import('../firstRun/FirstRunWizard').then((module) => ({ default: module.FirstRunWizard })));
 
 const openFailureFallback = 'Tolvane could not open the shop database.';
 
@@ -43,13 +45,15 @@ export function DesktopBoot() {
       return <StartFailurePanel message={state.message} />;
     case 'first_run':
       return (
-        <FirstRunWizard
-          onComplete={() => setState({ status: 'ready' })}
-          onImportRequested={() => {
-            navigate('/settings/imports');
-            setState({ status: 'ready' });
-          }}
-        />
+        <Suspense fallback={<LoadingPanel />}>
+          <FirstRunWizard
+            onComplete={() => setState({ status: 'ready' })}
+            onImportRequested={() => {
+              navigate('/settings/imports');
+              setState({ status: 'ready' });
+            }}
+          />
+        </Suspense>
       );
     case 'ready':
       return (

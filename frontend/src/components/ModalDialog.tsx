@@ -1,0 +1,80 @@
+import { X } from 'lucide-react';
+import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useFocusTrap } from './useFocusTrap';
+import { useRestoreFocus } from './useRestoreFocus';
+
+export interface ModalDialogProps {
+  title: string;
+  eyebrow?: string;
+  /** Shown before the title, for dialogs that lead with a symbol (a warning, a backup). */
+  icon?: ReactNode;
+  /** The accessible name of the close button. */
+  closeLabel?: string;
+  onClose: () => void;
+  /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing. */
+  closable?: boolean;
+  /** Extra classes of the panel, such as the danger frame of a destructive dialog. */
+  className?: string;
+  children: ReactNode;
+}
+
+/**
+ * A dialog over a dimmed backdrop. It is named by its title, holds the focus
+ * while open, closes on Escape, on a press on the backdrop and on its close
+ * button, and gives the focus back to where it was when it closes.
+ *
+ *   {open && <ModalDialog title="Add pricing rule" onClose={close}>…</ModalDialog>}
+ */
+export function ModalDialog({
+  title,
+  eyebrow,
+  icon,
+  closeLabel = 'Close',
+  onClose,
+  closable = true,
+  className,
+  children,
+}: ModalDialogProps) {
+  const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  useRestoreFocus();
+  useFocusTrap(panel);
+
+  useEffect(() => {
+    if (!closable) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.stopPropagation();
+      onClose();
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [closable, onClose]);
+
+  const panelClass = className === undefined ? 'modal-panel' : `modal-panel ${className}`;
+  // On the document body, above every stacking context of the screen that opened it.
+  return createPortal(
+    <div
+      className="modal-backdrop"
+      onMouseDown={(event) => {
+        if (closable && event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div ref={panel} className={panelClass} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1}>
+        <header className="modal-panel__header">
+          {icon !== undefined && <span className="modal-panel__icon">{icon}</span>}
+          <div className="modal-panel__title">
+            {eyebrow !== undefined && <p className="panel__eyebrow">{eyebrow}</p>}
+            <h2 id={titleId}>{title}</h2>
+          </div>
+          <button type="button" className="dialog-close-button" aria-label={closeLabel} onClick={onClose} disabled={!closable}>
+            <X size={17} aria-hidden="true" />
+          </button>
+        </header>
+        {children}
+      </div>
+    </div>,
+    document.body,
+  );
+}

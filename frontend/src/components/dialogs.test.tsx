@@ -1,0 +1,129 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { ConfirmationCard } from './ConfirmationCard';
+import { ModalDialog } from './ModalDialog';
+
+function tab(shiftKey = false) {
+  fireEvent.keyDown(document, { key: 'Tab', shiftKey });
+}
+
+describe('ModalDialog', () => {
+  function Screen({ closable = true, onClose = () => {} }: { closable?: boolean; onClose?: () => void }) {
+    const [open, setOpen] = useState(false);
+    return (
+      <>
+        <button type="button" onClick={() => setOpen(true)}>
+          Add rule
+        </button>
+        {open && (
+          <ModalDialog
+            title="Add pricing rule"
+            closable={closable}
+            onClose={() => {
+              onClose();
+              setOpen(false);
+            }}
+          >
+            <input aria-label="Rule name" autoFocus />
+            <button type="button">Save rule</button>
+          </ModalDialog>
+        )}
+      </>
+    );
+  }
+
+  function openDialog(props: Parameters<typeof Screen>[0] = {}) {
+    render(<Screen {...props} />);
+    const opener = screen.getByRole('button', { name: 'Add rule' });
+    opener.focus();
+    fireEvent.click(opener);
+    return opener;
+  }
+
+  it('is named by its title, keeps Tab inside and gives the focus back on Escape', () => {
+    const opener = openDialog();
+    const dialog = screen.getByRole('dialog', { name: 'Add pricing rule' });
+    expect(dialog.getAttribute('aria-modal')).toBe('true');
+    expect(document.activeElement).toBe(screen.getByLabelText('Rule name'));
+
+    const save = screen.getByRole('button', { name: 'Save rule' });
+    const close = screen.getByRole('button', { name: 'Close' });
+    save.focus();
+    tab();
+    expect(document.activeElement).toBe(close);
+    tab(true);
+    expect(document.activeElement).toBe(save);
+    opener.focus();
+    tab();
+    expect(dialog.contains(document.activeElement)).toBe(true);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('closes from the backdrop and the close button, never from a press inside', () => {
+    const onClose = vi.fn();
+    openDialog({ onClose });
+    fireEvent.mouseDown(screen.getByLabelText('Rule name'));
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.mouseDown(document.querySelector('.modal-backdrop')!);
+    expect(onClose).toHaveBeenCalledOnce();
+    fireEvent.click(screen.getByRole('button', { name: 'Add rule' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('stays open while its action runs', () => {
+    const onClose = vi.fn();
+    openDialog({ closable: false, onClose });
+    fireEvent.keyDown(document, { key: 'Escape' });
+    fireEvent.mouseDown(document.querySelector('.modal-backdrop')!);
+    expect((screen.getByRole('button', { name: 'Close' }) as HTMLButtonElement).disabled).toBe(true);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByRole('dialog')).toBeTruthy();
+  });
+});
+
+describe('ConfirmationCard', () => {
+  const renderCard = (props: Partial<Parameters<typeof ConfirmationCard>[0]> = {}) => {
+    const onConfirm = vi.fn();
+    const onCancel = vi.fn();
+    render(
+      <ConfirmationCard
+        title="Remove this pricing rule?"
+        confirmLabel="Remove rule"
+        cancelLabel="Keep rule"
+        onConfirm={onConfirm}
+        onCancel={onCancel}
+        {...props}
+      >
+        <p>Large breed adjustment will no longer change quotes.</p>
+      </ConfirmationCard>,
+    );
+    return { onConfirm, onCancel };
+  };
+
+  it('names what goes and focuses the safe choice first', () => {
+    const { onConfirm, onCancel } = renderCard();
+    const card = screen.getByRole('dialog', { name: 'Remove this pricing rule?' });
+    expect(card.textContent).toContain('Large breed adjustment will no longer change quotes.');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Keep rule' }));
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onCancel).toHaveBeenCalledOnce();
+    expect(onConfirm).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Remove rule' }));
+    expect(onConfirm).toHaveBeenCalledOnce();
+  });
+
+  it('shows the failure and holds both choices while busy', () => {
+    const { onCancel } = renderCard({ busy: true, busyLabel: 'Removing…', error: 'That rule no longer exists.' });
+    expect(screen.getByRole('alert').textContent).toBe('That rule no longer exists.');
+    expect((screen.getByRole('button', { name: 'Removing…' }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole('button', { name: 'Keep rule' }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onCancel).not.toHaveBeenCalled();
+  });
+});
