@@ -121,3 +121,19 @@ export async function callCommand(host, command, args = {}) {
   const { text } = await postCommand(host, command, { token: host.token, body: args });
   return JSON.parse(text);
 }
+
+/** Queues what the host's next native dialogs answer (a path, a list of paths, a button label or null for cancel). */
+export async function queueDialogAnswers(host, answers) {
+  const { status } = await fetch(`${host.origin}/__test/dialogs`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Tolvane-Token': host.token },
+    body: JSON.stringify({ answers }),
+  });
+  if (status !== 204) throw new Error(`queueing dialog answers answered HTTP ${status}`);
+}
+
+/** The folders and files the page asked the host to open with the system, in order. */
+export async function openedPaths(host) {
+  const response = await fetch(`${host.origin}/__test/opened-paths`, { headers: { 'X-Tolvane-Token': host.token } });
+  return response.json();
+}
