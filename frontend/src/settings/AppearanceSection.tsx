@@ -1,6 +1,7 @@
 import { Monitor, Moon, Palette, Sun, type LucideIcon } from 'lucide-react';
 import type { FormEvent } from 'react';
 import type { AppearanceMode } from '../repository/records';
+import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import type { SettingsPageControls } from './useSettingsPage';
 
@@ -38,11 +39,7 @@ export function AppearanceSection({ page }: { page: SettingsPageControls }) {
           </label>
         ))}
       </div>
-      <div className="settings-card__actions">
-        <button type="submit" className="primary-button" disabled={page.saving}>
-          Save appearance
-        </button>
-      </div>
+      <SectionSaveButton label="Save appearance" saving={page.saving} />
     </form>
   );
 }

@@ -1,22 +1,35 @@
 import { FlaskConical } from 'lucide-react';
-import { useState } from 'react';
 import { InlineNotice } from '../components/InlineNotice';
 import { useRepository } from '../repository/TolvaneProvider';
-import { describeCommandError } from '../runtime/commandError';
 import { SettingsCardHeading } from './SettingsCardHeading';
+import { useCardAction } from './useCardAction';
+
+type Repository = ReturnType<typeof useRepository>['repository'];
 
 /** The generator's code is fetched only when the demo shop is reloaded. */
-async function freshDemoSeed(repository: ReturnType<typeof useRepository>['repository']) {
+async function freshDemoSeed(repository: Repository) {
   const { buildDemoSeedPayload, generateDemoDataSet } = await import('../repository/demo/dataSet/generateDemoDataSet');
   const dataSet = generateDemoDataSet(new Date());
   return buildDemoSeedPayload(await repository.getShopSettings(), dataSet);
 }
 
+// No confirmation is asked: both only touch the fictional demo shop.
+const demoActions: ReadonlyArray<{ label: string; action: (repository: Repository) => Promise<unknown>; message: string }> = [
+  {
+    label: 'Reset Demo Data',
+    action: (repository) => repository.resetDemoData(),
+    message: 'Demo shop cleared. Reload Demo Data to restore the fictional records.',
+  },
+  {
+    label: 'Reload Demo Data',
+    action: async (repository) => repository.seedDemoShop(await freshDemoSeed(repository)),
+    message: 'Demo shop reloaded with a fresh fictional dataset.',
+  },
+];
+
 export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
-  const { repository, refresh } = useRepository();
-  const [busy, setBusy] = useState(false);
-  const [success, setSuccess] = useState<string>();
-  const [error, setError] = useState<string>();
+  const { repository } = useRepository();
+  const { running, success, error, run } = useCardAction<string>();
 
   if (!demoMode) {
     return (
@@ -30,21 +43,6 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
     );
   }
 
-  const run = async (action: () => Promise<unknown>, message: string) => {
-    setBusy(true);
-    setSuccess(undefined);
-    setError(undefined);
-    try {
-      await action();
-      setSuccess(message);
-      refresh();
-    } catch (reason) {
-      setError(describeCommandError(reason, 'Tolvane could not complete that action.'));
-    } finally {
-      setBusy(false);
-    }
-  };
-
   return (
     <section className="settings-card">
       <SettingsCardHeading
@@ -53,32 +51,26 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
         description="Demo Mode is on. These actions only affect the fictional demo shop, never a real business database."
       />
       <div className="settings-card__actions settings-card__actions--start">
-        <button
-          type="button"
-          className="secondary-button"
-          disabled={busy}
-          onClick={() =>
-            void run(
-              () => repository.resetDemoData(),
-              'Demo shop cleared. Reload Demo Data to restore the fictional records.',
-            )
-          }
-        >
-          Reset Demo Data
-        </button>
-        <button
-          type="button"
-          className="secondary-button"
-          disabled={busy}
-          onClick={() =>
-            void run(
-              async () => repository.seedDemoShop(await freshDemoSeed(repository)),
-              'Demo shop reloaded with a fresh fictional dataset.',
-            )
-          }
-        >
-          Reload Demo Data
-        </button>
+        {demoActions.map(({ label, action, message }) => (
+          <button
+            key={label}
+            type="button"
+            className="secondary-button"
+            disabled={running !== undefined}
+            onClick={() =>
+              void run(
+                label,
+                async () => {
+                  await action(repository);
+                  return message;
+                },
+                'Tolvane could not complete that action.',
+              )
+            }
+          >
+            {label}
+          </button>
+        ))}
       </div>
       {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
       {success !== undefined && <InlineNotice tone="success">{success}</InlineNotice>}

@@ -1,10 +1,9 @@
 import { Download, FolderOpen } from 'lucide-react';
-import { useState } from 'react';
 import { InlineNotice } from '../components/InlineNotice';
 import type { ExportKind } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
-import { describeCommandError } from '../runtime/commandError';
 import { SettingsCardHeading } from './SettingsCardHeading';
+import { useCardAction } from './useCardAction';
 
 const exportKinds: ReadonlyArray<{ kind: ExportKind; label: string; hint: string }> = [
   { kind: 'clients', label: 'Clients', hint: 'Names, contact details, notes, and visit totals' },
@@ -23,25 +22,18 @@ interface ExportRecordsCardProps {
 }
 
 export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecordsCardProps) {
-  const { repository, refresh } = useRepository();
-  const [running, setRunning] = useState<ExportKind>();
-  const [success, setSuccess] = useState<string>();
-  const [error, setError] = useState<string>();
+  const { repository } = useRepository();
+  const { running, success, error, run } = useCardAction<ExportKind>();
 
-  const runExport = async (kind: ExportKind) => {
-    setRunning(kind);
-    setSuccess(undefined);
-    setError(undefined);
-    try {
-      const result = await repository.exportRecords(kind);
-      setSuccess(`Exported ${result.rowCount} rows to ${result.path}`);
-      refresh();
-    } catch (reason) {
-      setError(describeCommandError(reason, 'Tolvane could not create that export.'));
-    } finally {
-      setRunning(undefined);
-    }
-  };
+  const runExport = (kind: ExportKind) =>
+    run(
+      kind,
+      async () => {
+        const result = await repository.exportRecords(kind);
+        return `Exported ${result.rowCount} rows to ${result.path}`;
+      },
+      'Tolvane could not create that export.',
+    );
 
   return (
     <section className="settings-card" aria-labelledby={exportCardHeadingId}>

@@ -5,6 +5,7 @@ import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { PriceCheckCard } from '../services/pricing/PriceCheckCard';
 import { PricingRulesCard } from '../services/pricing/PricingRulesCard';
+import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { readTaxText } from './settingsChecks';
 import type { SettingsPageControls } from './useSettingsPage';
@@ -54,11 +55,7 @@ export function PricingSection({ page, repository }: PricingSectionProps) {
             />
           </FormField>
         </div>
-        <div className="settings-card__actions">
-          <button type="submit" className="primary-button" disabled={page.saving}>
-            Save pricing
-          </button>
-        </div>
+        <SectionSaveButton label="Save pricing" saving={page.saving} />
       </form>
     </>
   );

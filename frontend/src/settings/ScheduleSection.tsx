@@ -1,6 +1,7 @@
 import { CalendarClock } from 'lucide-react';
 import type { FormEvent } from 'react';
 import type { BusinessHours } from '../repository/records';
+import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { checkBusinessHours, weekdayNames } from './settingsChecks';
 import type { SettingsPageControls } from './useSettingsPage';
@@ -64,11 +65,7 @@ export function ScheduleSection({ page }: { page: SettingsPageControls }) {
           );
         })}
       </div>
-      <div className="settings-card__actions">
-        <button type="submit" className="primary-button" disabled={page.saving}>
-          {page.saving ? 'Saving…' : 'Save business hours'}
-        </button>
-      </div>
+      <SectionSaveButton label="Save business hours" saving={page.saving} showsSaving />
     </form>
   );
 }

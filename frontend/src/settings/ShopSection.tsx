@@ -1,14 +1,43 @@
 import { Store } from 'lucide-react';
-import type { FormEvent } from 'react';
+import type { FormEvent, InputHTMLAttributes } from 'react';
 import { FormField } from '../components/FormField';
-import type { Address } from '../repository/records';
+import type { Address, ShopSettings } from '../repository/records';
+import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { checkShopInformation } from './settingsChecks';
 import type { SettingsPageControls } from './useSettingsPage';
 
+type ShopText = 'shopName' | 'phone' | 'email' | `address.${keyof Address}`;
+
+interface ShopFieldSpec {
+  field: ShopText;
+  label: string;
+  span?: 'full';
+  input?: InputHTMLAttributes<HTMLInputElement>;
+}
+
+const shopFields: readonly ShopFieldSpec[] = [
+  { field: 'shopName', label: 'Shop name', span: 'full', input: { 'aria-required': true } },
+  { field: 'address.street', label: 'Street address', span: 'full' },
+  { field: 'address.city', label: 'City' },
+  { field: 'address.state', label: 'State' },
+  { field: 'address.postalCode', label: 'ZIP code', input: { inputMode: 'numeric' } },
+  { field: 'phone', label: 'Phone', input: { type: 'tel' } },
+  { field: 'email', label: 'Email', input: { type: 'email' } },
+];
+
+function readField(settings: ShopSettings, field: ShopText): string {
+  return field.startsWith('address.') ? settings.address[field.slice(8) as keyof Address] : settings[field as 'shopName'];
+}
+
+function changeOf(settings: ShopSettings, field: ShopText, value: string): Partial<ShopSettings> {
+  return field.startsWith('address.')
+    ? { address: { ...settings.address, [field.slice(8)]: value } }
+    : { [field]: value };
+}
+
 export function ShopSection({ page }: { page: SettingsPageControls }) {
-  const { settings, edit } = page;
-  const editAddress = (changes: Partial<Address>) => edit({ address: { ...settings.address, ...changes } });
+  const { settings } = page;
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -26,59 +55,19 @@ export function ShopSection({ page }: { page: SettingsPageControls }) {
         description="Used on receipts, messages, and customer-facing documents."
       />
       <div className="settings-form-grid">
-        <FormField label="Shop name" htmlFor="settings-shop-name" required span="full">
-          <input
-            id="settings-shop-name"
-            value={settings.shopName}
-            aria-required="true"
-            onChange={(event) => edit({ shopName: event.target.value })}
-          />
-        </FormField>
-        <FormField label="Street address" htmlFor="settings-shop-street" span="full">
-          <input
-            id="settings-shop-street"
-            value={settings.address.street}
-            onChange={(event) => editAddress({ street: event.target.value })}
-          />
-        </FormField>
-        <FormField label="City" htmlFor="settings-shop-city">
-          <input
-            id="settings-shop-city"
-            value={settings.address.city}
-            onChange={(event) => editAddress({ city: event.target.value })}
-          />
-        </FormField>
-        <FormField label="State" htmlFor="settings-shop-state">
-          <input
-            id="settings-shop-state"
-            value={settings.address.state}
-            onChange={(event) => editAddress({ state: event.target.value })}
-          />
-        </FormField>
-        <FormField label="ZIP code" htmlFor="settings-shop-postal-code">
-          <input
-            id="settings-shop-postal-code"
-            inputMode="numeric"
-            value={settings.address.postalCode}
-            onChange={(event) => editAddress({ postalCode: event.target.value })}
-          />
-        </FormField>
-        <FormField label="Phone" htmlFor="settings-shop-phone">
-          <input
-            id="settings-shop-phone"
-            type="tel"
-            value={settings.phone}
-            onChange={(event) => edit({ phone: event.target.value })}
-          />
-        </FormField>
-        <FormField label="Email" htmlFor="settings-shop-email">
-          <input
-            id="settings-shop-email"
-            type="email"
-            value={settings.email}
-            onChange={(event) => edit({ email: event.target.value })}
-          />
-        </FormField>
+        {shopFields.map(({ field, label, span, input }) => {
+          const id = `settings-shop-${field.replace('address.', '')}`;
+          return (
+            <FormField key={field} label={label} htmlFor={id} required={field === 'shopName'} span={span ?? 'half'}>
+              <input
+                {...input}
+                id={id}
+                value={readField(settings, field)}
+                onChange={(event) => page.edit(changeOf(settings, field, event.target.value))}
+              />
+            </FormField>
+          );
+        })}
         {/* No settings update carries the logo path, so it is shown as stored and never edited here. */}
         <FormField label="Shop logo path" htmlFor="settings-shop-logo" span="full">
           <input
@@ -89,11 +78,7 @@ export function ShopSection({ page }: { page: SettingsPageControls }) {
           />
         </FormField>
       </div>
-      <div className="settings-card__actions">
-        <button type="submit" className="primary-button" disabled={page.saving}>
-          {page.saving ? 'Saving…' : 'Save shop information'}
-        </button>
-      </div>
+      <SectionSaveButton label="Save shop information" saving={page.saving} showsSaving />
     </form>
   );
 }

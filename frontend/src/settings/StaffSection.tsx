@@ -1,6 +1,7 @@
 import { ShieldCheck, Users } from 'lucide-react';
 import type { FormEvent } from 'react';
 import { SettingsActionCard } from './SettingsActionCard';
+import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import type { SettingsTarget } from './settingsTargets';
 import type { SettingsPageControls } from './useSettingsPage';
@@ -40,11 +41,7 @@ export function StaffSection({ page, onNavigate }: StaffSectionProps) {
             onChange={(event) => page.edit({ loginEnabled: event.target.checked })}
           />
         </label>
-        <div className="settings-card__actions">
-          <button type="submit" className="primary-button" disabled={page.saving}>
-            Save login preference
-          </button>
-        </div>
+        <SectionSaveButton label="Save login preference" saving={page.saving} />
       </form>
       <SettingsActionCard
         icon={Users}
