@@ -87,7 +87,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
 
   useAppliedAppearance(page?.working.appearance);
 
-  // The stored settings a save starts from; a ref, so two quick saves build on each other.
+  // A save starts from the settings stored when it is pressed, not when its callback was made.
   const latest = useRef(page);
   latest.current = page;
 
