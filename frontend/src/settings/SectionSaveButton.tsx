@@ -1,0 +1,17 @@
+interface SectionSaveButtonProps {
+  label: string;
+  saving: boolean;
+  /** Whether the button reads "Saving…" while any save of the page runs. */
+  showsSaving?: boolean;
+}
+
+/** The submit button at the foot of a section's form; every one waits while a save runs. */
+export function SectionSaveButton({ label, saving, showsSaving = false }: SectionSaveButtonProps) {
+  return (
+    <div className="settings-card__actions">
+      <button type="submit" className="primary-button" disabled={saving}>
+        {saving && showsSaving ? 'Saving…' : label}
+      </button>
+    </div>
+  );
+}

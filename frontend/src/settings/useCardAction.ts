@@ -1,0 +1,42 @@
+import { useEffect, useRef, useState } from 'react';
+import { useRepository } from '../repository/TolvaneProvider';
+import { describeCommandError } from '../runtime/commandError';
+
+/**
+ * One action at a time for a card that writes through the repository: the
+ * running action's key, its success or error sentence, and a refresh of the
+ * card's provider after a success. Answers after the card has gone are dropped.
+ */
+export function useCardAction<Key extends string>() {
+  const { refresh } = useRepository();
+  const [running, setRunning] = useState<Key>();
+  const [success, setSuccess] = useState<string>();
+  const [error, setError] = useState<string>();
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  /** Runs `action`, which answers the success sentence; a failure shows its text or `fallback`. */
+  const run = async (key: Key, action: () => Promise<string>, fallback: string) => {
+    setRunning(key);
+    setSuccess(undefined);
+    setError(undefined);
+    try {
+      const message = await action();
+      if (!mounted.current) return;
+      setSuccess(message);
+      refresh();
+    } catch (reason) {
+      if (mounted.current) setError(describeCommandError(reason, fallback));
+    } finally {
+      if (mounted.current) setRunning(undefined);
+    }
+  };
+
+  return { running, success, error, run };
+}
