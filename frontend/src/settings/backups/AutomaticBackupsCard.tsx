@@ -2,6 +2,7 @@ import { CalendarClock } from 'lucide-react';
 import type { FormEvent } from 'react';
 import { automaticBackupState } from './automaticBackupState';
 import { maximumGenerations, minimumGenerations } from './backupRules';
+import { SettingsCardHeading } from '../SettingsCardHeading';
 import type { PreferenceState } from './useBackupPreferences';
 
 const scheduleChoices: ReadonlyArray<[value: string, label: string]> = [
@@ -43,15 +44,12 @@ export function AutomaticBackupsCard({
   };
   return (
     <section className="settings-card backup-schedule" aria-labelledby="backup-schedule-title">
-      <div className="backup-card__heading">
-        <span className="settings-card__icon">
-          <CalendarClock size={20} aria-hidden="true" />
-        </span>
-        <div>
-          <h2 id="backup-schedule-title">Automatic backups</h2>
-          <p className="backup-manager__lead">Choose when Tolvane protects your business data.</p>
-        </div>
-      </div>
+      <SettingsCardHeading
+        icon={CalendarClock}
+        title="Automatic backups"
+        description="Choose when Tolvane protects your business data."
+        headingId="backup-schedule-title"
+      />
       <div className={`backup-state backup-state--${badge.tone}`}>
         <strong>{badge.title}</strong>
         <span>{badge.detail}</span>
@@ -80,7 +78,7 @@ export function AutomaticBackupsCard({
             onChange={(event) => onGenerationsChange(event.target.value)}
           />
         </div>
-        <div className="backup-schedule__actions">
+        <div className="settings-card__actions">
           <button type="submit" className="primary-button" disabled={busy}>
             {saving ? 'Saving…' : 'Save backup preferences'}
           </button>

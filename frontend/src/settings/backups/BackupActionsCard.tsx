@@ -1,5 +1,6 @@
 import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-react';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
+import { SettingsCardHeading } from '../SettingsCardHeading';
 import { BackupNotices, type BackupNoticeTexts } from './BackupNotices';
 import type { BackupAction } from './backupAction';
 
@@ -29,26 +30,23 @@ export function BackupActionsCard({
   const busy = running !== undefined;
   return (
     <section className="settings-card backup-hero" aria-labelledby="backup-hero-title">
-      <div className="backup-hero__heading">
-        <span className="settings-card__icon">
-          <ShieldCheck size={20} aria-hidden="true" />
-        </span>
-        <div>
-          <h2 id="backup-hero-title">Protect today’s shop data</h2>
-          <p className="backup-manager__lead">A complete backup includes the database, settings, photos, and attachments.</p>
-        </div>
-      </div>
+      <SettingsCardHeading
+        icon={ShieldCheck}
+        title="Protect today’s shop data"
+        description="A complete backup includes the database, settings, photos, and attachments."
+        headingId="backup-hero-title"
+      />
       {adapter.environment === 'demo' && (
-        <p className="settings-demo-banner">
+        <div className="settings-demo-banner">
           <strong>{adapter.label}</strong>
-          <span>Actions below are safe simulations, not real backups.</span>
-        </p>
+          <p>Actions below are safe simulations, not real backups.</p>
+        </div>
       )}
       <div className="backup-hero__actions">
         <button type="button" className="primary-button" onClick={onCreate} disabled={busy}>
           {running === 'create' ? (
             <>
-              <LoaderCircle size={16} className="backup-spinner" aria-hidden="true" />
+              <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
               Creating backup…
             </>
           ) : (

@@ -1,5 +1,6 @@
-import { History, RefreshCw } from 'lucide-react';
+import { History, LoaderCircle, RefreshCw } from 'lucide-react';
 import type { BackupHistoryEntry } from '../../runtime/backupRecords';
+import { SettingsCardHeading } from '../SettingsCardHeading';
 import { BackupHistoryTable } from './BackupHistoryTable';
 
 interface BackupHistoryCardProps {
@@ -13,14 +14,13 @@ interface BackupHistoryCardProps {
 export function BackupHistoryCard({ entries, loading, error, onRefresh }: BackupHistoryCardProps) {
   return (
     <section className="settings-card backup-history" aria-labelledby="backup-history-title">
-      <div className="backup-card__heading">
-        <span className="settings-card__icon">
-          <History size={20} aria-hidden="true" />
-        </span>
-        <div>
-          <h2 id="backup-history-title">Backup history</h2>
-          <p className="backup-manager__lead">Newest backups and safety copies appear first.</p>
-        </div>
+      <div className="backup-history__top">
+        <SettingsCardHeading
+          icon={History}
+          title="Backup history"
+          description="Newest backups and safety copies appear first."
+          headingId="backup-history-title"
+        />
         <button type="button" className="text-button" onClick={onRefresh} disabled={loading}>
           <RefreshCw size={15} aria-hidden="true" />
           Refresh
@@ -35,6 +35,7 @@ function HistoryBody({ entries, loading, error }: Omit<BackupHistoryCardProps, '
   if (loading) {
     return (
       <p className="settings-loading" role="status">
+        <LoaderCircle className="settings-loading__spinner" size={18} aria-hidden="true" />
         Loading backup history…
       </p>
     );
@@ -48,7 +49,7 @@ function HistoryBody({ entries, loading, error }: Omit<BackupHistoryCardProps, '
   }
   if (entries.length === 0) {
     return (
-      <div className="settings-empty">
+      <div className="backup-history__empty">
         <strong>No backup history yet</strong>
         <span>Create a backup now to establish the first generation.</span>
       </div>

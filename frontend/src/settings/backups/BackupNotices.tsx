@@ -17,7 +17,7 @@ export function BackupNotices({ notices, onDismissSuccess }: BackupNoticesProps)
       {notices.success !== undefined && (
         <div className="settings-notice settings-notice--success" role="status">
           <CircleCheck size={17} aria-hidden="true" />
-          <span className="settings-notice__text">{notices.success}</span>
+          <span>{notices.success}</span>
           {onDismissSuccess !== undefined && (
             <button type="button" className="settings-notice__dismiss" aria-label="Dismiss backup message" onClick={onDismissSuccess}>
               <X size={15} aria-hidden="true" />
@@ -28,7 +28,7 @@ export function BackupNotices({ notices, onDismissSuccess }: BackupNoticesProps)
       {notices.error !== undefined && (
         <p className="settings-notice settings-notice--error" role="alert">
           <CircleAlert size={17} aria-hidden="true" />
-          <span className="settings-notice__text">{notices.error}</span>
+          <span>{notices.error}</span>
         </p>
       )}
     </>

@@ -62,7 +62,7 @@ export function RestartRequired({ sentence }: { sentence: string }) {
           </p>
         )}
         <button type="button" className="primary-button" ref={restartButton} onClick={restart} disabled={restarting}>
-          {restarting && <LoaderCircle size={16} className="backup-spinner" aria-hidden="true" />}
+          {restarting && <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />}
           Restart now
         </button>
       </div>

@@ -70,7 +70,7 @@ export function RestoreDialog({ archivePath, restoring, error, onCancel, onResto
         <button type="button" className="danger-button" onClick={onRestore} disabled={!confirmed || restoring}>
           {restoring ? (
             <>
-              <LoaderCircle size={16} className="backup-spinner" aria-hidden="true" />
+              <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
               Restoring safely…
             </>
           ) : (
