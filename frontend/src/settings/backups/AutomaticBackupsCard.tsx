@@ -55,28 +55,30 @@ export function AutomaticBackupsCard({
         <span>{badge.detail}</span>
       </div>
       {/* The card checks the generations itself, so the browser's own bubbles stay out of the way. */}
-      <form className="settings-form-grid" noValidate onSubmit={submit}>
-        <div className="settings-field">
-          <label htmlFor="backup-schedule">Automatic schedule</label>
-          <select id="backup-schedule" value={schedule} onChange={(event) => onScheduleChange(event.target.value)}>
-            {scheduleChoices.map(([value, label]) => (
-              <option key={value} value={value}>
-                {label}
-              </option>
-            ))}
-          </select>
-        </div>
-        <div className="settings-field">
-          <label htmlFor="backup-generations">Historical generations to keep</label>
-          <input
-            id="backup-generations"
-            type="number"
-            min={minimumGenerations}
-            max={maximumGenerations}
-            step={1}
-            value={generationsText}
-            onChange={(event) => onGenerationsChange(event.target.value)}
-          />
+      <form noValidate onSubmit={submit}>
+        <div className="settings-form-grid">
+          <div className="settings-field">
+            <label htmlFor="backup-schedule">Automatic schedule</label>
+            <select id="backup-schedule" value={schedule} onChange={(event) => onScheduleChange(event.target.value)}>
+              {scheduleChoices.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {label}
+                </option>
+              ))}
+            </select>
+          </div>
+          <div className="settings-field">
+            <label htmlFor="backup-generations">Historical generations to keep</label>
+            <input
+              id="backup-generations"
+              type="number"
+              min={minimumGenerations}
+              max={maximumGenerations}
+              step={1}
+              value={generationsText}
+              onChange={(event) => onGenerationsChange(event.target.value)}
+            />
+          </div>
         </div>
         <div className="settings-card__actions">
           <button type="submit" className="primary-button" disabled={busy}>
