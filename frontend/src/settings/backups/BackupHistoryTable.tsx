@@ -22,7 +22,7 @@ export function BackupHistoryTable({ entries }: { entries: BackupHistoryEntry[] 
   return (
     <div className="settings-table-wrap">
       <table className="settings-table">
-        <caption>Tolvane backup history</caption>
+        <caption className="sr-only">Tolvane backup history</caption>
         <thead>
           <tr>
             <th scope="col">Created</th>

@@ -7,7 +7,7 @@ export interface BackupNoticeTexts {
 
 interface BackupNoticesProps {
   notices: BackupNoticeTexts;
-  onDismissSuccess?: () => void;
+  onDismissSuccess: () => void;
 }
 
 /** The outcome of the last backup action: a dismissible status line and an alert line. */
@@ -18,11 +18,9 @@ export function BackupNotices({ notices, onDismissSuccess }: BackupNoticesProps)
         <div className="settings-notice settings-notice--success" role="status">
           <CircleCheck size={17} aria-hidden="true" />
           <span>{notices.success}</span>
-          {onDismissSuccess !== undefined && (
-            <button type="button" className="settings-notice__dismiss" aria-label="Dismiss backup message" onClick={onDismissSuccess}>
-              <X size={15} aria-hidden="true" />
-            </button>
-          )}
+          <button type="button" className="settings-notice__dismiss" aria-label="Dismiss backup message" onClick={onDismissSuccess}>
+            <X size={15} aria-hidden="true" />
+          </button>
         </div>
       )}
       {notices.error !== undefined && (
