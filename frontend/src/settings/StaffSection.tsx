@@ -26,7 +26,7 @@ export function StaffSection({ page, onNavigate }: StaffSectionProps) {
         />
         <label className="settings-toggle-row">
           <span>
-            <strong>Require staff login</strong>
+            <strong id="settings-login-label">Require staff login</strong>
             <span className="settings-hint" id="settings-login-hint">
               Staff can use a securely hashed quick-login PIN once configured.
             </span>
@@ -34,6 +34,7 @@ export function StaffSection({ page, onNavigate }: StaffSectionProps) {
           <input
             type="checkbox"
             role="switch"
+            aria-labelledby="settings-login-label"
             aria-describedby="settings-login-hint"
             checked={page.settings.loginEnabled}
             onChange={(event) => page.edit({ loginEnabled: event.target.checked })}

@@ -5,6 +5,9 @@ import { buildDemoSeedPayload, generateDemoDataSet } from '../dataSet/generateDe
 import type { ImportRequest, ShopSettingsUpdateInput } from '../../records';
 
 describe('demo shop settings', () => {
+  const hoursSentence = 'Enter open and close times in HH:MM format with close after open.';
+  const weekdaySentence = 'Choose a valid weekday for business hours.';
+
   it('changes only the given settings, and setup once complete stays complete', async () => {
     const { repository } = testRepository();
     const settings = await repository.updateShopSettings({
@@ -35,8 +38,27 @@ describe('demo shop settings', () => {
     [{ email: 'desk@shop' }, 'Email address is not valid.'],
     [{ appearance: 'sepia' }, 'Appearance is not valid.'],
     [{ backupSchedule: 'weekly' }, 'Backup schedule is not valid.'],
-    [{ backupRetention: 366 }, 'Backup retention must be a whole number between 1 and 365.'],
-    [{ taxRateBasisPoints: 10_001 }, 'Tax rate must be a whole number between 0 and 10000.'],
+    [{ backupRetention: 0 }, 'Backup retention must be between 1 and 365 days.'],
+    [{ backupRetention: 366 }, 'Backup retention must be between 1 and 365 days.'],
+    [{ backupRetention: 7.5 }, 'Backup retention must be between 1 and 365 days.'],
+    [{ taxRateBasisPoints: 10_001 }, 'Tax rate must be between 0 and 100%.'],
+    [{ taxRateBasisPoints: -1 }, 'Tax rate must be between 0 and 100%.'],
+    [{ businessHours: { '2': { open: '09:00', close: '09:00', closed: false } } }, hoursSentence],
+    [{ businessHours: { '1': { open: '9:00', close: '17:00', closed: false } } }, hoursSentence],
+    [{ businessHours: { '1': { open: '08:00', close: '24:00', closed: false } } }, hoursSentence],
+    [{ businessHours: { '1': { open: '', close: '17:00', closed: false } } }, hoursSentence],
+    [{ businessHours: { '7': { open: '08:00', close: '17:00', closed: false } } }, weekdaySentence],
+    [{ businessHours: { '01': { open: '08:00', close: '17:00', closed: false } } }, weekdaySentence],
+    // Days are checked from Sunday on: the bad Monday is found before the day past Saturday.
+    [
+      {
+        businessHours: {
+          '9': { open: '08:00', close: '17:00', closed: false },
+          '1': { open: '18:00', close: '17:00', closed: false },
+        },
+      },
+      hoursSentence,
+    ],
   ])('refuses %j and keeps every setting', async (change, sentence) => {
     const { repository } = testRepository();
     const before = await repository.getShopSettings();
@@ -44,6 +66,22 @@ describe('demo shop settings', () => {
       repository.updateShopSettings({ shopName: 'Changed', ...change } as ShopSettingsUpdateInput),
     ).rejects.toMatchObject({ message: sentence });
     expect(await repository.getShopSettings()).toEqual(before);
+  });
+
+  it('stores the given days over the others, times trimmed and a closed day without times', async () => {
+    const { repository } = testRepository();
+    const before = (await repository.getShopSettings()).businessHours;
+    const { businessHours } = await repository.updateShopSettings({
+      businessHours: {
+        '1': { open: ' 07:30 ', close: '16:00 ', closed: false },
+        '6': { open: '09:00', close: '09:00', closed: true },
+      },
+    });
+    expect(businessHours).toEqual({
+      ...before,
+      '1': { open: '07:30', close: '16:00', closed: false },
+      '6': { open: '', close: '', closed: true },
+    });
   });
 });
 
