@@ -88,9 +88,19 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     assert.equal((await callCommand(host, 'session_status')).value.displayName, 'Olga');
 
     await openBackups();
-    await queueDialogAnswers(host, [archivePath]);
-    await page.getByRole('button', { name: 'Restore Backup' }).click();
     const dialog = page.getByRole('dialog', { name: 'Restore this Tolvane backup?' });
+    const chooseArchive = page.getByRole('button', { name: 'Restore Backup' });
+    // A first look, left with Escape: nothing changes and the focus is back on the button.
+    await queueDialogAnswers(host, [archivePath]);
+    await chooseArchive.click();
+    await dialog.getByLabel('Type RESTORE to confirm').waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('id')), 'restore-confirmation');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal(await chooseArchive.evaluate((button) => button === document.activeElement), true);
+
+    await queueDialogAnswers(host, [archivePath]);
+    await chooseArchive.click();
     await dialog.waitFor();
     await dialog.getByText(archivePath, { exact: true }).waitFor();
     const confirm = dialog.getByRole('button', { name: 'Restore and restart' });

@@ -1,4 +1,5 @@
 import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-react';
+import type { RefObject } from 'react';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import { SettingsCardHeading } from '../SettingsCardHeading';
 import { BackupNotices, type BackupNoticeTexts } from './BackupNotices';
@@ -14,6 +15,8 @@ interface BackupActionsCardProps {
   onOpenFolder: () => void;
   onChooseArchive: () => void;
   onDismissSuccess: () => void;
+  /** Takes the focus back when the restore dialog closes. */
+  restoreButtonRef: RefObject<HTMLButtonElement | null>;
 }
 
 /** Makes a backup now, opens the backup folder and starts a restore. */
@@ -26,6 +29,7 @@ export function BackupActionsCard({
   onOpenFolder,
   onChooseArchive,
   onDismissSuccess,
+  restoreButtonRef,
 }: BackupActionsCardProps) {
   const busy = running !== undefined;
   return (
@@ -57,7 +61,7 @@ export function BackupActionsCard({
           <FolderOpen size={16} aria-hidden="true" />
           Open Backup Folder
         </button>
-        <button type="button" className="danger-outline-button" onClick={onChooseArchive} disabled={busy}>
+        <button ref={restoreButtonRef} type="button" className="danger-outline-button" onClick={onChooseArchive} disabled={busy}>
           <ArchiveRestore size={16} aria-hidden="true" />
           Restore Backup
         </button>

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { describeCommandError } from '../../runtime/commandError';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
@@ -51,10 +51,24 @@ export function BackupManager({
   const [archivePath, setArchivePath] = useState<string>();
   const [restartSentence, setRestartSentence] = useState<string>();
   const demo = adapter.environment === 'demo';
+  const dialogOpen = archivePath !== undefined;
+  const restoreButton = useRef<HTMLButtonElement>(null);
+  const dialogWasOpen = useRef(false);
 
   useEffect(() => {
     if (paths.error !== undefined) setNotices({ error: paths.error });
   }, [paths.error]);
+
+  // The button was disabled while the chooser ran, so the dialog found no focus
+  // to give back when it closes; the button takes it unless a restart covers the page.
+  useEffect(() => {
+    if (dialogOpen) {
+      dialogWasOpen.current = true;
+    } else if (dialogWasOpen.current) {
+      dialogWasOpen.current = false;
+      if (restartSentence === undefined) restoreButton.current?.focus();
+    }
+  }, [dialogOpen, restartSentence]);
 
   /** Runs one action at a time; its answer becomes the success notice, a failure the error notice. */
   const run = async (action: BackupAction, fallback: string, work: () => Promise<string | undefined>) => {
@@ -132,7 +146,6 @@ export function BackupManager({
       return undefined;
     });
 
-  const dialogOpen = archivePath !== undefined;
   return (
     <div className="backup-manager">
       <BackupActionsCard
@@ -144,6 +157,7 @@ export function BackupManager({
         onOpenFolder={openBackupFolder}
         onChooseArchive={chooseArchive}
         onDismissSuccess={() => setNotices(({ error }) => (error === undefined ? {} : { error }))}
+        restoreButtonRef={restoreButton}
       />
       <AutomaticBackupsCard
         environment={adapter.environment}
