@@ -1,0 +1,157 @@
+// Backups end to end against the real back end: a backup made from Settings
+// lands in the data folder's backups folder and in the history; a restore
+// chosen through the file dialog and confirmed with the tick and RESTORE keeps
+// a safety backup and, once restarted, opens the restored shop with no one
+// signed in.
+import assert from 'node:assert/strict';
+import { access, mkdir } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launchChromium, watchPageProblems } from './browser.mjs';
+import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
+
+const resultsDir = new URL('../test-results/', import.meta.url).pathname;
+const blankAddress = { street: '', city: '', state: '', postalCode: '' };
+const ownerPin = '8642';
+
+describe('backups against the native test host', { timeout: 180_000 }, () => {
+  let host;
+  let browser;
+  let page;
+  let problems;
+  let backupFolder;
+  let archivePath;
+
+  const backupsPanel = () => page.getByRole('region', { name: 'Protect today’s shop data' });
+
+  async function openBackups() {
+    await page.goto('about:blank');
+    await page.goto(`${host.url}#/settings?panel=backups`);
+    await backupsPanel().waitFor();
+  }
+
+  const clientNames = async () =>
+    (await callRepository(host, 'searchClients', ['', { pageSize: 50 }])).items.map((client) => client.lastName);
+
+  before(async () => {
+    await mkdir(resultsDir, { recursive: true });
+    host = await startTestHost();
+    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
+    await callRepository(host, 'setStaffPin', [owner.id, ownerPin]);
+    await callRepository(host, 'createClient', [
+      { firstName: 'Bella', lastName: 'Marchetti', primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
+    ]);
+    const information = await callCommand(host, 'runtime_information');
+    backupFolder = information.value.backup_directory ?? information.value.backupDirectory;
+    assert.equal(dirname(backupFolder), host.dataDir);
+
+    browser = await launchChromium();
+    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
+    problems = watchPageProblems(page);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  it('makes a manual backup into the backups folder and lists it', async () => {
+    await openBackups();
+    await page.getByText('No backup history yet').waitFor();
+    await page.getByRole('button', { name: 'Create Backup Now' }).click();
+
+    const notice = backupsPanel().getByRole('status');
+    await notice.getByText(/^Backup created: /).waitFor();
+    archivePath = (await notice.textContent()).replace('Backup created: ', '');
+    assert.equal(dirname(archivePath), backupFolder);
+    assert.match(archivePath, /\.tolvane-backup$/);
+    await access(archivePath);
+
+    const history = page.getByRole('table', { name: 'Tolvane backup history' });
+    const rows = history.getByRole('row');
+    await rows.nth(1).waitFor();
+    assert.equal(await rows.count(), 2);
+    const cells = await rows.nth(1).getByRole('cell').allTextContents();
+    assert.deepEqual(cells.slice(1, 3), ['Manual', 'completed']);
+    assert.match(cells[3], /^\d+(\.\d+)? (B|KB|MB)$/);
+    assert.match(cells[4], /^v\d+$/);
+  });
+
+  it('restores the chosen archive behind a tick and RESTORE, then restarts into the restored shop', async () => {
+    // Made after the backup: the restore must take it away.
+    await callRepository(host, 'createClient', [
+      { firstName: 'Hugo', lastName: 'Sandoval', primaryPhone: '555-201-9988', address: blankAddress, preferredContactMethod: 'sms' },
+    ]);
+    assert.deepEqual((await clientNames()).sort(), ['Marchetti', 'Sandoval']);
+    assert.equal((await callCommand(host, 'quick_login', { pin: ownerPin })).ok, true);
+    assert.equal((await callCommand(host, 'session_status')).value.displayName, 'Olga');
+
+    await openBackups();
+    const dialog = page.getByRole('dialog', { name: 'Restore this Tolvane backup?' });
+    const chooseArchive = page.getByRole('button', { name: 'Restore Backup' });
+    // A first look, left with Escape: nothing changes and the focus is back on the button.
+    await queueDialogAnswers(host, [archivePath]);
+    await chooseArchive.click();
+    await dialog.getByLabel('Type RESTORE to confirm').waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('id')), 'restore-confirmation');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal(await chooseArchive.evaluate((button) => button === document.activeElement), true);
+
+    await queueDialogAnswers(host, [archivePath]);
+    await chooseArchive.click();
+    await dialog.waitFor();
+    await dialog.getByText(archivePath, { exact: true }).waitFor();
+    const confirm = dialog.getByRole('button', { name: 'Restore and restart' });
+    await dialog.getByLabel('Type RESTORE to confirm').fill('restore ');
+    assert.equal(await confirm.isDisabled(), true);
+    await dialog.getByRole('checkbox', { name: 'I understand current data will be replaced after a safety backup is created.' }).check();
+    assert.equal(await confirm.isEnabled(), true);
+
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((value) => {
+        document.documentElement.dataset.theme = value;
+        document.documentElement.style.colorScheme = value;
+      }, theme);
+      await page.screenshot({ path: join(resultsDir, `settings-backups-restore-${theme}.png`) });
+    }
+    await page.evaluate(() => {
+      document.documentElement.dataset.theme = 'light';
+      document.documentElement.style.colorScheme = 'light';
+    });
+    const dialogBox = await dialog.boundingBox();
+    assert.ok(dialogBox.width <= 560, `dialog ${dialogBox.width}px wide`);
+
+    await confirm.click();
+    const restart = page.getByRole('alertdialog');
+    await restart.waitFor({ timeout: 60_000 });
+    const sentence = await restart.locator('p').first().textContent();
+    const parsed = /^Restore complete\. Tolvane first protected the previous data in (.+)\. Restart Tolvane before resuming work\.$/.exec(sentence);
+    assert.ok(parsed, sentence);
+    const safetyBackup = parsed[1];
+    assert.equal(dirname(safetyBackup), backupFolder);
+    await access(safetyBackup);
+    // Nothing of the replaced shop can be used until the restart: the layer
+    // covers the window and everything under it is inert.
+    await page.screenshot({ path: join(resultsDir, 'settings-backups-restart-light.png') });
+    const sidebar = page.getByRole('complementary', { name: 'Primary' });
+    assert.equal(await sidebar.evaluate((element) => element.closest('[inert]') !== null), true);
+    const box = await sidebar.boundingBox();
+    assert.equal(
+      await page.evaluate(([x, y]) => document.elementFromPoint(x, y).closest('.restart-required') !== null, [box.x + 20, box.y + 200]),
+      true,
+    );
+
+    await restart.getByRole('button', { name: 'Restart now' }).click();
+    await page.getByRole('complementary', { name: 'Primary' }).waitFor();
+    assert.deepEqual(await clientNames(), ['Marchetti']);
+    assert.deepEqual(await callCommand(host, 'session_status'), { ok: true, value: null });
+
+    // The restored shop's history shows the safety backup the restore wrote.
+    await page.waitForLoadState('networkidle');
+    await openBackups();
+    await page.getByRole('table', { name: 'Tolvane backup history' }).getByRole('row', { name: /Before restore/ }).first().waitFor();
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,72 @@
+import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-react';
+import type { RefObject } from 'react';
+import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
+import { SettingsCardHeading } from '../SettingsCardHeading';
+import { BackupNotices, type BackupNoticeTexts } from './BackupNotices';
+import type { BackupAction } from './backupAction';
+
+interface BackupActionsCardProps {
+  adapter: Pick<RuntimeAdapter, 'environment' | 'label'>;
+  running: BackupAction | undefined;
+  /** The backup folder can only be opened once the data paths are known. */
+  folderKnown: boolean;
+  notices: BackupNoticeTexts;
+  onCreate: () => void;
+  onOpenFolder: () => void;
+  onChooseArchive: () => void;
+  onDismissSuccess: () => void;
+  /** Takes the focus back when the restore dialog closes. */
+  restoreButtonRef: RefObject<HTMLButtonElement | null>;
+}
+
+/** Makes a backup now, opens the backup folder and starts a restore. */
+export function BackupActionsCard({
+  adapter,
+  running,
+  folderKnown,
+  notices,
+  onCreate,
+  onOpenFolder,
+  onChooseArchive,
+  onDismissSuccess,
+  restoreButtonRef,
+}: BackupActionsCardProps) {
+  const busy = running !== undefined;
+  return (
+    <section className="settings-card backup-hero" aria-labelledby="backup-hero-title">
+      <SettingsCardHeading
+        icon={ShieldCheck}
+        title="Protect today’s shop data"
+        description="A complete backup includes the database, settings, photos, and attachments."
+        headingId="backup-hero-title"
+      />
+      {adapter.environment === 'demo' && (
+        <div className="settings-demo-banner">
+          <strong>{adapter.label}</strong>
+          <p>Actions below are safe simulations, not real backups.</p>
+        </div>
+      )}
+      <div className="backup-hero__actions">
+        <button type="button" className="primary-button" onClick={onCreate} disabled={busy}>
+          {running === 'create' ? (
+            <>
+              <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
+              Creating backup…
+            </>
+          ) : (
+            'Create Backup Now'
+          )}
+        </button>
+        <button type="button" className="secondary-button" onClick={onOpenFolder} disabled={busy || !folderKnown}>
+          <FolderOpen size={16} aria-hidden="true" />
+          Open Backup Folder
+        </button>
+        <button ref={restoreButtonRef} type="button" className="danger-outline-button" onClick={onChooseArchive} disabled={busy}>
+          <ArchiveRestore size={16} aria-hidden="true" />
+          Restore Backup
+        </button>
+      </div>
+      <BackupNotices notices={notices} onDismissSuccess={onDismissSuccess} />
+    </section>
+  );
+}
