@@ -1,6 +1,10 @@
+import { lazy } from 'react';
 import { Navigate, Route, Routes } from 'react-router-dom';
 import { ScreenPlaceholder } from '../screens/ScreenPlaceholder';
 import { AppShell } from './AppShell';
+
+// Screens fetched the first time their route renders, each a chunk of its own.
+const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -18,7 +22,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/staff', 'Staff'],
   ['/services', 'Services'],
   ['/support', 'Support'],
-  ['/settings', 'Settings'],
   ['/settings/imports', 'Import business data'],
 ];
 
@@ -30,6 +33,7 @@ export function AppRoutes() {
         {screens.map(([path, title]) => (
           <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
         ))}
+        <Route path="/settings" element={<SettingsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

@@ -1,0 +1,57 @@
+import { ShieldCheck, Users } from 'lucide-react';
+import type { FormEvent } from 'react';
+import { SettingsActionCard } from './SettingsActionCard';
+import { SettingsCardHeading } from './SettingsCardHeading';
+import type { SettingsTarget } from './settingsTargets';
+import type { SettingsPageControls } from './useSettingsPage';
+
+interface StaffSectionProps {
+  page: SettingsPageControls;
+  onNavigate: (target: SettingsTarget) => void;
+}
+
+export function StaffSection({ page, onNavigate }: StaffSectionProps) {
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    void page.save({ loginEnabled: page.settings.loginEnabled }, 'Staff login preference saved.');
+  };
+
+  return (
+    <>
+      <form className="settings-card" onSubmit={submit}>
+        <SettingsCardHeading
+          icon={ShieldCheck}
+          title="Staff access"
+          description="Optional login can be disabled for single-counter shops."
+        />
+        <label className="settings-toggle-row">
+          <span>
+            <strong>Require staff login</strong>
+            <span className="settings-hint" id="settings-login-hint">
+              Staff can use a securely hashed quick-login PIN once configured.
+            </span>
+          </span>
+          <input
+            type="checkbox"
+            role="switch"
+            aria-describedby="settings-login-hint"
+            checked={page.settings.loginEnabled}
+            onChange={(event) => page.edit({ loginEnabled: event.target.checked })}
+          />
+        </label>
+        <div className="settings-card__actions">
+          <button type="submit" className="primary-button" disabled={page.saving}>
+            Save login preference
+          </button>
+        </div>
+      </form>
+      <SettingsActionCard
+        icon={Users}
+        title="Staff records and schedules"
+        description="Manage roles, grooming availability, breaks, vacations, and temporary overrides."
+        actionLabel="Manage staff"
+        onAction={() => onNavigate('staff')}
+      />
+    </>
+  );
+}
