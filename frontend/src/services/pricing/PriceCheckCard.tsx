@@ -1,7 +1,10 @@
 import { Calculator } from 'lucide-react';
 import { useId, useState } from 'react';
+import { FormField } from '../../components/FormField';
 import { formatCents } from '../../helpers/money';
 import type { Id, Pet } from '../../repository/records';
+import { PricingCard } from './PricingCard';
+import { ServiceOptions } from './ServiceOptions';
 import { usePriceCheck } from './usePriceCheck';
 import './pricing.css';
 
@@ -14,35 +17,19 @@ export function PriceCheckCard() {
   const [chosenServiceId, setChosenServiceId] = useState<Id>();
   const [chosenPetId, setChosenPetId] = useState<Id>();
   const { services, pets, serviceId, petId, quote } = usePriceCheck(chosenServiceId, chosenPetId);
-  const titleId = useId();
   const serviceFieldId = useId();
   const petFieldId = useId();
 
   return (
-    <section className="settings-card pricing-card" aria-labelledby={titleId}>
-      <header className="pricing-card__header">
-        <span className="settings-card__icon">
-          <Calculator size={19} aria-hidden="true" />
-        </span>
-        <div className="pricing-card__title">
-          <h2 id={titleId}>Price check</h2>
-          <p>See the price and duration Tolvane will quote for a pet.</p>
-        </div>
-      </header>
+    <PricingCard icon={Calculator} title="Price check" description="See the price and duration Tolvane will quote for a pet.">
 
       <div className="price-check__fields">
-        <div className="settings-field">
-          <label htmlFor={serviceFieldId}>Service</label>
+        <FormField label="Service" htmlFor={serviceFieldId}>
           <select id={serviceFieldId} value={serviceId ?? ''} onChange={(event) => setChosenServiceId(event.target.value)}>
-            {services.map((service) => (
-              <option key={service.id} value={service.id}>
-                {service.name}
-              </option>
-            ))}
+            <ServiceOptions services={services} />
           </select>
-        </div>
-        <div className="settings-field">
-          <label htmlFor={petFieldId}>Pet (optional)</label>
+        </FormField>
+        <FormField label="Pet (optional)" htmlFor={petFieldId}>
           <select
             id={petFieldId}
             value={petId ?? ''}
@@ -55,7 +42,7 @@ export function PriceCheckCard() {
               </option>
             ))}
           </select>
-        </div>
+        </FormField>
       </div>
 
       {quote !== undefined && (
@@ -69,6 +56,6 @@ export function PriceCheckCard() {
           )}
         </div>
       )}
-    </section>
+    </PricingCard>
   );
 }

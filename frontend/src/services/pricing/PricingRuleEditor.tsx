@@ -7,8 +7,9 @@ import type { PricingRule, Service } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { difficulties, difficultyLabel, petSizes } from './ruleChoices';
 import { ruleFailureSentence } from './ruleFailureSentence';
-import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleFieldErrors, type RuleFormValues } from './ruleForm';
+import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleField, type RuleFieldErrors, type RuleFormValues } from './ruleForm';
 import { RuleNumberField } from './RuleNumberField';
+import { ServiceOptions } from './ServiceOptions';
 import { useOfferedGroomers } from './useOfferedGroomers';
 
 export interface PricingRuleEditorProps {
@@ -19,6 +20,19 @@ export interface PricingRuleEditorProps {
   onSaved: (added: boolean) => void;
   onClose: () => void;
 }
+
+/** The number boxes, in the order the editor shows them. */
+const numberFields: ReadonlyArray<{
+  field: Exclude<RuleField, 'serviceId'>;
+  label: string;
+  keypad: 'decimal' | 'numeric';
+  placeholder?: string | undefined;
+}> = [
+  { field: 'priceChange', label: 'Price change ($)', keypad: 'decimal', placeholder: '0.00' },
+  { field: 'durationChange', label: 'Duration change (minutes)', keypad: 'numeric', placeholder: '0' },
+  { field: 'minimumAdditionalMinutes', label: 'Minimum additional minutes', keypad: 'numeric', placeholder: 'Optional' },
+  { field: 'priority', label: 'Priority (higher wins)', keypad: 'numeric' },
+];
 
 function serviceChoiceLabel(service: Service): string {
   return [service.name, formatCents(service.defaultPriceCents), `${service.defaultDurationMinutes} min`].join(' · ');
@@ -86,11 +100,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
               aria-describedby={serviceError === undefined ? undefined : `${idOf('serviceId')}-message`}
             >
               <option value="">Choose a service…</option>
-              {services.map((service) => (
-                <option key={service.id} value={service.id}>
-                  {serviceChoiceLabel(service)}
-                </option>
-              ))}
+              <ServiceOptions services={services} label={serviceChoiceLabel} />
             </select>
           </FormField>
           <FormField label="Rule name" htmlFor={idOf('name')} span="full">
@@ -140,41 +150,18 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
               ))}
             </select>
           </FormField>
-          <RuleNumberField
-            id={idOf('priceChange')}
-            label="Price change ($)"
-            value={values.priceChange}
-            error={fieldErrors.priceChange}
-            keypad="decimal"
-            placeholder="0.00"
-            onChange={set('priceChange')}
-          />
-          <RuleNumberField
-            id={idOf('durationChange')}
-            label="Duration change (minutes)"
-            value={values.durationChange}
-            error={fieldErrors.durationChange}
-            keypad="numeric"
-            placeholder="0"
-            onChange={set('durationChange')}
-          />
-          <RuleNumberField
-            id={idOf('minimumAdditionalMinutes')}
-            label="Minimum additional minutes"
-            value={values.minimumAdditionalMinutes}
-            error={fieldErrors.minimumAdditionalMinutes}
-            keypad="numeric"
-            placeholder="Optional"
-            onChange={set('minimumAdditionalMinutes')}
-          />
-          <RuleNumberField
-            id={idOf('priority')}
-            label="Priority (higher wins)"
-            value={values.priority}
-            error={fieldErrors.priority}
-            keypad="numeric"
-            onChange={set('priority')}
-          />
+          {numberFields.map(({ field, label, keypad, placeholder }) => (
+            <RuleNumberField
+              key={field}
+              id={idOf(field)}
+              label={label}
+              value={values[field]}
+              error={fieldErrors[field]}
+              keypad={keypad}
+              placeholder={placeholder}
+              onChange={set(field)}
+            />
+          ))}
           <label className="pricing-rule-form__check">
             <input
               type="checkbox"

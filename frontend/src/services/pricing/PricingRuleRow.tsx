@@ -17,7 +17,7 @@ export function PricingRuleRow({ rule, serviceName, onEdit, onRemove }: PricingR
       <div className="pricing-rule__identity">
         <p className="pricing-rule__name">
           <strong id={nameId}>{rule.name}</strong>
-          {!rule.active && <span className="pricing-rule__state">Inactive</span>}
+          {!rule.active && <span className="crm-state crm-state--muted">Inactive</span>}
         </p>
         <p className="pricing-rule__conditions">
           {serviceName} · {pricingRuleSummary(rule)}

@@ -1,11 +1,14 @@
 import { SlidersHorizontal } from 'lucide-react';
 import { useId, useState } from 'react';
+import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import type { PricingRule } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
+import { PricingCard } from './PricingCard';
 import { PricingRuleEditor } from './PricingRuleEditor';
 import { PricingRuleRow } from './PricingRuleRow';
 import { RemovePricingRuleDialog } from './RemovePricingRuleDialog';
+import { ServiceOptions } from './ServiceOptions';
 import { useActiveServices } from './useActiveServices';
 import { usePricingRules } from './usePricingRules';
 import './pricing.css';
@@ -22,7 +25,6 @@ export function PricingRulesCard() {
   const [editor, setEditor] = useState<EditorState>({ open: false });
   const [removing, setRemoving] = useState<PricingRule>();
   const [notice, setNotice] = useState<string>();
-  const titleId = useId();
   const filterId = useId();
 
   const activeServices = services.list;
@@ -38,33 +40,23 @@ export function PricingRulesCard() {
   }
 
   return (
-    <section className="settings-card pricing-card" aria-labelledby={titleId}>
-      <header className="pricing-card__header">
-        <span className="settings-card__icon">
-          <SlidersHorizontal size={19} aria-hidden="true" />
-        </span>
-        <div className="pricing-card__title">
-          <h2 id={titleId}>Service pricing rules</h2>
-          <p>
-            Adjust price and duration automatically by pet size, species, breed, coat condition, difficulty, or
-            assigned groomer. The highest-priority matching rule applies at booking.
-          </p>
-        </div>
+    <PricingCard
+      icon={SlidersHorizontal}
+      title="Service pricing rules"
+      description="Adjust price and duration automatically by pet size, species, breed, coat condition, difficulty, or assigned groomer. The highest-priority matching rule applies at booking."
+      action={
         <button type="button" className="primary-button" onClick={() => setEditor({ open: true, rule: undefined })}>
           Add rule
         </button>
-      </header>
-
-      <div className="settings-field pricing-card__filter">
-        <label htmlFor={filterId}>Filter by service</label>
-        <select id={filterId} value={serviceFilter} onChange={(event) => setServiceFilter(event.target.value)}>
-          <option value="">All services</option>
-          {activeServices.map((service) => (
-            <option key={service.id} value={service.id}>
-              {service.name}
-            </option>
-          ))}
-        </select>
+      }
+    >
+      <div className="pricing-card__filter">
+        <FormField label="Filter by service" htmlFor={filterId}>
+          <select id={filterId} value={serviceFilter} onChange={(event) => setServiceFilter(event.target.value)}>
+            <option value="">All services</option>
+            <ServiceOptions services={activeServices} />
+          </select>
+        </FormField>
       </div>
 
       {loadError !== undefined && <InlineNotice tone="error">{loadError}</InlineNotice>}
@@ -111,6 +103,6 @@ export function PricingRulesCard() {
           }}
         />
       )}
-    </section>
+    </PricingCard>
   );
 }

@@ -6,7 +6,7 @@ interface RuleNumberFieldProps {
   value: string;
   error: string | undefined;
   keypad: 'decimal' | 'numeric';
-  placeholder?: string;
+  placeholder: string | undefined;
   onChange: (value: string) => void;
 }
 

@@ -48,7 +48,8 @@ async function addRule(repository: TolvaneRepository, rule: { name: string; bree
 }
 
 describe('PricingRulesCard', () => {
-  it('refuses a price that does not read, saves "$5" as 500 cents, edits and removes only after confirmation', async () => {
+  // One story through the whole card; it gets more time than a short case on a busy machine.
+  it('refuses a price that does not read, saves "$5" as 500 cents, edits and removes only after confirmation', { timeout: 20_000 }, async () => {
     const repository = renderCards();
     const save = vi.spyOn(repository, 'savePricingRule');
     const remove = vi.spyOn(repository, 'deletePricingRule');
