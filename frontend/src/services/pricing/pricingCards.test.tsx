@@ -10,6 +10,10 @@ import { ruleSentences } from './ruleForm';
 
 const emptyText = /No pricing rules yet/;
 
+// Each case renders the cards over the whole demo shop and saves through it: on a
+// busy shared machine that can take longer than a unit test's usual five seconds.
+const cardCases = { timeout: 20_000 };
+
 function renderCards(repository: TolvaneRepository = testRepository().repository) {
   render(
     <TolvaneProvider repository={repository}>
@@ -47,9 +51,8 @@ async function addRule(repository: TolvaneRepository, rule: { name: string; bree
   return repository;
 }
 
-describe('PricingRulesCard', () => {
-  // One story through the whole card; it gets more time than a short case on a busy machine.
-  it('refuses a price that does not read, saves "$5" as 500 cents, edits and removes only after confirmation', { timeout: 20_000 }, async () => {
+describe('PricingRulesCard', cardCases, () => {
+  it('refuses a price that does not read, saves "$5" as 500 cents, edits and removes only after confirmation', async () => {
     const repository = renderCards();
     const save = vi.spyOn(repository, 'savePricingRule');
     const remove = vi.spyOn(repository, 'deletePricingRule');
@@ -162,7 +165,7 @@ describe('PricingRulesCard', () => {
   });
 });
 
-describe('PriceCheckCard', () => {
+describe('PriceCheckCard', cardCases, () => {
   it('quotes the base price without a pet and the rule that applies to a chosen pet', async () => {
     const repository = await addRule(renderCards(), { name: 'Doodle coat', breed: 'doodle', price: '$5' });
     const honey = (await repository.searchPets('Honey', {})).items[0]!;
