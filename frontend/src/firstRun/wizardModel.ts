@@ -1,0 +1,132 @@
+// What the setup collects before anything is written. Every field holds the
+// text as typed; the checks and the setup request read it.
+import type { StaffRole, WeeklyBusinessHours } from '../repository/records';
+import { demoClock } from '../repository/demo/dataSet/demoClock';
+import { demoServices } from '../repository/demo/dataSet/demoMenu';
+
+export interface ShopDraft {
+  shopName: string;
+  street: string;
+  city: string;
+  state: string;
+  postalCode: string;
+  phone: string;
+  email: string;
+  taxRate: string;
+}
+
+export interface StaffDraft {
+  /** Identifies the row on screen only; never sent. */
+  key: string;
+  firstName: string;
+  lastName: string;
+  displayName: string;
+  role: StaffRole;
+  phone: string;
+  email: string;
+  color: string;
+}
+
+export interface ServiceDraft {
+  key: string;
+  name: string;
+  category: string;
+  description: string;
+  durationMinutes: string;
+  priceDollars: string;
+  taxable: boolean;
+  selected: boolean;
+}
+
+export type BackupSchedule = 'daily' | 'on_exit' | 'daily_and_on_exit' | 'disabled';
+
+export interface WizardDraft {
+  shop: ShopDraft;
+  businessHours: WeeklyBusinessHours;
+  staff: StaffDraft[];
+  services: ServiceDraft[];
+  backupSchedule: BackupSchedule;
+  backupRetention: string;
+}
+
+export const weekdayNames = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'] as const;
+
+/**
+ * Owners and groomers always get a groomer lane and receptionists never do:
+ * the stored staff record derives it from the role, so the form shows and
+ * sends the same instead of a choice that would not be kept.
+ */
+export function takesAppointments(role: StaffRole): boolean {
+  return role !== 'receptionist';
+}
+
+export function newRowKey(prefix: string): string {
+  const unique =
+    typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function'
+      ? crypto.randomUUID()
+      : `${Date.now()}-${Math.floor(Math.random() * 1_000_000)}`;
+  return `${prefix}-${unique}`;
+}
+
+function staffDraft(role: StaffRole, color: string): StaffDraft {
+  return {
+    key: newRowKey('staff'),
+    firstName: '',
+    lastName: '',
+    displayName: '',
+    role,
+    phone: '',
+    email: '',
+    color,
+  };
+}
+
+export const ownerDraft = () => staffDraft('owner_admin', '#2e726c');
+export const addedStaffDraft = () => staffDraft('groomer', '#3c6792');
+
+export function addedServiceDraft(): ServiceDraft {
+  return {
+    key: newRowKey('service'),
+    name: '',
+    category: 'Grooming',
+    description: '',
+    durationMinutes: '60',
+    priceDollars: '0.00',
+    taxable: true,
+    selected: true,
+  };
+}
+
+/** The demo shop's fifteen services, the first six chosen. */
+function defaultServiceDrafts(): ServiceDraft[] {
+  return demoServices(demoClock(new Date())).map((service, index) => ({
+    key: newRowKey('service'),
+    name: service.name,
+    category: service.category,
+    description: '',
+    durationMinutes: String(service.defaultDurationMinutes),
+    priceDollars: (service.defaultPriceCents / 100).toFixed(2),
+    taxable: true,
+    selected: index < 6,
+  }));
+}
+
+export function initialDraft(): WizardDraft {
+  const weekday = { open: '08:00', close: '17:30', closed: false };
+  return {
+    shop: { shopName: '', street: '', city: '', state: '', postalCode: '', phone: '', email: '', taxRate: '0.00' },
+    businessHours: {
+      '0': { open: '09:00', close: '17:00', closed: true },
+      '1': { ...weekday },
+      '2': { ...weekday },
+      '3': { ...weekday },
+      '4': { ...weekday },
+      '5': { ...weekday },
+      '6': { open: '08:00', close: '15:00', closed: false },
+    },
+    staff: [ownerDraft()],
+    services: defaultServiceDrafts(),
+    backupSchedule: 'daily_and_on_exit',
+    backupRetention: '14',
+  };
+}
