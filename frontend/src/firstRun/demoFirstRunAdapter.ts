@@ -1,4 +1,4 @@
-import type { FirstRunAdapter, FirstRunSetupRequest } from './firstRunTypes';
+import { type FirstRunAdapter, type FirstRunSetupRequest, setupResult } from './firstRunTypes';
 
 export interface DemoFirstRunAdapterOptions {
   /** Receives a copy of each launched setup. */
@@ -16,16 +16,12 @@ export function createDemoFirstRunAdapter({
     label: 'Demo setup adapter — no shop database is changed',
     async completeSetup(request) {
       onRequest?.(structuredClone(request));
-      return {
-        completed: true,
+      return setupResult(request, {
         durable: false,
-        launchMode: request.launchMode,
         completedAt: clock().toISOString(),
-        staffCreated: request.initialStaff.length,
-        servicesCreated: request.initialServices.length,
         message:
           request.launchMode === 'demo' ? 'Demo shop prepared for this session.' : 'Setup preview completed for this session.',
-      };
+      });
     },
   };
 }

@@ -1,41 +1,15 @@
-import type { Address, AppearanceMode, StaffRole, WeeklyBusinessHours } from '../repository/records';
+import type { ServiceWriteInput, ShopSettings, StaffWriteInput } from '../repository/records';
 
 export type LaunchMode = 'fresh' | 'import' | 'demo';
 
-export interface FirstRunSettings {
-  shopName: string;
-  address: Address;
-  phone: string;
-  email: string;
-  businessHours: WeeklyBusinessHours;
-  appearance: AppearanceMode;
-  loginEnabled: boolean;
-  demoMode: boolean;
-  backupSchedule: string;
-  backupRetention: number;
-  taxRateBasisPoints: number;
-  firstRunComplete: true;
-}
+/** The shop settings a finished setup stores; a new shop has no logo yet. */
+export type FirstRunSettings = Omit<ShopSettings, 'logoPath' | 'firstRunComplete'> & { firstRunComplete: true };
 
-export interface FirstRunStaff {
-  firstName: string;
-  lastName: string;
-  displayName: string;
-  role: StaffRole;
-  phone: string;
-  email: string;
-  color: string;
-  canTakeAppointments: boolean;
-}
+/** A staff member as created: every field given. */
+export type FirstRunStaff = { [K in keyof StaffWriteInput]-?: NonNullable<StaffWriteInput[K]> };
 
-export interface FirstRunService {
-  name: string;
-  category: string;
-  description: string;
-  defaultDurationMinutes: number;
-  defaultPriceCents: number;
-  taxable: boolean;
-}
+/** A service as created; new services are active. */
+export type FirstRunService = Omit<ServiceWriteInput, 'active'>;
 
 export interface FirstRunSetupRequest {
   settings: FirstRunSettings;
@@ -61,4 +35,20 @@ export interface FirstRunAdapter {
   /** A short sentence shown in the header. */
   label: string;
   completeSetup(request: FirstRunSetupRequest): Promise<FirstRunSetupResult>;
+}
+
+/** The answer of a launch, with the counts of what the wizard sent. */
+export function setupResult(
+  request: FirstRunSetupRequest,
+  { durable, completedAt, message }: Pick<FirstRunSetupResult, 'durable' | 'completedAt' | 'message'>,
+): FirstRunSetupResult {
+  return {
+    completed: true,
+    durable,
+    launchMode: request.launchMode,
+    completedAt,
+    staffCreated: request.initialStaff.length,
+    servicesCreated: request.initialServices.length,
+    message,
+  };
 }

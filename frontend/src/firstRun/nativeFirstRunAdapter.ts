@@ -1,6 +1,6 @@
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { type ExistingRecordsRepository, readExistingRecords } from './existingRecords';
-import type { FirstRunAdapter, FirstRunSetupRequest } from './firstRunTypes';
+import { type FirstRunAdapter, type FirstRunSetupRequest, setupResult } from './firstRunTypes';
 
 export type FirstRunRepository = ExistingRecordsRepository &
   Pick<TolvaneRepository, 'updateShopSettings' | 'createStaff' | 'createService' | 'seedDemoShop'>;
@@ -36,18 +36,14 @@ export function createNativeFirstRunAdapter(
       }
       if (request.launchMode === 'demo') await seedDemoShop(repository, request, clock());
       await repository.updateShopSettings({ firstRunComplete: true });
-      return {
-        completed: true,
+      return setupResult(request, {
         durable: true,
-        launchMode: request.launchMode,
         completedAt: clock().toISOString(),
-        staffCreated: request.initialStaff.length,
-        servicesCreated: request.initialServices.length,
         message:
           request.launchMode === 'demo'
             ? 'Demo shop loaded into the local Tolvane database.'
             : 'Tolvane is set up and ready to use.',
-      };
+      });
     },
   };
 }

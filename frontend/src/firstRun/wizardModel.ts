@@ -2,7 +2,8 @@
 // text as typed; the checks and the setup request read it.
 import type { StaffRole, WeeklyBusinessHours } from '../repository/records';
 import { demoClock } from '../repository/demo/dataSet/demoClock';
-import { demoServices } from '../repository/demo/dataSet/demoMenu';
+import { demoServices, demoSettings } from '../repository/demo/dataSet/demoMenu';
+import type { FirstRunStaff } from './firstRunTypes';
 
 export interface ShopDraft {
   shopName: string;
@@ -15,17 +16,11 @@ export interface ShopDraft {
   taxRate: string;
 }
 
-export interface StaffDraft {
+/** A staff row as typed; the groomer lane follows the role. */
+export type StaffDraft = Omit<FirstRunStaff, 'canTakeAppointments'> & {
   /** Identifies the row on screen only; never sent. */
   key: string;
-  firstName: string;
-  lastName: string;
-  displayName: string;
-  role: StaffRole;
-  phone: string;
-  email: string;
-  color: string;
-}
+};
 
 export interface ServiceDraft {
   key: string;
@@ -112,18 +107,11 @@ function defaultServiceDrafts(): ServiceDraft[] {
 }
 
 export function initialDraft(): WizardDraft {
-  const weekday = { open: '08:00', close: '17:30', closed: false };
   return {
     shop: { shopName: '', street: '', city: '', state: '', postalCode: '', phone: '', email: '', taxRate: '0.00' },
-    businessHours: {
-      '0': { open: '09:00', close: '17:00', closed: true },
-      '1': { ...weekday },
-      '2': { ...weekday },
-      '3': { ...weekday },
-      '4': { ...weekday },
-      '5': { ...weekday },
-      '6': { open: '08:00', close: '15:00', closed: false },
-    },
+    // The demo shop keeps the usual week of a grooming shop: Sunday closed,
+    // weekdays 08:00-17:30, Saturday 08:00-15:00.
+    businessHours: demoSettings().businessHours,
     staff: [ownerDraft()],
     services: defaultServiceDrafts(),
     backupSchedule: 'daily_and_on_exit',

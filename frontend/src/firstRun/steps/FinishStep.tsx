@@ -40,7 +40,7 @@ export function FinishStep({ launching, onLaunch }: FinishStepProps) {
           onClick={() => onLaunch(mode)}
         >
           {mark !== undefined && <span className="first-run-launch-card__mark">{mark}</span>}
-          <span className="first-run-launch-card__icon" aria-hidden="true">
+          <span className="settings-card__icon first-run-launch-card__icon" aria-hidden="true">
             <Icon size={20} />
           </span>
           <span id={`first-run-launch-${mode}`} className="first-run-launch-card__title">

@@ -13,6 +13,15 @@ export function HoursStep({ hours, onChange }: HoursStepProps) {
       {weekdayNames.map((name, index) => {
         const weekday = String(index);
         const day = hours[weekday] ?? { open: '09:00', close: '17:00', closed: true };
+        const time = (field: 'open' | 'close', label: string) => (
+          <input
+            type="time"
+            aria-label={label}
+            value={day[field]}
+            disabled={day.closed}
+            onChange={(event) => change(weekday, { ...day, [field]: event.target.value })}
+          />
+        );
         return (
           <div key={weekday} className="first-run-hours__row" role="group" aria-label={name}>
             <span className="first-run-hours__day">{name}</span>
@@ -20,21 +29,9 @@ export function HoursStep({ hours, onChange }: HoursStepProps) {
               <input type="checkbox" checked={!day.closed} onChange={(event) => change(weekday, { ...day, closed: !event.target.checked })} />
               Open
             </label>
-            <input
-              type="time"
-              aria-label={`${name} opens`}
-              value={day.open}
-              disabled={day.closed}
-              onChange={(event) => change(weekday, { ...day, open: event.target.value })}
-            />
+            {time('open', `${name} opens`)}
             <span className="first-run-hours__to">to</span>
-            <input
-              type="time"
-              aria-label={`${name} closes`}
-              value={day.close}
-              disabled={day.closed}
-              onChange={(event) => change(weekday, { ...day, close: event.target.value })}
-            />
+            {time('close', `${name} closes`)}
           </div>
         );
       })}

@@ -1,7 +1,7 @@
-import { Plus } from 'lucide-react';
-import { useState } from 'react';
 import { addedServiceDraft, type ServiceDraft } from '../wizardModel';
+import { AddRowButton } from './AddRowButton';
 import { ServiceRow } from './ServiceRow';
+import { useRowList } from './useRowList';
 
 interface ServicesStepProps {
   services: ServiceDraft[];
@@ -11,22 +11,11 @@ interface ServicesStepProps {
 const columns = ['Use', 'Service', 'Category', 'Minutes', 'Price', 'Tax'];
 
 export function ServicesStep({ services, onChange }: ServicesStepProps) {
+  const rows = useRowList(services, onChange, addedServiceDraft);
   const selectedCount = services.filter((row) => row.selected).length;
-  // A row added by the owner takes the focus, so typing its name can start at once.
-  const [addedKey, setAddedKey] = useState<string>();
-  const add = () => {
-    const row = addedServiceDraft();
-    setAddedKey(row.key);
-    onChange([...services, row]);
-  };
   return (
     <div className="first-run-records">
-      <div className="first-run-toolbar">
-        <button type="button" className="secondary-button first-run-add" onClick={add}>
-          <Plus size={15} aria-hidden="true" />
-          Add service
-        </button>
-      </div>
+      <AddRowButton label="Add service" onClick={rows.add} />
       <div className="first-run-service-table">
         <table>
           <thead>
@@ -44,8 +33,8 @@ export function ServicesStep({ services, onChange }: ServicesStepProps) {
                 key={row.key}
                 row={row}
                 number={index + 1}
-                focusName={row.key === addedKey}
-                onChange={(changed) => onChange(services.map((current) => (current.key === row.key ? changed : current)))}
+                focusName={row.key === rows.addedKey}
+                onChange={rows.replace}
               />
             ))}
           </tbody>

@@ -1,7 +1,7 @@
-import { Plus } from 'lucide-react';
-import { useState } from 'react';
 import { addedStaffDraft, type StaffDraft } from '../wizardModel';
+import { AddRowButton } from './AddRowButton';
 import { StaffCard } from './StaffCard';
+import { useRowList } from './useRowList';
 
 interface StaffStepProps {
   staff: StaffDraft[];
@@ -9,21 +9,10 @@ interface StaffStepProps {
 }
 
 export function StaffStep({ staff, onChange }: StaffStepProps) {
-  // A member added by the owner takes the focus on its first name.
-  const [addedKey, setAddedKey] = useState<string>();
-  const add = () => {
-    const row = addedStaffDraft();
-    setAddedKey(row.key);
-    onChange([...staff, row]);
-  };
+  const rows = useRowList(staff, onChange, addedStaffDraft);
   return (
     <div className="first-run-records">
-      <div className="first-run-toolbar">
-        <button type="button" className="secondary-button first-run-add" onClick={add}>
-          <Plus size={15} aria-hidden="true" />
-          Add staff
-        </button>
-      </div>
+      <AddRowButton label="Add staff" onClick={rows.add} />
       <div className="first-run-record-list">
         {staff.map((row, index) => (
           <StaffCard
@@ -31,9 +20,9 @@ export function StaffStep({ staff, onChange }: StaffStepProps) {
             row={row}
             number={index + 1}
             removable={staff.length > 1}
-            focusFirstName={row.key === addedKey}
-            onChange={(changed) => onChange(staff.map((current) => (current.key === row.key ? changed : current)))}
-            onRemove={() => onChange(staff.filter((current) => current.key !== row.key))}
+            focusFirstName={row.key === rows.addedKey}
+            onChange={rows.replace}
+            onRemove={() => rows.remove(row.key)}
           />
         ))}
       </div>
