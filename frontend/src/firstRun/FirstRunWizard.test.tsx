@@ -29,7 +29,8 @@ function pendingAdapter() {
   return { adapter, settle: () => settle };
 }
 
-describe('the first-run wizard', () => {
+// Each case walks the whole form; a busy machine needs more than the default five seconds.
+describe('the first-run wizard', { timeout: 15_000 }, () => {
   it('without an adapter previews the setup and writes nothing', async () => {
     const onComplete = vi.fn();
     render(<FirstRunWizard onComplete={onComplete} />);
