@@ -1,4 +1,4 @@
-import { useCallback, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import type { FirstRunAdapter, FirstRunSetupResult, LaunchMode } from './firstRunTypes';
 import { buildSetupRequest } from './setupRequest';
 import { firstFailingStep, stepChecks } from './stepChecks';
@@ -27,8 +27,6 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
   const [result, setResult] = useState<FirstRunSetupResult>();
   // Guards against a second launch started before the first one's render.
   const launchRunning = useRef(false);
-
-  const updateDraft = useCallback((change: (current: WizardDraft) => WizardDraft) => setDraft(change), []);
 
   const goForward = () => {
     const failure = stepChecks[step]?.(draft);
@@ -65,5 +63,5 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
     }
   };
 
-  return { draft, updateDraft, step, sentence, launching, result, goForward, goBack, launch };
+  return { draft, updateDraft: setDraft, step, sentence, launching, result, goForward, goBack, launch };
 }

@@ -59,9 +59,9 @@ export function StaffCard({ row, number, removable, focusFirstName, onChange, on
         <input
           type="checkbox"
           checked={takesAppointments(row.role)}
+          readOnly
           aria-readonly="true"
           aria-describedby={id('lane-hint')}
-          onChange={() => undefined}
           onClick={(event) => event.preventDefault()}
         />
         Show a groomer lane for this staff member
