@@ -16,7 +16,8 @@ describe('start-up in the desktop shell', () => {
 
   it('keeps a fresh shop on the first-run screen without the shell', async () => {
     renderApp({ operations: { getShopSettings: async () => ({ ...shopSettings, firstRunComplete: false }) } });
-    expect(await screen.findByRole('heading', { name: 'Set up your shop' })).toBeTruthy();
+    // The setup screen is a chunk of its own, fetched (and here transformed) on first use.
+    expect(await screen.findByRole('heading', { name: 'Set up your shop' }, { timeout: 5_000 })).toBeTruthy();
     expect(screen.queryByRole('complementary', { name: 'Primary' })).toBeNull();
   });
 

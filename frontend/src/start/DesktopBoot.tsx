@@ -1,6 +1,7 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { LoadingPanel } from '../components/LoadingPanel';
+import { createNativeFirstRunAdapter } from '../firstRun/nativeFirstRunAdapter';
 import { RepositoryClient } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
@@ -20,6 +21,7 @@ const openFailureFallback = 'Tolvane could not open the shop database.';
  */
 export function DesktopBoot() {
   const [repository] = useState(() => new RepositoryClient());
+  const [firstRunAdapter] = useState(() => createNativeFirstRunAdapter(repository));
   const [state, setState] = useState<BootState>({ status: 'loading' });
   const navigate = useNavigate();
 
@@ -47,6 +49,7 @@ export function DesktopBoot() {
       return (
         <Suspense fallback={<LoadingPanel />}>
           <FirstRunWizard
+            adapter={firstRunAdapter}
             onComplete={() => setState({ status: 'ready' })}
             onImportRequested={() => {
               navigate('/settings/imports');
