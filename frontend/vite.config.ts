@@ -29,6 +29,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // Room for the longer waits of src/test/setup.ts on a busy machine.
+    testTimeout: 20_000,
     restoreMocks: true,
   },
 });

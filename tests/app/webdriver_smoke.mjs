@@ -2,7 +2,9 @@
 // the real window: WebKitGTK, the page scheme, the bridge, the router and a
 // fresh SQLite file. The repository's answer puts the page on the first-run
 // screen; shop settings saved through the bridge show in the application
-// shell after a reload; the sidebar leads to another screen; ending the
+// shell after a reload; the sidebar leads to another screen, and to the
+// Settings screen, whose code the page fetches over the page scheme the first
+// time it is shown; ending the
 // session closes the window through the exit path, and the run logs no
 // warning. Needs a display (in_virtual_display.sh) and WebKitWebDriver
 // (Debian package webkit2gtk-driver).
@@ -76,6 +78,24 @@ try {
   await session.click(clientsLink);
   await expectHeading(session, 'Clients');
   assert.match(await session.url(), /#\/clients$/);
+
+  step = 'opening the Settings screen, fetched on demand';
+  const [settingsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Settings"]');
+  assert.ok(settingsLink, 'the sidebar has no link "Settings"');
+  await session.click(settingsLink);
+  await expectHeading(session, 'Settings');
+  await shown(session, 'the settings sections', '//nav[@aria-label="Settings sections"]//button[normalize-space()="Backups"]');
+  // The loader of on-demand screens adds the screen's own style sheet to the
+  // document when it fetches the screen, so its link shows the fetch happened.
+  const settingsSheets = await session.execute(
+    "return [...document.querySelectorAll('link[rel=stylesheet]')].map((link) => link.getAttribute('href'))",
+  );
+  const screenSheet = /^tolvane:\/\/localhost\/assets\/SettingsRoute-[0-9a-f]{8}\.css$/;
+  assert.equal(
+    settingsSheets.filter((href) => screenSheet.test(href)).length,
+    1,
+    `the Settings screen did not arrive as a chunk of its own: ${settingsSheets.join(', ')}`,
+  );
 
   step = 'ending the session, which closes the window';
   await session.close();

@@ -7,14 +7,16 @@ interface FormFieldProps {
   hint?: string;
   error?: string;
   span?: 'half' | 'full';
+  /** Replaces the field's own layout classes, for forms styled as settings cards. */
+  className?: string;
   children: ReactNode;
 }
 
 /** A labelled control with its error, or else its hint, in a line under it. */
-export function FormField({ label, htmlFor, required = false, hint, error, span = 'half', children }: FormFieldProps) {
+export function FormField({ label, htmlFor, required = false, hint, error, span = 'half', className, children }: FormFieldProps) {
   const message = error ?? hint;
   return (
-    <div className={`form-field form-field--${span}`}>
+    <div className={className ?? `form-field form-field--${span}`}>
       <label htmlFor={htmlFor}>
         {label}
         {required && (

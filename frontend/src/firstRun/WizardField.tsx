@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { FormField } from '../components/FormField';
 
 interface WizardFieldProps {
   label: string;
@@ -8,19 +9,7 @@ interface WizardFieldProps {
   children: ReactNode;
 }
 
-/** A labelled control of the setup forms. */
-export function WizardField({ label, htmlFor, required = false, wide = false, children }: WizardFieldProps) {
-  return (
-    <div className={wide ? 'settings-field first-run-field--wide' : 'settings-field'}>
-      <label htmlFor={htmlFor}>
-        {label}
-        {required && (
-          <span className="form-field__required" aria-hidden="true">
-            {' *'}
-          </span>
-        )}
-      </label>
-      {children}
-    </div>
-  );
+/** A labelled control of the setup forms, in the settings form style. */
+export function WizardField({ wide = false, ...field }: WizardFieldProps) {
+  return <FormField {...field} className={wide ? 'settings-field first-run-field--wide' : 'settings-field'} />;
 }

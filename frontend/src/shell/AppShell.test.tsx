@@ -119,6 +119,14 @@ describe('appearance', () => {
     expect(screen.getByRole('button', { name: 'Use dark appearance' })).toBeTruthy();
   });
 
+  it('follows an appearance applied to the root elsewhere, as the Settings screen does', async () => {
+    window.localStorage.setItem('tolvane.appearance', 'light');
+    await shell();
+    document.documentElement.dataset.theme = 'dark';
+    expect(await screen.findByRole('button', { name: 'Use light appearance' })).toBeTruthy();
+    expect(window.localStorage.getItem('tolvane.appearance')).toBe('dark');
+  });
+
   it('ignores a stored value that is neither light nor dark', async () => {
     window.localStorage.setItem('tolvane.appearance', 'sepia');
     await shell();

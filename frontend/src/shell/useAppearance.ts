@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 
 export type Appearance = 'light' | 'dark';
 
@@ -37,6 +37,18 @@ export function useAppearance() {
       // A store that cannot be written keeps the choice for this page life only.
     }
   }, [appearance]);
+
+  // The Settings screen applies the shop's appearance to the root directly;
+  // the top bar's toggle follows whatever the root shows.
+  useEffect(() => {
+    const root = document.documentElement;
+    const observer = new MutationObserver(() => {
+      const shown = root.dataset.theme;
+      if (shown === 'light' || shown === 'dark') setAppearance(shown);
+    });
+    observer.observe(root, { attributes: true, attributeFilter: ['data-theme'] });
+    return () => observer.disconnect();
+  }, []);
 
   const toggleAppearance = useCallback(() => setAppearance((current) => (current === 'light' ? 'dark' : 'light')), []);
   return { appearance, toggleAppearance };

@@ -49,9 +49,10 @@ describe('start-up in a plain browser', () => {
       </HashRouter>,
     );
     expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
-    expect(await screen.findByRole('complementary', { name: 'Primary' })).toBeTruthy();
+    // The demo shop is generated after its code arrives: give a busy machine time.
+    expect(await screen.findByRole('complementary', { name: 'Primary' }, { timeout: 10_000 })).toBeTruthy();
     expect(await screen.findByText('Demo mode')).toBeTruthy();
     expect(screen.getByText('Mossgate Grooming Co.')).toBeTruthy();
     expect(window.__TOLVANE_BRIDGE__).toBeUndefined();
-  });
+  }, 20_000);
 });

@@ -1,5 +1,10 @@
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
 import { afterEach } from 'vitest';
+
+// Screens fetch their code and generate the demo shop before they show; a
+// busy or two-core machine needs more than the one-second default for that.
+// A wait still ends as soon as what it waits for is there.
+configure({ asyncUtilTimeout: 5_000 });
 
 afterEach(() => {
   cleanup();

@@ -256,19 +256,23 @@ describe('demo services and pricing', () => {
     expect((await repository.quoteServicePrice('service-01', 'pet-02')).matchedOn).toEqual([]);
   });
 
-  it('tries rules in the order they were first saved and keeps durations within a day', async () => {
+  it('lets the highest priority win, equal priorities in the order first saved, and keeps durations within a day', async () => {
     const { repository } = testRepository();
-    const first = await repository.savePricingRule(rule({ name: 'First', durationDeltaMinutes: 1439, priority: 0 }));
+    const first = await repository.savePricingRule(rule({ name: 'First', durationDeltaMinutes: 1439, priority: 50 }));
     await repository.savePricingRule(rule({ name: 'Second', priceDeltaCents: 900, priority: 50 }));
-    await repository.savePricingRule({ ...rule({ name: 'First again', durationDeltaMinutes: 1439 }), id: first.id });
+    const low = await repository.savePricingRule(rule({ name: 'Low', priceDeltaCents: 100, priority: 0 }));
+    await repository.savePricingRule({ ...rule({ name: 'First again', durationDeltaMinutes: 1439, priority: 50 }), id: first.id });
     expect(await repository.quoteServicePrice('service-01', 'pet-01')).toMatchObject({
       ruleName: 'First again',
       durationMinutes: 1440,
       priceCents: 7200,
     });
+    await repository.savePricingRule({ ...rule({ name: 'Low', priceDeltaCents: 100, priority: 99 }), id: low.id });
+    expect(await repository.quoteServicePrice('service-01', 'pet-01')).toMatchObject({ ruleName: 'Low', priceCents: 7300 });
     expect((await repository.listPricingRules('service-01')).map((each) => each.name)).toEqual([
-      'Second',
+      'Low',
       'First again',
+      'Second',
     ]);
     await expect(repository.quoteServicePrice('service-99')).rejects.toMatchObject({
       code: 'invalid_transition',

@@ -109,9 +109,11 @@ function quoteServicePrice(store: DemoStore, serviceId: Id, petId: Id | null | u
   };
   const pet = petId == null ? undefined : store.pets.get(petId);
   if (pet === undefined) return quote;
-  // Rules are tried in the order they were first saved.
-  for (const rule of store.pricingRules.values()) {
-    if (rule.serviceId !== service.id || !rule.active) continue;
+  // The highest priority wins, as on the desktop; equal priorities in the order first saved.
+  const rules = [...store.pricingRules.values()]
+    .filter((rule) => rule.serviceId === service.id && rule.active)
+    .sort((left, right) => right.priority - left.priority);
+  for (const rule of rules) {
     const matchedOn = matchedConditions(rule, pet);
     if (matchedOn === undefined) continue;
     const added = Math.max(rule.durationDeltaMinutes, rule.minimumAdditionalMinutes ?? 0);
