@@ -16,6 +16,8 @@ export interface ModalDialogProps {
   closable?: boolean;
   /** Extra classes of the panel, such as the danger frame of a destructive dialog. */
   className?: string;
+  /** Replaces the centred backdrop's class, for a panel laid out elsewhere (a full-height panel at the side). */
+  backdropClassName?: string;
   children: ReactNode;
 }
 
@@ -34,6 +36,7 @@ export function ModalDialog({
   onClose,
   closable = true,
   className,
+  backdropClassName = 'modal-backdrop',
   children,
 }: ModalDialogProps) {
   const titleId = useId();
@@ -56,7 +59,7 @@ export function ModalDialog({
   // On the document body, above every stacking context of the screen that opened it.
   return createPortal(
     <div
-      className="modal-backdrop"
+      className={backdropClassName}
       onMouseDown={(event) => {
         if (closable && event.target === event.currentTarget) onClose();
       }}
