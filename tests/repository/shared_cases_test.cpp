@@ -14,12 +14,14 @@
 namespace tolvane::repository {
 namespace {
 
-Json shared_cases(std::string_view table) {
+Json shared_group(std::string_view table) {
   std::ifstream file(TOLVANE_SHARED_CASES_FILE);
   std::stringstream text;
   text << file.rdbuf();
-  return Json::parse(text.str()).at(table).at("cases");
+  return Json::parse(text.str()).at(table);
 }
+
+Json shared_cases(std::string_view table) { return shared_group(table).at("cases"); }
 
 const Json& native(const Json& test) { return test.at("expected").at("native"); }
 
@@ -86,6 +88,66 @@ TEST_F(SharedCasesTest, Overlaps) {
                                 Json::array({groomer_, candidate.at("startsAt"), candidate.at("endsAt"),
                                              candidate.at("leaveOutExisting").get<bool>() ? Json(visit) : Json()}));
     EXPECT_EQ(conflicts.empty() ? "free" : "conflict", native(test).get<std::string>());
+  }
+}
+
+// A block of the case's holder: "groomer" (Gina), "otherGroomer" or "shop".
+class SharedBlocksTest : public SharedCasesTest {
+ protected:
+  Json create_block(const Json& block, std::string_view title) {
+    const std::string holder = block.at("holder");
+    Json staff;
+    if (holder == "groomer") staff = groomer_;
+    if (holder == "otherGroomer") {
+      if (other_groomer_.empty()) other_groomer_ = add_staff({.display_name = "Otto"});
+      staff = other_groomer_;
+    }
+    return call("createScheduleBlock", Json::array({{{"staffId", staff},
+                                                     {"blockType", block.at("blockType")},
+                                                     {"title", title},
+                                                     {"startsAt", block.at("startsAt")},
+                                                     {"endsAt", block.at("endsAt")}}}));
+  }
+  std::string other_groomer_;
+};
+
+TEST_F(SharedBlocksTest, BlockListing) {
+  const Json listing = shared_group("blockListing");
+  for (const Json& block : listing.at("blocks")) create_block(block, block.at("title").get<std::string>());
+  for (const Json& test : listing.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const Json& staff = test.at("staff");
+    Json arguments = Json::array({test.at("from"), test.at("to")});
+    if (staff == "groomer") arguments.push_back(groomer_);
+    if (staff == "otherGroomer") arguments.push_back(other_groomer_);
+    Json titles = Json::array();
+    for (const Json& block : call("listScheduleBlocks", arguments)) titles.push_back(block.at("title"));
+    EXPECT_EQ(titles, native(test));
+  }
+}
+
+TEST_F(SharedBlocksTest, BlockBookings) {
+  for (const Json& test : shared_cases("blockBookings")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string block = create_block(test.at("block"), "Case").at("id");
+    const Json& candidate = test.at("candidate");
+    const std::int64_t minutes = (*parse_rfc3339_ms(candidate.at("endsAt").get<std::string>()) -
+                                  *parse_rfc3339_ms(candidate.at("startsAt").get<std::string>())) /
+                                 60'000;
+    auto booked =
+        dispatch_repository_operation(context_, "bookAppointment",
+                                      Json::array({booking({{"startsAt", candidate.at("startsAt")},
+                                                            {"durationMinutes", minutes},
+                                                            {"allowOverlap", candidate.at("allowOverlap")}})}));
+    std::string outcome = "booked";
+    if (!booked) {
+      const std::string sentence = repository_error_user_message(booked.error());
+      outcome = sentence == testing::kOverlapSentence ? "refused" : sentence;
+    } else {  // a cancelled visit holds no slot for the next case
+      call("transitionAppointment", Json::array({booked->at("id"), {{"status", "cancelled"}, {"reason", "Case"}}}));
+    }
+    call("deleteScheduleBlock", Json::array({block}));
+    EXPECT_EQ(outcome, native(test).get<std::string>());
   }
 }
 

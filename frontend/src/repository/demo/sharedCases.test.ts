@@ -32,13 +32,45 @@ interface SharedCases {
       } & Expected<'conflict' | 'free'>
     >;
   };
+  blockListing: {
+    blocks: Array<SharedBlock & { title: string }>;
+    cases: Array<{ name: string; from: string; to: string; staff: BlockHolder | null } & Expected<string[]>>;
+  };
+  blockBookings: {
+    cases: Array<
+      {
+        name: string;
+        block: SharedBlock;
+        candidate: { startsAt: string; endsAt: string; allowOverlap: boolean };
+      } & Expected<string>
+    >;
+  };
   statusMoves: {
     cases: Array<{ from: R.AppointmentStatus; to: R.AppointmentStatus } & Expected<'allowed' | 'refused'>>;
   };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
 }
 
+type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
+interface SharedBlock {
+  holder: BlockHolder;
+  blockType: R.BlockType;
+  startsAt: string;
+  endsAt: string;
+}
+
 const shared = JSON.parse(sharedCasesText) as SharedCases;
+
+const holderIds: Record<BlockHolder, string | null> = { groomer: 'groomer-a', otherGroomer: 'groomer-b', shop: null };
+const blockInput = (block: SharedBlock, title: string): R.ScheduleBlockInput => ({
+  staffId: holderIds[block.holder],
+  blockType: block.blockType,
+  title,
+  startsAt: block.startsAt,
+  endsAt: block.endsAt,
+});
+const slotHolder =
+  'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.';
 
 type ServiceLines = SharedCases['checkoutTotals']['cases'][number]['serviceLines'];
 
@@ -168,6 +200,39 @@ describe('shared cases, demo column', () => {
       candidate.leaveOutExisting ? 'visit-1' : undefined,
     );
     expect(conflicts.length > 0 ? 'conflict' : 'free').toBe(expected.demo);
+  });
+
+  it('lists the blocks of a range', async () => {
+    const repository = oneVisitShop({});
+    for (const block of shared.blockListing.blocks) {
+      await repository.createScheduleBlock(blockInput(block, block.title));
+    }
+    for (const { name, from, to, staff, expected } of shared.blockListing.cases) {
+      const listed = await repository.listScheduleBlocks(from, to, staff === null ? undefined : (holderIds[staff] ?? undefined));
+      expect(listed.map((block) => block.title), name).toEqual(expected.demo);
+    }
+  });
+
+  it.each(shared.blockBookings.cases)('books a slot $name', async ({ block, candidate, expected }) => {
+    // The shop's one visit is cancelled, so only the block can stand in the way.
+    const repository = oneVisitShop({ status: 'cancelled', cancellationReason: 'Case' });
+    await repository.createScheduleBlock(blockInput(block, 'Case'));
+    const outcome = await repository
+      .bookAppointment({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        groomerId: 'groomer-a',
+        startsAt: candidate.startsAt,
+        durationMinutes: (Date.parse(candidate.endsAt) - Date.parse(candidate.startsAt)) / 60_000,
+        source: 'scheduled',
+        services: [{ serviceId: 'service-1' }],
+        allowOverlap: candidate.allowOverlap,
+      })
+      .then(
+        () => 'booked',
+        (failure: Error) => (failure.message === slotHolder ? 'refused' : failure.message),
+      );
+    expect(outcome).toBe(expected.demo);
   });
 
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
