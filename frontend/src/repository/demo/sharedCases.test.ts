@@ -91,7 +91,10 @@ const slotHolder =
 
 type ServiceLines = SharedCases['checkoutTotals']['cases'][number]['serviceLines'];
 
-/** A shop of one client, one pet and two groomers, with one visit (by default Groomer A's, ready for pickup) of these lines; with its clock. */
+/**
+ * A shop of one client, one pet and two groomers, with one visit (by default
+ * Groomer A's, ready for pickup) of these lines; with its clock.
+ */
 function oneVisitShop(
   visit: Partial<R.Appointment>,
   lines: ServiceLines = [{ priceCents: 7200, quantity: 1, taxable: true }],
@@ -253,7 +256,10 @@ describe('shared cases, demo column', () => {
   });
 
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
-    const { repository } = oneVisitShop({ status: from, ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}) });
+    const { repository } = oneVisitShop({
+      status: from,
+      ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}),
+    });
     const outcome = await repository.transitionAppointment('visit-1', { status: to, reason: 'Shared case' }).then(
       (moved) => (moved.status === to ? 'allowed' : `answered ${moved.status}`),
       (failure: Error) =>
@@ -265,7 +271,12 @@ describe('shared cases, demo column', () => {
   it.each(shared.staffOrder.cases)('lists staff $name', async ({ members, expected }) => {
     const { repository } = oneVisitShop({});
     for (const { displayName, active } of members) {
-      const member = await repository.createStaff({ firstName: displayName, lastName: 'Case', displayName, role: 'groomer' });
+      const member = await repository.createStaff({
+        firstName: displayName,
+        lastName: 'Case',
+        displayName,
+        role: 'groomer',
+      });
       if (!active) await repository.setStaffActive(member.id, false);
     }
     const names = members.map(({ displayName }) => displayName);
@@ -307,7 +318,11 @@ describe('shared cases, demo column', () => {
         preferredGroomerId: staffOf(preferredGroomer),
       });
       if (before === 'booked') {
-        await repository.bookFromWaitlist({ entryId: entry.id, startsAt: '2025-04-02T12:00:00.000Z', allowOverlap: true });
+        await repository.bookFromWaitlist({
+          entryId: entry.id,
+          startsAt: '2025-04-02T12:00:00.000Z',
+          allowOverlap: true,
+        });
       }
       if (before === 'closed') await repository.updateWaitlistEntry(entry.id, { status: 'closed' });
       const outcome = await repository
