@@ -3,27 +3,50 @@
 // Vitest suite runs the demo column of the same table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "repository/core/time.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/visits/checkout_totals.h"
+#include "util/clock.h"
 
 namespace tolvane::repository {
 namespace {
 
-Json shared_cases(std::string_view table) {
+Json shared_group(std::string_view table) {
   std::ifstream file(TOLVANE_SHARED_CASES_FILE);
   std::stringstream text;
   text << file.rdbuf();
-  return Json::parse(text.str()).at(table).at("cases");
+  return Json::parse(text.str()).at(table);
 }
+
+Json shared_cases(std::string_view table) { return shared_group(table).at("cases"); }
 
 const Json& native(const Json& test) { return test.at("expected").at("native"); }
 
-class SharedCasesTest : public testing::VisitDesk {};
+class SharedCasesTest : public testing::VisitDesk {
+ protected:
+  // The staff member a case names: "groomer" (Gina), "otherGroomer" (added on
+  // first use), else none (null).
+  Json staff_of(const Json& holder) {
+    if (holder == "groomer") return groomer_;
+    if (holder != "otherGroomer") return Json();
+    if (other_groomer_.empty()) other_groomer_ = add_staff({.display_name = "Otto"});
+    return other_groomer_;
+  }
+  Json create_block(const Json& block, std::string_view title) {
+    return call("createScheduleBlock", Json::array({{{"staffId", staff_of(block.at("holder"))},
+                                                     {"blockType", block.at("blockType")},
+                                                     {"title", title},
+                                                     {"startsAt", block.at("startsAt")},
+                                                     {"endsAt", block.at("endsAt")}}}));
+  }
+  std::string other_groomer_;
+};
 
 TEST_F(SharedCasesTest, TaxRounding) {
   for (const Json& test : shared_cases("taxRounding")) {
@@ -89,6 +112,44 @@ TEST_F(SharedCasesTest, Overlaps) {
   }
 }
 
+TEST_F(SharedCasesTest, BlockListing) {
+  const Json listing = shared_group("blockListing");
+  for (const Json& block : listing.at("blocks")) create_block(block, block.at("title").get<std::string>());
+  for (const Json& test : listing.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    Json arguments = Json::array({test.at("from"), test.at("to")});
+    if (const Json staff = staff_of(test.at("staff")); !staff.is_null()) arguments.push_back(staff);
+    Json titles = Json::array();
+    for (const Json& block : call("listScheduleBlocks", arguments)) titles.push_back(block.at("title"));
+    EXPECT_EQ(titles, native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, BlockBookings) {
+  for (const Json& test : shared_cases("blockBookings")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string block = create_block(test.at("block"), "Case").at("id");
+    const Json& candidate = test.at("candidate");
+    const std::int64_t minutes = (*parse_rfc3339_ms(candidate.at("endsAt").get<std::string>()) -
+                                  *parse_rfc3339_ms(candidate.at("startsAt").get<std::string>())) /
+                                 60'000;
+    auto booked =
+        dispatch_repository_operation(context_, "bookAppointment",
+                                      Json::array({booking({{"startsAt", candidate.at("startsAt")},
+                                                            {"durationMinutes", minutes},
+                                                            {"allowOverlap", candidate.at("allowOverlap")}})}));
+    std::string outcome = "booked";
+    if (!booked) {
+      const std::string sentence = repository_error_user_message(booked.error());
+      outcome = sentence == testing::kOverlapSentence ? "refused" : sentence;
+    } else {  // a cancelled visit holds no slot for the next case
+      call("transitionAppointment", Json::array({booked->at("id"), {{"status", "cancelled"}, {"reason", "Case"}}}));
+    }
+    call("deleteScheduleBlock", Json::array({block}));
+    EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
 TEST_F(SharedCasesTest, StatusMoves) {
   for (const Json& test : shared_cases("statusMoves")) {
     const std::string from = test.at("from");
@@ -107,6 +168,74 @@ TEST_F(SharedCasesTest, StatusMoves) {
         if (c == '_') c = ' ';
       outcome = sentence == words ? "refused" : sentence;
     }
+    EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, StaffOrder) {
+  for (const Json& test : shared_cases("staffOrder")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    std::vector<std::string> members;
+    for (const Json& member : test.at("members")) {
+      members.push_back(member.at("displayName"));
+      add_staff({.display_name = members.back(), .status = member.at("active").get<bool>() ? "active" : "inactive"});
+    }
+    Json listed = Json::array();
+    for (const Json& member : call("listStaff", Json::array()))
+      if (std::find(members.begin(), members.end(), member.at("displayName")) != members.end())
+        listed.push_back(member.at("displayName"));
+    EXPECT_EQ(listed, native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, WaitlistOrder) {
+  const Json order = shared_group("waitlistOrder");
+  for (const Json& entry : order.at("entries")) {
+    set_now_unix_ms_for_testing(*parse_rfc3339_ms(entry.at("createdAt").get<std::string>()));
+    const Json added = call("addWaitlistEntry", Json::array({{{"clientId", client_},
+                                                              {"petId", pet_},
+                                                              {"serviceIds", Json::array({bath_})},
+                                                              {"priority", entry.at("priority")},
+                                                              {"notes", entry.at("label")}}}));
+    if (entry.at("status") != "waiting")
+      call("updateWaitlistEntry", Json::array({added.at("id"), {{"status", entry.at("status")}}}));
+  }
+  set_now_unix_ms_for_testing(testing::kBookNow);
+  for (const Json& test : order.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    Json labels = Json::array();
+    for (const Json& entry : call("listWaitlistEntries", Json::array({test.at("status")})))
+      labels.push_back(entry.at("notes"));
+    EXPECT_EQ(labels, native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, WaitlistBookings) {
+  for (const Json& test : shared_cases("waitlistBookings")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const Json entry =
+        call("addWaitlistEntry", Json::array({{{"clientId", client_},
+                                               {"petId", pet_},
+                                               {"serviceIds", Json::array({bath_})},
+                                               {"preferredGroomerId", staff_of(test.at("preferredGroomer"))}}}));
+    const Json& before = test.at("before");
+    if (before == "booked")
+      call("bookFromWaitlist",
+           Json::array(
+               {{{"entryId", entry.at("id")}, {"startsAt", "2025-04-02T12:00:00.000Z"}, {"allowOverlap", true}}}));
+    if (before == "closed") call("updateWaitlistEntry", Json::array({entry.at("id"), {{"status", "closed"}}}));
+    auto booked = dispatch_repository_operation(context_, "bookFromWaitlist",
+                                                Json::array({{{"entryId", entry.at("id")},
+                                                              {"startsAt", "2025-04-02T09:00:00.000Z"},
+                                                              {"groomerId", staff_of(test.at("groomer"))},
+                                                              {"allowOverlap", true}}}));
+    std::string outcome;
+    if (!booked)
+      outcome = repository_error_user_message(booked.error());
+    else if (!booked->contains("groomerId"))
+      outcome = "no groomer";
+    else
+      outcome = booked->at("groomerId") == groomer_ ? "groomer" : "otherGroomer";
     EXPECT_EQ(outcome, native(test).get<std::string>());
   }
 }

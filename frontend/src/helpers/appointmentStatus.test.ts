@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
+import sharedCasesText from '../../../tests/shared_cases/repository_cases.json?raw';
+import type { AppointmentStatus } from '../repository/records';
 import { appointmentStatusTable, assertAppointmentTransition } from './appointmentStatus';
+
+interface StatusMoveCase {
+  from: AppointmentStatus;
+  to: AppointmentStatus;
+  expected: { demo: 'allowed' | 'refused'; native: 'allowed' | 'refused' };
+}
+const statusMoves = (JSON.parse(sharedCasesText) as { statusMoves: { cases: StatusMoveCase[] } }).statusMoves.cases;
+const statuses = Object.keys(appointmentStatusTable) as AppointmentStatus[];
 
 describe('appointmentStatusTable', () => {
   it('covers the nine statuses with their labels', () => {
@@ -16,10 +26,27 @@ describe('appointmentStatusTable', () => {
     ]);
   });
 
+  it('offers only moves the desktop allows, and the demo follows the table', () => {
+    const pairs = statuses.flatMap((from) => statuses.filter((to) => to !== from).map((to) => ({ from, to })));
+    for (const { from, to } of pairs) {
+      const shared = statusMoves.find((each) => each.from === from && each.to === to);
+      expect(shared, `${from} → ${to} is a shared case`).toBeDefined();
+      const offered = appointmentStatusTable[from].next.includes(to);
+      if (offered) expect(shared!.expected.native, `${from} → ${to} on the desktop`).toBe('allowed');
+      expect(shared!.expected.demo, `${from} → ${to} in the demo`).toBe(offered ? 'allowed' : 'refused');
+    }
+  });
+
+  it('offers nothing on a finished, cancelled or missed visit', () => {
+    const finals: AppointmentStatus[] = ['completed', 'cancelled', 'no_show'];
+    expect(finals.map((status) => appointmentStatusTable[status].next)).toEqual([[], [], []]);
+  });
+
   it.each([
     ['scheduled', 'no_show'],
+    ['arrived', 'no_show'],
     ['in_progress', 'ready_for_pickup'],
-    ['cancelled', 'scheduled'],
+    ['in_progress', 'cancelled'],
   ] as const)('allows %s → %s', (from, to) => {
     expect(() => assertAppointmentTransition(from, to)).not.toThrow();
   });
@@ -27,7 +54,8 @@ describe('appointmentStatusTable', () => {
   it.each([
     ['completed', 'scheduled', 'Appointment cannot move from Completed to Scheduled.'],
     ['scheduled', 'in_progress', 'Appointment cannot move from Scheduled to In Progress.'],
-    ['arrived', 'no_show', 'Appointment cannot move from Arrived to No Show.'],
+    ['cancelled', 'scheduled', 'Appointment cannot move from Cancelled to Scheduled.'],
+    ['no_show', 'scheduled', 'Appointment cannot move from No Show to Scheduled.'],
   ] as const)('refuses %s → %s', (from, to, sentence) => {
     expect(() => assertAppointmentTransition(from, to)).toThrow(sentence);
   });

@@ -4,17 +4,10 @@
 
 #include "repository/core/record_lists.h"
 #include "repository/scheduling/appointment_words.h"
+#include "repository/scheduling/time_overlap_sql.h"
 
 namespace tolvane::repository {
 namespace {
-
-// An interval overlaps [?2, ?3) when it starts before ?3 and ends after ?2.
-// One that lasts a day or less then starts less than a day before ?2, so a
-// bounded range of a time index finds it, however many years the book holds;
-// a longer one has an index of its own (generation 6), searched by its end.
-// The two conditions never meet the same row.
-constexpr std::string_view kWithinADay = "starts_at>?2-86400000 AND starts_at<?3 AND ends_at>?2";
-constexpr std::string_view kLongerThanADay = "ends_at-starts_at>86400000 AND ends_at>?2 AND starts_at<=?2-86400000";
 
 // The groomer's (?1) live appointments other than ?4 (or NULL) that overlap in
 // the way of `overlap`. The status is left out of the index choice (unary +):
@@ -25,8 +18,8 @@ std::string live_appointments_of_groomer(std::string_view overlap) {
 }
 
 const std::string& appointment_taken() {
-  static const std::string sql = "SELECT EXISTS(" + live_appointments_of_groomer(kWithinADay) + ") OR EXISTS(" +
-                                 live_appointments_of_groomer(kLongerThanADay) + ")";
+  static const std::string sql = "SELECT EXISTS(" + live_appointments_of_groomer(kOverlapWithinADay) + ") OR EXISTS(" +
+                                 live_appointments_of_groomer(kOverlapLongerThanADay) + ")";
   return sql;
 }
 
@@ -35,7 +28,7 @@ const std::string& time_blocked() {
   static const std::string sql = [] {
     std::string any;
     for (const std::string_view holder : {"staff_id=?1", "staff_id IS NULL"}) {
-      for (const std::string_view overlap : {kWithinADay, kLongerThanADay}) {
+      for (const std::string_view overlap : {kOverlapWithinADay, kOverlapLongerThanADay}) {
         if (!any.empty()) any += " OR ";
         any +=
             "EXISTS(SELECT 1 FROM schedule_blocks WHERE " + std::string(holder) + " AND " + std::string(overlap) + ")";
@@ -71,8 +64,8 @@ RepositoryResult<void> check_groomer_overlap(database::Connection& connection, s
 
 std::vector<std::int64_t> overlapping_appointment_ids(database::Connection& connection, std::int64_t groomer_id,
                                                       TimeSpan span, std::optional<std::int64_t> leave_out) {
-  static const std::string select = live_appointments_of_groomer(kWithinADay) + " UNION ALL " +
-                                    live_appointments_of_groomer(kLongerThanADay) + " ORDER BY 2,1";
+  static const std::string select = live_appointments_of_groomer(kOverlapWithinADay) + " UNION ALL " +
+                                    live_appointments_of_groomer(kOverlapLongerThanADay) + " ORDER BY 2,1";
   return select_row_ids(connection, select, groomer_id, span.starts_at, span.ends_at, leave_out);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/schedule_time.h"
+#include "repository/scheduling/time_overlap_sql.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -29,10 +32,6 @@ constexpr std::string_view kSelectBlock =
 constexpr std::string_view kInsertBlock =
     "INSERT INTO schedule_blocks (staff_id,block_type,title,starts_at,ends_at,timezone,notes,created_at,updated_at) "
     "VALUES (?1,?2,?3,?4,?5,'UTC',?6,?7,?7)";
-
-constexpr std::string_view kSelectBlocksInRange =
-    "SELECT id FROM schedule_blocks WHERE (?1 IS NULL OR staff_id=?1) AND (?2 IS NULL OR starts_at>=?2) AND "
-    "(?3 IS NULL OR starts_at<?3) ORDER BY starts_at LIMIT 500";
 
 struct CheckedBlock {
   std::int64_t starts_at = 0;
@@ -60,7 +59,30 @@ RepositoryResult<ScheduleBlock> reload_block(database::Connection& connection, s
   return std::move(**block);
 }
 
+// The blocks held as `holders` say that overlap [?2, ?3): one index range per
+// holder and length, as the overlap check of booking searches them.
+std::string overlapping_blocks_of(std::initializer_list<std::string_view> holders) {
+  std::string union_of_ranges;
+  for (const std::string_view holder : holders) {
+    for (const std::string_view overlap : {kOverlapWithinADay, kOverlapLongerThanADay}) {
+      if (!union_of_ranges.empty()) union_of_ranges += " UNION ALL ";
+      union_of_ranges +=
+          "SELECT id,starts_at FROM schedule_blocks WHERE " + std::string(holder) + " AND " + std::string(overlap);
+    }
+  }
+  return union_of_ranges + " ORDER BY 2,1 LIMIT 500";
+}
+
 }  // namespace
+
+const std::string& overlapping_schedule_blocks_sql(bool of_one_staff_member) {
+  // Every member's blocks are searched member by member, so that each search
+  // is a range of the staff time index rather than a scan of all blocks.
+  static const std::string of_everyone =
+      overlapping_blocks_of({"staff_id IN (SELECT id FROM staff)", "staff_id IS NULL"});
+  static const std::string of_one_member = overlapping_blocks_of({"staff_id=?1"});
+  return of_one_staff_member ? of_one_member : of_everyone;
+}
 
 Json schedule_block_record_json(const ScheduleBlock& block) {
   Json json = Json::object();
@@ -154,10 +176,10 @@ RepositoryResult<Json> handle_list_schedule_blocks(const RepositoryContext& cont
   if (!range_end) return Unexpected(std::move(range_end).error());
   auto staff_public_id = arguments.optional_text(2);
   if (!staff_public_id) return Unexpected(std::move(staff_public_id).error());
-  auto starts_from = parse_rfc3339_ms(*range_start);
-  if (!starts_from) return Unexpected(std::move(starts_from).error());
-  auto starts_before = parse_rfc3339_ms(*range_end);
-  if (!starts_before) return Unexpected(std::move(starts_before).error());
+  auto range_from = parse_rfc3339_ms(*range_start);
+  if (!range_from) return Unexpected(std::move(range_from).error());
+  auto range_until = parse_rfc3339_ms(*range_end);
+  if (!range_until) return Unexpected(std::move(range_until).error());
 
   auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
@@ -167,9 +189,11 @@ RepositoryResult<Json> handle_list_schedule_blocks(const RepositoryContext& cont
     if (!found) return Unexpected(std::move(found).error());
     staff_id = *found;
   }
+  // A range that ends where it starts, or before, holds no time for a block to overlap.
+  if (*range_until <= *range_from) return Json::array();
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
-    const std::vector<std::int64_t> row_ids =
-        select_row_ids(*connection, kSelectBlocksInRange, staff_id, *starts_from, *starts_before);
+    const std::vector<std::int64_t> row_ids = select_row_ids(
+        *connection, overlapping_schedule_blocks_sql(staff_id.has_value()), staff_id, *range_from, *range_until);
     auto blocks =
         load_each<ScheduleBlock>(std::span<const std::int64_t>(row_ids), "schedule block",
                                  [&](std::int64_t row_id) { return load_schedule_block(*connection, row_id); });

@@ -67,9 +67,15 @@ void to_json(Json& json, const ScheduleBlock& block);
 // deleteScheduleBlock (0: block id) → null.
 [[nodiscard]] RepositoryResult<Json> handle_delete_schedule_block(const RepositoryContext& context,
                                                                   const OperationArguments& arguments);
+// The statement of listScheduleBlocks: the keys of the blocks that overlap
+// [?2, ?3), of the staff member ?1 alone or of everyone and the whole shop,
+// by start, at most 500.
+[[nodiscard]] const std::string& overlapping_schedule_blocks_sql(bool of_one_staff_member);
+
 // listScheduleBlocks (0: range start, 1: range end, 2: staff id, optional) →
-// the blocks starting in [start, end), by start, at most 500; a staff filter
-// leaves shop-wide blocks out.
+// the blocks that overlap [start, end) (end after the range's start and start
+// before its end), by start, at most 500; none for an empty or reversed
+// range; a staff filter leaves shop-wide blocks out.
 [[nodiscard]] RepositoryResult<Json> handle_list_schedule_blocks(const RepositoryContext& context,
                                                                  const OperationArguments& arguments);
 

@@ -97,20 +97,22 @@ TEST_F(ScheduleBlocksTest, ADeletedBlockIsGoneAndAudited) {
   EXPECT_EQ(refusal("deleteScheduleBlock", Json::array({id})), "That schedule block no longer exists.");
 }
 
-TEST_F(ScheduleBlocksTest, BlocksAreListedByTheirStartInsideTheRange) {
-  create({{"title", "Noon"}});
-  create({{"title", "Morning"}, {"startsAt", at("08:00")}, {"endsAt", at("12:30")}});
-  create({{"title", "Closed"},
-          {"staffId", nullptr},
-          {"blockType", "shop_closure"},
-          {"startsAt", at("14:00")},
-          {"endsAt", at("18:00")}});
-  create({{"title", "Evening"}, {"startsAt", at("18:00")}, {"endsAt", at("19:00")}});
+// The shop-wide blocks, the staff filter and the demo's agreement are in the
+// shared cases (blockListing); these are the edges of the range.
+TEST_F(ScheduleBlocksTest, EveryBlockThatOverlapsTheRangeIsListedByStart) {
+  create({{"title", "Vacation"},
+          {"blockType", "vacation"},
+          {"startsAt", at("00:00", "2025-03-01")},
+          {"endsAt", at("00:00", "2025-03-05")}});
+  create({{"title", "Early"}, {"startsAt", at("07:00")}, {"endsAt", at("09:30")}});
+  create({{"title", "Before"}, {"startsAt", at("07:00")}, {"endsAt", at("09:00")}});
+  create({{"title", "Late"}, {"startsAt", at("17:00")}, {"endsAt", at("20:00")}});
+  create({{"title", "After"}, {"startsAt", at("18:00")}, {"endsAt", at("19:00")}});
 
   using Titles = std::vector<std::string>;
-  EXPECT_EQ(titles(Json::array({at("08:00"), at("18:00")})), (Titles{"Morning", "Noon", "Closed"}));
-  EXPECT_EQ(titles(Json::array({at("09:00"), at("18:00"), groomer_})), Titles{"Noon"});  // by start alone
-  EXPECT_EQ(titles(Json::array({at("18:00"), at("08:00")})), Titles{});
+  EXPECT_EQ(titles(Json::array({at("09:00"), at("18:00"), groomer_})), (Titles{"Vacation", "Early", "Late"}));
+  EXPECT_EQ(titles(Json::array({at("18:00"), at("09:00")})), Titles{});  // reversed: Vacation covers it, yet nothing
+  EXPECT_EQ(titles(Json::array({at("12:00"), at("12:00")})), Titles{});
   EXPECT_EQ(refusal("listScheduleBlocks", Json::array({at("08:00"), at("18:00"), kUnknownId})),
             "That staff no longer exists.");
   EXPECT_EQ(refusal("listScheduleBlocks", Json::array({at("08:00")})), "The range end is required.");
@@ -122,6 +124,25 @@ TEST_F(ScheduleBlocksTest, BlocksAreListedByTheirStartInsideTheRange) {
   const Json many = call("listScheduleBlocks", Json::array({"2025-06-01T00:00:00Z", "2025-07-01T00:00:00Z"}));
   EXPECT_EQ(many.size(), 500u);
   EXPECT_EQ(many.back().at("startsAt"), "2025-06-15T15:06:40.5Z");
+}
+
+// A range is found through the time indexes, never by reading every block.
+TEST_F(ScheduleBlocksTest, TheListingSearchesTheTimeIndexes) {
+  auto connection = connect();
+  for (const bool of_one_staff_member : {true, false}) {
+    auto plan = connection.prepare("EXPLAIN QUERY PLAN " + overlapping_schedule_blocks_sql(of_one_staff_member));
+    std::vector<std::string> block_steps;
+    while (plan.step()) {
+      const std::string step = plan.column_text(3);
+      if (step.find("schedule_blocks") != std::string::npos) block_steps.push_back(step);
+    }
+    SCOPED_TRACE(of_one_staff_member ? "one member" : "everyone");
+    EXPECT_EQ(block_steps.size(), of_one_staff_member ? 2u : 4u);
+    for (const std::string& step : block_steps)
+      EXPECT_TRUE(step.starts_with("SEARCH schedule_blocks USING ") &&
+                  step.find("INDEX idx_schedule_blocks_") != std::string::npos)
+          << step;
+  }
 }
 
 }  // namespace

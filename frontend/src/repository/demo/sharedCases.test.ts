@@ -32,17 +32,69 @@ interface SharedCases {
       } & Expected<'conflict' | 'free'>
     >;
   };
+  blockListing: {
+    blocks: Array<SharedBlock & { title: string }>;
+    cases: Array<{ name: string; from: string; to: string; staff: BlockHolder | null } & Expected<string[]>>;
+  };
+  blockBookings: {
+    cases: Array<
+      {
+        name: string;
+        block: SharedBlock;
+        candidate: { startsAt: string; endsAt: string; allowOverlap: boolean };
+      } & Expected<string>
+    >;
+  };
   statusMoves: {
     cases: Array<{ from: R.AppointmentStatus; to: R.AppointmentStatus } & Expected<'allowed' | 'refused'>>;
+  };
+  staffOrder: {
+    cases: Array<{ name: string; members: Array<{ displayName: string; active: boolean }> } & Expected<string[]>>;
+  };
+  waitlistOrder: {
+    entries: Array<{ label: string; priority: number; status: 'waiting' | 'contacted' | 'closed'; createdAt: string }>;
+    cases: Array<{ name: string; status: R.WaitlistStatus | null } & Expected<string[]>>;
+  };
+  waitlistBookings: {
+    cases: Array<
+      {
+        name: string;
+        preferredGroomer: BlockHolder | null;
+        before: 'booked' | 'closed' | null;
+        groomer: BlockHolder | null;
+      } & Expected<string>
+    >;
   };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
 }
 
+type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
+interface SharedBlock {
+  holder: BlockHolder;
+  blockType: R.BlockType;
+  startsAt: string;
+  endsAt: string;
+}
+
 const shared = JSON.parse(sharedCasesText) as SharedCases;
+
+const holderIds: Record<BlockHolder, string | null> = { groomer: 'groomer-a', otherGroomer: 'groomer-b', shop: null };
+const blockInput = (block: SharedBlock, title: string): R.ScheduleBlockInput => ({
+  staffId: holderIds[block.holder],
+  blockType: block.blockType,
+  title,
+  startsAt: block.startsAt,
+  endsAt: block.endsAt,
+});
+const slotHolder =
+  'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.';
 
 type ServiceLines = SharedCases['checkoutTotals']['cases'][number]['serviceLines'];
 
-/** A shop of one client, one pet and two groomers, with one visit (by default Groomer A's, ready for pickup) of these lines. */
+/**
+ * A shop of one client, one pet and two groomers, with one visit (by default
+ * Groomer A's, ready for pickup) of these lines; with its clock.
+ */
 function oneVisitShop(
   visit: Partial<R.Appointment>,
   lines: ServiceLines = [{ priceCents: 7200, quantity: 1, taxable: true }],
@@ -132,7 +184,7 @@ function oneVisitShop(
       },
     ],
     appointments: [appointment],
-  }).repository;
+  });
 }
 
 describe('shared cases, demo column', () => {
@@ -146,7 +198,7 @@ describe('shared cases, demo column', () => {
   it.each(shared.checkoutTotals.cases)(
     'checks out $name',
     async ({ taxRateBasisPoints, serviceLines, charges, tipCents, expected }) => {
-      const repository = oneVisitShop({}, serviceLines, taxRateBasisPoints);
+      const { repository } = oneVisitShop({}, serviceLines, taxRateBasisPoints);
       const sale = await repository.completeCheckout({
         appointmentId: 'visit-1',
         charges,
@@ -160,7 +212,7 @@ describe('shared cases, demo column', () => {
 
   it.each(shared.overlaps.cases)('finds a candidate $name', async ({ existing, candidate, expected }) => {
     const { sameGroomer, ...visit } = existing;
-    const repository = oneVisitShop({ ...visit, groomerId: sameGroomer ? 'groomer-a' : 'groomer-b' });
+    const { repository } = oneVisitShop({ ...visit, groomerId: sameGroomer ? 'groomer-a' : 'groomer-b' });
     const conflicts = await repository.findAppointmentConflicts(
       'groomer-a',
       candidate.startsAt,
@@ -170,8 +222,44 @@ describe('shared cases, demo column', () => {
     expect(conflicts.length > 0 ? 'conflict' : 'free').toBe(expected.demo);
   });
 
+  it('lists the blocks of a range', async () => {
+    const { repository } = oneVisitShop({});
+    for (const block of shared.blockListing.blocks) {
+      await repository.createScheduleBlock(blockInput(block, block.title));
+    }
+    for (const { name, from, to, staff, expected } of shared.blockListing.cases) {
+      const listed = await repository.listScheduleBlocks(from, to, staff === null ? undefined : (holderIds[staff] ?? undefined));
+      expect(listed.map((block) => block.title), name).toEqual(expected.demo);
+    }
+  });
+
+  it.each(shared.blockBookings.cases)('books a slot $name', async ({ block, candidate, expected }) => {
+    // The shop's one visit is cancelled, so only the block can stand in the way.
+    const { repository } = oneVisitShop({ status: 'cancelled', cancellationReason: 'Case' });
+    await repository.createScheduleBlock(blockInput(block, 'Case'));
+    const outcome = await repository
+      .bookAppointment({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        groomerId: 'groomer-a',
+        startsAt: candidate.startsAt,
+        durationMinutes: (Date.parse(candidate.endsAt) - Date.parse(candidate.startsAt)) / 60_000,
+        source: 'scheduled',
+        services: [{ serviceId: 'service-1' }],
+        allowOverlap: candidate.allowOverlap,
+      })
+      .then(
+        () => 'booked',
+        (failure: Error) => (failure.message === slotHolder ? 'refused' : failure.message),
+      );
+    expect(outcome).toBe(expected.demo);
+  });
+
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
-    const repository = oneVisitShop({ status: from, ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}) });
+    const { repository } = oneVisitShop({
+      status: from,
+      ...(from === 'cancelled' ? { cancellationReason: 'Case' } : {}),
+    });
     const outcome = await repository.transitionAppointment('visit-1', { status: to, reason: 'Shared case' }).then(
       (moved) => (moved.status === to ? 'allowed' : `answered ${moved.status}`),
       (failure: Error) =>
@@ -179,6 +267,79 @@ describe('shared cases, demo column', () => {
     );
     expect(outcome).toBe(expected.demo);
   });
+
+  it.each(shared.staffOrder.cases)('lists staff $name', async ({ members, expected }) => {
+    const { repository } = oneVisitShop({});
+    for (const { displayName, active } of members) {
+      const member = await repository.createStaff({
+        firstName: displayName,
+        lastName: 'Case',
+        displayName,
+        role: 'groomer',
+      });
+      if (!active) await repository.setStaffActive(member.id, false);
+    }
+    const names = members.map(({ displayName }) => displayName);
+    const listed = (await repository.listStaff()).map(({ displayName }) => displayName);
+    expect(listed.filter((name) => names.includes(name))).toEqual(expected.demo);
+  });
+
+  it('lists the waitlist in order', async () => {
+    const { repository, clock } = oneVisitShop({});
+    for (const { label, priority, status, createdAt } of shared.waitlistOrder.entries) {
+      clock.now = new Date(createdAt);
+      const entry = await repository.addWaitlistEntry({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        serviceIds: ['service-1'],
+        priority,
+        notes: label,
+      });
+      if (status !== 'waiting') await repository.updateWaitlistEntry(entry.id, { status });
+    }
+    for (const { name, status, expected } of shared.waitlistOrder.cases) {
+      const listed = await repository.listWaitlistEntries(status ?? undefined);
+      expect(
+        listed.map((entry) => entry.notes),
+        name,
+      ).toEqual(expected.demo);
+    }
+  });
+
+  it.each(shared.waitlistBookings.cases)(
+    'books a waitlist entry $name',
+    async ({ preferredGroomer, before, groomer, expected }) => {
+      const { repository } = oneVisitShop({});
+      const staffOf = (holder: BlockHolder | null) => (holder === null ? null : holderIds[holder]);
+      const entry = await repository.addWaitlistEntry({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        serviceIds: ['service-1'],
+        preferredGroomerId: staffOf(preferredGroomer),
+      });
+      if (before === 'booked') {
+        await repository.bookFromWaitlist({
+          entryId: entry.id,
+          startsAt: '2025-04-02T12:00:00.000Z',
+          allowOverlap: true,
+        });
+      }
+      if (before === 'closed') await repository.updateWaitlistEntry(entry.id, { status: 'closed' });
+      const outcome = await repository
+        .bookFromWaitlist({
+          entryId: entry.id,
+          startsAt: '2025-04-02T09:00:00.000Z',
+          groomerId: staffOf(groomer),
+          allowOverlap: true,
+        })
+        .then(
+          (visit) =>
+            visit.groomerId == null ? 'no groomer' : visit.groomerId === 'groomer-a' ? 'groomer' : 'otherGroomer',
+          (failure: Error) => failure.message,
+        );
+      expect(outcome).toBe(expected.demo);
+    },
+  );
 
   it('answers every record in its shape', async () => {
     const { repository } = testRepository();

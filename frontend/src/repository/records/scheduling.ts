@@ -201,8 +201,7 @@ export interface ScheduleBlockInput {
   notes?: string | null;
 }
 
-/** `closed` is the demo repository's own word for an entry that is no longer active. */
-export type WaitlistStatus = 'waiting' | 'contacted' | 'booked' | 'expired' | 'cancelled' | 'closed';
+export type WaitlistStatus = 'waiting' | 'contacted' | 'booked' | 'expired' | 'cancelled';
 
 export interface WaitlistEntry {
   id: Id;
@@ -236,7 +235,8 @@ export interface WaitlistEntryInput {
 }
 
 export interface WaitlistUpdateInput {
-  status?: WaitlistStatus;
+  /** `closed` is kept as `cancelled`; `booked` is refused (entries are booked through `bookFromWaitlist`). */
+  status?: WaitlistStatus | 'closed';
   contacted?: boolean;
   notes?: string | null;
 }

@@ -1,6 +1,6 @@
 // What every way of booking a visit shares: the parties and the groomer must
 // be bookable, the lines come from the chosen services, and the groomer's
-// other visits must leave room unless an overlap is allowed.
+// open visits and blocked time must leave room unless an overlap is allowed.
 import type {
   Appointment,
   AppointmentService,
@@ -16,9 +16,10 @@ import { withoutAbsent } from '../objects';
 import { compareInstants, plusMinutes } from '../instants';
 import type { DemoStore } from '../store';
 import { optionalText, requireInstant, requireOneOf, requireWholeNumber, sumChecked } from '../validation';
+import { overlappingBlocks } from './scheduleBlocks';
 
 const sources: readonly AppointmentSource[] = ['scheduled', 'walk_in', 'waitlist', 'recurring'];
-const notBlocking: readonly AppointmentStatus[] = ['cancelled', 'no_show'];
+/** Visits that hold no slot and are no client's next visit. */
 const closed: readonly AppointmentStatus[] = ['cancelled', 'no_show', 'completed'];
 
 export interface ServiceSelection {
@@ -66,7 +67,7 @@ export function bookableGroomer(store: DemoStore, groomerId: Id | null | undefin
   return groomer;
 }
 
-/** The groomer's visits (or, without a groomer, the unassigned ones) that are not cancelled or missed and overlap the time. */
+/** The groomer's open visits (or, without a groomer, the unassigned ones) that overlap the time. */
 export function conflictsOf(
   store: DemoStore,
   groomerId: Id | undefined,
@@ -81,13 +82,14 @@ export function conflictsOf(
       (other) =>
         other.id !== leaveOut &&
         (other.groomerId ?? undefined) === groomerId &&
-        !notBlocking.includes(other.status) &&
+        !closed.includes(other.status) &&
         start < Date.parse(other.endsAt) &&
         end > Date.parse(other.startsAt),
     )
     .sort((left, right) => compareInstants(left.startsAt, right.startsAt));
 }
 
+/** Refuses a slot that one of the groomer's open visits, or a block of the groomer or the shop, overlaps. */
 export function refuseConflicts(
   store: DemoStore,
   groomerId: Id,
@@ -100,6 +102,18 @@ export function refuseConflicts(
     throw conflict('The groomer already has an appointment during this time.', {
       conflictIds: conflicts.map(({ id }) => id),
     });
+  }
+  const blocks = overlappingBlocks(
+    store,
+    startsAt,
+    endsAt,
+    (block) => block.staffId == null || block.staffId === groomerId,
+  );
+  if (blocks.length > 0) {
+    throw conflict(
+      'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.',
+      { blockIds: blocks.map(({ id }) => id) },
+    );
   }
 }
 

@@ -9,7 +9,7 @@ import type {
   PageRequest,
   Pet,
 } from '../../records';
-import { duplicate, invalid, invalidTransition, notFound } from '../failures';
+import { duplicate, invalid, invalidTransition } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -46,6 +46,25 @@ export function newDraft(appointment: Appointment, pet: Pet): GroomingDraft {
     beforePhotoIds: [],
     afterPhotoIds: [],
   });
+}
+
+/** A first groom's texts from the pet's profile; the products and behaviour noted so far stay. */
+function petGroomingDefaults(
+  pet: Pet,
+  draft: GroomingDraft,
+): Record<(typeof noteFields)[number], string | null | undefined> {
+  return {
+    haircutStyle: pet.haircutStyle,
+    blade: pet.bladeInformation,
+    guard: pet.guardInformation,
+    products: draft.products,
+    shampoo: pet.shampooPreference,
+    coatCondition: pet.coatCondition,
+    behavior: draft.behavior,
+    ownerRequest: pet.specialInstructions,
+    groomingNotes: pet.groomingPreferences,
+    internalNotes: pet.internalNotes,
+  };
 }
 
 function draftOf(store: DemoStore, appointment: Appointment): GroomingDraft {
@@ -105,16 +124,19 @@ function useLastGroom(store: DemoStore, appointmentId: Id): GroomingDraft {
   const appointment = store.appointment(appointmentId);
   if (!openForLastGroom.includes(appointment.status))
     throw invalid('Last groom details cannot be applied to a closed appointment.');
+  const current = draftOf(store, appointment);
   const last = newestRecord(store, appointment.petId, appointment.id);
-  if (last === undefined) throw notFound('This pet does not have a previous grooming record.');
-  const { beforePhotoIds, afterPhotoIds, appointmentId: _visit, petId } = draftOf(store, appointment);
+  const texts =
+    last === undefined
+      ? petGroomingDefaults(store.pet(appointment.petId), current)
+      : Object.fromEntries(noteFields.map((field) => [field, last[field]]));
   const draft: GroomingDraft = withoutAbsent({
     appointmentId: appointment.id,
-    petId,
+    petId: current.petId,
     groomerId: appointment.groomerId,
-    ...Object.fromEntries(noteFields.map((field) => [field, last[field]])),
-    beforePhotoIds,
-    afterPhotoIds,
+    ...texts,
+    beforePhotoIds: current.beforePhotoIds,
+    afterPhotoIds: current.afterPhotoIds,
   }) as GroomingDraft;
   store.groomingDrafts.set(appointment.id, draft);
   return draft;

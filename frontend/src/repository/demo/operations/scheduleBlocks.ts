@@ -1,4 +1,5 @@
-// Blocked time: breaks, time off and shop closures. Blocks do not stop a booking in the demo.
+// Blocked time: breaks, time off and shop closures. A block of the groomer or
+// of the whole shop stops a booking or a move unless an overlap is allowed.
 import type { BlockType, Id, Instant, ScheduleBlock, ScheduleBlockInput } from '../../records';
 import { invalid, notFound } from '../failures';
 import { compareInstants } from '../instants';
@@ -9,20 +10,34 @@ import { optionalText, requireInstant, requireOneOf, requireText } from '../vali
 
 const blockTypes: readonly BlockType[] = ['blocked', 'break', 'vacation', 'sick', 'override', 'shop_closure'];
 
+/** The blocks that overlap [from, to) and that `held` keeps, by start. */
+export function overlappingBlocks(
+  store: DemoStore,
+  from: Instant,
+  to: Instant,
+  held: (block: ScheduleBlock) => boolean,
+): ScheduleBlock[] {
+  return [...store.scheduleBlocks.values()]
+    .filter(
+      (block) => compareInstants(block.startsAt, to) < 0 && compareInstants(block.endsAt, from) > 0 && held(block),
+    )
+    .sort((left, right) => compareInstants(left.startsAt, right.startsAt));
+}
+
+/**
+ * Every block overlapping the range, or only one member's (shop-wide blocks
+ * are then left out); an empty or reversed range holds none.
+ */
 function listScheduleBlocks(
   store: DemoStore,
   from: Instant,
   to: Instant,
   staffId: Id | null | undefined,
 ): ScheduleBlock[] {
-  return [...store.scheduleBlocks.values()]
-    .filter(
-      (block) =>
-        compareInstants(block.startsAt, to) < 0 &&
-        compareInstants(block.endsAt, from) > 0 &&
-        (staffId == null || block.staffId === staffId),
-    )
-    .sort((left, right) => compareInstants(left.startsAt, right.startsAt));
+  const rangeStart = requireInstant(from, 'Start range');
+  const rangeEnd = requireInstant(to, 'End range');
+  if (compareInstants(rangeStart, rangeEnd) >= 0) return [];
+  return overlappingBlocks(store, rangeStart, rangeEnd, (block) => staffId == null || block.staffId === staffId);
 }
 
 function createScheduleBlock(store: DemoStore, input: ScheduleBlockInput): ScheduleBlock {

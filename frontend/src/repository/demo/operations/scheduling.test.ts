@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { testRepository } from '../../../test/demoRepository';
 import { useTimeZone } from '../../../test/timeZone';
-import type { BookAppointmentInput } from '../../records';
+import type { Appointment, BookAppointmentInput } from '../../records';
 
 // Today's first visit, appointment-today-01, is Maren's completed Full Groom from 13:00 to 15:00 UTC;
 // today's last, appointment-today-10, her cancelled one from 22:30.
@@ -48,31 +48,36 @@ describe('demo booking', () => {
     });
   });
 
+  // Maren's open visit from 13:00 to 15:00 UTC on 20 March is booked first; each case books an hour.
   it.each([
-    ['over a completed visit', '2025-03-12T14:00:00.000Z', false, ['appointment-today-01']],
-    ['over a completed visit, overlap allowed', '2025-03-12T14:00:00.000Z', true, []],
-    ['ending as another starts', '2025-03-12T12:00:00.000Z', false, []],
-    ['starting as another ends', '2025-03-12T15:00:00.000Z', false, []],
-    ['over a cancelled visit', '2025-03-12T22:30:00.000Z', false, []],
-  ])("checks the groomer's time %s", async (_case, startsAt, allowOverlap, conflictIds) => {
+    ['over an open visit', '2025-03-20T14:00:00.000Z', false, 'conflict', true],
+    ['over an open visit, overlap allowed', '2025-03-20T14:00:00.000Z', true, 'booked', true],
+    ['ending as another starts', '2025-03-20T12:00:00.000Z', false, 'booked', false],
+    ['starting as another ends', '2025-03-20T15:00:00.000Z', false, 'booked', false],
+    ['over a completed visit', '2025-03-12T14:00:00.000Z', false, 'booked', false],
+    ['over a cancelled visit', '2025-03-12T22:30:00.000Z', false, 'booked', false],
+  ] as const)("checks the groomer's time %s", async (_case, startsAt, allowOverlap, outcome, overlapsOpen) => {
     const { repository } = testRepository();
-    const book = repository.bookAppointment(booking({ startsAt, durationMinutes: 60, allowOverlap }));
-    if (conflictIds.length === 0) await expect(book).resolves.toMatchObject({ startsAt });
-    else {
-      await expect(book).rejects.toMatchObject({
+    const open = await repository.bookAppointment(
+      booking({ startsAt: '2025-03-20T13:00:00.000Z', durationMinutes: 120 }),
+    );
+    const result = await repository
+      .bookAppointment(booking({ startsAt, durationMinutes: 60, allowOverlap }))
+      .catch((failure: unknown) => failure);
+    if (outcome === 'conflict') {
+      expect(result).toMatchObject({
         code: 'conflict',
         message: 'The groomer already has an appointment during this time.',
-        details: { conflictIds },
+        details: { conflictIds: [open.id] },
       });
-    }
+    } else expect(result).toMatchObject({ startsAt });
     const found = await repository.findAppointmentConflicts(
       'staff-maren',
       startsAt,
       new Date(Date.parse(startsAt) + 3_600_000).toISOString(),
     );
-    expect(found.map((visit) => visit.id).filter((id) => id.startsWith('appointment-today'))).toEqual(
-      allowOverlap ? ['appointment-today-01'] : conflictIds,
-    );
+    const stored = outcome === 'booked' ? [(result as Appointment).id] : [];
+    expect(found.map((visit) => visit.id)).toEqual([...(overlapsOpen ? [open.id] : []), ...stored]);
   });
 
   it.each([
@@ -215,16 +220,21 @@ describe('demo status moves', () => {
   it.each([
     ['scheduled', 'confirmed', undefined, 'confirmed'],
     ['scheduled', 'completed', undefined, 'Appointment cannot move from scheduled to completed.'],
-    ['in_progress', 'cancelled', 'Owner left', 'Appointment cannot move from in_progress to cancelled.'],
+    ['in_progress', 'cancelled', 'Owner left', 'cancelled'],
+    ['in_progress', 'cancelled', undefined, 'A cancellation reason is required.'],
+    ['arrived', 'no_show', undefined, 'no_show'],
     ['ready_for_pickup', 'in_progress', undefined, 'Appointment cannot move from ready_for_pickup to in_progress.'],
+    ['cancelled', 'scheduled', undefined, 'Appointment cannot move from cancelled to scheduled.'],
     ['scheduled', 'cancelled', '  ', 'A cancellation reason is required.'],
     ['scheduled', 'lost', undefined, 'Appointment status is not valid.'],
   ])('moves %s to %s (reason %j): %s', async (from, to, reason, outcome) => {
     const { repository } = testRepository();
     const id = {
       scheduled: 'appointment-today-06',
+      arrived: 'appointment-today-07',
       in_progress: 'appointment-today-02',
       ready_for_pickup: 'appointment-today-03',
+      cancelled: 'appointment-today-10',
     }[from]!;
     const move = repository.transitionAppointment(id, { status: to as 'confirmed', reason: reason ?? null });
     if (outcome === to) await expect(move).resolves.toMatchObject({ status: to });
@@ -238,17 +248,19 @@ describe('demo status moves', () => {
     expect((await repository.listAuditLog()).total).toBe(0);
   });
 
-  it('stamps each move and drops the cancellation reason on the way back to scheduled', async () => {
+  it('stamps each move and keeps the trimmed reason of a cancellation', async () => {
     const { repository, clock } = testRepository();
     clock.now = new Date('2025-03-12T23:00:00.000Z');
-    const back = await repository.transitionAppointment('appointment-today-10', { status: 'scheduled' });
-    expect(back).not.toHaveProperty('cancellationReason');
-    expect(back.updatedAt).toBe('2025-03-12T23:00:00.000Z');
+    const cancelled = await repository.transitionAppointment('appointment-today-02', {
+      status: 'cancelled',
+      reason: ' Owner left ',
+    });
+    expect(cancelled).toMatchObject({ cancellationReason: 'Owner left', updatedAt: '2025-03-12T23:00:00.000Z' });
     const arrived = await repository.transitionAppointment('appointment-today-05', { status: 'arrived' });
     expect(arrived.status).toBe('arrived');
     expect((await repository.listAuditLog()).items.map((entry) => [entry.action, entry.summary])).toEqual([
       ['appointment.arrived', 'Changed appointment status to arrived.'],
-      ['appointment.scheduled', 'Changed appointment status to scheduled.'],
+      ['appointment.cancelled', 'Changed appointment status to cancelled.'],
     ]);
   });
 });
@@ -400,26 +412,34 @@ describe('demo blocked time and waitlist', () => {
     ).rejects.toMatchObject({
       message: 'Block end time must be after its start time.',
     });
-    // Blocks do not stop a booking in the demo.
-    await expect(
+    // The member's own blocks and the shop's stop a booking or a move unless overlap is allowed.
+    const blocked =
+      'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.';
+    const book = (groomerId: string, startsAt: string, allowOverlap = false) =>
       repository.bookAppointment(
-        booking({
-          groomerId: 'staff-lucia',
-          startsAt: '2025-03-14T17:00:00.000Z',
-          clientId: 'client-02',
-          petId: 'pet-03',
-        }),
-      ),
-    ).resolves.toBeTruthy();
+        booking({ groomerId, startsAt, clientId: 'client-02', petId: 'pet-03', durationMinutes: 30, allowOverlap }),
+      );
+    await expect(book('staff-lucia', '2025-03-14T17:30:00.000Z')).rejects.toMatchObject({
+      code: 'conflict',
+      message: blocked,
+      details: { blockIds: [closed.id, lunch.id] },
+    });
+    await expect(book('staff-lucia', '2025-03-14T17:30:00.000Z', true)).resolves.toBeTruthy();
+    await repository.deleteScheduleBlock(closed.id);
+    await expect(book('staff-maren', '2025-03-14T17:30:00.000Z')).resolves.toBeTruthy();
+    const after = await book('staff-lucia', '2025-03-14T18:00:00.000Z');
+    await expect(
+      repository.rescheduleAppointment(after.id, { startsAt: '2025-03-14T17:00:00.000Z' }),
+    ).rejects.toMatchObject({ message: blocked });
     expect(await repository.deleteScheduleBlock(lunch.id)).toBeNull();
     await expect(repository.deleteScheduleBlock(lunch.id)).rejects.toMatchObject({
       message: 'That schedule block no longer exists.',
     });
   });
 
-  it('keeps the waitlist by priority and books an entry into the book', async () => {
-    const { repository } = testRepository();
-    const entry = (priority: number) =>
+  it('lists the waitlist by status, priority and age, and books an entry once with the groomer sent', async () => {
+    const { repository, clock } = testRepository();
+    const entry = (priority: number, notes: string | null = null) =>
       repository.addWaitlistEntry({
         clientId: 'client-02',
         petId: 'pet-03',
@@ -427,29 +447,54 @@ describe('demo blocked time and waitlist', () => {
         preferredGroomerId: 'staff-lucia',
         desiredUntil: '2025-04-30',
         priority,
+        notes,
       });
     const low = await entry(-500);
     const high = await entry(40);
+    const start = clock.now.getTime();
+    clock.now = new Date(start + 60_000);
+    const laterHigh = await entry(40);
+    clock.now = new Date(start + 30_000);
+    const older = await entry(40, 'added last, made earlier');
     expect(low).toMatchObject({ priority: -100, preferredWeekdays: [], notes: '', status: 'waiting' });
-    expect((await repository.listWaitlistEntries()).map((each) => each.id)).toEqual([high.id, low.id]);
+    const order = async () => (await repository.listWaitlistEntries()).map((each) => each.id);
+    expect(await order()).toEqual([high.id, older.id, laterHigh.id, low.id]);
     expect(await repository.updateWaitlistEntry(low.id, { contacted: true, notes: ' Call after 3 ' })).toMatchObject({
       status: 'contacted',
       notes: 'Call after 3',
     });
+    // contacted sorts before waiting, whatever the priority
+    expect(await order()).toEqual([low.id, high.id, older.id, laterHigh.id]);
     await expect(repository.updateWaitlistEntry(low.id, { status: 'booked' })).rejects.toMatchObject({
       message: 'Book the waitlist entry through the booking flow instead.',
     });
+    await expect(repository.updateWaitlistEntry(low.id, { status: 'expired' })).rejects.toMatchObject({
+      message: 'Choose a valid waitlist status.',
+    });
 
-    const visit = await repository.bookFromWaitlist({ entryId: high.id, startsAt: '2025-04-03T15:00:00.000Z' });
+    const visit = await repository.bookFromWaitlist({
+      entryId: high.id,
+      startsAt: '2025-04-03T15:00:00.000Z',
+      groomerId: 'staff-jonah',
+    });
     expect(visit).toMatchObject({
       source: 'waitlist',
-      groomerId: 'staff-lucia',
+      groomerId: 'staff-jonah',
       notes: 'Booked from the waitlist',
       endsAt: '2025-04-03T16:30:00.000Z',
     });
     expect(visit.services.map((line) => line.serviceName)).toEqual(['Bath & Brush', 'Nail Trim']);
-    expect(await repository.listWaitlistEntries('booked')).toMatchObject([{ id: high.id }]);
-    await repository.updateWaitlistEntry(low.id, { status: 'closed' });
+    expect(
+      await repository.bookFromWaitlist({ entryId: laterHigh.id, startsAt: '2025-04-03T15:00:00.000Z' }),
+    ).not.toHaveProperty('groomerId');
+    expect((await repository.listWaitlistEntries('booked')).map((each) => each.id)).toEqual([high.id, laterHigh.id]);
+    await expect(
+      repository.bookFromWaitlist({ entryId: high.id, startsAt: '2025-04-04T15:00:00.000Z' }),
+    ).rejects.toMatchObject({
+      code: 'conflict',
+      message: 'This waitlist entry is already booked.',
+    });
+    expect(await repository.updateWaitlistEntry(low.id, { status: 'closed' })).toMatchObject({ status: 'cancelled' });
     await expect(
       repository.bookFromWaitlist({ entryId: low.id, startsAt: '2025-04-04T15:00:00.000Z' }),
     ).rejects.toMatchObject({

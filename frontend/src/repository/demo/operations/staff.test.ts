@@ -36,13 +36,29 @@ describe('demo staff', () => {
     ).rejects.toMatchObject({
       message: 'Staff phone must contain at least seven digits.',
     });
-    expect((await repository.listStaff()).map((member) => member.lastName)).toEqual([
-      '',
-      'Ashcroft',
-      'Ferrante',
-      'Holloway',
-      'Moss',
-      'Pryce',
+    expect((await repository.listStaff()).map((member) => member.displayName)).toEqual([
+      'Devon',
+      'Ivy',
+      'Jonah',
+      'Lucia',
+      'Maren',
+      'Rex',
+    ]);
+  });
+
+  it('lists active members first, then by display name in any letter case', async () => {
+    const { repository } = testRepository();
+    await repository.createStaff({ firstName: 'Ada', lastName: 'Zuber', displayName: 'ada', role: 'groomer' });
+    await repository.createStaff({ firstName: 'Émile', lastName: 'Aalto', role: 'groomer' });
+    await repository.setStaffActive('staff-devon', false);
+    // As the desktop compares them, only A to Z fold: É sorts after every ASCII letter.
+    expect((await repository.listStaff()).map((member) => [member.displayName, member.active])).toEqual([
+      ['ada', true],
+      ['Jonah', true],
+      ['Lucia', true],
+      ['Maren', true],
+      ['Émile', true],
+      ['Devon', false],
     ]);
   });
 

@@ -13,7 +13,6 @@ import type {
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
-import { compareByName } from '../search';
 import type { DemoStore } from '../store';
 import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
 
@@ -108,6 +107,17 @@ function setStaffPassword(store: DemoStore, staffId: Id, password: string): null
   return null;
 }
 
+/** Letter case folded the way the desktop's staff list compares names: A to Z only. */
+const foldedName = ({ displayName }: Staff) => displayName.replace(/[A-Z]/g, (letter) => letter.toLowerCase());
+
+/** Active members first, then by display name in any letter case. */
+function listStaff(store: DemoStore): Staff[] {
+  return [...store.staff.values()].sort((left, right) => {
+    const [leftName, rightName] = [foldedName(left), foldedName(right)];
+    return Number(right.active) - Number(left.active) || (leftName < rightName ? -1 : leftName > rightName ? 1 : 0);
+  });
+}
+
 function listStaffAvailability(store: DemoStore, staffId: Id): StaffAvailability[] {
   return [...store.staffAvailability.values()]
     .filter((entry) => entry.staffId === staffId)
@@ -158,7 +168,7 @@ export function staffOperations({
   | 'deleteStaffAvailability'
 > {
   return {
-    listStaff: () => read((store) => [...store.staff.values()].sort(compareByName)),
+    listStaff: () => read(listStaff),
     createStaff: (input) => write((store) => createStaff(store, input)),
     updateStaff: (staffId, changes) => write((store) => updateStaff(store, staffId, changes)),
     setStaffActive: (staffId, active) => write((store) => setStaffActive(store, staffId, active)),

@@ -151,6 +151,10 @@ describe('a demo visit from check-in to checkout', () => {
     await expect(repository.startGroom('appointment-today-06')).rejects.toMatchObject({
       message: 'Appointment cannot move from scheduled to in_progress.',
     });
+  });
+
+  it("gives a pet's first groom the grooming profile, keeping the products and behaviour noted so far", async () => {
+    const { repository, clock } = testRepository();
     const pet = await repository.createPet({
       clientId: 'client-30',
       name: 'Fig',
@@ -158,17 +162,38 @@ describe('a demo visit from check-in to checkout', () => {
       breed: 'Tabby',
       mixedBreed: false,
       sex: 'female',
+      haircutStyle: 'Lion cut',
+      bladeInformation: '#10',
+      shampooPreference: 'Oatmeal',
+      coatCondition: 'Matted belly',
+      specialInstructions: 'Leave the tail',
+      groomingPreferences: 'Short sessions',
+      internalNotes: 'Hisses at dryers',
     });
     const { id } = await repository.bookAppointment({
       clientId: 'client-30',
       petId: pet.id,
-      startsAt: '2025-04-01T15:00:00Z',
+      startsAt: '2025-03-12T23:00:00Z',
       source: 'scheduled',
       services: [{ serviceId: 'service-02' }],
     });
-    await expect(repository.useLastGroom(id)).rejects.toMatchObject({
-      code: 'not_found',
-      message: 'This pet does not have a previous grooming record.',
+    clock.now = new Date('2025-03-12T23:00:00.000Z');
+    await repository.checkInAppointment(id, { behavior: 'Nervous', requestedChanges: 'Shorter face' });
+    await repository.saveGroomingDraft(id, { products: 'Detangler', beforePhotoIds: ['attachment-1'] });
+    expect(await repository.useLastGroom(id)).toEqual({
+      appointmentId: id,
+      petId: pet.id,
+      haircutStyle: 'Lion cut',
+      blade: '#10',
+      products: 'Detangler',
+      shampoo: 'Oatmeal',
+      coatCondition: 'Matted belly',
+      behavior: 'Nervous',
+      ownerRequest: 'Leave the tail',
+      groomingNotes: 'Short sessions',
+      internalNotes: 'Hisses at dryers',
+      beforePhotoIds: ['attachment-1'],
+      afterPhotoIds: [],
     });
   });
 

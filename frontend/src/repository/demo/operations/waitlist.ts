@@ -1,4 +1,6 @@
 // The waitlist: clients waiting for an opening, and booking them into one.
+// An entry is waiting, contacted, booked, cancelled (closed by staff) or
+// expired; it is booked once, with the groomer the booking names.
 import type {
   Appointment,
   BookFromWaitlistInput,
@@ -8,21 +10,35 @@ import type {
   WaitlistStatus,
   WaitlistUpdateInput,
 } from '../../records';
-import { invalid, invalidTransition, notFound } from '../failures';
+import { conflict, invalid, invalidTransition, notFound } from '../failures';
+import { compareInstants } from '../instants';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
-import { optionalText, requireOneOf } from '../validation';
+import { optionalText } from '../validation';
 import { bookAppointment } from './booking';
 
-const statuses: readonly WaitlistStatus[] = ['waiting', 'contacted', 'booked', 'closed'];
+/** The statuses staff may set by hand, as they are stored: a closed entry is kept as cancelled. */
+const settableStatuses: Readonly<Record<string, WaitlistStatus>> = {
+  waiting: 'waiting',
+  contacted: 'contacted',
+  closed: 'cancelled',
+  cancelled: 'cancelled',
+};
 
+const compareTexts = (left: string, right: string) => (left < right ? -1 : left > right ? 1 : 0);
+
+/** By status word, then highest priority, then oldest; at most 500. */
 function listWaitlistEntries(store: DemoStore, status: WaitlistStatus | null | undefined): WaitlistEntry[] {
   return [...store.waitlistEntries.values()]
-    .map((entry, order) => ({ entry, order }))
-    .filter(({ entry }) => status == null || entry.status === status)
-    .sort((left, right) => right.entry.priority - left.entry.priority || left.order - right.order)
-    .map(({ entry }) => entry);
+    .filter((entry) => status == null || entry.status === status)
+    .sort(
+      (left, right) =>
+        compareTexts(left.status, right.status) ||
+        right.priority - left.priority ||
+        compareInstants(left.createdAt, right.createdAt),
+    )
+    .slice(0, 500);
 }
 
 function addWaitlistEntry(store: DemoStore, input: WaitlistEntryInput): WaitlistEntry {
@@ -61,8 +77,10 @@ function updateWaitlistEntry(store: DemoStore, entryId: Id, input: WaitlistUpdat
   const current = entryOf(store, entryId);
   let status = current.status;
   if (input.status != null) {
-    status = requireOneOf(input.status, statuses, 'Waitlist status');
-    if (status === 'booked') throw invalid('Book the waitlist entry through the booking flow instead.');
+    if (input.status === 'booked') throw invalid('Book the waitlist entry through the booking flow instead.');
+    const stored = Object.hasOwn(settableStatuses, input.status) ? settableStatuses[input.status] : undefined;
+    if (stored === undefined) throw invalid('Choose a valid waitlist status.');
+    status = stored;
   }
   if (input.contacted === true && status === 'waiting') status = 'contacted';
   const notes = input.notes === undefined ? current.notes : (optionalText(input.notes) ?? '');
@@ -74,12 +92,14 @@ function updateWaitlistEntry(store: DemoStore, entryId: Id, input: WaitlistUpdat
 
 function bookFromWaitlist(store: DemoStore, input: BookFromWaitlistInput): Appointment {
   const entry = entryOf(store, input.entryId);
-  if (entry.status === 'closed') throw invalidTransition('That waitlist entry is no longer active.');
+  if (entry.status === 'booked') throw conflict('This waitlist entry is already booked.');
+  if (entry.status === 'cancelled' || entry.status === 'expired')
+    throw invalidTransition('That waitlist entry is no longer active.');
   const services = entry.serviceIds.flatMap((serviceId) => store.services.get(serviceId) ?? []);
   const appointment = bookAppointment(store, {
     clientId: entry.clientId,
     petId: entry.petId,
-    groomerId: input.groomerId ?? entry.preferredGroomerId,
+    groomerId: input.groomerId,
     startsAt: input.startsAt,
     startLabel: 'Start time',
     durationMinutes: services.reduce((sum, service) => sum + service.defaultDurationMinutes, 0),

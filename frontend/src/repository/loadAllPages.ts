@@ -1,0 +1,32 @@
+// Lists that a screen needs whole (a range of the book, a day's sales) are
+// answered a page at a time, at most `largestPageSize` records a page. This
+// asks for each page in turn and joins them.
+import type { Page } from './records';
+
+/** The most records one page of a list holds. */
+export const largestPageSize = 200;
+
+/**
+ * Every record of a paged list: page 1, then as many more as its `totalPages`
+ * says, one after another. Should the list change while it loads, the load
+ * still ends: it asks for no page beyond the count the first answer gave, and
+ * stops early at an empty page or when a later answer counts fewer pages. A
+ * record that moved onto the next page as others were added is kept once.
+ * The write that changed the list refreshes the screen, which loads it again.
+ *
+ *   const visits = await loadAllPages((page) =>
+ *     repository.listAppointments({ startsFrom, startsBefore, page, pageSize: largestPageSize }),
+ *   );
+ */
+export async function loadAllPages<T extends { id: string }>(
+  fetchPage: (page: number) => Promise<Page<T>>,
+): Promise<T[]> {
+  const first = await fetchPage(1);
+  const records = new Map(first.items.map((record) => [record.id, record]));
+  for (let page = 2; page <= first.totalPages; page += 1) {
+    const answer = await fetchPage(page);
+    for (const record of answer.items) if (!records.has(record.id)) records.set(record.id, record);
+    if (answer.items.length === 0 || page >= answer.totalPages) break;
+  }
+  return [...records.values()];
+}
