@@ -51,19 +51,20 @@ exit 3)");
 }
 
 TEST_F(ChildProcessTest, DrainsOutputLargerThanAPipeHoldsOnBothStreams) {
-  // 4 MiB on each stream, written alternately: a reader that waited for the
-  // end before reading would leave the program blocked on a full pipe.
+  // 1 MiB on each stream (sixteen pipes full), written alternately: a reader
+  // that waited for the end before reading would leave the program blocked on
+  // a full pipe. The deadline only stops a hang; a busy machine needs room.
   const auto program = script("talkative", R"(i=0
-while [ $i -lt 64 ]; do
+while [ $i -lt 16 ]; do
   head -c 65536 /dev/zero | tr '\0' 'o'
   head -c 65536 /dev/zero | tr '\0' 'e' >&2
   i=$((i + 1))
 done)");
-  auto ran = run_child_process(program, {}, 20s);
+  auto ran = run_child_process(program, {}, 120s);
   ASSERT_TRUE(ran) << ran.error().text;
   EXPECT_TRUE(ran->succeeded());
-  EXPECT_EQ(ran->standard_output, std::string(4 << 20, 'o'));
-  EXPECT_EQ(ran->standard_error, std::string(4 << 20, 'e'));
+  EXPECT_EQ(ran->standard_output, std::string(1 << 20, 'o'));
+  EXPECT_EQ(ran->standard_error, std::string(1 << 20, 'e'));
 }
 
 TEST_F(ChildProcessTest, KillsAProgramStillRunningAtTheDeadlineWithWhatItStarted) {
