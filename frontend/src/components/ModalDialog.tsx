@@ -1,5 +1,5 @@
 import { X } from 'lucide-react';
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
@@ -44,7 +44,8 @@ export function ModalDialog({
   useRestoreFocus();
   useFocusTrap(panel);
 
-  useEffect(() => {
+  // Subscribed as the dialog commits, so an Escape right after its action ends is never lost.
+  useLayoutEffect(() => {
     if (!closable) return;
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
