@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "backup/backup_fixture.h"
-#include "backup/backup_writer.h"
 #include "backup/live_data_swap.h"
 #include "backup/restore_job.h"
 #include "backup/restore_journal.h"
@@ -112,14 +111,7 @@ enum class Outcome { killed, finished };
 class InterruptedRestoreTest : public testing::BackupFixture {
  public:
   void SetUp() override {
-    add_client("Before");
-    add_attachment("pet/1/photo.jpg", "the restored photo");
-    auto created = run_backup_under_lock(paths_, BackupKind::manual);
-    ASSERT_TRUE(created);
-    archive_ = directory_ / "restore-me.tolvane-backup";
-    std::filesystem::rename(created->path, archive_);
-    add_client("Current");
-    add_attachment("pet/2/current.jpg", "the current photo");
+    archive_ = back_up_then_change();
     std::filesystem::copy(paths_.data_directory, pristine_, std::filesystem::copy_options::recursive);
   }
 

@@ -71,16 +71,7 @@ class FaultyFileSystem final : public FileSystem {
 
 class LiveDataSwapTest : public testing::BackupFixture {
  public:
-  void SetUp() override {
-    add_client("Before");
-    add_attachment("pet/1/photo.jpg", "the restored photo");
-    auto created = run_backup_under_lock(paths_, BackupKind::manual);
-    ASSERT_TRUE(created);
-    archive_ = directory_ / "restore-me.tolvane-backup";
-    std::filesystem::rename(created->path, archive_);
-    add_client("Current");
-    add_attachment("pet/2/current.jpg", "the current photo");
-  }
+  void SetUp() override { archive_ = back_up_then_change(); }
 
   // Records the live data when the swap begins and puts empty sidecars
   // beside the live database, as a connection would have left them.
