@@ -1,8 +1,9 @@
 #pragma once
 // An exclusive lock on one file, held for as long as the object lives: the
-// right of one process to use a data folder. A second process (or a second
-// lock in this one) asking for the same file is told at once that the lock is
-// held elsewhere; it never waits.
+// right of one holder to what the file guards (this process's data folder, a
+// backup operation). A second process, or a second lock in this one, asking
+// for the same file is told at once that the lock is held elsewhere; it never
+// waits.
 //
 //   auto lock = InstanceLock::acquire(data_directory / ".tolvane.lock");
 //   if (!lock && lock.error().held_elsewhere) refuse("already open");
@@ -23,8 +24,10 @@
 namespace tolvane::platform {
 
 struct InstanceLockFailure {
+  enum class Step { opening, locking };
   bool held_elsewhere = false;  // another holder has it; `error` is then empty
-  std::error_code error;        // opening or locking the file failed
+  Step step = Step::locking;    // where `error` happened
+  std::error_code error;
 };
 
 class InstanceLock {
