@@ -57,13 +57,21 @@ int run_application(std::span<const char* const> arguments) {
   }
   DesktopShell& shell = **built;
 
+  // Taken only once the shell knows this process is the one to run (a second
+  // start hands over to the first before it gets here), and released last.
+  std::optional<platform::InstanceLock> data_directory_lock;
   runtime::ManagedState state;
   runtime::TaskPool pool(worker_count());
   const commands::CommandRouter router(state, pool);
   tolvane::shell::Bridge bridge(router, shell.services(), state);
 
   const int status = shell.run({
-      .setup = [&] { return runtime::setup_runtime_on_app_start(state, directories, pool); },
+      .setup = [&]() -> Expected<void, std::string> {
+        auto started = runtime::start_runtime(state, directories, pool);
+        if (!started) return Unexpected(started.error());
+        data_directory_lock.emplace(std::move(*started));
+        return {};
+      },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =

@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/page_scheme.h"
 #include "app/page_view.h"
+#include "runtime/logging.h"
 
 namespace tolvane::app {
 namespace {
@@ -30,8 +31,10 @@ Expected<std::unique_ptr<GtkShell>, std::string> GtkShell::build(const Applicati
 }
 
 GtkShell::GtkShell(const ApplicationContext& context) : context_(context) {
-  // Every start is its own instance, as on the other platforms.
-  application_ = gtk_application_new(std::string(context_.identifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  // One instance per desktop session: a second start only asks the first, over
+  // the session bus, to show its window, and ends. Without a session bus every
+  // start runs on its own, and the data directory's lock turns a second one away.
+  application_ = gtk_application_new(std::string(context_.identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(application_, "activate",
                    G_CALLBACK(+[](GtkApplication*, gpointer self) { static_cast<GtkShell*>(self)->on_activate(); }),
                    this);
@@ -66,8 +69,18 @@ void GtkShell::exit(int code) {
   post_to_main_loop([this, code] { request_exit(code); });
 }
 
-// A non-unique application is activated exactly once, when its loop starts.
+// Activated when its loop starts, and again whenever another start of the
+// program hands over to this one: that brings the window to the front, unless
+// the window is gone or hidden while the program ends.
 void GtkShell::on_activate() {
+  if (set_up_) {
+    if (window_ != nullptr && !quitting_ && gtk_widget_get_visible(window_)) {
+      gtk_window_present(GTK_WINDOW(window_));
+      runtime::log_for("tolvane_lib::shell")->info("another start of Tolvane brought this window to the front");
+    }
+    return;
+  }
+  set_up_ = true;
   if (auto ready = hooks_.setup(); !ready) {
     fmt::print(stderr, "Failed to setup app: error encountered during setup hook: {}\n", ready.error());
     quit(EXIT_FAILURE);

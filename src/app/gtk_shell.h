@@ -1,6 +1,7 @@
 #pragma once
 // The desktop shell on Linux: a GtkApplication with one window holding a
-// WebKitGTK web view on the embedded page.
+// WebKitGTK web view on the embedded page, one instance per desktop session
+// (a second start brings the first one's window to the front and ends with 0).
 //
 //   auto shell = GtkShell::build(context);
 //   if (!shell) report_start_failure(shell.error());
@@ -52,6 +53,7 @@ class GtkShell final : public DesktopShell {
   GtkWidget* window_ = nullptr;
   GtkDesktopServices services_;
   ShellHooks hooks_;
+  bool set_up_ = false;  // the setup hook has run
   bool quitting_ = false;
   int exit_status_ = 0;
 };

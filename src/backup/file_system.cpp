@@ -1,10 +1,16 @@
 #include "backup/file_system.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "backup/backup_error.h"
+#include "backup/temporary_path.h"
+#include "util/file_descriptor.h"
+#include "util/files.h"
 
 namespace tolvane::backup {
 namespace {
@@ -34,6 +40,25 @@ class OperatingSystemFiles final : public FileSystem {
   bool is_regular_file(const std::filesystem::path& path) override {
     struct stat metadata {};
     return ::lstat(path.c_str(), &metadata) == 0 && S_ISREG(metadata.st_mode);
+  }
+  std::error_code write_file_durably(const std::filesystem::path& target, std::string_view bytes) override {
+    std::filesystem::path part = target;
+    part += ".part";
+    std::error_code error = write_synced(part, bytes);
+    if (!error) error = rename(part, target);
+    if (error) {
+      ::unlink(part.c_str());
+      return error;
+    }
+    return sync_directory(target.parent_path());
+  }
+
+ private:
+  static std::error_code write_synced(const std::filesystem::path& path, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file.valid() || !write_all(file.get(), bytes) || ::fsync(file.get()) != 0) return last_system_error();
+    if (const int closed = file.close(); closed != 0) return std::error_code(closed, std::system_category());
+    return {};
   }
 };
 

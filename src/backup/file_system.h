@@ -8,6 +8,7 @@
 // Every path lies in the data directory. Any thread.
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tolvane::backup {
@@ -25,6 +26,11 @@ class FileSystem {
   // Whether the metadata of `path` can be read, without following a link.
   [[nodiscard]] virtual bool exists(const std::filesystem::path& path) = 0;
   [[nodiscard]] virtual bool is_regular_file(const std::filesystem::path& path) = 0;
+  // Writes `bytes` to a ".part" sibling of `target`, syncs it, renames it over
+  // `target` and syncs the folder: after a crash `target` holds its old
+  // content or all of the new, and a stray ".part" file may remain.
+  [[nodiscard]] virtual std::error_code write_file_durably(const std::filesystem::path& target,
+                                                           std::string_view bytes) = 0;
 };
 
 // The operating system's file system.

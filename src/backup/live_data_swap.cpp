@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "backup/restore_journal.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
 #include "database/connection.h"
@@ -17,6 +18,12 @@ namespace tolvane::backup {
 namespace {
 
 constexpr std::array<std::string_view, 2> kSidecarSuffixes = {"-wal", "-shm"};
+
+// Names in the rollback folder.
+constexpr std::string_view kPreviousDatabaseName = "tolvane.sqlite3";
+constexpr std::string_view kPreviousAttachmentsName = "attachments";
+constexpr std::string_view kFailedDatabaseName = "failed-new-database.sqlite3";
+constexpr std::string_view kFailedAttachmentsName = "failed-new-attachments";
 
 std::filesystem::path sidecar_path(const std::filesystem::path& database, std::string_view suffix) {
   std::filesystem::path sidecar = database;
@@ -40,23 +47,44 @@ BackupResult<void> move(FileSystem& files, const std::filesystem::path& from, co
 }
 
 // The record's life: when it ends uncommitted, the moves still recorded are
-// undone once more, and the rollback folder goes unless that failed too.
+// undone once more, and the rollback folder goes unless that failed too. The
+// journal goes with the folder; while either stays, the next start finishes
+// the job.
 class RollbackRecord {
  public:
-  RollbackRecord(RestoreRollback record, FileSystem& files) : record_(std::move(record)), files_(files) {}
+  RollbackRecord(RestoreRollback record, std::filesystem::path data_directory, FileSystem& files)
+      : record_(std::move(record)), data_directory_(std::move(data_directory)), files_(files) {}
   RollbackRecord(const RollbackRecord&) = delete;
   RollbackRecord& operator=(const RollbackRecord&) = delete;
   ~RollbackRecord() {
     if (!record_.committed && record_.rollback_folder && !rollback_failed_restore(record_, files_)) return;
-    if (record_.rollback_folder) (void)files_.remove_all(*record_.rollback_folder);
+    if (record_.rollback_folder && files_.remove_all(*record_.rollback_folder)) return;
+    (void)remove_restore_journal(data_directory_, files_);
   }
   RestoreRollback& operator*() { return record_; }
   RestoreRollback* operator->() { return &record_; }
 
  private:
   RestoreRollback record_;
+  std::filesystem::path data_directory_;
   FileSystem& files_;
 };
+
+// The step's error once the moves are undone, or RollbackFailed when undoing
+// failed too, its text led by `failure_text` (what failed and why).
+Unexpected<BackupError> fail_after_rolling_back(RestoreRollback& record, FileSystem& files, BackupError failure,
+                                                const std::string& failure_text) {
+  auto rolled_back = rollback_failed_restore(record, files);
+  if (rolled_back) return Unexpected(std::move(failure));
+  return backup_failure(BackupErrorKind::RollbackFailed,
+                        fmt::format("{}; rollback error: {}", failure_text, rolled_back.error().technical_text()));
+}
+
+// The step's own error, rolled back.
+Unexpected<BackupError> fail_step_after_rolling_back(RestoreRollback& record, FileSystem& files, BackupError failure) {
+  const std::string text = "original error: " + failure.technical_text();
+  return fail_after_rolling_back(record, files, std::move(failure), text);
+}
 
 // The installed database opens, needs no generation and passes the checks.
 database::DatabaseResult<void> validate_installed_database(const std::filesystem::path& database) {
@@ -78,7 +106,7 @@ BackupResult<void> checkpoint_live_database(const std::filesystem::path& databas
 
 // The moves of steps 5 to 9, each recorded as soon as it has happened.
 BackupResult<void> move_data(RestoreRollback& record, FileSystem& files) {
-  if (auto moved = move(files, record.live_database, rollback_entry_path(record, "tolvane.sqlite3"),
+  if (auto moved = move(files, record.live_database, rollback_entry_path(record, kPreviousDatabaseName),
                         "moving live database into rollback staging", record.live_database);
       !moved)
     return moved;
@@ -92,7 +120,7 @@ BackupResult<void> move_data(RestoreRollback& record, FileSystem& files) {
       return moved;
   }
   if (files.exists(record.live_attachments)) {
-    if (auto moved = move(files, record.live_attachments, rollback_entry_path(record, "attachments"),
+    if (auto moved = move(files, record.live_attachments, rollback_entry_path(record, kPreviousAttachmentsName),
                           "moving live attachments into rollback staging", record.live_attachments);
         !moved)
       return moved;
@@ -118,7 +146,7 @@ BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem
   const bool restored_database_was_installed = rollback.database_installed;
   if (rollback.attachments_installed) {
     if (files.exists(rollback.live_attachments)) {
-      if (auto moved = move(files, rollback.live_attachments, rollback_entry_path(rollback, "failed-new-attachments"),
+      if (auto moved = move(files, rollback.live_attachments, rollback_entry_path(rollback, kFailedAttachmentsName),
                             "removing failed restored attachments", rollback.live_attachments);
           !moved)
         return moved;
@@ -127,7 +155,7 @@ BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem
   }
   if (rollback.database_installed) {
     if (files.exists(rollback.live_database)) {
-      if (auto moved = move(files, rollback.live_database, rollback_entry_path(rollback, "failed-new-database.sqlite3"),
+      if (auto moved = move(files, rollback.live_database, rollback_entry_path(rollback, kFailedDatabaseName),
                             "removing failed restored database", rollback.live_database);
           !moved)
         return moved;
@@ -143,7 +171,7 @@ BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem
     }
   }
   if (rollback.database_moved) {
-    if (auto moved = move(files, rollback_entry_path(rollback, "tolvane.sqlite3"), rollback.live_database,
+    if (auto moved = move(files, rollback_entry_path(rollback, kPreviousDatabaseName), rollback.live_database,
                           "restoring original database after failure", rollback.live_database);
         !moved)
       return moved;
@@ -158,13 +186,29 @@ BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem
       return moved;
   }
   if (rollback.attachments_moved) {
-    if (auto moved = move(files, rollback_entry_path(rollback, "attachments"), rollback.live_attachments,
+    if (auto moved = move(files, rollback_entry_path(rollback, kPreviousAttachmentsName), rollback.live_attachments,
                           "restoring original attachments after failure", rollback.live_attachments);
         !moved)
       return moved;
     rollback.attachments_moved = false;
   }
   return {};
+}
+
+RestoreRollback rollback_left_on_disk(const runtime::BackupPaths& paths, const std::filesystem::path& rollback_folder,
+                                      bool live_attachments_existed, FileSystem& files) {
+  RestoreRollback record{paths.database_path, paths.attachments_directory, {}, {}, rollback_folder};
+  record.database_moved = files.exists(rollback_folder / std::string(kPreviousDatabaseName));
+  record.attachments_moved = files.exists(rollback_folder / std::string(kPreviousAttachmentsName));
+  // A restored database is only ever installed after the previous one was set
+  // aside; until that one is back, whatever stands at the live path, and the
+  // sidecars beside it, belong to the restored one.
+  record.database_installed =
+      record.database_moved &&
+      (files.exists(paths.database_path) || files.exists(rollback_folder / std::string(kFailedDatabaseName)));
+  record.attachments_installed =
+      files.exists(paths.attachments_directory) && (record.attachments_moved || !live_attachments_existed);
+  return record;
 }
 
 BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
@@ -175,27 +219,29 @@ BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
                           "live database is missing: " + path_text(paths.database_path));
   if (auto checkpointed = checkpoint_live_database(paths.database_path); !checkpointed) return checkpointed;
 
-  const std::filesystem::path folder = paths.data_directory / (kRollbackFolderPrefix + random_suffix());
-  if (const std::error_code error = files.create_directory(folder))
+  RestoreJournal journal{SwapState::swapping, kRollbackFolderPrefix + random_suffix(),
+                         files.exists(paths.attachments_directory)};
+  if (auto written = write_restore_journal(paths.data_directory, journal, files); !written) return written;
+  const std::filesystem::path folder = paths.data_directory / journal.rollback_folder;
+  if (const std::error_code error = files.create_directory(folder)) {
+    (void)remove_restore_journal(paths.data_directory, files);
     return io_failure("creating restore rollback directory", paths.data_directory, error);
+  }
   RollbackRecord record(
       RestoreRollback{paths.database_path, paths.attachments_directory, staged_database, staged_attachments, folder},
-      files);
+      paths.data_directory, files);
 
-  if (auto moved = move_data(*record, files); !moved) {
-    auto rolled_back = rollback_failed_restore(*record, files);
-    if (rolled_back) return moved;
-    return backup_failure(BackupErrorKind::RollbackFailed,
-                          fmt::format("original error: {}; rollback error: {}", moved.error().technical_text(),
-                                      rolled_back.error().technical_text()));
-  }
+  if (auto moved = move_data(*record, files); !moved)
+    return fail_step_after_rolling_back(*record, files, std::move(moved).error());
   if (auto valid = validate_installed_database(paths.database_path); !valid) {
-    auto rolled_back = rollback_failed_restore(*record, files);
-    if (rolled_back) return backup_failure(BackupErrorKind::Database, valid.error().technical_text());
-    return backup_failure(BackupErrorKind::RollbackFailed,
-                          fmt::format("installed database validation failed: {}; rollback error: {}",
-                                      valid.error().technical_text(), rolled_back.error().technical_text()));
+    const std::string text = valid.error().technical_text();
+    return fail_after_rolling_back(*record, files, BackupError::of(BackupErrorKind::Database, text),
+                                   "installed database validation failed: " + text);
   }
+  // From here on, the next start finishes this swap rather than undoing it.
+  journal.state = SwapState::committed;
+  if (auto written = write_restore_journal(paths.data_directory, journal, files); !written)
+    return fail_step_after_rolling_back(*record, files, std::move(written).error());
   record->committed = true;
   return {};
 }

@@ -10,9 +10,13 @@
 //   auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments);
 //   if (!swapped) ...  // the previous data is back in place, or RollbackFailed
 //
-// Every move is one rename inside the data directory. The caller holds the
-// backup operation lock and keeps every other connection to the live database
-// away meanwhile (database/live_data_gate.h).
+// Every move is one rename inside the data directory. Before the first, a
+// restore journal naming the rollback folder is written (restore_journal.h),
+// and it goes only once the swap has been undone or its rollback folder
+// removed; a journal found at start-up means a swap was cut short, and
+// interrupted_restore.h undoes or finishes it from what lies on disk. The
+// caller holds the backup operation lock and keeps every other connection to
+// the live database away meanwhile (database/live_data_gate.h).
 
 #include <filesystem>
 #include <optional>
@@ -44,11 +48,22 @@ struct RestoreRollback {
 // committed. The first failure is returned (always Io) and stops the pass.
 [[nodiscard]] BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem& files);
 
+// The record of a swap that a crash or a failed rollback cut short, read back
+// from the disk: each move counts as done when its result is there (the
+// previous database or attachments in `rollback_folder`; a restored database
+// at the live path, or set aside, while the previous one is in the folder; a
+// restored attachments folder at the live path when the previous one is in the
+// folder or there was none, as `live_attachments_existed` tells). Handing it
+// to rollback_failed_restore puts the previous data back.
+[[nodiscard]] RestoreRollback rollback_left_on_disk(const runtime::BackupPaths& paths,
+                                                    const std::filesystem::path& rollback_folder,
+                                                    bool live_attachments_existed, FileSystem& files);
+
 // Replaces the live database and attachments of `paths` with the staged ones
 // (see the definition for every step, its error and its rollback). On
 // failure the previous data is back in place and the step's error returned,
 // or, when undoing failed too, RollbackFailed with both texts, and the
-// rollback folder is kept with the data not yet moved back.
+// rollback folder and the journal are kept with the data not yet moved back.
 [[nodiscard]] BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
                                                        const std::filesystem::path& staged_database,
                                                        const std::filesystem::path& staged_attachments,

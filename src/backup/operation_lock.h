@@ -9,12 +9,13 @@
 //   ... the backup ...
 //   // released when `lock` ends; the system releases it too if the process dies
 //
-// The file is created when missing and never truncated or deleted.
+// The file is created when missing and never truncated or deleted
+// (platform/instance_lock.h).
 
 #include <filesystem>
 
 #include "backup/backup_error.h"
-#include "util/file_descriptor.h"
+#include "platform/instance_lock.h"
 
 namespace tolvane::backup {
 
@@ -24,13 +25,11 @@ class BackupOperationLock {
  public:
   BackupOperationLock(BackupOperationLock&&) noexcept = default;
   BackupOperationLock& operator=(BackupOperationLock&&) noexcept = default;
-  // Unlocks and closes, ignoring failures.
-  ~BackupOperationLock();
 
  private:
   friend BackupResult<BackupOperationLock> acquire_backup_operation_lock(const std::filesystem::path&);
-  explicit BackupOperationLock(FileDescriptor file) : file_(std::move(file)) {}
-  FileDescriptor file_;
+  explicit BackupOperationLock(platform::InstanceLock lock) : lock_(std::move(lock)) {}
+  platform::InstanceLock lock_;
 };
 
 // Opening the file fails as Io "opening backup operation lock"; a lock held

@@ -1,16 +1,19 @@
 #include "runtime/startup.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <system_error>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "backup/backup_schedule.h"
+#include "backup/interrupted_restore.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
+#include "runtime/database_presence.h"
+#include "runtime/logging.h"
 #include "runtime/scheduled_backups.h"
 #include "service/os_secret_store.h"
 #include "util/text.h"
@@ -32,15 +35,47 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
           logs_directory};
 }
 
+namespace {
+
+// Undoes or finishes a restore that a crash or a failed rollback cut short.
+Expected<void, std::string> finish_interrupted_restore(const RuntimePaths& paths) {
+  const BackupPaths backup_paths{paths.database_path, paths.data_directory, paths.database_path,
+                                 paths.attachments_directory, paths.backup_directory};
+  auto finished = backup::finish_interrupted_restore(backup_paths);
+  if (!finished)
+    return Unexpected(fmt::format(
+        "Tolvane could not finish a restore that was cut short, so it did not open the shop: {}. The shop's backups "
+        "are in {}.",
+        finished.error().technical_text(), path_text(paths.backup_directory)));
+  const auto log = log_for("tolvane_lib::runtime");
+  if (*finished == backup::InterruptedRestore::rolled_back)
+    log->warn("a restore was cut short; the shop data from before it is back in place");
+  else if (*finished == backup::InterruptedRestore::completed)
+    log->info("a restore was cut short after it had replaced the shop data; its clean-up is finished");
+  return {};
+}
+
+}  // namespace
+
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error))
-    error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
   if (error)
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));
   return {};
+}
+
+Expected<platform::InstanceLock, std::string> claim_data_directory(const ShellDirectories& directories) {
+  if (!directories.data_directory) return Unexpected(directories.data_directory.error());
+  const std::filesystem::path& data = *directories.data_directory;
+  if (auto made = ensure_data_subdirectory(data, "business data"); !made) return Unexpected(made.error());
+  auto lock = platform::InstanceLock::acquire(data / kInstanceLockFileName);
+  if (lock) return std::move(*lock);
+  if (lock.error().held_elsewhere) return Unexpected(std::string(kAlreadyOpenSentence));
+  return Unexpected(fmt::format("Tolvane could not lock its data directory at {}: {}", path_text(data),
+                                lock.error().error.message()));
 }
 
 Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories,
@@ -49,8 +84,11 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (!directories.logs_directory) return Unexpected(directories.logs_directory.error());
   const RuntimePaths paths = runtime_paths_for(*directories.data_directory, *directories.logs_directory);
 
-  const std::array<std::pair<const std::filesystem::path*, std::string_view>, 6> folders = {{
-      {&paths.data_directory, "business data"},
+  // The attachments folder is made only after an interrupted restore has had
+  // the chance to put the shop's own back.
+  if (auto made = ensure_data_subdirectory(paths.data_directory, "business data"); !made) return made;
+  if (auto finished = finish_interrupted_restore(paths); !finished) return finished;
+  const std::array<std::pair<const std::filesystem::path*, std::string_view>, 5> folders = {{
       {&paths.attachments_directory, "attachments"},
       {&paths.backup_directory, "backup"},
       {&paths.export_directory, "export"},
@@ -60,8 +98,10 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   for (const auto& [folder, role_word] : folders)
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
 
+  if (auto kept = refuse_lost_database(paths); !kept) return kept;
   auto handle = database::open_and_migrate_database(paths.database_path);
   if (!handle) return Unexpected(handle.error().technical_text());
+  if (auto marked = remember_database(paths); !marked) return marked;
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());
   // A schedule that cannot be read asks for nothing; the hook goes on.
@@ -75,6 +115,14 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
                build_service_state(std::make_shared<service::OsSecretStore>()));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
+}
+
+Expected<platform::InstanceLock, std::string> start_runtime(ManagedState& state, const ShellDirectories& directories,
+                                                            TaskPool& pool) {
+  auto lock = claim_data_directory(directories);
+  if (!lock) return lock;
+  if (auto ready = setup_runtime_on_app_start(state, directories, pool); !ready) return Unexpected(ready.error());
+  return lock;
 }
 
 }  // namespace tolvane::runtime

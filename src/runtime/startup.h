@@ -1,11 +1,12 @@
 #pragma once
-// Start-up: lay out the data directory, open and upgrade the shop database,
-// and register the managed state. Runs once, on the shell's event-loop thread,
-// before any command is served.
+// Start-up: claim the data directory for this process, lay it out, finish a
+// restore that was cut short, open and upgrade the shop database, and register
+// the managed state. Runs once, on the shell's event-loop thread, before any
+// command is served.
 //
 //   ManagedState state;
-//   auto ready = setup_runtime_on_app_start(state, platform_directories(), pool);
-//   if (!ready) fail_start_up(ready.error());
+//   auto lock = start_runtime(state, platform_directories(), pool);  // held until the process ends
+//   if (!lock) fail_start_up(lock.error());  // e.g. "Tolvane is already open on this computer."
 //
 // Directories created stay when a later step fails; schema generations that
 // were committed stay applied.
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/instance_lock.h"
 #include "runtime/state.h"
 #include "runtime/task_pool.h"
 #include "util/expected.h"
@@ -22,6 +24,8 @@ namespace tolvane::runtime {
 
 inline constexpr std::string_view kProductName = "Tolvane";
 inline constexpr std::string_view kDatabaseFileName = "tolvane.sqlite3";
+inline constexpr std::string_view kInstanceLockFileName = ".tolvane.lock";
+inline constexpr std::string_view kAlreadyOpenSentence = "Tolvane is already open on this computer.";
 
 // The two folders the shell resolves for the application, or why it could not.
 struct ShellDirectories {
@@ -41,11 +45,29 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 [[nodiscard]] Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path,
                                                                    std::string_view role_word);
 
-// The whole start-up; the error is the text the shell reports. When the
+// Creates the data directory when missing and locks it for this process
+// (kInstanceLockFileName in it), before anything in it is read or written.
+// While another process holds it, fails with kAlreadyOpenSentence and has
+// changed nothing. Keep the lock until the process ends; a process that dies
+// loses it with its open files, so a crash never blocks the next start.
+[[nodiscard]] Expected<platform::InstanceLock, std::string> claim_data_directory(const ShellDirectories& directories);
+
+// The rest of start-up, once the data directory is claimed; the error is the
+// text the shell reports. A restore cut short by a crash or a failed rollback
+// is undone or finished before the database is opened
+// (backup/interrupted_restore.h), and a database that has gone missing from a
+// folder that had one is not replaced by an empty shop (database_presence.h). When the
 // shop's schedule asks for daily backups and one is due, the start-up backup
 // is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,
                                                                      const ShellDirectories& directories,
                                                                      TaskPool& pool);
+
+// claim_data_directory, then setup_runtime_on_app_start: the whole start-up
+// of a process that serves the shop. Answers the lock to hold until the
+// process ends.
+[[nodiscard]] Expected<platform::InstanceLock, std::string> start_runtime(ManagedState& state,
+                                                                          const ShellDirectories& directories,
+                                                                          TaskPool& pool);
 
 }  // namespace tolvane::runtime

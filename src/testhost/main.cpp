@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -31,12 +32,18 @@ constexpr int kUsageError = 2;
 
 int serve(const HostOptions& options, const sigset_t& stop_signals) {
   runtime::start_log(options.logs_directory, runtime::kProductName, /*to_standard_output=*/false);
+  // Held until the host ends, as the window holds it, and released last.
+  std::optional<platform::InstanceLock> data_directory_lock;
   runtime::ManagedState state;
   runtime::TaskPool pool(4);
   EventLoop loop;
 
-  const auto ready = loop.call([&] {
-    return runtime::setup_runtime_on_app_start(state, {options.data_directory, options.logs_directory}, pool);
+  const runtime::ShellDirectories directories{options.data_directory, options.logs_directory};
+  const auto ready = loop.call([&]() -> Expected<void, std::string> {
+    auto started = runtime::start_runtime(state, directories, pool);
+    if (!started) return Unexpected(started.error());
+    data_directory_lock.emplace(std::move(*started));
+    return {};
   });
   if (!ready) {
     runtime::log_for("tolvane_test_host")->error("setup failed: {}", ready.error());

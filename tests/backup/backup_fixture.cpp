@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "backup/backup_writer.h"
 #include "database/migrations.h"
 #include "util/sha256.h"
 
@@ -83,6 +84,18 @@ void ShopDirectory::store_setting(const std::string& key, const std::string& val
           "ON CONFLICT(key) DO UPDATE SET value_json = excluded.value_json")
       .bind_all(key, value_json)
       .run();
+}
+
+std::filesystem::path ShopDirectory::back_up_then_change() {
+  add_client("Before");
+  add_attachment("pet/1/photo.jpg", "the restored photo");
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  if (!created) throw std::runtime_error(created.error().technical_text());
+  const std::filesystem::path archive = directory_ / "restore-me.tolvane-backup";
+  std::filesystem::rename(created->path, archive);
+  add_client("Current");
+  add_attachment("pet/2/current.jpg", "the current photo");
+  return archive;
 }
 
 FolderContents ShopDirectory::live_data() const {

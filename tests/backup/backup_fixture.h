@@ -39,6 +39,11 @@ class ShopDirectory {
   std::vector<std::string> client_names() const;
   void store_setting(const std::string& key, const std::string& value_json);
 
+  // The shop a restore story replaces: "Before" with one photo, backed up
+  // into an archive outside the data directory, then "Current" with another
+  // photo. Answers the archive.
+  std::filesystem::path back_up_then_change();
+
   // The database and the attachments folder as they are now (the database
   // checkpointed first, so its file holds everything committed).
   FolderContents live_data() const;

@@ -12,7 +12,10 @@
 #include "backup/archive_builder.h"
 #include "backup/backup_fixture.h"
 #include "backup/backup_writer.h"
+#include "backup/interrupted_restore.h"
 #include "backup/restore_job.h"
+#include "backup/restore_journal.h"
+#include "backup/restore_staging.h"
 #include "database/connection.h"
 #include "repository/core/repository_connection.h"
 
@@ -24,11 +27,11 @@ using testing::names_in;
 // The real file system, with one chosen step made to fail.
 class FaultyFileSystem final : public FileSystem {
  public:
-  // Called before the first step of a swap (the rollback folder), when the
-  // live data is as the swap found it.
+  // Called before the first step of a swap (the journal), when the live data
+  // is as the swap found it.
   std::function<void()> before_first_step;
-  // The steps (creating a folder, renaming, removing a file) counted from 1;
-  // a failing step answers EIO.
+  // The steps (writing a file, creating a folder, renaming, removing a file)
+  // counted from 1; a failing step answers EIO.
   std::function<bool(int step, const std::filesystem::path& from, const std::filesystem::path& to)> fails =
       [](int, const std::filesystem::path&, const std::filesystem::path&) { return false; };
   // Called after each successful rename.
@@ -42,7 +45,6 @@ class FaultyFileSystem final : public FileSystem {
     return renamed;
   }
   std::error_code create_directory(const std::filesystem::path& path) override {
-    if (steps == 0 && before_first_step) before_first_step();
     if (auto fault = step(path, path)) return fault;
     return real_file_system().create_directory(path);
   }
@@ -53,9 +55,14 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code remove_all(const std::filesystem::path& path) override { return real_file_system().remove_all(path); }
   bool exists(const std::filesystem::path& path) override { return real_file_system().exists(path); }
   bool is_regular_file(const std::filesystem::path& path) override { return real_file_system().is_regular_file(path); }
+  std::error_code write_file_durably(const std::filesystem::path& target, std::string_view bytes) override {
+    if (auto fault = step(target, target)) return fault;
+    return real_file_system().write_file_durably(target, bytes);
+  }
 
  private:
   std::error_code step(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (steps == 0 && before_first_step) before_first_step();
     ++steps;
     if (fails(steps, from, to)) return std::make_error_code(std::errc::io_error);
     return {};
@@ -64,16 +71,7 @@ class FaultyFileSystem final : public FileSystem {
 
 class LiveDataSwapTest : public testing::BackupFixture {
  public:
-  void SetUp() override {
-    add_client("Before");
-    add_attachment("pet/1/photo.jpg", "the restored photo");
-    auto created = run_backup_under_lock(paths_, BackupKind::manual);
-    ASSERT_TRUE(created);
-    archive_ = directory_ / "restore-me.tolvane-backup";
-    std::filesystem::rename(created->path, archive_);
-    add_client("Current");
-    add_attachment("pet/2/current.jpg", "the current photo");
-  }
+  void SetUp() override { archive_ = back_up_then_change(); }
 
   // Records the live data when the swap begins and puts empty sidecars
   // beside the live database, as a connection would have left them.
@@ -96,6 +94,8 @@ class LiveDataSwapTest : public testing::BackupFixture {
       if (name.starts_with(kRollbackFolderPrefix)) return true;
     return false;
   }
+
+  bool journal_remains() const { return std::filesystem::exists(paths_.data_directory / kRestoreJournalName); }
 
   std::int64_t count(const std::string& sql) const { return connect().query_int64(sql); }
 
@@ -126,16 +126,26 @@ TEST_F(LiveDataSwapTest, AFaultAtAnyStepRollsBackToTheDataTheSwapFound) {
     EXPECT_EQ(live_data(), at_swap_);
     EXPECT_EQ(client_names(), (std::vector<std::string>{"Before", "Current"}));
     EXPECT_FALSE(rollback_folder_remains());
+    EXPECT_FALSE(journal_remains());
     // The safety backup stays, recorded in the live history; no restore is recorded.
     EXPECT_EQ(count("SELECT count(*) FROM backup_history WHERE backup_type = 'pre_restore' AND status = 'completed'"),
               safety_backups_before + 1);
     EXPECT_EQ(count("SELECT count(*) FROM audit_log WHERE action = 'backup.restored'"), 0);
   }
-  // Rollback folder, database, two sidecars, attachments, then the two installs.
-  EXPECT_EQ(steps_of_a_swap, 7);
+  // Journal, rollback folder, database, two sidecars, attachments, the two
+  // installs, the journal marked committed, and its removal: a failure of the
+  // last one no longer undoes the restore.
+  EXPECT_EQ(steps_of_a_swap, 10);
   EXPECT_EQ(client_names(), std::vector<std::string>{"Before"});
   EXPECT_FALSE(rollback_folder_remains());
   EXPECT_FALSE(std::filesystem::exists(paths_.attachments_directory / "pet/2/current.jpg"));
+  // The journal it left is the next start's to remove.
+  ASSERT_TRUE(journal_remains());
+  auto finished = finish_interrupted_restore(paths_);
+  ASSERT_TRUE(finished) << finished.error().technical_text();
+  EXPECT_EQ(*finished, InterruptedRestore::completed);
+  EXPECT_FALSE(journal_remains());
+  EXPECT_EQ(client_names(), std::vector<std::string>{"Before"});
 }
 
 TEST_F(LiveDataSwapTest, ChangesAndReadsDuringTheSwapWaitAndThenSeeTheRestoredData) {
@@ -216,14 +226,18 @@ TEST_F(LiveDataSwapTest, AnInstalledDatabaseThatFailsValidationIsRolledBack) {
   EXPECT_FALSE(rollback_folder_remains());
 }
 
-TEST_F(LiveDataSwapTest, AFailedRollbackKeepsTheFolderWithWhatWasNotMovedBack) {
+TEST_F(LiveDataSwapTest, AFailedRollbackKeepsTheFolderWithWhatWasNotMovedBackUntilTheNextStart) {
   FaultyFileSystem files;
   watch_swap(files);
   const std::filesystem::path live = paths_.database_path;
-  files.fails = [live](int step, const std::filesystem::path& from, const std::filesystem::path& to) {
-    const bool install_attachments = step == 7;
-    const bool restore_database = to == live && from.filename() == "tolvane.sqlite3" &&
-                                  from.parent_path().filename().string().starts_with(kRollbackFolderPrefix);
+  const std::filesystem::path attachments = paths_.attachments_directory;
+  files.fails = [live, attachments](int, const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto from_folder = [&](const char* prefix) {
+      return from.parent_path().filename().string().starts_with(prefix);
+    };
+    const bool install_attachments = to == attachments && from_folder(kRestoreStagingPrefix);
+    const bool restore_database =
+        to == live && from.filename() == "tolvane.sqlite3" && from_folder(kRollbackFolderPrefix);
     return install_attachments || restore_database;
   };
   auto restored = restore_backup_archive(paths_, archive_, files);
@@ -238,6 +252,16 @@ TEST_F(LiveDataSwapTest, AFailedRollbackKeepsTheFolderWithWhatWasNotMovedBack) {
   for (const auto& name : names_in(paths_.data_directory))
     if (name.starts_with(kRollbackFolderPrefix)) kept = paths_.data_directory / name;
   EXPECT_TRUE(std::filesystem::exists(kept / "tolvane.sqlite3")) << "the previous database is kept";
+  EXPECT_FALSE(std::filesystem::exists(paths_.database_path));
+
+  // The next start puts the data the swap found back, and leaves nothing behind.
+  auto finished = finish_interrupted_restore(paths_);
+  ASSERT_TRUE(finished) << finished.error().technical_text();
+  EXPECT_EQ(*finished, InterruptedRestore::rolled_back);
+  EXPECT_EQ(live_data(), at_swap_);
+  EXPECT_FALSE(rollback_folder_remains());
+  EXPECT_FALSE(journal_remains());
+  EXPECT_TRUE(database::verify_database_integrity(paths_.database_path));
 }
 
 TEST_F(LiveDataSwapTest, AMissingLiveDatabaseIsRefusedBeforeAnythingMoves) {

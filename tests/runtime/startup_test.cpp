@@ -7,6 +7,7 @@
 #include "database/connection.h"
 #include "database/schema.h"
 #include "runtime/backup_paths.h"
+#include "runtime/database_presence.h"
 #include "service/os_secret_store.h"
 #include "support/temp_dir.h"
 
@@ -93,6 +94,51 @@ TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
   EXPECT_EQ(ready.error(), "this database was created by a newer Tolvane version (schema " +
                                std::to_string(database::kNewestSchemaVersion + 1) + ", supported " +
                                std::to_string(database::kNewestSchemaVersion) + ")");
+}
+
+TEST(StartUp, AShopWhoseDatabaseWentMissingIsNeverReplacedByAnEmptyOne) {
+  testing::TempDir dir;
+  TaskPool pool(1);
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  const auto database = dir / "data/tolvane.sqlite3";
+  const auto marker = dir / "data" / std::string(kDatabaseMarkerName);
+  {
+    ManagedState first;
+    ASSERT_TRUE(setup_runtime_on_app_start(first, directories, pool));
+  }
+  ASSERT_TRUE(std::filesystem::is_regular_file(marker)) << "the first start remembers that the shop has a database";
+
+  // A folder from before the marker gets it at its next start.
+  std::filesystem::remove(marker);
+  {
+    ManagedState again;
+    ASSERT_TRUE(setup_runtime_on_app_start(again, directories, pool));
+  }
+  ASSERT_TRUE(std::filesystem::is_regular_file(marker));
+
+  std::filesystem::remove(database);
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + database.string() +
+                               " is missing, and starting would replace the shop with an empty one. The shop's "
+                               "backups are in " +
+                               (dir / "data/backups").string() + ".");
+  EXPECT_FALSE(std::filesystem::exists(database));
+  EXPECT_FALSE(state.application());
+}
+
+TEST(StartUp, OneProcessAtATimeClaimsTheDataDirectory) {
+  testing::TempDir dir;
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  {
+    auto first = claim_data_directory(directories);
+    ASSERT_TRUE(first) << first.error();
+    auto second = claim_data_directory(directories);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "Tolvane is already open on this computer.");
+  }
+  EXPECT_TRUE(claim_data_directory(directories)) << "the lock goes with its holder";
 }
 
 TEST(PathInsideBaseDir, JudgesComponentsNotText) {

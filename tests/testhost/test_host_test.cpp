@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -369,6 +371,39 @@ TEST(TestHost, AFailedSetupIsReportedAndEndsWithStatusOne) {
       (root / "data").string() + ": ";
   const std::string errors = process.error_output();
   EXPECT_EQ(errors.substr(0, expected_start.size()), expected_start) << errors;
+}
+
+// Every file below `folder` with its bytes, by path.
+std::map<std::string, std::string> files_and_bytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+TEST(TestHost, ASecondHostOnTheSameDataFolderTouchesNothingAndAKilledOneBlocksNoOne) {
+  RunningHost first;
+  ASSERT_EQ(first.invoke("health_check")["ok"], true);
+  const auto before = files_and_bytes(first.data_directory);
+  ASSERT_TRUE(before.contains((first.data_directory / "tolvane.sqlite3").string()));
+  const std::vector<std::string> same_folder{"--data-dir", first.data_directory.string(), "--log-dir",
+                                             (first.root / "other-logs").string()};
+
+  HostProcess second(test_host_program(), same_folder);
+  EXPECT_EQ(second.wait(), (ExitStatus{1, 0}));
+  EXPECT_EQ(second.remaining_output(), "");
+  EXPECT_EQ(second.error_output(),
+            "Failed to setup app: error encountered during setup hook: Tolvane is already open on this computer.\n");
+  EXPECT_EQ(files_and_bytes(first.data_directory), before);
+  EXPECT_EQ(first.invoke("health_check")["value"], "Tolvane is ready");
+
+  EXPECT_EQ(first.process->stop(SIGKILL), (ExitStatus{-1, SIGKILL}));
+  HostProcess third(test_host_program(), same_folder);
+  EXPECT_EQ(third.read_line().rfind("listening http://127.0.0.1:", 0), 0u);
+  EXPECT_EQ(third.stop(SIGTERM), (ExitStatus{0, 0}));
 }
 
 TEST(TestHost, RefusesAnUnusableCommandLine) {
