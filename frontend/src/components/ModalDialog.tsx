@@ -1,6 +1,7 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { isTopmostDialog, openDialog } from './dialogStack';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
 
@@ -42,13 +43,15 @@ export function ModalDialog({
   const titleId = useId();
   const panel = useRef<HTMLDivElement>(null);
   useRestoreFocus();
+  // Registered before the trap looks for the topmost dialog.
+  useLayoutEffect(() => (panel.current === null ? undefined : openDialog(panel.current)), []);
   useFocusTrap(panel);
 
   // Subscribed as the dialog commits, so an Escape right after its action ends is never lost.
   useLayoutEffect(() => {
     if (!closable) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
+      if (event.key !== 'Escape' || panel.current === null || !isTopmostDialog(panel.current)) return;
       event.stopPropagation();
       onClose();
     };

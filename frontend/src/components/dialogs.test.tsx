@@ -86,6 +86,46 @@ describe('ModalDialog', () => {
   });
 });
 
+describe('a confirmation over a dialog', () => {
+  function Waitlist() {
+    const [confirming, setConfirming] = useState(false);
+    const [open, setOpen] = useState(true);
+    if (!open) return null;
+    return (
+      <ModalDialog title="Waitlist" onClose={() => setOpen(false)}>
+        <button type="button" onClick={() => setConfirming(true)}>
+          Remove from waitlist
+        </button>
+        {confirming && (
+          <ConfirmationCard title="Remove Honey?" confirmLabel="Remove" cancelLabel="Keep" onConfirm={() => {}} onCancel={() => setConfirming(false)}>
+            <p>Honey leaves the waitlist.</p>
+          </ConfirmationCard>
+        )}
+      </ModalDialog>
+    );
+  }
+
+  it('gives Tab and Escape to the topmost only, then back to the dialog under it', () => {
+    render(<Waitlist />);
+    const remove = screen.getByRole('button', { name: 'Remove from waitlist' });
+    remove.focus(); // as a click does in a browser
+    fireEvent.click(remove);
+    const card = screen.getByRole('dialog', { name: 'Remove Honey?' });
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Keep' }));
+    screen.getByRole('button', { name: 'Remove' }).focus();
+    tab();
+    expect(card.contains(document.activeElement)).toBe(true);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Remove Honey?' })).toBeNull();
+    expect(screen.getByRole('dialog', { name: 'Waitlist' })).toBeTruthy();
+    expect(document.activeElement).toBe(remove);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
 describe('ConfirmationCard', () => {
   const renderCard = (props: Partial<Parameters<typeof ConfirmationCard>[0]> = {}) => {
     const onConfirm = vi.fn();

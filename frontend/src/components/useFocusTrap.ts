@@ -1,4 +1,5 @@
 import { useEffect, type RefObject } from 'react';
+import { isTopmostDialog } from './dialogStack';
 
 const focusableSelector = [
   'a[href]',
@@ -14,9 +15,9 @@ function focusableWithin(container: HTMLElement): HTMLElement[] {
 }
 
 /**
- * Keeps Tab and Shift+Tab inside the container while it is shown. On mount the
- * focus moves in: to an element that already took it (autoFocus), else to the
- * container itself.
+ * Keeps Tab and Shift+Tab inside the container while it is shown and is the
+ * topmost dialog. On mount the focus moves in: to an element that already took
+ * it (autoFocus), else to the container itself.
  */
 export function useFocusTrap(container: RefObject<HTMLElement | null>): void {
   useEffect(() => {
@@ -25,7 +26,7 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>): void {
     if (!element.contains(document.activeElement)) element.focus();
 
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Tab') return;
+      if (event.key !== 'Tab' || !isTopmostDialog(element)) return;
       const focusable = focusableWithin(element);
       const first = focusable[0];
       const last = focusable[focusable.length - 1];
