@@ -56,8 +56,12 @@ class FrontDesk {
 
  private:
   void save_clients(const std::stop_token& stop) {
-    const tolvane::Json client =
-        tolvane::Json::array({{{"firstName", "Walk-in"}, {"lastName", "Client"}, {"primaryPhone", "(555) 010-0123"}}});
+    const tolvane::Json client = tolvane::Json::array(
+        {{{"firstName", "Walk-in"},
+          {"lastName", "Client"},
+          {"primaryPhone", "(555) 010-0123"},
+          {"address", {{"street", "1 Main St"}, {"city", "Springfield"}, {"state", "IL"}, {"postalCode", "62701"}}},
+          {"preferredContactMethod", "phone"}}});
     while (!stop.stop_requested()) {
       auto saved = tolvane::repository::dispatch_repository_operation(context_, "createClient", client);
       if (!saved) throw std::runtime_error(tolvane::repository::repository_error_display(saved.error()));
@@ -78,12 +82,12 @@ struct Copied {
 };
 
 // The copy backups made before: 128 pages a step, starting over whenever the
-// source changed between two steps; none when `deadline` passes first.
-std::optional<int> copy_stepped(tolvane::database::Connection& source, tolvane::database::Connection& destination,
-                                Clock::time_point deadline) {
+// source changed between two steps, counted in `restarts`; false when
+// `deadline` passes first.
+bool copy_stepped(tolvane::database::Connection& source, tolvane::database::Connection& destination,
+                  Clock::time_point deadline, int& restarts) {
   sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
   if (backup == nullptr) throw destination.last_error();
-  int restarts = 0;
   int remaining = -1;
   for (;;) {
     const int step = sqlite3_backup_step(backup, 128);
@@ -97,11 +101,11 @@ std::optional<int> copy_stepped(tolvane::database::Connection& source, tolvane::
     remaining = sqlite3_backup_remaining(backup);
     if (Clock::now() > deadline) {
       sqlite3_backup_finish(backup);
-      return std::nullopt;
+      return false;
     }
   }
   sqlite3_backup_finish(backup);
-  return restarts;
+  return true;
 }
 
 enum class Way { snapshot, vacuum, stepped };
@@ -127,10 +131,7 @@ Copied copy_once(Way way, const fs::path& live, const fs::path& target, bool des
     } else {
       const auto deadline =
           start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(allowed_seconds));
-      if (auto restarts = copy_stepped(*source, destination, deadline)) {
-        copied.seconds = seconds_since(start);
-        copied.restarts = *restarts;
-      }
+      if (copy_stepped(*source, destination, deadline, copied.restarts)) copied.seconds = seconds_since(start);
     }
   }
   if (desk) copied.saved_meanwhile = desk->saved();
