@@ -31,8 +31,9 @@ namespace tolvane::backup {
 namespace {
 
 constexpr std::size_t kMostAttachmentFiles = 100'001;
-constexpr int kPagesPerStep = 128;
 constexpr std::chrono::milliseconds kBusyPause{10};
+// How often the copy may find the source busy before the backup fails: about 30 s.
+constexpr int kMostBusyAttempts = 3000;
 constexpr int kMostNameCounters = 9999;
 
 Unexpected<BackupError> invalid_archive(std::string text) {
@@ -60,7 +61,7 @@ BackupResult<void> copy_live_database(const std::filesystem::path& live, const s
   try {
     auto destination =
         database::open_plain_connection(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
-    copy_database_online_backup(*source, destination);
+    copy_database_snapshot(*source, destination);
     destination.exec("PRAGMA journal_mode = DELETE");
     destination.exec("PRAGMA optimize;");
   } catch (const database::SqliteError& error) {
@@ -234,18 +235,22 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
 
 }  // namespace
 
-void copy_database_online_backup(database::Connection& source, database::Connection& destination) {
+void copy_database_snapshot(database::Connection& source, database::Connection& destination) {
   sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
   if (backup == nullptr) throw destination.last_error();
-  for (;;) {
-    const int step = sqlite3_backup_step(backup, kPagesPerStep);
-    if (step == SQLITE_DONE) break;
-    if (step == SQLITE_OK) continue;
-    if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
-      std::this_thread::sleep_for(kBusyPause);
-      continue;
-    }
+  // One step of every page reads one snapshot of the WAL source from start to
+  // end: commits of other connections meanwhile neither wait for it nor make
+  // it start over. Busy means the snapshot could not be taken; nothing was copied.
+  int step = SQLITE_BUSY;
+  for (int attempt = 0; attempt < kMostBusyAttempts; ++attempt) {
+    step = sqlite3_backup_step(backup, -1);
+    if (step != SQLITE_BUSY && step != SQLITE_LOCKED) break;
+    std::this_thread::sleep_for(kBusyPause);
+  }
+  if (step != SQLITE_DONE) {
     sqlite3_backup_finish(backup);
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
+      throw database::SqliteError(step, "the shop database stayed busy while the backup waited to copy it");
     throw destination.last_error();
   }
   if (sqlite3_backup_finish(backup) != SQLITE_OK) throw destination.last_error();

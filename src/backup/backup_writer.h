@@ -40,10 +40,13 @@ namespace tolvane::backup {
 [[nodiscard]] BackupResult<BackupCreated> write_backup_archive(
     const runtime::BackupPaths& paths, BackupKind kind, unsigned compression_threads = default_compression_threads());
 
-// Copies the main database of `source` into `destination` with SQLite's
-// online backup, 128 pages per step, pausing 10 ms when more is to do or the
-// source is busy; other connections may write meanwhile.
-void copy_database_online_backup(database::Connection& source, database::Connection& destination);
+// Copies the main database of `source` (a WAL database) into `destination`
+// with SQLite's online backup, every page in one step that reads one snapshot
+// of the source, so the copy ends however often other connections commit
+// meanwhile, and they never wait for it. A source too busy to give a snapshot
+// is tried again every 10 ms for about 30 s. Throws SqliteError; on failure
+// `destination` may hold part of the copy.
+void copy_database_snapshot(database::Connection& source, database::Connection& destination);
 
 // The first free name "Tolvane-{created}-{first 8 of archive id}.tolvane-backup",
 // then with "-1" to "-9999" before the extension; InvalidArchive "could not

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -14,6 +18,7 @@
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
 #include "database/schema.h"
+#include "repository/core/repository_connection.h"
 #include "util/json.h"
 #include "util/sha256.h"
 
@@ -287,6 +292,54 @@ TEST_F(BackupWriterTest, TwoJobsStartedTogetherRunOneAtATime) {
   }
   EXPECT_GE(completed, 1);
   EXPECT_EQ(count("SELECT count(*) FROM backup_history"), completed) << "refused jobs leave no row";
+}
+
+TEST_F(BackupWriterTest, ABackupFinishesWhileTheFrontDeskKeepsSavingClients) {
+  // Years of history, about 16 MB: the copy spans thousands of pages while the desk saves.
+  connect().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<4000) "
+      "INSERT INTO audit_log(action,entity_type,after_json) SELECT 'client.updated','client',"
+      "json_object('notes',hex(randomblob(2000))) FROM n;"
+      "PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::int64_t clients_before = count("SELECT count(*) FROM clients");
+
+  // Three front-desk computers save one client after another, each in a write of its own, until the backup has ended.
+  std::atomic<bool> backup_ended = false;
+  std::atomic<int> saved_during_backup = 0;
+  const auto save_clients = [&] {
+    while (!backup_ended) {
+      auto saved = repository::write_in_transaction(
+          paths_.database_file, [](database::Connection& connection) -> repository::RepositoryResult<void> {
+            connection.exec("INSERT INTO clients(first_name,last_name) VALUES('Walk-in','Client')");
+            return {};
+          });
+      ASSERT_TRUE(saved) << repository::repository_error_display(saved.error());
+      ++saved_during_backup;
+    }
+  };
+  std::vector<std::jthread> front_desk;
+  for (int desk = 0; desk < 3; ++desk) front_desk.emplace_back(save_clients);
+  auto backup = std::async(std::launch::async, [&] { return run_backup_under_lock(paths_, BackupKind::manual); });
+  const bool finished = backup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  backup_ended = true;
+  front_desk.clear();
+  ASSERT_TRUE(finished) << "the backup did not finish within 60 s while clients were saved";
+  auto created = backup.get();
+  ASSERT_TRUE(created) << created.error().technical_text();
+  EXPECT_GT(saved_during_backup, 0);
+  EXPECT_EQ(count("SELECT count(*) FROM backup_history WHERE status = 'completed'"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM backup_history WHERE status <> 'completed'"), 0);
+
+  // The archive holds the shop as it was at one moment of the backup.
+  const std::filesystem::path copy = directory_ / "archived.sqlite3";
+  testing::write_file(copy, entry_contents(created->path).at(std::string(kDatabaseEntry)));
+  auto archived = database::open_plain_connection(copy, SQLITE_OPEN_READONLY);
+  auto integrity = archived.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(integrity.step());
+  EXPECT_EQ(integrity.column_text(0), "ok");
+  const std::int64_t archived_clients = archived.query_int64("SELECT count(*) FROM clients");
+  EXPECT_GE(archived_clients, clients_before);
+  EXPECT_LE(archived_clients, count("SELECT count(*) FROM clients"));
 }
 
 TEST(AutomaticBackupRetention, KeepsTheNewestAndNeverTheOneJustWritten) {

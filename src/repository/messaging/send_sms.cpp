@@ -34,20 +34,41 @@ RepositoryResult<std::string> checked_body(std::string_view body) {
   return std::string(trimmed);
 }
 
-// The client, pet and appointment ids checked, and the recipient resolved, on a connection of its own.
-RepositoryResult<SmsRecipient> resolve_recipient(const std::filesystem::path& database_path,
-                                                 const SendSmsInput& input) {
-  auto connection = open_repository_connection(database_path);
-  if (!connection) return Unexpected(connection.error());
-  auto client_row_id = lookup_id_by_public_id(*connection, "clients", input.client_id);
+// The client, pet and appointment ids checked, and the recipient resolved.
+RepositoryResult<SmsRecipient> resolve_recipient(database::Connection& connection, const SendSmsInput& input) {
+  auto client_row_id = lookup_id_by_public_id(connection, "clients", input.client_id);
   if (!client_row_id) return Unexpected(client_row_id.error());
-  if (auto pet = lookup_optional_id_by_public_id(*connection, "pets", input.pet_id); !pet)
+  if (auto pet = lookup_optional_id_by_public_id(connection, "pets", input.pet_id); !pet)
     return Unexpected(pet.error());
-  if (auto appointment = lookup_optional_id_by_public_id(*connection, "appointments", input.appointment_id);
+  if (auto appointment = lookup_optional_id_by_public_id(connection, "appointments", input.appointment_id);
       !appointment)
     return Unexpected(appointment.error());
-  return resolve_sms_recipient(*connection, input.client_id, *client_row_id, trimmed_if_given(input.client_phone_id),
+  return resolve_sms_recipient(connection, input.client_id, *client_row_id, trimmed_if_given(input.client_phone_id),
                                trimmed_if_given(input.recipient));
+}
+
+// A text whose 'sending' row is written, with what it was read from.
+struct StartedText {
+  TwilioConfiguration settings;
+  SmsRecipient recipient;
+  SmsAttempt attempt;
+};
+
+// The settings, the ids and the recipient are read, and the 'sending' row is
+// written, in one transaction: all of one shop, even when a restore follows.
+RepositoryResult<StartedText> start_text(const std::filesystem::path& database_path, const SendSmsInput& input,
+                                         const std::string& body) {
+  return write_in_transaction(database_path, [&](database::Connection& connection) -> RepositoryResult<StartedText> {
+    auto settings = load_twilio_configuration(connection);
+    if (!settings) return Unexpected(settings.error());
+    auto recipient = resolve_recipient(connection, input);
+    if (!recipient) return Unexpected(recipient.error());
+    const std::string_view provider_name = settings->enabled ? kTwilioProviderName : kTestSmsProviderName;
+    auto attempt = begin_sms_attempt(connection, *recipient,
+                                     {input.pet_id, input.appointment_id, input.message_type, body}, provider_name);
+    if (!attempt) return Unexpected(attempt.error());
+    return StartedText{std::move(*settings), std::move(*recipient), std::move(*attempt)};
+  });
 }
 
 // Twilio when switched on (or why it cannot send), else the test provider.
@@ -73,30 +94,26 @@ RepositoryResult<SmsSendResult> send_sms(const std::filesystem::path& database_p
   if (!body) return Unexpected(body.error());
   if (!is_message_type(input.message_type))
     return Unexpected(RepositoryError::validation("Choose a valid message type."));
-  auto settings = read_twilio_configuration(database_path);
-  if (!settings) return Unexpected(settings.error());
-  auto recipient = resolve_recipient(database_path, input);
-  if (!recipient) return Unexpected(recipient.error());
+  auto started = start_text(database_path, input, *body);
+  if (!started) return Unexpected(started.error());
+  const SmsRecipient& recipient = started->recipient;
+  const SmsAttempt& attempt = started->attempt;
 
-  const auto provider = choose_provider(*settings);
-  const std::string provider_name(provider ? (*provider)->name() : kTwilioProviderName);
-  auto attempt = begin_sms_attempt(database_path, *recipient,
-                                   {input.pet_id, input.appointment_id, input.message_type, *body}, provider_name);
-  if (!attempt) return Unexpected(attempt.error());
-
+  // The provider is chosen (the auth token read) and asked with no pass or connection held.
+  const auto provider = choose_provider(started->settings);
+  const std::string provider_name(attempt.message.provider);
   const SmsSendOutcome outcome =
-      provider ? (*provider)->send({recipient->send_to, *body}) : SmsSendOutcome(Unexpected(provider.error()));
+      provider ? (*provider)->send({recipient.send_to, *body}) : SmsSendOutcome(Unexpected(provider.error()));
   if (outcome) {
-    auto stored = record_sent_sms(database_path, *attempt, *outcome);
+    auto stored = record_sent_sms(database_path, attempt, *outcome);
     if (!stored)  // The text has left: never answer it as failed, or the shop sends it twice.
       runtime::log_for("tolvane_lib::repository::sms")
-          ->error("text message {} was sent but its row could not be completed: {}", attempt->message.id,
+          ->error("text message {} was sent but its row could not be completed: {}", attempt.message.id,
                   repository_error_display(stored.error()));
-    return SmsSendResult{stored ? std::move(*stored) : std::move(attempt->message), true, outcome->provider,
-                         std::nullopt};
+    return SmsSendResult{stored ? std::move(*stored) : attempt.message, true, outcome->provider, std::nullopt};
   }
   const std::string sentence = sms_failure_sentence(outcome.error());
-  auto stored = record_failed_sms(database_path, *attempt, provider_name, sentence);
+  auto stored = record_failed_sms(database_path, attempt, provider_name, sentence);
   if (!stored) return Unexpected(stored.error());
   return SmsSendResult{std::move(*stored), false, provider_name, sentence};
 }

@@ -9,7 +9,14 @@
 //   if (!result) return Unexpected(result.error());  // "Write a message before sending." ...
 //   result->delivered;                               // false: result->failure_reason says why
 //
-// No database connection is held while the provider works (up to 20 seconds).
+// The settings, the ids and the recipient are read, and the 'sending' row is
+// written, in one write transaction; no pass of the live data gate and no
+// database connection is held while the provider works (up to 20 seconds);
+// then the row is completed, found again by its public id. A restore that
+// replaced the shop meanwhile keeps the row in the replaced shop and leaves
+// the restored one untouched: a text that left is still answered as
+// delivered (the log says its row could not be completed), one that failed
+// is refused with kRestoreInProgressSentence.
 
 #include <filesystem>
 #include <optional>

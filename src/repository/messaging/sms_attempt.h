@@ -6,7 +6,7 @@
 // computer always has its row: should the completion fail, or the program
 // stop while the provider is busy, the row stays 'sending' rather than vanish.
 //
-//   auto attempt = begin_sms_attempt(database_path, recipient, details, provider.name());
+//   auto attempt = begin_sms_attempt(connection, recipient, details, provider.name());  // in a write transaction
 //   auto outcome = provider.send(request);                  // no connection held meanwhile
 //   auto stored = outcome ? record_sent_sms(database_path, *attempt, *outcome)
 //                         : record_failed_sms(database_path, *attempt, provider.name(), sentence);
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/sqlite.h"
 #include "repository/core/repository_error.h"
 #include "repository/messaging/message_log.h"
 #include "repository/messaging/sms_provider.h"
@@ -33,16 +34,21 @@ struct SmsDetails {
 };
 
 struct SmsAttempt {
-  std::int64_t row_id = 0;
   std::optional<std::string> recipient_label;
   Message message;  // as written, status 'sending'
 };
 
-// Writes the 'sending' row (channel 'sms', subject ''). An unknown pet or
-// appointment id is NotFound, and nothing is written.
-[[nodiscard]] RepositoryResult<SmsAttempt> begin_sms_attempt(const std::filesystem::path& database_path,
+// Writes the 'sending' row (channel 'sms', subject '') on `connection`, inside
+// the caller's write transaction, which also resolved `recipient`. An unknown
+// pet or appointment id is NotFound, and nothing is written.
+[[nodiscard]] RepositoryResult<SmsAttempt> begin_sms_attempt(database::Connection& connection,
                                                              const SmsRecipient& recipient, const SmsDetails& details,
                                                              std::string_view provider_name);
+
+// The row is found again by its public id, in a write pass and transaction of
+// its own; when the live shop no longer has it (a restore replaced the shop
+// while the provider worked), nothing is written and the answer is
+// InvalidState kRestoreInProgressSentence.
 
 // Completes the row as 'sent' (with sent_at) by `delivery`'s provider.
 [[nodiscard]] RepositoryResult<Message> record_sent_sms(const std::filesystem::path& database_path,

@@ -8,11 +8,17 @@
 //   if (!member) answer(repository_error_user_message(member.error()));  // mismatch, locked ...
 //
 // Each verification is one Argon2id evaluation; no write transaction is open
-// while one runs.
+// while one runs. A sign-in holds the live data change pass from its first
+// read to its record, so a restore waits for it (or the sign-in waits for the
+// restore and is refused with kRestoreInProgressSentence), and its record is
+// written in the shop it checked. When the member's secrets, status or lock
+// change while they are checked, nothing is recorded and the attempt is a
+// mismatch.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -49,5 +55,11 @@ inline constexpr std::string_view kStaffAccountLocked =
 // Success resets the count and clears the lock.
 [[nodiscard]] RepositoryResult<Staff> staff_login(const std::filesystem::path& database_path,
                                                   std::string_view staff_public_id, std::string_view secret);
+
+// Runs `pause` on the signing-in thread after the secret has been checked and
+// before the attempt is recorded, so that a test can race a restore or a
+// change of the member against the sign-in; an empty one (the default) runs
+// nothing.
+void set_sign_in_pause_for_testing(std::function<void()> pause);
 
 }  // namespace tolvane::repository

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "database/live_data_change.h"
+#include "repository/fixtures/shop_replacement.h"
 #include "repository/messaging/texting_client.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "repository/messaging/twilio_stand_in.h"
@@ -220,6 +222,46 @@ TEST_F(SendSmsThroughTwilioWithoutKeyring, ATextTwilioAcceptedIsNeverAnsweredAsF
                      " was sent but its row could not be completed"),
             std::string::npos)
       << log;
+}
+
+// A copy of the live shop in which another text is on its way: its 'sending'
+// row has the row id that the next text of the live shop will get.
+std::filesystem::path shop_with_a_text_on_its_way(const std::filesystem::path& live) {
+  const std::filesystem::path copy = live.parent_path() / "other-shop.sqlite3";
+  testing::copy_shop(live, copy);
+  database::open_connection(copy)->exec(
+      "INSERT INTO messages(client_id,message_type,channel,provider,recipient,body,status) "
+      "SELECT id,'custom','sms','Twilio','(555) 010-0123','Tess is booked for Friday.','sending' FROM clients");
+  return copy;
+}
+
+TEST_F(SendSmsThroughTwilioWithoutKeyring, ARestoreWhileTwilioTakesTheTextLeavesTheRestoredShopsTextsAlone) {
+  const auto& database_file = ada_.db_.context().database_file;
+  for (const int status : {201, 500}) {
+    SCOPED_TRACE(status);
+    testing::ShopReplacement restore(database_file, shop_with_a_text_on_its_way(database_file));
+    twilio_.answer(status, R"({"sid":"SM55"})");
+    twilio_.before_answering([&] {
+      restore.start();
+      EXPECT_TRUE(restore.finished_within(std::chrono::seconds(10)));
+    });
+
+    if (status == 201) {
+      // The text has left: it is answered as delivered, never as failed.
+      const Json result = ada_.send();
+      EXPECT_EQ(result["delivered"], true);
+      EXPECT_EQ(result["message"]["status"], "sending");
+    } else {
+      EXPECT_EQ(ada_.refusal(Json::object()), std::string(database::kRestoreInProgressSentence));
+    }
+    ASSERT_TRUE(restore.finished());
+    // The restored shop's text on its way, under the row id the text had in the shop it was read from, is untouched.
+    EXPECT_EQ(ada_.messages("status<>'sending' OR provider_message_id<>''"), 0);
+    EXPECT_EQ(ada_.db_.count("SELECT count(*) FROM audit_log WHERE entity_type='message'"), 0);
+    EXPECT_EQ(database::open_connection(restore.replaced())
+                  ->query_int64("SELECT count(*) FROM messages WHERE status='sending' AND body LIKE 'Rex%'"),
+              1);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "repository/staff/staff_sign_in.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "repository/fixtures/shop_replacement.h"
 #include "repository/fixtures/staff_database.h"
 #include "util/clock.h"
 
@@ -132,6 +136,80 @@ TEST_F(StaffSignInTest, AMemberWithoutSecretsFailsAndGetsACredentialRow) {
   EXPECT_FALSE(row.pin_hash);
   EXPECT_FALSE(row.locked_until);
 }
+
+TEST_F(StaffSignInTest, ASecretChangedWhileItWasCheckedSignsNobodyInAndRecordsNothing) {
+  set_sign_in_pause_for_testing([&] { set_pin(mia_, "4444"); });
+  EXPECT_EQ(login(mia_, "2222"), std::string(kStaffLoginMismatch));
+  EXPECT_EQ(quick("2222"), std::string(kQuickLoginMismatch));
+  set_sign_in_pause_for_testing({});
+  EXPECT_EQ(failures(olga_), 0);
+  EXPECT_EQ(failures(mia_), 0);
+  EXPECT_FALSE(credentials(mia_).last_login_at);
+  EXPECT_EQ(login(mia_, "4444"), "Mia");
+}
+
+// A sign-in whose secret is being checked when a restore brings in another
+// shop, whose members sit under the same row ids with other names.
+struct RacedSignIn {
+  const char* name;
+  bool quick;  // quick login, else Mia's staff login
+  std::string_view secret;
+  std::string_view answer;
+  // In the shop the secret was checked against:
+  std::int64_t olga_failures;
+  std::int64_t mia_failures;
+  bool mia_signed_in;
+};
+
+class SignInRacingARestore : public StaffSignInTest, public ::testing::WithParamInterface<RacedSignIn> {
+ protected:
+  void TearDown() override {
+    set_sign_in_pause_for_testing({});
+    StaffSignInTest::TearDown();
+  }
+
+  std::filesystem::path other_shop() const {
+    const std::filesystem::path file = directory_ / "other-shop.sqlite3";
+    testing::copy_shop(context_.database_file, file);
+    database::open_connection(file)->exec(
+        "UPDATE staff SET first_name='Other '||first_name,display_name='Other '||display_name,"
+        "public_id=lower(hex(randomblob(16)))");
+    return file;
+  }
+
+  static std::int64_t query(const std::filesystem::path& file, std::string_view sql) {
+    return database::open_connection(file)->query_int64(sql);
+  }
+};
+
+TEST_P(SignInRacingARestore, IsRecordedInTheShopItCheckedAndNeverUnderARestoredRowId) {
+  const RacedSignIn& race = GetParam();
+  testing::ShopReplacement restore(context_.database_file, other_shop());
+  bool restored_before_recording = false;
+  set_sign_in_pause_for_testing([&] {
+    restore.start();
+    restored_before_recording = restore.finished_within(std::chrono::milliseconds(300));
+  });
+  const std::string answer = race.quick ? quick(race.secret) : login(mia_, race.secret);
+  ASSERT_TRUE(restore.finished());
+  EXPECT_FALSE(restored_before_recording);  // the restore waited for the attempt
+  EXPECT_EQ(answer, race.answer);
+
+  EXPECT_EQ(query(context_.database_file,
+                  "SELECT count(*) FROM staff_credentials WHERE failed_attempts<>0 OR last_login_at IS NOT NULL"),
+            0);
+  const std::filesystem::path& read = restore.replaced();
+  constexpr std::string_view kRow = " FROM staff_credentials c JOIN staff s ON s.id=c.staff_id WHERE s.display_name=";
+  EXPECT_EQ(query(read, fmt::format("SELECT c.failed_attempts{}'Olga'", kRow)), race.olga_failures);
+  EXPECT_EQ(query(read, fmt::format("SELECT c.failed_attempts{}'Mia'", kRow)), race.mia_failures);
+  EXPECT_EQ(query(read, fmt::format("SELECT c.last_login_at IS NOT NULL{}'Mia'", kRow)), race.mia_signed_in);
+}
+
+INSTANTIATE_TEST_SUITE_P(StaffSignInTest, SignInRacingARestore,
+                         ::testing::Values(RacedSignIn{"QuickLogin", true, "2222", "Mia", 1, 0, true},
+                                           RacedSignIn{"StaffLogin", false, "2222", "Mia", 0, 0, true},
+                                           RacedSignIn{"WrongSecret", false, "0000", kStaffLoginMismatch, 0, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvane::repository
