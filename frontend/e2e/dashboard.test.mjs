@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, watchPageProblems } from './browser.mjs';
+import { dashboardRegion, metricNames, metricTexts, regionText, shopFloorCardTexts, upcomingRowTexts } from './dashboardPage.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
@@ -132,12 +133,10 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     await host?.stop();
   });
 
-  const region = (name) => page.getByRole('region', { name, exact: true });
-  const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
-  const metric = (name) => text(region('Today’s shop totals').getByRole('group', { name, exact: true }));
+  const metric = async (name) => (await metricTexts(page))[metricNames.indexOf(name)];
 
   it('greets the owner and shows the shop open within its stored hours', async () => {
-    assert.match(await text(region('Good morning, Odile')), /Here’s how Bubbles & Bows is moving today\. Shop is open Business hours · 8:00 AM–5:00 PM$/);
+    assert.match(await regionText(page, 'Good morning, Odile'), /Here’s how Bubbles & Bows is moving today\. Shop is open Business hours · 8:00 AM–5:00 PM$/);
   });
 
   it('counts what the database holds for today', async () => {
@@ -159,14 +158,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     assert.equal(sales.items[0].totalCents, 7700);
 
     assert.deepEqual(
-      [
-        await metric('Appointments'),
-        await metric('Checked in'),
-        await metric('In grooming'),
-        await metric('Ready for pickup'),
-        await metric('Completed'),
-        await metric('Estimated revenue'),
-      ],
+      await metricTexts(page),
       [
         'Appointments 6 2 upcoming arrivals',
         'Checked in 1 Waiting or settled in',
@@ -178,18 +170,13 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     );
     const share = String(Math.round((7700 / billed) * 100));
     assert.equal(
-      await region('$77.00').getByRole('progressbar', { name: 'Completed revenue' }).getAttribute('aria-valuenow'),
+      await dashboardRegion(page, '$77.00').getByRole('progressbar', { name: 'Completed revenue' }).getAttribute('aria-valuenow'),
       share,
     );
   });
 
   it('lists the arrivals still to come, an early one that never came first, with the warning', async () => {
-    const rows = await page
-      .getByRole('table', { name: 'Upcoming appointments' })
-      .getByRole('rowgroup')
-      .nth(1)
-      .getByRole('row')
-      .evaluateAll((rows) => rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+    const rows = await upcomingRowTexts(page);
     assert.deepEqual(rows, [
       '8:00 AM O Olive June Brook · Breed not recorded Nail Trim U Unassigned Scheduled',
       '1:00 PM W Waffles Ravi Brook · Corgi BITE WARNING Full Groom, Nail Trim I Ines Scheduled',
@@ -203,9 +190,8 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
   it('shows the pets in the shop since the times the database stamped', async () => {
     const groomed = await call('getAppointment', visits.groomed.id);
     const checkedIn = await call('getAppointment', visits.checkedIn.id);
-    const cards = await region('On the shop floor').getByRole('button', { name: /Since/ }).allInnerTexts();
     assert.deepEqual(
-      cards.map((card) => card.replace(/\s+/g, ' ').trim()),
+      await shopFloorCardTexts(page),
       [
         `B Biscuit Poodle · with Ines Since ${clockTime(groomed.groomStartedAt)} In Progress`,
         `P Pepper Beagle · with Ines Since ${clockTime(checkedIn.checkedInAt)} Checked In`,
@@ -215,14 +201,14 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
 
   it('raises the alerts and follow-ups the stored day calls for', async () => {
     assert.equal(
-      await text(region('Important alerts')),
+      await regionText(page, 'Important alerts'),
       'NEEDS ATTENTION Important alerts 3 ' +
         '1 pet has active warnings Warnings remain visible through checkout Review schedule ' +
         '1 vaccine record is expiring Within the next 14 days Review pets ' +
         '1 cancelled appointment today Review the waitlist for a compatible pet View openings',
     );
     assert.equal(
-      await text(region('Before you close')),
+      await regionText(page, 'Before you close'),
       'FOLLOW-UPS Before you close ' +
         'Confirm tomorrow’s arrivals 1 appointment is still unconfirmed Before close ' +
         'Review rebooking 1 completed visit today Today',
@@ -235,7 +221,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     await page.reload();
     await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
     assert.equal(await metric('Checked in'), 'Checked in 2 Waiting or settled in');
-    assert.equal(await region('On the shop floor').getByRole('button', { name: /^Waffles / }).count(), 1);
+    assert.equal(await dashboardRegion(page, 'On the shop floor').getByRole('button', { name: /^Waffles / }).count(), 1);
   });
 
   it('counts every visit of a day that fills more than one page', async () => {

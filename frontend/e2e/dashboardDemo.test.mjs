@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, watchPageProblems } from './browser.mjs';
+import { dashboardRegion, metricTexts, regionText, shopFloorCardTexts, upcomingRowTexts } from './dashboardPage.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
 
 const resultsDir = new URL('../test-results/', import.meta.url).pathname;
@@ -36,31 +37,19 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
   });
 
   const title = () => page.getByRole('heading', { level: 1, name: 'Good morning, Maren' });
-  const region = (name) => page.getByRole('region', { name, exact: true });
-  const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
   const hash = () => decodeURIComponent(new URL(page.url()).hash);
 
   it('heads the day with its date, the owner, the shop and its hours', async () => {
-    const heading = region('Good morning, Maren');
     assert.equal(
-      await text(heading),
+      await regionText(page, 'Good morning, Maren'),
       'TODAY · WEDNESDAY, MARCH 12 Good morning, Maren Here’s how Mossgate Grooming Co. is moving today. ' +
         'Shop is open Business hours · 8:00 AM–5:30 PM',
     );
   });
 
   it("shows the day's six totals", async () => {
-    const totals = region('Today’s shop totals');
-    const metric = (name) => text(totals.getByRole('group', { name, exact: true }));
     assert.deepEqual(
-      [
-        await metric('Appointments'),
-        await metric('Checked in'),
-        await metric('In grooming'),
-        await metric('Ready for pickup'),
-        await metric('Completed'),
-        await metric('Estimated revenue'),
-      ],
+      await metricTexts(page),
       [
         'Appointments 10 4 upcoming arrivals',
         'Checked in 1 Waiting or settled in',
@@ -77,9 +66,7 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
     const table = page.getByRole('table', { name: 'Upcoming appointments' });
     const heads = await table.getByRole('columnheader').allInnerTexts();
     assert.deepEqual(heads.map((head) => head.toUpperCase()), ['TIME', 'PET & CLIENT', 'SERVICE', 'GROOMER', 'STATUS']);
-    const rows = await table.getByRole('rowgroup').nth(1).getByRole('row').evaluateAll((rows) =>
-      rows.map((row) => row.innerText.replace(/\s+/g, ' ').trim()),
-    );
+    const rows = await upcomingRowTexts(page);
     assert.deepEqual(rows, [
       '12:00 PM Z Ziggy Hugo Sandoval · Cavapoo Full Groom, Nail Trim J Jonah Confirmed',
       '1:30 PM O Otis Imani Roberts · Schnauzer Full Groom L Lucia Scheduled',
@@ -87,10 +74,8 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
       '3:30 PM B Bento Kira Vasquez · Corgi Full Groom J Jonah Scheduled',
     ]);
 
-    const floor = region('On the shop floor');
-    const cards = await floor.getByRole('button', { name: /Since/ }).allInnerTexts();
     assert.deepEqual(
-      cards.map((card) => card.replace(/\s+/g, ' ').trim()),
+      await shopFloorCardTexts(page),
       [
         'C Clover English Cocker Spaniel · with Jonah Since 9:40 AM In Progress',
         'T Tank Pit Bull Mix · with Lucia Since 11:20 AM Ready for Pickup BITE WARNING',
@@ -100,25 +85,24 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
   });
 
   it("shows the takings against the day's booked value, the alerts and the follow-ups", async () => {
-    const revenue = region('$162.90');
     assert.equal(
-      await text(revenue),
+      await regionText(page, '$162.90'),
       'TODAY’S REVENUE $162.90 of $618.00 2 paid visits 26% Cancelled 1 No-shows 0 View today’s report',
     );
-    const bar = revenue.getByRole('progressbar', { name: 'Completed revenue' });
+    const bar = dashboardRegion(page, '$162.90').getByRole('progressbar', { name: 'Completed revenue' });
     assert.deepEqual(
       [await bar.getAttribute('aria-valuenow'), await bar.getAttribute('aria-valuemin'), await bar.getAttribute('aria-valuemax')],
       ['26', '0', '100'],
     );
 
     assert.equal(
-      await text(region('Important alerts')),
+      await regionText(page, 'Important alerts'),
       'NEEDS ATTENTION Important alerts 2 ' +
         '2 pets have active warnings Warnings remain visible through checkout Review schedule ' +
         '1 cancelled appointment today Review the waitlist for a compatible pet View openings',
     );
     assert.equal(
-      await text(region('Before you close')),
+      await regionText(page, 'Before you close'),
       'FOLLOW-UPS Before you close ' +
         'Confirm tomorrow’s arrivals 2 appointments are still unconfirmed Before close ' +
         'Review rebooking 2 completed visits today Today',

@@ -79,7 +79,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
       ['Clients', '#/clients', 'Clients'],
       ['Grooming', '#/grooming', 'Grooming queue'],
       ['Help', '#/support', 'Support'],
-      ['Dashboard', '#/', 'Dashboard'],
+      ['Dashboard', '#/', 'Good morning, team'],
     ]) {
       await sidebar().getByRole('link', { name: label, exact: true }).click();
       await page.getByRole('heading', { level: 1, name: heading }).waitFor();

@@ -1,6 +1,7 @@
-import { ArrowRight, Clock } from 'lucide-react';
+import { Clock } from 'lucide-react';
 import { StatusPill } from '../components/StatusPill';
 import { DashboardPanel, EmptyPanelText } from './DashboardPanel';
+import { PanelLinkButton } from './PanelLinkButton';
 import type { ShopFloorCard } from './dashboardSummary';
 import { WarningLabel } from './WarningLabel';
 
@@ -16,11 +17,7 @@ export function ShopFloorPanel({ cards, onNavigate }: ShopFloorPanelProps) {
       headingId="shop-floor-title"
       eyebrow="LIVE WORKFLOW"
       title="On the shop floor"
-      aside={
-        <button type="button" className="text-button" onClick={() => onNavigate('/grooming')}>
-          Groomer view <ArrowRight size={15} aria-hidden="true" />
-        </button>
-      }
+      aside={<PanelLinkButton label="Groomer view" onClick={() => onNavigate('/grooming')} />}
     >
       {cards.length === 0 ? (
         <EmptyPanelText>No pets are on the shop floor right now.</EmptyPanelText>

@@ -1,7 +1,7 @@
-import { ArrowRight } from 'lucide-react';
 import { StatusPill } from '../components/StatusPill';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { DashboardPanel, EmptyPanelText } from './DashboardPanel';
+import { PanelLinkButton } from './PanelLinkButton';
 import type { UpcomingRow } from './dashboardSummary';
 import { WarningLabel } from './WarningLabel';
 
@@ -60,11 +60,7 @@ export function UpcomingAppointmentsPanel({ rows, onNavigate }: UpcomingAppointm
       headingId="upcoming-appointments-title"
       eyebrow="FRONT DESK"
       title="Upcoming appointments"
-      aside={
-        <button type="button" className="text-button" onClick={() => onNavigate('/schedule')}>
-          Open schedule <ArrowRight size={15} aria-hidden="true" />
-        </button>
-      }
+      aside={<PanelLinkButton label="Open schedule" onClick={() => onNavigate('/schedule')} />}
     >
       {rows.length === 0 ? (
         <EmptyPanelText>No more arrivals are scheduled today.</EmptyPanelText>

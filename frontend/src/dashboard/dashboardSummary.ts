@@ -1,5 +1,6 @@
 // What the dashboard shows of today, built once per load by `loadDashboardSummary`.
 import type { AppointmentStatus } from '../repository/records';
+import type { DayTotals } from './dayTotals';
 
 export type AlertTone = 'warning' | 'info';
 
@@ -45,22 +46,14 @@ export interface ShopFloorCard {
   warning?: string | undefined;
 }
 
-export interface DashboardSummary {
+/** The day's totals (`DayTotals`) with what the heading, lists and alerts show. */
+export interface DashboardSummary extends DayTotals {
   /** "WEDNESDAY, MARCH 12": the day the summary covers. */
   dayLabel: string;
   shopName: string;
   greetingName: string;
   shopOpen: boolean;
   businessHoursLabel: string;
-  appointmentsToday: number;
-  checkedIn: number;
-  inProgress: number;
-  readyForPickup: number;
-  completed: number;
-  cancelled: number;
-  noShows: number;
-  estimatedRevenueCents: number;
-  completedRevenueCents: number;
   upcoming: UpcomingRow[];
   shopFloor: ShopFloorCard[];
   alerts: DashboardAlert[];
