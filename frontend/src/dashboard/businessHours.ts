@@ -7,7 +7,7 @@ export interface OpeningToday {
 }
 
 /** "HH:MM" as minutes after midnight; a missing or unreadable part counts as 0. */
-export function minuteOfDay(clockTime: string): number {
+function minuteOfDay(clockTime: string): number {
   const [hours, minutes] = clockTime.split(':').map((part) => Number.parseInt(part, 10));
   return (Number.isNaN(hours) ? 0 : hours!) * 60 + (minutes === undefined || Number.isNaN(minutes) ? 0 : minutes);
 }

@@ -1,12 +1,10 @@
-import { addDays, format, startOfDay } from 'date-fns';
+import { addDays, startOfDay } from 'date-fns';
 
 /** The local midnights around `now` that the dashboard's range loads use. */
 export interface DayBounds {
   today: Date;
   tomorrow: Date;
   dayAfterTomorrow: Date;
-  /** Today as "YYYY-MM-DD", for comparing calendar dates as text. */
-  todayDate: string;
 }
 
 /** Calendar days are local: across a daylight-saving change a day is 23 or 25 hours long. */
@@ -16,7 +14,6 @@ export function dayBounds(now: Date): DayBounds {
     today,
     tomorrow: addDays(today, 1),
     dayAfterTomorrow: addDays(today, 2),
-    todayDate: format(today, 'yyyy-MM-dd'),
   };
 }
 

@@ -97,6 +97,23 @@ describe('loadDashboardSummary over the demo shop', () => {
     expect(getClient).toHaveBeenCalledTimes(new Set(getClient.mock.calls.map(([id]) => id)).size);
   });
 
+  it("asks for the shop's local days across the spring change of the clocks", async () => {
+    const { repository } = testRepository();
+    const listAppointments = vi.spyOn(repository, 'listAppointments');
+    const listTransactions = vi.spyOn(repository, 'listTransactions');
+    // Sunday 9 March 2025, the day Chicago moves from UTC-6 to UTC-5: 23 hours long.
+    await loadDashboardSummary(repository, new Date('2025-03-09T18:00:00.000Z'));
+    expect(listAppointments.mock.calls.map(([options]) => [options!.startsFrom, options!.startsBefore])).toEqual([
+      ['2025-03-09T06:00:00.000Z', '2025-03-10T05:00:00.000Z'],
+      ['2025-03-10T05:00:00.000Z', '2025-03-11T05:00:00.000Z'],
+    ]);
+    expect(listTransactions.mock.calls[0]![0]).toMatchObject({
+      completedFrom: '2025-03-09T06:00:00.000Z',
+      completedBefore: '2025-03-10T05:00:00.000Z',
+      statuses: ['completed'],
+    });
+  });
+
   it('fails as a whole when one look-up fails', async () => {
     const { repository } = testRepository();
     vi.spyOn(repository, 'getPet').mockRejectedValueOnce(new Error('That pet no longer exists.'));
