@@ -269,6 +269,8 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
 
     await page.reload();
     await page.getByRole('complementary', { name: 'Primary' }).waitFor();
+    // The dashboard's title shows once its loads have answered: none is cut off when the test moves on.
+    await page.getByRole('heading', { level: 1 }).waitFor();
     assert.equal(await page.getByText('Step 1 of 6').count(), 0);
   });
 

@@ -22,11 +22,17 @@ describe('application shell against the native test host', { timeout: 120_000 },
   const topBarTitle = () => page.locator('.topbar__title');
   const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
 
+  /** Waits for the shell and its screen's title, which a screen shows once its loads have answered. */
+  async function shellSettled() {
+    await sidebar().waitFor();
+    await page.getByRole('heading', { level: 1 }).waitFor();
+  }
+
   /** Loads the page afresh (a change of the hash alone would not restart it) and waits for the shell. */
   async function openShell(hash = '#/') {
     await page.goto('about:blank');
     await page.goto(`${host.url}${hash}`);
-    await sidebar().waitFor();
+    await shellSettled();
   }
 
   before(async () => {
@@ -79,7 +85,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
       ['Clients', '#/clients', 'Clients'],
       ['Grooming', '#/grooming', 'Grooming queue'],
       ['Help', '#/support', 'Support'],
-      ['Dashboard', '#/', 'Dashboard'],
+      ['Dashboard', '#/', 'Good morning, team'],
     ]) {
       await sidebar().getByRole('link', { name: label, exact: true }).click();
       await page.getByRole('heading', { level: 1, name: heading }).waitFor();
@@ -128,7 +134,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
     await page.getByRole('button', { name: 'Use dark appearance' }).click();
     assert.equal(await theme(), 'dark');
     await page.reload();
-    await sidebar().waitFor();
+    await shellSettled();
     assert.equal(await theme(), 'dark');
     assert.equal(await page.evaluate(() => localStorage.getItem('tolvane.appearance')), 'dark');
 

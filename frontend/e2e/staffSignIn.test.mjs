@@ -41,10 +41,12 @@ describe('staff sign-in against the native test host', { timeout: 120_000 }, () 
       ],
     });
 
+  /** Opens the page afresh on the dashboard and waits until its title shows, its loads answered. */
   async function openShell() {
     await page.goto('about:blank');
     await page.goto(host.url);
     await page.getByRole('complementary', { name: 'Primary' }).waitFor();
+    await page.getByRole('heading', { level: 1 }).waitFor();
   }
 
   before(async () => {

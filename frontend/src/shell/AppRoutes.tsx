@@ -1,5 +1,6 @@
 import { lazy } from 'react';
 import { Navigate, Route, Routes } from 'react-router-dom';
+import { DashboardPage } from '../dashboard/DashboardPage';
 import { ScreenPlaceholder } from '../screens/ScreenPlaceholder';
 import { AppShell } from './AppShell';
 
@@ -8,7 +9,6 @@ const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
-  ['/', 'Dashboard'],
   ['/schedule', 'Schedule'],
   ['/clients', 'Clients'],
   ['/clients/:clientId', 'Clients'],
@@ -30,6 +30,7 @@ export function AppRoutes() {
   return (
     <Routes>
       <Route element={<AppShell />}>
+        <Route index element={<DashboardPage />} />
         {screens.map(([path, title]) => (
           <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
         ))}

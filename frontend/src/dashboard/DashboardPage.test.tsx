@@ -1,0 +1,60 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { MemoryRouter, Outlet, Route, Routes } from 'react-router-dom';
+import { describe, expect, it, vi } from 'vitest';
+import type { TolvaneRepository } from '../repository/RepositoryClient';
+import { TolvaneProvider, useRepository } from '../repository/TolvaneProvider';
+import type { ShellLayoutContext } from '../shell/shellLayoutContext';
+import { testRepository } from '../test/demoRepository';
+import { DashboardPage } from './DashboardPage';
+
+let refreshPage = () => {};
+
+function RefreshHandle() {
+  refreshPage = useRepository().refresh;
+  return null;
+}
+
+/** The page at "/" inside a stand-in for the shell's layout. */
+function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()) {
+  const shell: ShellLayoutContext = { openGlobalSearch };
+  render(
+    <TolvaneProvider repository={repository}>
+      <RefreshHandle />
+      <MemoryRouter>
+        <Routes>
+          <Route element={<Outlet context={shell} />}>
+            <Route index element={<DashboardPage />} />
+          </Route>
+        </Routes>
+      </MemoryRouter>
+    </TolvaneProvider>,
+  );
+  return openGlobalSearch;
+}
+
+describe('DashboardPage', () => {
+  it('says it is loading, shows the day, and loads it again after a refresh', async () => {
+    const { repository } = testRepository();
+    const openGlobalSearch = openDashboard(repository);
+    expect(screen.getByRole('status').textContent).toBe('Loading today’s shop activity…');
+    expect(await screen.findByText('Here’s how Mossgate Grooming Co. is moving today.')).toBeTruthy();
+
+    await repository.updateShopSettings({ shopName: 'Mossgate Grooming & Spa' });
+    act(() => refreshPage());
+    expect(await screen.findByText('Here’s how Mossgate Grooming & Spa is moving today.')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Search' }));
+    expect(openGlobalSearch).toHaveBeenCalledOnce();
+  });
+
+  it.each([
+    ['the load’s own sentence', 'Tolvane could not read the shop settings.', 'Tolvane could not read the shop settings.'],
+    ['its own sentence when the load has none', '', 'Tolvane could not load today’s dashboard.'],
+  ])('shows %s in place of the page', async (_case, message, shown) => {
+    const { repository } = testRepository();
+    vi.spyOn(repository, 'listTransactions').mockRejectedValue(new Error(message));
+    openDashboard(repository);
+    expect((await screen.findByRole('alert')).textContent).toBe(shown);
+    expect(screen.queryByRole('heading', { level: 1 })).toBeNull();
+  });
+});

@@ -1,0 +1,10 @@
+import { ArrowRight } from 'lucide-react';
+
+/** A panel header's way to the screen that shows all of it. */
+export function PanelLinkButton({ label, onClick }: { label: string; onClick: () => void }) {
+  return (
+    <button type="button" className="text-button" onClick={onClick}>
+      {label} <ArrowRight size={15} aria-hidden="true" />
+    </button>
+  );
+}
