@@ -43,6 +43,9 @@ struct InspectionFailure {
     return invalid_archive(
         fmt::format("SQLite {} check failed: {}", foreign_keys ? "foreign-key" : "integrity", e.text));
   }
+  BackupError operator()(const DatabaseError::SchemaMismatch& e) const {
+    return invalid_archive(fmt::format("database schema differs from schema {}: {}", e.generation, e.difference));
+  }
   // The inspection reports none of the other kinds; should one appear, it is
   // still a database failure.
   template <typename Other>
@@ -54,8 +57,9 @@ struct InspectionFailure {
 }  // namespace
 
 BackupResult<database::DatabaseInspection> inspect_backup_database(const std::filesystem::path& path,
-                                                                   std::optional<std::int64_t> manifest_schema) {
-  auto inspected = database::inspect_database_file(path, manifest_schema);
+                                                                   std::optional<std::int64_t> manifest_schema,
+                                                                   database::SchemaCheck schema_check) {
+  auto inspected = database::inspect_database_file(path, manifest_schema, schema_check);
   if (!inspected) return Unexpected(std::visit(InspectionFailure{inspected.error()}, inspected.error().variant()));
   return std::move(*inspected);
 }

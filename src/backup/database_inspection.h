@@ -3,7 +3,8 @@
 // of an archive it is about to restore: the database layer's inspection, with
 // what it finds told in the backup's own words.
 //
-//   auto inspected = inspect_backup_database(staged.database, manifest.schema_version);
+//   auto inspected = inspect_backup_database(staged.database, manifest.schema_version,
+//                                            database::SchemaCheck::every_object);
 //   if (!inspected) return Unexpected(std::move(inspected).error());  // e.g. InvalidArchive
 //   manifest.schema_version = inspected->schema_version;
 
@@ -20,9 +21,11 @@ namespace tolvane::backup {
 // SQLite cannot open or read is Sqlite, a schema newer than this build's is
 // UnsupportedSchemaVersion, and everything else that makes the file no healthy
 // Tolvane database (a foreign application id, no schema version, a schema
-// other than the manifest's, an integrity or foreign-key fault) is
-// InvalidArchive.
+// other than the manifest's, tables, indexes, triggers or views other than its
+// generation's when `schema_check` asks for every object, an integrity or
+// foreign-key fault) is InvalidArchive.
 [[nodiscard]] BackupResult<database::DatabaseInspection> inspect_backup_database(
-    const std::filesystem::path& path, std::optional<std::int64_t> manifest_schema);
+    const std::filesystem::path& path, std::optional<std::int64_t> manifest_schema,
+    database::SchemaCheck schema_check = database::SchemaCheck::generation);
 
 }  // namespace tolvane::backup

@@ -93,11 +93,13 @@ database::DatabaseResult<void> validate_installed_database(const std::filesystem
   return database::verify_database_integrity(opened->path);
 }
 
+// Through the gate like every connection to the live database; the restore
+// holding the gate passes it at once.
 BackupResult<void> checkpoint_live_database(const std::filesystem::path& database) {
+  auto connection = database::open_connection(database);
+  if (!connection) return backup_failure(BackupErrorKind::Database, connection.error().technical_text());
   try {
-    auto connection = database::open_plain_connection(
-        database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX);
-    connection.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+    connection->exec("PRAGMA wal_checkpoint(TRUNCATE);");
     return {};
   } catch (const database::SqliteError& error) {
     return Unexpected(sqlite_backup_error(error));

@@ -32,7 +32,10 @@ BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive
                                             const runtime::BackupPaths& paths) {
   auto staged = extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads());
   if (!staged) return Unexpected(std::move(staged).error());
-  auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
+  // The archive is outside input: its schema must be exactly the one this
+  // program builds, or a trigger or view of its own would run on live data.
+  auto inspection =
+      inspect_backup_database(staged->database, manifest.schema_version, database::SchemaCheck::every_object);
   if (!inspection) return Unexpected(std::move(inspection).error());
   if (inspection->application_id != manifest.sqlite_application_id)
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");

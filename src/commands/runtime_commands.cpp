@@ -33,6 +33,9 @@ CommandJob prepare_verify_database(const CommandArguments& arguments) {
   return [application = arguments.application()] {
     auto verified = database::verify_database_integrity(application->database.path);
     if (verified) return CommandReply::success(nullptr);
+    if (verified.error().is<database::DatabaseError::RestoreInProgress>()) {
+      return CommandReply::failure(std::string(kVerifyDuringRestoreSentence));
+    }
     runtime::log_for("tolvane_lib::runtime")
         ->error("database integrity verification failed: {}", verified.error().technical_text());
     return CommandReply::failure(

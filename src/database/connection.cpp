@@ -10,6 +10,7 @@
 
 #include "database/live_data_gate.h"
 #include "database/schema.h"
+#include "database/schema_reference.h"
 #include "database/text_functions.h"
 #include "util/text.h"
 
@@ -54,17 +55,44 @@ std::string sqlite_file_name(const std::filesystem::path& path) {
   return name;
 }
 
-// Opens read-write in serialized mode with the busy timeout and every pragma.
-// A failure closes the connection (the Connection owns it) before it is thrown.
-Connection open_configured(const std::filesystem::path& path, bool create_missing) {
+}  // namespace
+
+// The one place that opens connections (see Connection::OpenerKey).
+class Openers {
+ public:
+  static Connection open(const std::filesystem::path& path, int flags) {
+    return Connection::open(sqlite_file_name(path), flags, {});
+  }
+};
+
+namespace {
+
+// Opens read-write in serialized mode with the busy timeout and every pragma,
+// holding `pass` until the connection closes. A failure closes the connection
+// (the Connection owns it) before it is thrown.
+Connection open_configured(const std::filesystem::path& path, bool create_missing, LiveDataGate::Pass pass) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create_missing ? SQLITE_OPEN_CREATE : 0);
-  Connection connection = Connection::open(sqlite_file_name(path), flags);
+  Connection connection = Openers::open(path, flags);
+  connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(pass)));
   connection.set_busy_timeout(kBusyTimeoutMilliseconds);
   define_text_functions(connection.handle());
   for (const char* pragma : kConnectionPragmas) {
     connection.exec(pragma);
   }
   return connection;
+}
+
+// Opens the live database `path` once the gate lets connections through.
+DatabaseResult<Connection> open_live(const std::filesystem::path& path, bool create_missing) {
+  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
+  if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
+  return returning_sqlite_errors(
+      [&]() -> DatabaseResult<Connection> { return open_configured(path, create_missing, std::move(*pass)); });
+}
+
+void turn_on_defensive_mode(Connection& connection) {
+  const int result = sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  if (result != SQLITE_OK) throw connection.last_error();
 }
 
 // The first row of "PRAGMA integrity_check"; "ok" for a healthy file.
@@ -86,7 +114,8 @@ DatabaseError integrity_check_failed(std::string text, DatabaseError::IntegrityC
 }
 
 DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
-                                                         std::optional<std::int64_t> expected_schema) {
+                                                         std::optional<std::int64_t> expected_schema,
+                                                         SchemaCheck schema_check) {
   connection.exec("PRAGMA foreign_keys = ON");
   const std::int64_t application_id = connection.query_int64("PRAGMA application_id");
   if (application_id != kApplicationId) {
@@ -100,6 +129,13 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
   if (expected_schema && *expected_schema != schema_version) {
     return Unexpected(DatabaseError(DatabaseError::UnexpectedSchemaVersion{schema_version, *expected_schema}));
   }
+  // Before the integrity check, which evaluates the file's CHECK constraints
+  // and index expressions.
+  if (schema_check == SchemaCheck::every_object) {
+    if (auto checked = check_schema_of_generation(connection, schema_version); !checked) {
+      return Unexpected(std::move(checked).error());
+    }
+  }
   if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
     return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
   }
@@ -110,20 +146,23 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
 }  // namespace
 
 Connection open_plain_connection(const std::filesystem::path& path, int flags) {
-  Connection connection = Connection::open(sqlite_file_name(path), flags);
+  if (LiveDataGate::instance().guards(path)) {
+    throw SqliteError(SQLITE_MISUSE,
+                      "the live shop database opens only through the live data gate: " + path_text(path));
+  }
+  Connection connection = Openers::open(path, flags);
+  turn_on_defensive_mode(connection);
   connection.set_busy_timeout(kBusyTimeoutMilliseconds);
   return connection;
 }
 
-DatabaseResult<Connection> open_connection(const std::filesystem::path& path) {
-  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
-  if (!pass) return Unexpected(DatabaseError(SqliteError(SQLITE_BUSY, "the shop data is being replaced by a restore")));
-  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
-    Connection connection = open_configured(path, true);
-    connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
-    return connection;
-  });
+Connection open_memory_database() {
+  Connection connection = Openers::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+  turn_on_defensive_mode(connection);
+  return connection;
 }
+
+DatabaseResult<Connection> open_connection(const std::filesystem::path& path) { return open_live(path, true); }
 
 DatabaseResult<void> check_foreign_keys(Connection& connection) {
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
@@ -142,12 +181,13 @@ DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path
     return Unexpected(integrity_check_failed("database file is missing: " + path_text(path),
                                              DatabaseError::IntegrityCheck::contents));
   }
+  auto opened = open_live(path, false);
+  if (!opened) return Unexpected(std::move(opened).error());
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
-    Connection connection = open_configured(path, false);
-    if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
+    if (std::string first_row = first_integrity_check_row(*opened); first_row != "ok") {
       return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
     }
-    return check_foreign_keys(connection);
+    return check_foreign_keys(*opened);
   });
 }
 
@@ -160,10 +200,11 @@ Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
 }
 
 DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::path& path,
-                                                         std::optional<std::int64_t> expected_schema) {
+                                                         std::optional<std::int64_t> expected_schema,
+                                                         SchemaCheck schema_check) {
   return returning_sqlite_errors([&]() -> DatabaseResult<DatabaseInspection> {
     Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    return inspect_open_database(connection, expected_schema);
+    return inspect_open_database(connection, expected_schema, schema_check);
   });
 }
 

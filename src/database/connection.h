@@ -20,20 +20,33 @@
 
 namespace tolvane::database {
 
+// The live shop database opens only through open_connection and
+// verify_database_integrity: each takes a connection pass of the live-data
+// gate (live_data_gate.h) and keeps it while its connection is open, so that a
+// restore waits for them before it moves the file and they wait while it does.
+// Files that are not live data (a backup snapshot, a staged restore before it
+// is migrated, a file under inspection) open with open_plain_connection, which
+// refuses any file the gate has guarded in this process.
+
 // Opens `path` read-write, creating the file when missing, in SQLite's
 // serialized threading mode and without URI file names, then sets the busy
 // timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
 // synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY,
-// recursive_triggers, a 32 MiB page cache and reads through a memory map. The first failing setting closes the
-// connection again. While a restore moves the database files (see live_data_gate.h), it waits up to 60 s and then fails
-// as a busy database; the connection holds its pass of the gate until it closes.
+// recursive_triggers, a 32 MiB page cache and reads through a memory map. The
+// first failing setting closes the connection again. While a restore moves
+// the database files it waits up to 60 s and then fails with
+// RestoreInProgress; the connection holds its pass of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
 
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
-// (5,000 ms), without the pragmas of open_connection: for files that are not
-// the live database, such as a backup snapshot or a staged restore. Throws
-// SqliteError.
+// (5,000 ms), without the pragmas of open_connection, in SQLite's defensive
+// mode (no writable schema, no writes to shadow tables): for files that are
+// not live data. A file the live-data gate guards is refused with
+// SQLITE_MISUSE before SQLite sees it. Throws SqliteError.
 [[nodiscard]] Connection open_plain_connection(const std::filesystem::path& path, int flags);
+
+// A new, empty in-memory database of its own, in defensive mode.
+[[nodiscard]] Connection open_memory_database();
 
 // The first foreign-key violation as IntegrityCheckFailed (check foreign_keys)
 // with the text "{table} row {rowid} references {parent}"; no violation is
@@ -41,8 +54,10 @@ namespace tolvane::database {
 [[nodiscard]] DatabaseResult<void> check_foreign_keys(Connection& connection);
 
 // Runs SQLite's integrity check and then check_foreign_keys on an existing
-// database file. Never creates a file: a missing one is IntegrityCheckFailed
-// with "database file is missing: {path}".
+// database file, opened as open_connection opens it (through the gate, waiting
+// up to 60 s while a restore moves the files: RestoreInProgress). Never
+// creates a file: a missing one is IntegrityCheckFailed with "database file is
+// missing: {path}".
 [[nodiscard]] DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path);
 
 // The file's `user_version` pragma.
@@ -54,14 +69,24 @@ struct DatabaseInspection {
   std::int64_t application_id = 0;
 };
 
-// Inspects the database file of a backup snapshot or a staged restore without
-// changing or creating anything, stopping at the first fault: an application
-// id other than Tolvane's is ForeignApplicationDatabase; a schema version of
-// 0 is MissingSchemaVersion, one beyond kNewestSchemaVersion SchemaTooNew, one
-// other than `expected_schema` (when given) UnexpectedSchemaVersion; then the
-// first row of SQLite's integrity check and the first foreign-key violation
-// are IntegrityCheckFailed. A file SQLite cannot open or read is Sqlite.
-[[nodiscard]] DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::path& path,
-                                                                       std::optional<std::int64_t> expected_schema);
+// How much of the schema an inspection compares: the generation number only,
+// or also every table, index, trigger and view (schema_reference.h), for a
+// file from outside such as a staged restore.
+enum class SchemaCheck { generation, every_object };
+
+// Inspects the database file of a backup snapshot or a staged restore with
+// open_plain_connection, without changing or creating anything, stopping at
+// the first fault: an application id other than Tolvane's is
+// ForeignApplicationDatabase; a schema version of 0 is MissingSchemaVersion,
+// one beyond kNewestSchemaVersion SchemaTooNew, one other than
+// `expected_schema` (when given) UnexpectedSchemaVersion; with
+// SchemaCheck::every_object, a schema other than that generation's is
+// SchemaMismatch, found before anything of the file's schema has run; then
+// the first row of SQLite's integrity check and the first foreign-key
+// violation are IntegrityCheckFailed. A file SQLite cannot open or read is
+// Sqlite.
+[[nodiscard]] DatabaseResult<DatabaseInspection> inspect_database_file(
+    const std::filesystem::path& path, std::optional<std::int64_t> expected_schema,
+    SchemaCheck schema_check = SchemaCheck::generation);
 
 }  // namespace tolvane::database

@@ -43,6 +43,12 @@ struct TechnicalText {
   std::string operator()(const DatabaseError::InvalidSearchQuery& e) const {
     return fmt::format("invalid search query: {}", e.text);
   }
+  std::string operator()(const DatabaseError::RestoreInProgress&) const {
+    return "the shop data is being replaced by a restore";
+  }
+  std::string operator()(const DatabaseError::SchemaMismatch& e) const {
+    return fmt::format("the database schema is not the one of generation {}: {}", e.generation, e.difference);
+  }
 };
 
 }  // namespace

@@ -65,10 +65,19 @@ class DatabaseError : public util::VariantAccess<DatabaseError> {
   struct InvalidSearchQuery {
     std::string text;
   };
+  // A restore held the live data for longer than the caller would wait.
+  struct RestoreInProgress {};
+  // A database whose tables, indexes, triggers or views are not exactly the
+  // ones its schema generation's migrations create.
+  struct SchemaMismatch {
+    std::int64_t generation;
+    std::string difference;  // the first one, e.g. "unexpected trigger audit_rewrite"
+  };
 
-  using Variant = std::variant<CreateDataDirectory, DatabasePathIsDirectory, ForeignApplicationDatabase, Sqlite,
-                               SchemaTooNew, MissingSchemaVersion, UnexpectedSchemaVersion, MigrationChecksumMismatch,
-                               InvalidMigrationHistory, IntegrityCheckFailed, InvalidSearchQuery>;
+  using Variant =
+      std::variant<CreateDataDirectory, DatabasePathIsDirectory, ForeignApplicationDatabase, Sqlite, SchemaTooNew,
+                   MissingSchemaVersion, UnexpectedSchemaVersion, MigrationChecksumMismatch, InvalidMigrationHistory,
+                   IntegrityCheckFailed, InvalidSearchQuery, RestoreInProgress, SchemaMismatch>;
 
   // Implicit on purpose, so that a variant or a SQLite error is returned as is:
   //   return Unexpected(DatabaseError(DatabaseError::SchemaTooNew{6, 5}));

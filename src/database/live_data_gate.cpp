@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <utility>
 
 namespace tolvane::database {
@@ -28,11 +30,37 @@ thread_local int write_passes_of_this_thread = 0;
 
 std::string key_of(const std::filesystem::path& database_file) { return database_file.lexically_normal().native(); }
 
+// The file's path with links and relative parts resolved, so that another
+// spelling of a guarded file is still recognised.
+std::string resolved_name_of(const std::filesystem::path& database_file) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(database_file, error);
+  return error ? key_of(database_file) : resolved.native();
+}
+
+// The resolved names of every file the gate has keyed.
+std::set<std::string>& guarded_files() {
+  static std::set<std::string> names;
+  return names;
+}
+
 }  // namespace
 
 std::map<std::string, LiveDataGate::State>& LiveDataGate::states() {
   static std::map<std::string, State> by_database;
   return by_database;
+}
+
+LiveDataGate::State& LiveDataGate::state_of(const std::string& key, const std::filesystem::path& database_file) {
+  auto [state, added] = states().try_emplace(key);
+  if (added) guarded_files().insert(resolved_name_of(database_file));
+  return state->second;
+}
+
+bool LiveDataGate::guards(const std::filesystem::path& database_file) const {
+  const std::string name = resolved_name_of(database_file);
+  std::lock_guard lock(gate_mutex);
+  return guarded_files().contains(name);
 }
 
 LiveDataGate& LiveDataGate::instance() {
@@ -61,7 +89,7 @@ std::optional<LiveDataGate::Pass> LiveDataGate::enter(const std::filesystem::pat
                                                       std::chrono::milliseconds patience) {
   std::string key = key_of(database_file);
   std::unique_lock lock(gate_mutex);
-  State& state = states()[key];
+  State& state = state_of(key, database_file);
   const bool nested = kind == Kind::write && write_passes_of_this_thread > 0;
   const bool counted = !nested && !state.held_by_this_thread();
   if (counted) {
@@ -83,7 +111,7 @@ std::optional<LiveDataGate::Hold> LiveDataGate::hold(const std::filesystem::path
                                                      std::chrono::milliseconds patience) {
   std::string key = key_of(database_file);
   std::unique_lock lock(gate_mutex);
-  State& state = states()[key];
+  State& state = state_of(key, database_file);
   state.held(kind) = true;
   state.holder = std::this_thread::get_id();
   if (!gate_changed.wait_for(lock, patience, [&] { return state.count(kind) == 0; })) {

@@ -23,7 +23,10 @@
 //
 // Passes and holds are keyed by the database file's path. The thread that
 // holds the gate passes it freely, and a thread that already has a write pass
-// gets further ones at once, so nothing waits for itself. Any thread.
+// gets further ones at once, so nothing waits for itself. A file the gate has
+// once been asked about is live data for the rest of the process: guards()
+// tells the openers of connection.h which files must never be opened without
+// a pass. Any thread.
 
 #include <chrono>
 #include <filesystem>
@@ -84,6 +87,10 @@ class LiveDataGate {
   [[nodiscard]] std::optional<Pass> enter_connection(const std::filesystem::path& database_file,
                                                      std::chrono::milliseconds patience);
 
+  // Whether `database_file` (by any spelling of its path) has had a pass or a
+  // hold of this gate in this process.
+  [[nodiscard]] bool guards(const std::filesystem::path& database_file) const;
+
   // Makes new writes wait, then waits for the writes under way to end, at
   // most `patience`; none (and the gate open again) when they did not.
   [[nodiscard]] std::optional<Hold> hold_writes(const std::filesystem::path& database_file,
@@ -96,6 +103,7 @@ class LiveDataGate {
   LiveDataGate() = default;
   struct State;
   static std::map<std::string, State>& states();
+  static State& state_of(const std::string& key, const std::filesystem::path& database_file);
   std::optional<Pass> enter(const std::filesystem::path& database_file, Kind kind, std::chrono::milliseconds patience);
   std::optional<Hold> hold(const std::filesystem::path& database_file, Kind kind, std::chrono::milliseconds patience);
   void leave(const std::string& key, Kind kind, bool counted);

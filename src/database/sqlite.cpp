@@ -24,7 +24,7 @@ SqliteError::SqliteError(int extended_code, const std::string& message)
 
 // --- Connection -------------------------------------------------------------
 
-Connection Connection::open(const std::string& filename, int flags) {
+Connection Connection::open(const std::string& filename, int flags, OpenerKey) {
   sqlite3* handle = nullptr;
   const int result = sqlite3_open_v2(filename.c_str(), &handle, flags, nullptr);
   Connection connection(handle);

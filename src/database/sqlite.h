@@ -51,9 +51,16 @@ class StatementCache;
 // An owned handle on one open SQLite connection; closing happens on destruction.
 class Connection {
  public:
+  // What only the openers of connection.h can hand over: they alone open
+  // connections, so none reaches the live database around its gate.
+  class OpenerKey {
+    OpenerKey() = default;
+    friend class Openers;
+  };
+
   // Opens `filename` with the given sqlite3_open_v2 flags. The handle is closed
   // again before a failure is thrown, so no half-open connection escapes.
-  static Connection open(const std::string& filename, int flags);
+  static Connection open(const std::string& filename, int flags, OpenerKey);
 
   Connection(Connection&& other) noexcept;
   Connection& operator=(Connection&& other) noexcept;

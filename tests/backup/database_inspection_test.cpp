@@ -13,6 +13,7 @@ namespace {
 using database::Connection;
 using database::kNewestSchemaVersion;
 using database::testing::connect;
+using database::testing::detached_copy;
 using database::testing::first_integrity_row;
 using database::testing::insert_orphan_pet;
 using database::testing::migrated_connection;
@@ -59,7 +60,7 @@ TEST(InspectBackupDatabase, TellsWhatIsWrongInTheBackupsWords) {
     TemporaryDirectory directory;
     const auto path = directory / "tolvane.sqlite3";
     c.prepare(path);
-    auto inspected = inspect_backup_database(path, c.manifest_schema);
+    auto inspected = inspect_backup_database(detached_copy(path), c.manifest_schema);
     ASSERT_FALSE(inspected) << c.name;
     EXPECT_EQ(inspected.error().kind, c.kind) << c.name;
     EXPECT_EQ(inspected.error().technical_text(), c.technical_text) << c.name;
@@ -71,7 +72,7 @@ TEST(InspectBackupDatabase, NamesTheFirstIntegrityProblem) {
   const auto path = directory / "corrupt.sqlite3";
   write_corrupt_database(path);
   const std::string first_row = first_integrity_row(path);
-  auto inspected = inspect_backup_database(path, std::nullopt);
+  auto inspected = inspect_backup_database(detached_copy(path), std::nullopt);
   ASSERT_FALSE(inspected);
   EXPECT_EQ(inspected.error().kind, BackupErrorKind::InvalidArchive);
   EXPECT_EQ(inspected.error().technical_text(), "invalid Tolvane backup: SQLite integrity check failed: " + first_row);

@@ -11,6 +11,7 @@
 #include "backup/backup_writer.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
+#include "backup/watched_file_system.h"
 #include "commands/backup_commands.h"
 #include "database/migrations.h"
 #include "database/schema.h"
@@ -133,17 +134,20 @@ TEST_F(RestoreJobTest, AnArchiveOfAnOlderGenerationIsMigratedBeforeItGoesLive) {
 }
 
 TEST_F(RestoreJobTest, WhatFailsToBeRecordedAfterTheSwapOnlyClearsHistoryRecorded) {
-  // Triggers carried in the archived database refuse the two records.
-  connect().exec(
-      "CREATE TRIGGER refuse_restore_audit BEFORE INSERT ON audit_log WHEN NEW.action = 'backup.restored' "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-      "CREATE TRIGGER refuse_safety_row BEFORE INSERT ON backup_history WHEN NEW.backup_type = 'pre_restore' "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   add_client("Archived");
   const std::filesystem::path archive = back_up_to("shop.tolvane-backup");
-  connect().exec("DROP TRIGGER refuse_safety_row");
+  // Once the restored data is in place, triggers refuse the two records.
+  testing::WatchedFileSystem files;
+  files.after_rename = [this](const std::filesystem::path& to) {
+    if (to != paths_.attachments_directory) return;
+    connect().exec(
+        "CREATE TRIGGER refuse_restore_audit BEFORE INSERT ON audit_log WHEN NEW.action = 'backup.restored' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "CREATE TRIGGER refuse_safety_row BEFORE INSERT ON backup_history WHEN NEW.backup_type = 'pre_restore' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  };
 
-  auto outcome = restore_backup_archive(paths_, archive);
+  auto outcome = restore_backup_archive(paths_, archive, files);
   ASSERT_TRUE(outcome) << outcome.error().technical_text();
   EXPECT_FALSE(outcome->history_recorded);
   EXPECT_FALSE(outcome->safety_backup.history_id);
@@ -227,6 +231,21 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
       testing::write_file(path, edit(std::move(bytes)));
     };
   };
+  // The archive's own database with `sql` run on it: a crafted file whose
+  // digests are all in order.
+  const auto database_after = [&rewrite](std::string sql) {
+    return rewrite([sql](Entries& e, BackupManifest& m) {
+      tolvane::testing::TempDir scratch;
+      testing::write_file(scratch / "tolvane.sqlite3", testing::entry_named(e, "database/tolvane.sqlite3").content);
+      database::open_connection(scratch / "tolvane.sqlite3")->exec(sql + "; PRAGMA journal_mode = DELETE;");
+      set_consistently(e, m, "database/tolvane.sqlite3", testing::read_file(scratch / "tolvane.sqlite3"));
+    });
+  };
+  const auto schema_differs = [](const std::string& difference) {
+    return fmt::format("database schema differs from schema {}: {}", database::kNewestSchemaVersion, difference);
+  };
+  const std::string changed_transactions =
+      fmt::format("table transactions is not as generation {} creates it", database::kNewestSchemaVersion);
   const std::string newer_schema_text =
       fmt::format("backup schema version {} is newer than this Tolvane build supports ({})",
                   database::kNewestSchemaVersion + 1, database::kNewestSchemaVersion);
@@ -459,6 +478,28 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        {BackupErrorKind::InvalidArchive},
        "database application id is 0, expected 1414483030",
        not_safe("database application id is 0, expected 1414483030")},
+      {"a trigger of its own",
+       database_after("CREATE TRIGGER zero_totals AFTER INSERT ON transactions BEGIN "
+                      "UPDATE transactions SET total_minor = 0 WHERE id = NEW.id; END"),
+       {BackupErrorKind::InvalidArchive},
+       schema_differs("unexpected trigger zero_totals"),
+       not_safe(schema_differs("unexpected trigger zero_totals"))},
+      {"a view of its own",
+       database_after("CREATE VIEW every_phone AS SELECT * FROM client_phones"),
+       {BackupErrorKind::InvalidArchive},
+       schema_differs("unexpected view every_phone"),
+       not_safe(schema_differs("unexpected view every_phone"))},
+      {"a column of another type",
+       database_after("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, "
+                      "'total_minor INTEGER NOT NULL', 'total_minor TEXT NOT NULL') WHERE name = 'transactions'"),
+       {BackupErrorKind::InvalidArchive},
+       schema_differs(changed_transactions),
+       not_safe(schema_differs(changed_transactions))},
+      {"an index dropped",
+       database_after("DROP INDEX idx_transactions_client_figures"),
+       {BackupErrorKind::InvalidArchive},
+       schema_differs("missing index idx_transactions_client_figures"),
+       not_safe(schema_differs("missing index idx_transactions_client_figures"))},
   };
   ASSERT_GE(cases.size(), 20u);
 

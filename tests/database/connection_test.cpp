@@ -1,6 +1,7 @@
 #include "database/connection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -13,6 +14,7 @@ namespace tolvane::database {
 namespace {
 
 using testing::connect;
+using testing::detached_copy;
 using testing::first_integrity_row;
 using testing::insert_orphan_pet;
 using testing::migrated_connection;
@@ -58,6 +60,37 @@ TEST(OpenConnection, ARelativeNameStartingWithFileIsAPlainFileName) {
   ASSERT_TRUE(opened) << opened.error().technical_text();
   EXPECT_TRUE(std::filesystem::exists(directory / "file:shop.sqlite3?mode=ro"));
   EXPECT_FALSE(std::filesystem::exists(directory / "shop.sqlite3"));
+}
+
+TEST(OpenPlainConnection, RefusesAFileOpenedAsLiveDataByAnySpellingOfItsPath) {
+  TemporaryDirectory directory;
+  const auto live = directory / "tolvane.sqlite3";
+  (void)migrated_connection(live);
+  std::filesystem::create_directory_symlink(directory.path(), directory / "link");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory.path());
+  for (const std::filesystem::path& spelling :
+       {live, directory / "link" / "tolvane.sqlite3", std::filesystem::path("tolvane.sqlite3")}) {
+    try {
+      (void)open_plain_connection(spelling, SQLITE_OPEN_READONLY);
+      ADD_FAILURE() << spelling << " opened without a pass";
+    } catch (const SqliteError& error) {
+      EXPECT_EQ(error.extended_code(), SQLITE_MISUSE) << spelling;
+    }
+    auto inspected = inspect_database_file(spelling, std::nullopt);
+    EXPECT_TRUE(!inspected && inspected.error().is<DatabaseError::Sqlite>()) << spelling;
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(inspect_database_file(detached_copy(live), std::nullopt)) << "a copy is no live data";
+}
+
+TEST(OpenPlainConnection, KeepsTheSchemaOutOfReach) {
+  TemporaryDirectory directory;
+  (void)migrated_connection(directory / "tolvane.sqlite3");
+  Connection connection = open_plain_connection(detached_copy(directory / "tolvane.sqlite3"), SQLITE_OPEN_READWRITE);
+  EXPECT_THROW(connection.exec("PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE type = 'trigger'"),
+               SqliteError);
+  EXPECT_GT(connection.query_int64("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"), 0);
 }
 
 TEST(CheckForeignKeys, NamesTheTableTheRowAndTheParentOfTheFirstViolation) {
@@ -116,9 +149,10 @@ TEST(InspectDatabaseFile, DescribesAHealthyShopDatabase) {
   TemporaryDirectory directory;
   const auto path = directory / "tolvane.sqlite3";
   (void)migrated_connection(path);
+  const auto copy = detached_copy(path);
   for (std::optional<std::int64_t> expected :
        {std::optional<std::int64_t>{}, std::optional<std::int64_t>{kNewestSchemaVersion}}) {
-    auto inspected = inspect_database_file(path, expected);
+    auto inspected = inspect_database_file(copy, expected);
     ASSERT_TRUE(inspected) << inspected.error().technical_text();
     EXPECT_EQ(inspected->schema_version, kNewestSchemaVersion);
     EXPECT_EQ(inspected->application_id, 1414483030);
@@ -160,7 +194,7 @@ TEST(InspectDatabaseFile, RefusesWhatIsNotAHealthyShopDatabase) {
     TemporaryDirectory directory;
     const auto path = directory / "tolvane.sqlite3";
     c.prepare(path);
-    auto inspected = inspect_database_file(path, c.expected_schema);
+    auto inspected = inspect_database_file(detached_copy(path), c.expected_schema);
     ASSERT_FALSE(inspected) << c.name;
     EXPECT_EQ(inspected.error().variant().index(), c.error.variant().index()) << c.name;
     EXPECT_EQ(inspected.error().technical_text(), c.error.technical_text()) << c.name;
@@ -177,7 +211,7 @@ TEST(InspectDatabaseFile, StopsAtTheFirstIntegrityProblem) {
   write_corrupt_database(path);
   const std::string first_row = first_integrity_row(path);
   ASSERT_NE(first_row, "ok");
-  auto inspected = inspect_database_file(path, std::nullopt);
+  auto inspected = inspect_database_file(detached_copy(path), std::nullopt);
   ASSERT_FALSE(inspected);
   const auto* failed = inspected.error().get_if<DatabaseError::IntegrityCheckFailed>();
   ASSERT_NE(failed, nullptr) << inspected.error().technical_text();

@@ -64,6 +64,13 @@ void write_corrupt_database(const std::filesystem::path& path) {
       "PRAGMA application_id = 1414483030; PRAGMA user_version = 5;");
 }
 
+std::filesystem::path detached_copy(const std::filesystem::path& path) {
+  std::filesystem::path copy = path;
+  copy += ".copy";
+  std::filesystem::copy_file(path, copy);
+  return copy;
+}
+
 std::string first_integrity_row(const std::filesystem::path& path) {
   Connection connection = connect(path);
   return query_text(connection, "PRAGMA integrity_check");

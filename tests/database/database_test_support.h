@@ -41,6 +41,11 @@ void insert_orphan_pet(Connection& connection);
 // disagrees with its table: SQLite's integrity check reports several rows about it.
 void write_corrupt_database(const std::filesystem::path& path);
 
+// A copy of the closed database file at `path` under a new name beside it, the
+// way a backup snapshot is a copy: a file never opened as live data, which
+// open_plain_connection and the inspection accept.
+std::filesystem::path detached_copy(const std::filesystem::path& path);
+
 // The first row of SQLite's integrity check of the file at `path`.
 std::string first_integrity_row(const std::filesystem::path& path);
 

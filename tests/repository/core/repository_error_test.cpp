@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "database/connection.h"
 #include "util/json.h"
 
 namespace tolvane::repository {
@@ -100,7 +101,7 @@ TEST(RepositoryErrorTest, DecodeTextsNameTheFieldButNeverTheValue) {
 class UniqueViolationTest : public ::testing::Test {
  protected:
   UniqueViolationTest()
-      : connection_(database::Connection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+      : connection_(database::open_plain_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
     connection_.exec("CREATE TABLE services (name TEXT NOT NULL UNIQUE)");
     connection_.exec("INSERT INTO services (name) VALUES ('Bath')");
   }
