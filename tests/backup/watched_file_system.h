@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "backup/file_system.h"
 
@@ -31,6 +32,9 @@ class WatchedFileSystem final : public FileSystem {
       at_first_step();
     }
     return real_file_system().create_directory(path);
+  }
+  std::error_code write_file_durably(const std::filesystem::path& target, std::string_view bytes) override {
+    return real_file_system().write_file_durably(target, bytes);
   }
   std::error_code remove_file(const std::filesystem::path& path) override {
     return real_file_system().remove_file(path);
