@@ -2,7 +2,7 @@
 // the real window: WebKitGTK, the page scheme, the bridge, the router and a
 // fresh SQLite file. The repository's answer puts the page on the first-run
 // screen; shop settings saved through the bridge show in the application
-// shell after a reload; the sidebar leads to another screen, and to the
+// shell after a reload, on the dashboard; the sidebar leads to another screen, and to the
 // Settings screen, whose code the page fetches over the page scheme the first
 // time it is shown; ending the
 // session closes the window through the exit path, and the run logs no
@@ -63,7 +63,7 @@ try {
 
   step = 'the application shell after a reload';
   await session.refresh();
-  await expectHeading(session, 'Dashboard');
+  await expectHeading(session, 'Good morning, team');
   // The header outside the sidebar is the top bar. WebKitWebDriver's element
   // text leaves out the shop name, which sits in a box clipped with overflow:
   // hidden (to cut a long name short), so the name is found by its text in the
