@@ -67,6 +67,20 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     });
   }
 
+  /** Adds blocked time through the schedule's own dialog. */
+  async function addBlock({ appliesTo, type, title, from, until }) {
+    await page.getByRole('button', { name: 'Add blocked time' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
+    await dialog.getByLabel('Type').selectOption({ label: type });
+    await dialog.getByLabel('Title').fill(title);
+    await dialog.getByLabel('From').fill(from);
+    await dialog.getByLabel('Until').fill(until);
+    await dialog.getByRole('button', { name: 'Block time' }).click();
+    await page.locator('.schedule-notice').getByText('Blocked time added to the schedule.').waitFor();
+    await dialog.waitFor({ state: 'detached' });
+  }
+
   before(async () => {
     await mkdir(resultsDir, { recursive: true });
     site = await serveBuiltPage();
@@ -255,50 +269,11 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await screenshots('week');
   });
 
-  it('raised no console error, failed request or page error', () => {
-    assert.deepEqual(problems, []);
-  });
-});
-
-// Blocks are added through the schedule's own "Add blocked time" dialog.
-describe('blocked time on the schedule in demo mode', { timeout: 120_000 }, () => {
-  let site;
-  let browser;
-  let page;
-  let problems;
-
-  const lane = (name) => page.getByRole('region', { name, exact: true });
-
-  async function addBlock({ appliesTo, type, title, from, until }) {
-    await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
-    if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
-    await dialog.getByLabel('Type').selectOption({ label: type });
-    await dialog.getByLabel('Title').fill(title);
-    await dialog.getByLabel('From').fill(from);
-    await dialog.getByLabel('Until').fill(until);
-    await dialog.getByRole('button', { name: 'Block time' }).click();
-    await page.locator('.schedule-notice').getByText('Blocked time added to the schedule.').waitFor();
-    await dialog.waitFor({ state: 'detached' });
-  }
-
-  before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/schedule`);
-    await lane('Maren').waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
-  });
-
+  // Today again, where blocks are added through the schedule's own dialog.
   it('lists a closure in the banner, draws a titled break, and draws a vacation begun the day before', async () => {
+    await page.getByRole('button', { name: 'Day', exact: true }).click();
+    await page.locator('.date-button').click();
+    await lane('Maren').getByRole('button', { name: '2:00 PM Honey, Jasper, Arrived' }).waitFor();
     await addBlock({ type: 'Shop closure', title: 'Water main repair', from: '2025-03-12T17:00', until: '2025-03-12T20:00' });
     await page.getByRole('status').filter({ hasText: 'Water main repair: Mar 12, 5:00 PM – Mar 12, 8:00 PM' }).waitFor();
 
@@ -315,11 +290,7 @@ describe('blocked time on the schedule in demo mode', { timeout: 120_000 }, () =
   });
 
   it('refuses a drop on a groomer’s blocked time', async () => {
-    const grid = lane('Lucia').locator('.groomer-lane__grid');
-    await grid.evaluate((element) => element.scrollIntoView({ block: 'end' }));
-    await page.getByRole('button', { name: '3:30 PM Bento, Kira, Scheduled', exact: true }).dragTo(grid, {
-      targetPosition: { x: 60, y: 10 * 60 * pixelsPerMinute + 1 },
-    });
+    await dropOn('3:30 PM Bento, Kira, Scheduled', 'Lucia', 10 * 60);
     await page
       .locator('.schedule-notice')
       .getByText('That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.')
