@@ -63,7 +63,8 @@ async function distinctPets(host, count) {
 }
 
 async function bookTheWeek(host, monday) {
-  const groomers = (await callRepository(host, 'listStaff')).filter((staff) => staff.active && staff.canTakeAppointments);
+  const bookable = (await callRepository(host, 'listStaff')).filter((staff) => staff.active && staff.canTakeAppointments);
+  const groomers = bookable.slice(0, 8);
   const service = (await callRepository(host, 'listServices', [{ pageSize: 50 }])).items.find((item) => item.active);
   const slots = [];
   for (let weekday = 0; weekday < 5; weekday += 1) {
@@ -74,16 +75,27 @@ async function bookTheWeek(host, monday) {
       }
     }
   }
-  const pets = await distinctPets(host, slots.length);
-  await eachLimited(
-    slots.map((slot, index) => ({ ...slot, ...pets[index % pets.length] })),
-    8,
-    (visit) =>
-      callRepository(host, 'bookAppointment', [
-        { ...visit, durationMinutes: 55, source: 'scheduled', services: [{ serviceId: service.id }], allowOverlap: true },
-      ]),
-  );
-  return { groomers: groomers.length, visits: slots.length, pets: new Set(pets.map(({ petId }) => petId)).size };
+  // Some households of the shop are archived: a pet the repository refuses is passed over for the next.
+  const pets = await distinctPets(host, slots.length * 2);
+  const booked = new Set();
+  let wednesdayVisit;
+  await eachLimited(slots, 8, async (slot) => {
+    for (;;) {
+      const pet = pets.shift();
+      if (pet === undefined) throw new Error('The large shop has too few active pets for the week.');
+      try {
+        const visit = await callRepository(host, 'bookAppointment', [
+          { ...slot, ...pet, durationMinutes: 55, source: 'scheduled', services: [{ serviceId: service.id }], allowOverlap: true },
+        ]);
+        booked.add(pet.petId);
+        if (new Date(visit.startsAt).getDay() === 3) wednesdayVisit = visit.id;
+        return;
+      } catch {
+        // The next pet.
+      }
+    }
+  });
+  return { groomers: groomers.length, lanes: bookable.length, visits: slots.length, pets: booked.size, wednesdayVisit };
 }
 
 const host = await startTestHost({
@@ -95,27 +107,60 @@ const host = await startTestHost({
 });
 const browser = await launchChromium();
 try {
+  // The generated shop has never been through the first-run setup.
+  await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
   const monday = weekAfterHorizon();
   const booked = await bookTheWeek(host, monday);
   const context = await browser.newContext({ timezoneId: timeZone, viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
-  // Wednesday 10:00 of that week is "today" for the page.
-  await page.clock.setFixedTime(new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 2, 10));
   await page.addInitScript(() => {
+    // Every repository call the page makes, with its operation and times, and how many are in flight.
+    window.__calls = [];
+    window.__inFlight = 0;
+    const send = window.fetch.bind(window);
+    window.fetch = async (url, init) => {
+      if (!String(url).includes('/__ipc/')) return send(url, init);
+      const call = { operation: JSON.parse(init.body).operation, start: performance.now() };
+      window.__calls.push(call);
+      window.__inFlight += 1;
+      try {
+        const response = await send(url, init);
+        await response.clone().text();
+        return response;
+      } finally {
+        call.end = performance.now();
+        window.__inFlight -= 1;
+      }
+    };
     window.__longTasks = [];
     new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
       type: 'longtask',
     });
   });
-  await page.goto(`${host.url}#/schedule`);
+  // A link to one of Wednesday's visits opens that day; the link is then let go and the inspector closed.
+  await page.goto(`${host.url}#/schedule?appointment=${booked.wednesdayVisit}`);
   const cards = page.locator('.schedule-appointment');
   await page.waitForFunction((count) => document.querySelectorAll('.schedule-appointment').length === count, booked.groomers * visitsPerGroomerPerDay);
+  await page.evaluate(() => {
+    window.location.hash = '#/schedule';
+  });
+  await page.getByRole('button', { name: 'Close appointment' }).click();
+
+  /** Waits until no repository call has been in flight for half a second. */
+  async function settled() {
+    for (let quiet = 0; quiet < 5; quiet = (await page.evaluate(() => window.__inFlight)) === 0 ? quiet + 1 : 0) {
+      await page.waitForTimeout(100);
+    }
+  }
 
   const weekRuns = [];
   for (let run = 0; run < runs; run += 1) {
     await page.getByRole('button', { name: 'Day', exact: true }).click();
-    await page.waitForFunction(() => document.querySelectorAll('.schedule-appointment').length > 0);
-    await page.evaluate(() => performance.clearResourceTimings());
+    await settled();
+    await page.evaluate(() => {
+      window.__calls = [];
+      window.__longTasks = [];
+    });
     await page.getByRole('button', { name: 'Week', exact: true }).click();
     weekRuns.push(
       await page.evaluate(
@@ -127,10 +172,12 @@ try {
               requestAnimationFrame(() =>
                 setTimeout(() => {
                   const painted = performance.now();
-                  const calls = performance.getEntriesByType('resource').filter(({ name }) => name.includes('/__ipc/'));
-                  const first = Math.min(...calls.map(({ startTime }) => startTime));
-                  const last = Math.max(...calls.map(({ responseEnd }) => responseEnd));
-                  resolve({ load: last - first, paint: painted - last, calls: calls.length });
+                  const calls = window.__calls;
+                  const first = Math.min(...calls.map(({ start }) => start));
+                  const last = Math.max(...calls.map(({ end }) => end));
+                  const operations = {};
+                  for (const { operation } of calls) operations[operation] = (operations[operation] ?? 0) + 1;
+                  resolve({ load: last - first, paint: painted - last, operations, longTasks: [...window.__longTasks] });
                 }),
               );
             };
@@ -147,14 +194,12 @@ try {
   await page.evaluate(() => {
     window.__longTasks = [];
   });
-  const source = await cards.first().boundingBox();
   const lanes = page.locator('.groomer-lane__grid');
-  const lastLane = await lanes.last().boundingBox();
-  const target = { x: lastLane.x + lastLane.width / 2, y: lastLane.y + 10 * 60 * 1.05 + 20 };
-  await page.mouse.move(source.x + 40, source.y + 15);
-  await page.mouse.down();
-  await page.mouse.move(target.x, target.y, { steps: 60 });
-  await page.mouse.up();
+  await lanes.first().evaluate((grid) => grid.scrollIntoView({ block: 'end' }));
+  await cards.first().locator('button').first().dragTo(lanes.last(), {
+    targetPosition: { x: 60, y: 10 * 60 * 1.05 + 20 },
+    steps: 60,
+  });
   await page.locator('.schedule-notice').waitFor();
   const notice = await page.locator('.schedule-notice span').textContent();
   await page.waitForTimeout(1500);
@@ -162,12 +207,20 @@ try {
 
   const loads = weekRuns.map(({ load }) => load);
   const paints = weekRuns.map(({ paint }) => paint);
-  console.log(`week of ${booked.visits} visits, ${booked.groomers} groomers, ${booked.pets} distinct pets; ${weekRuns[0].calls} repository calls per load`);
+  console.log(
+    `week of ${booked.visits} visits over ${booked.groomers} groomers (${booked.lanes} lanes), ${booked.pets} distinct pets; ` +
+      `repository calls per load: ${JSON.stringify(weekRuns[0].operations)}`,
+  );
   console.log(`range load, median of ${runs}: ${median(loads).toFixed(0)} ms (min ${Math.min(...loads).toFixed(0)}, max ${Math.max(...loads).toFixed(0)}); target under 1000 ms`);
   console.log(`answer to painted week, median of ${runs}: ${median(paints).toFixed(0)} ms (max ${Math.max(...paints).toFixed(0)}); target under 200 ms`);
   console.log(
     `drag across a day of ${booked.groomers * visitsPerGroomerPerDay} cards and its reload ("${notice}"): ${longTasks.length} long tasks` +
       `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}; target: none over 50 ms`,
+  );
+  const weekTasks = weekRuns.flatMap(({ longTasks: tasks }) => tasks);
+  console.log(
+    `(for comparison, the week loads themselves: ${weekTasks.length} long tasks over ${runs} runs` +
+      `${weekTasks.length ? `, longest ${Math.max(...weekTasks).toFixed(0)} ms` : ''})`,
   );
   console.log(`load average: ${load()}`);
 } finally {
