@@ -188,6 +188,23 @@ try {
     );
   }
 
+  // The bridge's floor beside the range load: as many calls of the lightest
+  // operation (the staff list), eight in flight, as one week load makes.
+  const callsPerLoad = Object.values(weekRuns[0].operations).reduce((sum, count) => sum + count, 0);
+  await settled();
+  const floor = await page.evaluate(async (count) => {
+    let next = 0;
+    const started = performance.now();
+    const worker = async () => {
+      while (next < count) {
+        next += 1;
+        await window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation: 'listStaff', args: [] });
+      }
+    };
+    await Promise.all(Array.from({ length: 8 }, worker));
+    return performance.now() - started;
+  }, callsPerLoad);
+
   // A drag from the first lane across all eight and a drop on a free slot at the end of the day.
   await page.getByRole('button', { name: 'Day', exact: true }).click();
   await page.waitForFunction((count) => document.querySelectorAll('.schedule-appointment').length === count, booked.groomers * visitsPerGroomerPerDay);
@@ -212,6 +229,10 @@ try {
       `repository calls per load: ${JSON.stringify(weekRuns[0].operations)}`,
   );
   console.log(`range load, median of ${runs}: ${median(loads).toFixed(0)} ms (min ${Math.min(...loads).toFixed(0)}, max ${Math.max(...loads).toFixed(0)}); target under 1000 ms`);
+  console.log(
+    `the bridge's floor: ${callsPerLoad} staff-list calls, eight in flight, ${floor.toFixed(0)} ms ` +
+      `(${(floor / callsPerLoad).toFixed(1)} ms a call); range load / floor ${(median(loads) / floor).toFixed(2)}`,
+  );
   console.log(`answer to painted week, median of ${runs}: ${median(paints).toFixed(0)} ms (max ${Math.max(...paints).toFixed(0)}); target under 200 ms`);
   console.log(
     `drag across a day of ${booked.groomers * visitsPerGroomerPerDay} cards and its reload ("${notice}"): ${longTasks.length} long tasks` +
