@@ -78,9 +78,11 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
   );
   const onBookAt = useCallback((groomerId: string, startsAt: Date) => setDialog({ kind: 'booking', request: { startsAt, groomerId } }), []);
 
-  // The inspector shows the newest loaded state of its visit; a status move updates it at once.
+  // The inspector shows the newest state of its visit: its own change at once, a later load once it arrives.
   const selectedId = selection?.item.appointment.id;
-  const shownItem = data?.items.find(({ appointment }) => appointment.id === selectedId) ?? selection?.item;
+  const loadedItem = data?.items.find(({ appointment }) => appointment.id === selectedId);
+  const shownItem =
+    loadedItem && selection && loadedItem.appointment.updatedAt >= selection.item.appointment.updatedAt ? loadedItem : selection?.item;
   const onChanged = (appointment: Appointment) =>
     setSelection((previous) => previous && { ...previous, item: { ...previous.item, appointment } });
   const onBookedElsewhere = (appointment: Appointment) => {
