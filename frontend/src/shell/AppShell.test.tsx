@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { renderApp, shopSettings } from '../test/renderApp';
 import { screenTitle } from './sidebarEntries';
@@ -43,7 +43,8 @@ describe('routes and navigation', () => {
     expect(activeLinks()).toEqual(['Dashboard']);
     fireEvent.click(screen.getByRole('link', { name: 'Schedule' }));
     expect(window.location.hash).toBe('#/schedule');
-    expect(activeLinks()).toEqual(['Schedule']);
+    // The schedule is fetched on first use; the old screen stays until it has arrived.
+    await waitFor(() => expect(activeLinks()).toEqual(['Schedule']));
     expect(topBarTitle()).toBe('Schedule');
   });
 
