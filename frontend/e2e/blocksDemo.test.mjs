@@ -70,7 +70,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     const { page, problems } = await openSchedule();
     const dialog = await openBlockDialog(page);
     const appliesTo = dialog.getByLabel('Applies to');
-    await appliesTo.selectOption({ label: 'Maya' });
+    await appliesTo.selectOption({ label: 'Maren' });
     await dialog.getByLabel('Type').selectOption({ label: 'Shop closure' });
     assert.ok(await appliesTo.isDisabled());
     assert.equal(await appliesTo.inputValue(), '');
@@ -121,7 +121,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
 
   it('shows the empty waitlist text', async () => {
     const { page, problems } = await openSchedule();
-    await page.getByRole('button', { name: 'Waitlist' }).click();
+    await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
     const waitlist = page.getByRole('dialog', { name: 'Waitlist' });
     await waitlist.getByText(emptyWaitlist).waitFor();
     assert.deepEqual(problems, []);
@@ -133,7 +133,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
       const { page, problems } = await openSchedule(theme);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), theme);
       const dialog = await openBlockDialog(page);
-      await dialog.getByLabel('Applies to').selectOption({ label: 'Maya' });
+      await dialog.getByLabel('Applies to').selectOption({ label: 'Maren' });
       await dialog.getByLabel('Type').selectOption({ label: 'Break' });
       await dialog.getByLabel('Title').fill('Vet appointment');
       await dialog.getByLabel('Until').fill('2025-03-12T11:00');
@@ -142,7 +142,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
       await page.screenshot({ path: new URL(`block-dialog-${theme}.png`, screenshots).pathname });
       await page.keyboard.press('Escape');
 
-      await page.getByRole('button', { name: 'Waitlist' }).click();
+      await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
       await page.getByRole('dialog', { name: 'Waitlist' }).getByText(emptyWaitlist).waitFor();
       await page.screenshot({ path: new URL(`waitlist-empty-${theme}.png`, screenshots).pathname });
       assert.deepEqual(problems, []);

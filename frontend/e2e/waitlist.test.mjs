@@ -23,6 +23,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
   const groomers = {};
   const pets = {};
   const entries = {};
+  let bookedStart;
 
   /** Rows of the shop database, read from its file with the sqlite3 shell. */
   async function storedRows(sql) {
@@ -68,7 +69,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
     page = await context.newPage();
     problems = watchPageProblems(page);
     await page.goto(`${host.url}#/schedule`);
-    await page.getByRole('button', { name: 'Waitlist' }).waitFor();
+    await page.getByRole('button', { name: 'Waitlist', exact: true }).waitFor();
   });
 
   after(async () => {
@@ -81,15 +82,16 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
   async function screenshotBothThemes(name) {
     await mkdir(screenshots, { recursive: true });
-    for (const scheme of ['light', 'dark']) {
-      await page.emulateMedia({ colorScheme: scheme });
-      await page.screenshot({ path: new URL(`${name}-${scheme}.png`, screenshots).pathname });
+    const applyTheme = (theme) => page.evaluate((value) => (document.documentElement.dataset.theme = value), theme);
+    for (const theme of ['light', 'dark']) {
+      await applyTheme(theme);
+      await page.screenshot({ path: new URL(`${name}-${theme}.png`, screenshots).pathname });
     }
-    await page.emulateMedia({ colorScheme: 'light' });
+    await applyTheme('light');
   }
 
   it('lists the entries by priority with their owners, weekday and note', async () => {
-    await page.getByRole('button', { name: 'Waitlist' }).click();
+    await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
     await row('Honey').getByText('Jasper Quinlan · priority 2').waitFor();
     await row('Pepper').getByText('Rosa Delgado · priority 1 · prefers Mon').waitFor();
     await row('Pepper').getByText('Mornings only').waitFor();
@@ -115,10 +117,11 @@ describe('blocked time and the waitlist against the native test host', { timeout
   }
 
   it('reaches every control of the list, the booking form and the removal card with Tab', async () => {
-    const rowActions = ['Book', 'Mark contacted', 'Remove from waitlist'];
+    const rowActions = ['Mark contacted', 'Remove from waitlist', 'Book'];
     assert.deepEqual(await tabNames(10), ['Close', ...rowActions, ...rowActions, ...rowActions]);
 
     // Biscuit's removal: the safe choice holds the focus, and Escape keeps the entry and the list.
+    await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
     const confirmation = page.getByRole('dialog', { name: 'Remove from waitlist?' });
     await confirmation.waitFor();
@@ -150,7 +153,10 @@ describe('blocked time and the waitlist against the native test host', { timeout
     const groomer = waitlist().getByLabel('Groomer');
     assert.equal(await groomer.inputValue(), '');
     assert.equal(await groomer.getByRole('option', { name: 'Preferred groomer (if available)' }).count(), 0);
-    await waitlist().getByLabel('Date and time').fill('2030-06-04T10:00');
+    // The form offers tomorrow at 09:00, the computer's time.
+    const startsAt = await waitlist().getByLabel('Date and time').inputValue();
+    assert.match(startsAt, /T09:00$/);
+    bookedStart = await page.evaluate((value) => new Date(value).getTime(), startsAt);
     await waitlist().getByRole('button', { name: 'Book from waitlist' }).click();
     await waitlist().getByRole('alert').getByText('Choose the groomer whose lane this visit goes in.').waitFor();
     assert.deepEqual(await storedRows("SELECT status FROM waitlist_entries WHERE status = 'booked'"), []);
@@ -158,7 +164,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
     await groomer.selectOption({ label: 'Maya' });
     await waitlist().getByRole('button', { name: 'Book from waitlist' }).click();
-    await waitlist().getByRole('status').getByText('Honey booked for Jun 4, 10:00 AM.').waitFor();
+    await waitlist().getByRole('status').getByText(/^Honey booked for [A-Z][a-z]{2} \d{1,2}, 9:00 AM\.$/).waitFor();
     await row('Honey').waitFor({ state: 'detached' });
   });
 
@@ -177,6 +183,11 @@ describe('blocked time and the waitlist against the native test host', { timeout
     await waitlist().getByText('Biscuit removed from the waitlist.').waitFor();
     await row('Biscuit').waitFor({ state: 'detached' });
     await waitlist().getByRole('button', { name: 'Close' }).click();
+
+    // Honey's visit sits in Maya's lane of tomorrow's book.
+    await page.getByRole('button', { name: 'Next date' }).click();
+    await page.getByRole('region', { name: 'Maya' }).getByRole('button', { name: '9:00 AM Honey, Jasper, Scheduled' }).waitFor();
+    assert.equal(await page.getByRole('region', { name: 'Theo' }).getByRole('button', { name: /Honey/ }).count(), 0);
   });
 
   it('stores a groomer\'s break from the block dialog', async () => {
@@ -194,7 +205,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
   it('leaves the booked, contacted and cancelled entries, the visit in its lane and the block in the database', async () => {
     const stored = await storedRows(
       'SELECT p.name AS pet, w.status, w.contacted_at IS NOT NULL AS contacted, g.public_id AS groomer, ' +
-        'a.starts_at AS startsAt, a.source ' +
+        'a.starts_at AS startsAt, a.booking_source AS source ' +
         'FROM waitlist_entries w JOIN pets p ON p.id = w.pet_id LEFT JOIN appointments a ON a.id = w.booked_appointment_id ' +
         'LEFT JOIN staff g ON g.id = a.groomer_id ORDER BY p.name',
     );
@@ -205,7 +216,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
         status: 'booked',
         contacted: 0,
         groomer: groomers.Maya.id,
-        startsAt: Date.parse('2030-06-04T15:00:00.000Z'),
+        startsAt: bookedStart,
         source: 'waitlist',
       },
       { pet: 'Pepper', status: 'contacted', contacted: 1, groomer: null, startsAt: null, source: null },

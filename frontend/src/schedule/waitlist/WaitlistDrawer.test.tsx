@@ -1,4 +1,5 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import type { TolvaneRepository } from '../../repository/RepositoryClient';
 import { RepositoryError } from '../../repository/RepositoryError';
@@ -29,12 +30,28 @@ async function waitlistShop() {
   return { repository, groomers, first, second, unassigned, preferring };
 }
 
+/** The drawer opened from a focused toolbar button, as the schedule opens it. */
+function WaitlistHost({ groomers }: { groomers: { id: string; displayName: string }[] }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button type="button" onClick={() => setOpen(true)}>
+        Open waitlist
+      </button>
+      {open && <WaitlistDrawer groomers={groomers} onClose={() => setOpen(false)} />}
+    </>
+  );
+}
+
 function renderDrawer(repository: TolvaneRepository, groomers: { id: string; displayName: string }[] = []) {
   render(
     <TolvaneProvider repository={repository}>
-      <WaitlistDrawer groomers={groomers} onClose={() => {}} />
+      <WaitlistHost groomers={groomers} />
     </TolvaneProvider>,
   );
+  const opener = screen.getByRole('button', { name: 'Open waitlist' });
+  opener.focus();
+  fireEvent.click(opener);
   return screen.getByRole('dialog', { name: 'Waitlist' });
 }
 
@@ -91,7 +108,10 @@ describe('WaitlistDrawer', () => {
 
     fireEvent.click(within(rowOf(dialog, second.pet.name)).getByRole('button', { name: 'Remove from waitlist' }));
     const card = screen.getByRole('dialog', { name: 'Remove from waitlist?' });
-    fireEvent.click(within(card).getByRole('button', { name: 'Keep on waitlist' }));
+    const keep = within(card).getByRole('button', { name: 'Keep on waitlist' });
+    expect(screen.queryByRole('dialog', { name: 'Waitlist' })).toBeNull();
+    await waitFor(() => expect(document.activeElement).toBe(keep));
+    fireEvent.click(keep);
     const reopened = await screen.findByRole('dialog', { name: 'Waitlist' });
     expect((await repository.listWaitlistEntries('contacted')).map(({ id }) => id)).toContain(preferring.id);
 
@@ -102,6 +122,10 @@ describe('WaitlistDrawer', () => {
     await waitFor(() => expect(within(after).queryByRole('listitem', { name: second.pet.name })).toBeNull());
     expect((await repository.listWaitlistEntries('cancelled')).map(({ id }) => id)).toEqual([preferring.id]);
     expect((await repository.listWaitlistEntries('contacted')).map(({ id }) => id)).toEqual([unassigned.id]);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Open waitlist' }));
   });
 
   it('shows the empty text, or the failed load in its place', async () => {

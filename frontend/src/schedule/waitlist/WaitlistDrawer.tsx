@@ -7,6 +7,7 @@ import type { Appointment, Staff, WaitlistEntry } from '../../repository/records
 import { useRepository } from '../../repository/TolvaneProvider';
 import { RemoveEntryDialog } from './RemoveEntryDialog';
 import { useMarkContacted } from './useMarkContacted';
+import { useRemovalHandOver } from './useRemovalHandOver';
 import { useWaitlist } from './useWaitlist';
 import { WaitlistBookForm } from './WaitlistBookForm';
 import { WaitlistList } from './WaitlistList';
@@ -27,12 +28,10 @@ export function WaitlistDrawer({ groomers, onClose }: WaitlistDrawerProps) {
   const { entries, names, loadError } = useWaitlist();
   const [dateTime, setDateTime] = useState(() => localDateTimeValueAt(1, 9));
   const [bookingEntry, setBookingEntry] = useState<WaitlistEntry>();
-  const [removingEntry, setRemovingEntry] = useState<WaitlistEntry>();
   const [success, setSuccess] = useState<string>();
   const [actionError, setActionError] = useState<string>();
-  // The confirmation replaces the drawer while it is open (one dialog holds the
-  // focus at a time); the focus then goes back to what opened the drawer.
   const [opener] = useState(() => document.activeElement);
+  const removal = useRemovalHandOver(opener);
   const petName = (entry: WaitlistEntry) => names.pets.get(entry.petId);
   const ownerName = (entry: WaitlistEntry) => names.owners.get(entry.clientId);
   const { busyEntryId, markContacted } = useMarkContacted(
@@ -44,21 +43,19 @@ export function WaitlistDrawer({ groomers, onClose }: WaitlistDrawerProps) {
     setSuccess(undefined);
     setActionError(undefined);
   };
-  const endRemoval = () => {
-    if (opener instanceof HTMLElement) opener.focus();
-    setRemovingEntry(undefined);
-  };
 
-  if (removingEntry !== undefined) {
+  if (removal.removal !== undefined) {
+    const { entry, step } = removal.removal;
+    if (step === 'leaving') return null;
     return (
       <RemoveEntryDialog
-        entry={removingEntry}
-        petName={petName(removingEntry)}
-        ownerName={ownerName(removingEntry)}
-        onCancel={endRemoval}
+        entry={entry}
+        petName={petName(entry)}
+        ownerName={ownerName(entry)}
+        onCancel={removal.end}
         onRemoved={() => {
-          setSuccess(`${petName(removingEntry) ?? 'Pet'} removed from the waitlist.`);
-          endRemoval();
+          setSuccess(`${petName(entry) ?? 'Pet'} removed from the waitlist.`);
+          removal.end();
           refresh();
         }}
       />
@@ -103,7 +100,7 @@ export function WaitlistDrawer({ groomers, onClose }: WaitlistDrawerProps) {
         }}
         onRemove={(entry) => {
           startAction();
-          setRemovingEntry(entry);
+          removal.begin(entry);
         }}
       />
     );

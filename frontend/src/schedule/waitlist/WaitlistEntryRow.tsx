@@ -26,20 +26,20 @@ export function WaitlistEntryRow({ entry, petName, ownerName, busy, onBook, onMa
         </p>
         <p className="waitlist-list__details">{entryDetails(entry, ownerName)}</p>
         {note !== undefined && <p className="waitlist-list__note">{note}</p>}
-      </div>
-      <div className="waitlist-list__actions">
-        <button type="button" className="primary-button" onClick={onBook} disabled={busy}>
-          Book
-        </button>
-        {entry.status === 'waiting' && (
-          <button type="button" className="text-button" onClick={onMarkContacted} disabled={busy}>
-            Mark contacted
+        <div className="waitlist-list__follow-up">
+          {entry.status === 'waiting' && (
+            <button type="button" className="text-button" onClick={onMarkContacted} disabled={busy}>
+              Mark contacted
+            </button>
+          )}
+          <button type="button" className="text-button text-button--danger" onClick={onRemove} disabled={busy}>
+            Remove from waitlist
           </button>
-        )}
-        <button type="button" className="text-button text-button--danger" onClick={onRemove} disabled={busy}>
-          Remove from waitlist
-        </button>
+        </div>
       </div>
+      <button type="button" className="primary-button" onClick={onBook} disabled={busy}>
+        Book
+      </button>
     </li>
   );
 }
