@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
 
 // A Wednesday afternoon in the shop's time zone.
@@ -48,24 +48,6 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     return page.getByRole('dialog', { name: 'Block time on the schedule' });
   }
 
-  /** The accessible name of the focused control: its aria-label, its label's text, or its own text. */
-  const focusedName = (page) =>
-    page.evaluate(() => {
-      const element = document.activeElement;
-      return (element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent).trim();
-    });
-
-  /** The names Tab reaches from the focused control, once round; a date-and-time box counts once for its parts. */
-  async function tabRound(page, steps) {
-    const reached = [await focusedName(page)];
-    for (let step = 0; step < steps; step += 1) {
-      await page.keyboard.press('Tab');
-      const name = await focusedName(page);
-      if (name !== reached[reached.length - 1]) reached.push(name);
-    }
-    return reached;
-  }
-
   it('locks "Applies to" on the whole shop for a closure and reports the block added', async () => {
     const { page, problems } = await openSchedule();
     const dialog = await openBlockDialog(page);
@@ -105,11 +87,11 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     await dialog.waitFor();
     const controls = ['Applies to', 'Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close'];
     // Each date-and-time box holds up to six parts that Tab visits in turn: 30 presses go round once.
-    assert.deepEqual((await tabRound(page, 30)).slice(0, controls.length + 1), [...controls, 'Applies to']);
+    assert.deepEqual((await namesAlongTab(page, 30)).slice(0, controls.length + 1), [...controls, 'Applies to']);
 
     await dialog.getByLabel('Type').selectOption({ label: 'Shop closure' });
     await dialog.getByLabel('Type').focus();
-    const round = await tabRound(page, 30);
+    const round = await namesAlongTab(page, 30);
     assert.deepEqual(round.slice(0, 9), ['Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close', 'Type']);
 
     await page.keyboard.press('Escape');

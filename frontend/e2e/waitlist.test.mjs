@@ -7,7 +7,7 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
@@ -100,33 +100,17 @@ describe('blocked time and the waitlist against the native test host', { timeout
     await screenshotBothThemes('waitlist');
   });
 
-  /** The accessible name of the focused control: its aria-label, its label's text, or its own text. */
-  const focusedName = () =>
-    page.evaluate(() => {
-      const element = document.activeElement;
-      return (element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent).trim();
-    });
-
-  async function tabNames(steps) {
-    const reached = [];
-    for (let step = 0; step < steps; step += 1) {
-      await page.keyboard.press('Tab');
-      reached.push(await focusedName());
-    }
-    return reached;
-  }
-
   it('reaches every control of the list, the booking form and the removal card with Tab', async () => {
     const rowActions = ['Mark contacted', 'Remove from waitlist', 'Book'];
-    assert.deepEqual(await tabNames(10), ['Close', ...rowActions, ...rowActions, ...rowActions]);
+    // The list opens with the focus on the dialog itself.
+    assert.deepEqual((await namesAlongTab(page, 10)).slice(1), ['Close', ...rowActions, ...rowActions, ...rowActions]);
 
     // Biscuit's removal: the safe choice holds the focus, and Escape keeps the entry and the list.
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
     const confirmation = page.getByRole('dialog', { name: 'Remove from waitlist?' });
     await confirmation.waitFor();
-    assert.equal(await focusedName(), 'Keep on waitlist');
-    assert.deepEqual(await tabNames(3), ['Remove from waitlist', 'Close', 'Keep on waitlist']);
+    assert.deepEqual(await namesAlongTab(page, 3), ['Keep on waitlist', 'Remove from waitlist', 'Close', 'Keep on waitlist']);
     await page.keyboard.press('Escape');
     await row('Biscuit').waitFor();
     assert.equal(await confirmation.count(), 0);
@@ -134,9 +118,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
     await row('Honey').getByRole('button', { name: 'Book' }).focus();
     await page.keyboard.press('Enter');
     await waitlist().getByRole('heading', { name: 'Book Honey for Jasper Quinlan' }).waitFor();
-    const form = [await focusedName()];
-    for (const name of await tabNames(20)) if (name !== form[form.length - 1]) form.push(name);
-    assert.deepEqual(form.slice(0, 6), [
+    assert.deepEqual((await namesAlongTab(page, 20)).slice(0, 6), [
       'Date and time *',
       'Groomer *',
       'Back to list',
