@@ -30,8 +30,7 @@ export function WaitlistDrawer({ groomers, onClose }: WaitlistDrawerProps) {
   const [bookingEntry, setBookingEntry] = useState<WaitlistEntry>();
   const [success, setSuccess] = useState<string>();
   const [actionError, setActionError] = useState<string>();
-  const [opener] = useState(() => document.activeElement);
-  const removal = useRemovalHandOver(opener);
+  const removal = useRemovalHandOver();
   const petName = (entry: WaitlistEntry) => names.pets.get(entry.petId);
   const ownerName = (entry: WaitlistEntry) => names.owners.get(entry.clientId);
   const { busyEntryId, markContacted } = useMarkContacted(
@@ -44,8 +43,8 @@ export function WaitlistDrawer({ groomers, onClose }: WaitlistDrawerProps) {
     setActionError(undefined);
   };
 
-  if (removal.removal !== undefined) {
-    const { entry, step } = removal.removal;
+  if (removal.pending !== undefined) {
+    const { entry, step } = removal.pending;
     if (step === 'leaving') return null;
     return (
       <RemoveEntryDialog

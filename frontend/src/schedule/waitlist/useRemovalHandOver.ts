@@ -9,7 +9,9 @@ type Removal = { entry: WaitlistEntry; step: 'leaving' | 'confirming' };
  * hand-back is over before the confirmation opens and focuses its safe
  * choice; both steps happen before the browser paints.
  */
-export function useRemovalHandOver(opener: Element | null) {
+export function useRemovalHandOver() {
+  // What opened the drawer, where the focus goes back when it closes.
+  const [opener] = useState(() => document.activeElement);
   const [removal, setRemoval] = useState<Removal>();
 
   useLayoutEffect(() => {
@@ -18,7 +20,7 @@ export function useRemovalHandOver(opener: Element | null) {
 
   return {
     /** Set while the drawer is away; the entry is shown for confirmation once `confirming`. */
-    removal,
+    pending: removal,
     begin: (entry: WaitlistEntry) => setRemoval({ entry, step: 'leaving' }),
     /** Brings the drawer back; it will hand the focus to what opened it when it closes. */
     end: () => {
