@@ -32,3 +32,26 @@ export function watchPageProblems(page) {
   });
   return problems;
 }
+
+/** The accessible name of the focused control: its aria-label, its label's text, or its own text. */
+export function focusedName(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    return (element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent).trim();
+  });
+}
+
+/**
+ * The names of the focused control and of those Tab reaches from it in the
+ * given number of presses; a control met on consecutive presses (the parts of
+ * a date-and-time box) counts once.
+ */
+export async function namesAlongTab(page, presses) {
+  const reached = [await focusedName(page)];
+  for (let press = 0; press < presses; press += 1) {
+    await page.keyboard.press('Tab');
+    const name = await focusedName(page);
+    if (name !== reached[reached.length - 1]) reached.push(name);
+  }
+  return reached;
+}

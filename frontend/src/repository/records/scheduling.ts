@@ -213,9 +213,10 @@ export interface WaitlistEntry {
   preferredStartTime?: string | null;
   preferredEndTime?: string | null;
   desiredFrom?: CalendarDate | null;
-  desiredUntil: CalendarDate;
+  desiredUntil?: CalendarDate | null;
   priority: number;
-  notes: string;
+  /** Absent in native answers when the entry has none. */
+  notes?: string | null | undefined;
   status: WaitlistStatus;
   createdAt: Instant;
 }

@@ -1,0 +1,134 @@
+// Blocked time and the waitlist of the schedule in a plain browser over the demo
+// shop: a shop closure covers the whole shop, the repository's time check
+// reaches the dialog, the empty waitlist points to the client record, and both
+// dialogs are driven by keyboard and looked at in both themes.
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { after, before, describe, it } from 'node:test';
+import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
+import { serveBuiltPage } from './staticPage.mjs';
+
+// A Wednesday afternoon in the shop's time zone.
+const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+const screenshots = new URL('../test-results/', import.meta.url);
+const emptyWaitlist = 'No pets are waiting. Add waitlist entries from the client record to track demand for open slots.';
+
+describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () => {
+  let site;
+  let browser;
+
+  before(async () => {
+    site = await serveBuiltPage();
+    browser = await launchChromium();
+    await mkdir(screenshots, { recursive: true });
+  });
+
+  after(async () => {
+    await browser?.close();
+    await site?.stop();
+  });
+
+  /** A fresh demo shop on the schedule in the given colour scheme. */
+  async function openSchedule(colorScheme = 'light') {
+    const context = await browser.newContext({
+      timezoneId: 'America/Chicago',
+      viewport: { width: 1440, height: 900 },
+      colorScheme,
+    });
+    const page = await context.newPage();
+    await page.clock.setFixedTime(fixedNow);
+    const problems = watchPageProblems(page);
+    await page.goto(`${site.url}#/schedule`);
+    await page.getByRole('button', { name: 'Add blocked time' }).waitFor();
+    return { page, problems };
+  }
+
+  async function openBlockDialog(page) {
+    await page.getByRole('button', { name: 'Add blocked time' }).click();
+    return page.getByRole('dialog', { name: 'Block time on the schedule' });
+  }
+
+  it('locks "Applies to" on the whole shop for a closure and reports the block added', async () => {
+    const { page, problems } = await openSchedule();
+    const dialog = await openBlockDialog(page);
+    const appliesTo = dialog.getByLabel('Applies to');
+    await appliesTo.selectOption({ label: 'Maren' });
+    await dialog.getByLabel('Type').selectOption({ label: 'Shop closure' });
+    assert.ok(await appliesTo.isDisabled());
+    assert.equal(await appliesTo.inputValue(), '');
+    assert.equal(await appliesTo.evaluate((select) => select.selectedOptions[0].textContent), 'Whole shop');
+
+    await dialog.getByRole('button', { name: 'Block time' }).click();
+    await page.getByRole('status').getByText('Blocked time added to the schedule.').waitFor();
+    assert.equal(await dialog.count(), 0);
+    assert.deepEqual(problems, []);
+    await page.context().close();
+  });
+
+  it('keeps the dialog open on the repository\'s refusal of a block that ends before it starts', async () => {
+    const { page, problems } = await openSchedule();
+    const dialog = await openBlockDialog(page);
+    await dialog.getByLabel('Type').selectOption({ label: 'Vacation' });
+    await dialog.getByLabel('From').fill('2025-03-14T09:00');
+    await dialog.getByLabel('Until').fill('2025-03-13T17:00');
+    await dialog.getByRole('button', { name: 'Block time' }).click();
+    await dialog.getByRole('alert').getByText('Block end time must be after its start time.').waitFor();
+    assert.equal(await page.getByText('Blocked time added to the schedule.').count(), 0);
+    assert.deepEqual(problems, []);
+    await page.context().close();
+  });
+
+  it('reaches every control of the block dialog with Tab, skipping "Applies to" for a closure', async () => {
+    const { page, problems } = await openSchedule();
+    const opener = page.getByRole('button', { name: 'Add blocked time' });
+    await opener.focus();
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    await dialog.waitFor();
+    const controls = ['Applies to', 'Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close'];
+    // Each date-and-time box holds up to six parts that Tab visits in turn: 30 presses go round once.
+    assert.deepEqual((await namesAlongTab(page, 30)).slice(0, controls.length + 1), [...controls, 'Applies to']);
+
+    await dialog.getByLabel('Type').selectOption({ label: 'Shop closure' });
+    await dialog.getByLabel('Type').focus();
+    const round = await namesAlongTab(page, 30);
+    assert.deepEqual(round.slice(0, 9), ['Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close', 'Type']);
+
+    await page.keyboard.press('Escape');
+    assert.equal(await dialog.count(), 0);
+    assert.ok(await opener.evaluate((element) => element === document.activeElement));
+    assert.deepEqual(problems, []);
+    await page.context().close();
+  });
+
+  it('shows the empty waitlist text', async () => {
+    const { page, problems } = await openSchedule();
+    await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
+    const waitlist = page.getByRole('dialog', { name: 'Waitlist' });
+    await waitlist.getByText(emptyWaitlist).waitFor();
+    assert.deepEqual(problems, []);
+    await page.context().close();
+  });
+
+  for (const theme of ['light', 'dark']) {
+    it(`shows the block dialog and the empty waitlist in the ${theme} theme`, async () => {
+      const { page, problems } = await openSchedule(theme);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), theme);
+      const dialog = await openBlockDialog(page);
+      await dialog.getByLabel('Applies to').selectOption({ label: 'Maren' });
+      await dialog.getByLabel('Type').selectOption({ label: 'Break' });
+      await dialog.getByLabel('Title').fill('Vet appointment');
+      await dialog.getByLabel('Until').fill('2025-03-12T11:00');
+      await dialog.getByRole('button', { name: 'Block time' }).click();
+      await dialog.getByRole('alert').waitFor();
+      await page.screenshot({ path: new URL(`block-dialog-${theme}.png`, screenshots).pathname });
+      await page.keyboard.press('Escape');
+
+      await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
+      await page.getByRole('dialog', { name: 'Waitlist' }).getByText(emptyWaitlist).waitFor();
+      await page.screenshot({ path: new URL(`waitlist-empty-${theme}.png`, screenshots).pathname });
+      assert.deepEqual(problems, []);
+      await page.context().close();
+    });
+  }
+});

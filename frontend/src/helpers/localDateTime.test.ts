@@ -1,0 +1,28 @@
+import { describe, expect, it } from 'vitest';
+import { useTimeZone } from '../test/timeZone';
+import { localDateTimeToInstant, localDateTimeValueAt, toLocalDateTimeValue } from './localDateTime';
+
+describe('date-and-time input values', () => {
+  useTimeZone('America/Chicago');
+
+  it.each([
+    ['2025-03-12T09:00', '2025-03-12T14:00:00.000Z'],
+    // Either side of the spring change: CST is UTC−6, CDT UTC−5.
+    ['2025-03-08T12:00', '2025-03-08T18:00:00.000Z'],
+    ['2025-03-10T12:00', '2025-03-10T17:00:00.000Z'],
+    [' 2025-12-31T23:45 ', '2026-01-01T05:45:00.000Z'],
+  ])('reads %j as the instant %s', (value, instant) => {
+    expect(localDateTimeToInstant(value)).toBe(instant);
+  });
+
+  it.each(['', '2025-03-12', '2025-02-30T09:00', '2025-03-12T25:00', 'tomorrow'])('refuses %j', (value) => {
+    expect(localDateTimeToInstant(value)).toBeUndefined();
+  });
+
+  it('writes local wall-clock values, counting days on the calendar across a time change', () => {
+    expect(toLocalDateTimeValue(new Date('2025-03-12T14:05:00.000Z'))).toBe('2025-03-12T09:05');
+    const lateSaturday = new Date('2025-03-09T05:30:00.000Z'); // 23:30 on Saturday the 8th
+    expect(localDateTimeValueAt(0, 12, lateSaturday)).toBe('2025-03-08T12:00');
+    expect(localDateTimeValueAt(1, 9, lateSaturday)).toBe('2025-03-09T09:00');
+  });
+});

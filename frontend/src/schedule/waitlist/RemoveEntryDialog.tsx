@@ -1,0 +1,57 @@
+import { useState } from 'react';
+import { ConfirmationCard } from '../../components/ConfirmationCard';
+import type { WaitlistEntry } from '../../repository/records';
+import { useRepository } from '../../repository/TolvaneProvider';
+import { describeCommandError } from '../../runtime/commandError';
+
+interface RemoveEntryDialogProps {
+  entry: WaitlistEntry;
+  petName: string | undefined;
+  ownerName: string | undefined;
+  onRemoved: () => void;
+  onCancel: () => void;
+}
+
+const removeFailureFallback = 'Tolvane could not remove that waitlist entry.';
+
+/**
+ * Asks before an entry leaves the waitlist. The entry is closed, not deleted,
+ * so the demand it recorded stays on file; a failure stays in the card.
+ */
+export function RemoveEntryDialog({ entry, petName, ownerName, onRemoved, onCancel }: RemoveEntryDialogProps) {
+  const { repository } = useRepository();
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string>();
+
+  async function remove() {
+    setBusy(true);
+    setError(undefined);
+    try {
+      await repository.updateWaitlistEntry(entry.id, { status: 'cancelled' });
+      onRemoved();
+    } catch (failure) {
+      setError(describeCommandError(failure, removeFailureFallback));
+      setBusy(false);
+    }
+  }
+
+  const pet = petName ?? 'This pet';
+  return (
+    <ConfirmationCard
+      title="Remove from waitlist?"
+      confirmLabel="Remove from waitlist"
+      cancelLabel="Keep on waitlist"
+      busy={busy}
+      busyLabel="Removing…"
+      {...(error === undefined ? {} : { error })}
+      onConfirm={remove}
+      onCancel={onCancel}
+    >
+      <p>
+        {pet}
+        {ownerName === undefined ? '' : ` (${ownerName})`} will no longer be offered open slots. The entry stays on file as
+        closed.
+      </p>
+    </ConfirmationCard>
+  );
+}
