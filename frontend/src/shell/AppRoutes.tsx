@@ -5,11 +5,11 @@ import { AppShell } from './AppShell';
 
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
+const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/', 'Dashboard'],
-  ['/schedule', 'Schedule'],
   ['/clients', 'Clients'],
   ['/clients/:clientId', 'Clients'],
   ['/pets', 'Pets'],
@@ -33,6 +33,7 @@ export function AppRoutes() {
         {screens.map(([path, title]) => (
           <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
         ))}
+        <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />

@@ -1,0 +1,85 @@
+import { memo, type DragEvent, type MouseEvent } from 'react';
+import type { ScheduleBlock, Staff } from '../repository/records';
+import { clickStart, dropStart, gridHeight, type GridWindow } from './gridGeometry';
+import type { ScheduleItem } from './loadScheduleRange';
+import { appointmentDragType, ScheduleAppointmentCard } from './ScheduleAppointmentCard';
+import { ScheduleBlockBand } from './ScheduleBlockBand';
+
+export interface LaneHandlers {
+  onSelect: (item: ScheduleItem, focus?: 'length') => void;
+  onResize: (item: ScheduleItem, minutes: number) => void;
+  onDrop: (appointmentId: string, groomerId: string, startsAt: Date) => void;
+  onBookAt: (groomerId: string, startsAt: Date) => void;
+}
+
+interface GroomerLaneProps extends LaneHandlers {
+  groomer: Staff;
+  items: readonly ScheduleItem[];
+  blocks: readonly ScheduleBlock[];
+  window: GridWindow;
+  selectedId?: string | undefined;
+}
+
+const offsetInGrid = (event: { clientY: number; currentTarget: HTMLElement }) =>
+  event.clientY - event.currentTarget.getBoundingClientRect().top;
+
+/** One groomer's column of the day: header, hour grid, blocks and visits. */
+export const GroomerLane = memo(function GroomerLane({
+  groomer,
+  items,
+  blocks,
+  window,
+  selectedId,
+  onSelect,
+  onResize,
+  onDrop,
+  onBookAt,
+}: GroomerLaneProps) {
+  // Dragging over a lane changes no state, so a drag across a busy day stays smooth.
+  const onDragOver = (event: DragEvent<HTMLDivElement>) => {
+    if (!event.dataTransfer.types.includes(appointmentDragType)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'move';
+  };
+  const onDropHere = (event: DragEvent<HTMLDivElement>) => {
+    const appointmentId = event.dataTransfer.getData(appointmentDragType);
+    if (appointmentId === '') return;
+    event.preventDefault();
+    onDrop(appointmentId, groomer.id, dropStart(window, offsetInGrid(event)));
+  };
+  const onGridClick = (event: MouseEvent<HTMLDivElement>) => {
+    if (event.target !== event.currentTarget) return;
+    onBookAt(groomer.id, clickStart(window, offsetInGrid(event)));
+  };
+
+  return (
+    <section className="groomer-lane" aria-label={groomer.displayName}>
+      <header className="groomer-lane__header">
+        <span className="staff-color" style={{ background: groomer.color }} aria-hidden="true" />
+        <strong>{groomer.displayName}</strong>
+        <span className="groomer-lane__count">{items.length} appointments</span>
+      </header>
+      <div
+        className="groomer-lane__grid"
+        style={{ height: gridHeight(window) }}
+        onDragOver={onDragOver}
+        onDrop={onDropHere}
+        onClick={onGridClick}
+      >
+        {blocks.map((block) => (
+          <ScheduleBlockBand key={block.id} block={block} window={window} />
+        ))}
+        {items.map((item) => (
+          <ScheduleAppointmentCard
+            key={item.appointment.id}
+            item={item}
+            window={window}
+            selected={item.appointment.id === selectedId}
+            onSelect={onSelect}
+            onResize={onResize}
+          />
+        ))}
+      </div>
+    </section>
+  );
+});

@@ -1,0 +1,68 @@
+import { format } from 'date-fns';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
+import type { Appointment, Staff } from '../repository/records';
+import { snapMinutes } from './gridGeometry';
+
+interface InspectorMoveFormProps {
+  appointment: Appointment;
+  groomers: readonly Staff[];
+  busy: boolean;
+  /** Rises each time the keyboard should go to the length field (Enter on a card's resize handle). */
+  lengthFocusRequest: number;
+  onMove: (change: { startsAt: string; groomerId: string | null; durationMinutes: number }) => void;
+}
+
+/**
+ * Moving and resizing from the keyboard: the visit's start time, groomer and
+ * length, sent together as one reschedule, the same write a drag makes.
+ */
+export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequest, onMove }: InspectorMoveFormProps) {
+  const start = new Date(appointment.startsAt);
+  const storedLength = Math.round((new Date(appointment.endsAt).getTime() - start.getTime()) / 60_000);
+  const [time, setTime] = useState(format(start, 'HH:mm'));
+  const [groomerId, setGroomerId] = useState(appointment.groomerId ?? '');
+  const [length, setLength] = useState(String(storedLength));
+  const lengthField = useRef<HTMLInputElement>(null);
+  const ids = { time: useId(), groomer: useId(), length: useId() };
+
+  useEffect(() => {
+    if (lengthFocusRequest > 0) lengthField.current?.focus();
+  }, [lengthFocusRequest]);
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    const [hours, minutes] = time.split(':').map(Number) as [number, number];
+    const startsAt = new Date(start.getFullYear(), start.getMonth(), start.getDate(), hours, minutes);
+    onMove({ startsAt: startsAt.toISOString(), groomerId: groomerId === '' ? null : groomerId, durationMinutes: Number(length) });
+  };
+
+  return (
+    <form className="appointment-move-form" aria-label="Move or resize" onSubmit={submit}>
+      <label htmlFor={ids.time}>Start time</label>
+      <input id={ids.time} type="time" required value={time} onChange={(event) => setTime(event.target.value)} />
+      <label htmlFor={ids.groomer}>Groomer</label>
+      <select id={ids.groomer} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
+        {groomerId === '' && <option value="">Unassigned</option>}
+        {groomers.map((groomer) => (
+          <option key={groomer.id} value={groomer.id}>
+            {groomer.displayName}
+          </option>
+        ))}
+      </select>
+      <label htmlFor={ids.length}>Length in minutes</label>
+      <input
+        id={ids.length}
+        ref={lengthField}
+        type="number"
+        min={snapMinutes}
+        max={1440}
+        required
+        value={length}
+        onChange={(event) => setLength(event.target.value)}
+      />
+      <button type="submit" className="secondary-button" disabled={busy}>
+        Move appointment
+      </button>
+    </form>
+  );
+}

@@ -1,0 +1,94 @@
+import { format } from 'date-fns';
+import { AlertTriangle, GripHorizontal, Repeat } from 'lucide-react';
+import { memo, type DragEvent, type MouseEvent } from 'react';
+import { appointmentStatusTable } from '../helpers/appointmentStatus';
+import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
+import type { ScheduleItem } from './loadScheduleRange';
+import { activeWarnings, canMoveOnGrid, serviceNames, visitName } from './scheduleItems';
+import { useResizeHandle } from './useResizeHandle';
+
+/** The drag data type that carries an appointment's id from a card to a lane. */
+export const appointmentDragType = 'application/x-tolvane-appointment';
+const showsOwnerAbove = 64;
+
+interface ScheduleAppointmentCardProps {
+  item: ScheduleItem;
+  window: GridWindow;
+  selected: boolean;
+  onSelect: (item: ScheduleItem, focus?: 'length') => void;
+  onResize: (item: ScheduleItem, minutes: number) => void;
+}
+
+/** One visit on a groomer's lane: opens the inspector, drags to another slot, resizes from its handle. */
+export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
+  item,
+  window,
+  selected,
+  onSelect,
+  onResize,
+}: ScheduleAppointmentCardProps) {
+  const { appointment, pet, client } = item;
+  const geometry = cardGeometry(window, appointment);
+  const movable = canMoveOnGrid(appointment.status);
+  const resize = useResizeHandle(geometry.lengthMinutes, appointment, (minutes) =>
+    onResize(item, minutes),
+  );
+  const height = resize.liveLength === undefined ? geometry.height : cardHeight(resize.liveLength);
+  const warnings = activeWarnings(item);
+
+  const onDragStart = (event: DragEvent<HTMLDivElement>) => {
+    event.dataTransfer.setData(appointmentDragType, appointment.id);
+    event.dataTransfer.effectAllowed = 'move';
+  };
+  // A pointer press on the handle is a resize; Enter or Space on it moves the
+  // keyboard to the inspector's length field instead.
+  const onHandleClick = (event: MouseEvent) => {
+    if (event.detail === 0) onSelect(item, 'length');
+  };
+
+  const classes = ['schedule-appointment', `schedule-appointment--${appointment.status}`, selected ? 'selected' : ''];
+  return (
+    <div
+      className={classes.join(' ').trim()}
+      style={{ top: geometry.top, height }}
+      draggable={movable}
+      onDragStart={movable ? onDragStart : undefined}
+    >
+      <button type="button" className="schedule-appointment__open" aria-label={visitName(item)} onClick={() => onSelect(item)}>
+        <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
+        <strong className="schedule-appointment__pet">{pet?.name ?? 'Unknown pet'}</strong>
+        <span className="schedule-appointment__services">{serviceNames(item).join(' + ')}</span>
+        {height > showsOwnerAbove && (
+          <span className="schedule-appointment__owner">
+            {client ? `${client.firstName} ${client.lastName}` : ''} · {pet?.breed ?? ''}
+          </span>
+        )}
+        <span className="schedule-appointment__meta">
+          <span className="schedule-appointment__status">{appointmentStatusTable[appointment.status].shortLabel}</span>
+          {appointment.source === 'recurring' && (
+            <span title="Part of a recurring series" className="schedule-appointment__repeat">
+              <Repeat size={12} aria-hidden="true" />
+            </span>
+          )}
+          {warnings.length > 0 && (
+            <span className="schedule-appointment__warning" title={warnings.map(({ label }) => label).join(', ')}>
+              <AlertTriangle size={11} aria-hidden="true" />
+              {warnings[0]!.label}
+            </span>
+          )}
+        </span>
+      </button>
+      {movable && (
+        <button
+          type="button"
+          className="schedule-resize"
+          aria-label={`Resize ${pet?.name ?? 'appointment'}`}
+          onPointerDown={resize.onPointerDown}
+          onClick={onHandleClick}
+        >
+          <GripHorizontal size={14} aria-hidden="true" />
+        </button>
+      )}
+    </div>
+  );
+});

@@ -1,0 +1,89 @@
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { MemoryRouter } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { demoNow, testRepository } from '../test/demoRepository';
+import { useTimeZone } from '../test/timeZone';
+import { SchedulePage } from './SchedulePage';
+
+// The demo shop of Wednesday 12 March 2025, 10:30 in Chicago (UTC−5): Jonah, Lucia and Maren take
+// appointments; the day's last visit ends at 19:30, so its grid runs 08:00–20:00.
+async function showSchedule(prepare?: (repository: ReturnType<typeof testRepository>['repository']) => Promise<void>) {
+  const { repository } = testRepository();
+  await prepare?.(repository);
+  render(
+    <MemoryRouter>
+      <TolvaneProvider repository={repository}>
+        <SchedulePage appointmentId={null} onCheckIn={() => undefined} />
+      </TolvaneProvider>
+    </MemoryRouter>,
+  );
+  await screen.findByRole('region', { name: 'Maren' });
+  return repository;
+}
+
+describe('the day view', () => {
+  useTimeZone('America/Chicago');
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(demoNow));
+  });
+  afterEach(() => vi.useRealTimers());
+
+  it('draws each groomer block in its lane, clipped to the day, and lists shop closures above the lanes', async () => {
+    await showSchedule(async (repository) => {
+      const staff = await repository.listStaff();
+      const id = (name: string) => staff.find(({ displayName }) => displayName === name)!.id;
+      for (const block of [
+        { staffId: id('Jonah'), blockType: 'break', title: 'Lunch', startsAt: '2025-03-12T17:00:00.000Z', endsAt: '2025-03-12T17:45:00.000Z' },
+        // Begun the day before and running into tomorrow: drawn over the whole grid.
+        { staffId: id('Lucia'), blockType: 'vacation', title: 'Coast trip', startsAt: '2025-03-11T14:00:00.000Z', endsAt: '2025-03-13T23:00:00.000Z' },
+        { blockType: 'shop_closure', title: 'Water main repair', startsAt: '2025-03-12T22:00:00.000Z', endsAt: '2025-03-13T01:00:00.000Z' },
+        // Shop-wide, but not a closure: shown nowhere.
+        { blockType: 'blocked', title: 'Deep clean', startsAt: '2025-03-12T14:00:00.000Z', endsAt: '2025-03-12T15:00:00.000Z' },
+      ] as const) {
+        await repository.createScheduleBlock(block);
+      }
+    });
+
+    const jonah = screen.getByRole('region', { name: 'Jonah' });
+    const lunch = within(jonah).getByTitle('Lunch (Mar 12, 12:00 PM – Mar 12, 12:45 PM)');
+    expect(lunch.className).toBe('schedule-block schedule-block--break');
+    expect(lunch.style.top).toBe(`${240 * 1.05}px`);
+    expect(lunch.textContent).toBe('Lunch12:00 PM – 12:45 PM');
+
+    const trip = within(screen.getByRole('region', { name: 'Lucia' })).getByTitle(/^Coast trip/);
+    expect([trip.style.top, trip.style.height]).toEqual(['0px', `${720 * 1.05}px`]);
+
+    expect(screen.getByText('Water main repair: Mar 12, 5:00 PM – Mar 12, 8:00 PM')).toHaveProperty('tagName', 'P');
+    expect(screen.queryByTitle(/Deep clean/)).toBeNull();
+  });
+
+  it('widens the grid for a 7:00 visit, and keeps an unassigned visit out of the lanes but in the week', async () => {
+    await showSchedule(async (repository) => {
+      for (const groomerId of [null, 'staff-maren']) {
+        await repository.bookAppointment({
+          clientId: 'client-01',
+          petId: 'pet-01',
+          groomerId,
+          startsAt: '2025-03-12T12:00:00.000Z',
+          durationMinutes: 45,
+          source: 'scheduled',
+          services: [{ serviceId: 'service-03' }],
+        });
+      }
+    });
+    const maren = screen.getByRole('region', { name: 'Maren' });
+    const early = within(maren).getAllByRole('button', { name: /^7:00 AM / });
+    expect(early).toHaveLength(1);
+    expect(early[0]!.parentElement!.style.top).toBe('0px');
+    expect(screen.getByText('7 AM')).toBeTruthy();
+    const laneCounts = screen.getAllByText(/ appointments$/).map(({ textContent }) => Number.parseInt(textContent!, 10));
+    expect(laneCounts.reduce((sum, count) => sum + count, 0)).toBe(11);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Week' }));
+    const wednesday = await screen.findByRole('region', { name: 'Wednesday, March 12' });
+    expect(within(wednesday).getAllByRole('button', { name: /^7:00 AM / })).toHaveLength(2);
+    expect(wednesday.className).toContain('today');
+  });
+});

@@ -1,0 +1,152 @@
+import { setHours, startOfDay } from 'date-fns';
+import { Clock } from 'lucide-react';
+import { useCallback, useEffect, useState } from 'react';
+import { LoadingPanel } from '../components/LoadingPanel';
+import { useRepository } from '../repository/TolvaneProvider';
+import type { Appointment } from '../repository/records';
+import { AppointmentInspector } from './AppointmentInspector';
+import { DayView } from './DayView';
+import type { ScheduleItem } from './loadScheduleRange';
+import { ScheduleDialogs, type OpenDialog } from './ScheduleDialogs';
+import { ScheduleHeading } from './ScheduleHeading';
+import { ScheduleNotice } from './ScheduleNotice';
+import { scheduleRangeLabel, stepScheduleDate, type ScheduleView } from './scheduleRange';
+import { ScheduleToolbar } from './ScheduleToolbar';
+import { useDeepLinkedAppointment } from './useDeepLinkedAppointment';
+import { useScheduleRange } from './useScheduleRange';
+import { useScheduleWrites } from './useScheduleWrites';
+import { WeekView } from './WeekView';
+import './schedule.css';
+
+export interface SchedulePageProps {
+  /** `?appointment=`: the visit to open. */
+  appointmentId: string | null;
+  /** A dialog to open at once, from a link such as the dashboard's "New Appointment". */
+  initialDialog?: 'booking' | 'waitlist' | undefined;
+  onCheckIn: (appointmentId: string) => void;
+}
+
+interface Selection {
+  item: ScheduleItem;
+  lengthFocusRequest: number;
+}
+
+/** The proposal of " New appointment": the shown day at 09:00 with the first groomer. */
+const newAppointmentDialog = (date: Date, groomerId?: string): OpenDialog => ({
+  kind: 'booking',
+  request: { startsAt: setHours(startOfDay(date), 9), groomerId },
+});
+
+/** The appointment book: groomer lanes for a day, or a week of columns, with the inspector and dialogs. */
+export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: SchedulePageProps) {
+  const { refresh } = useRepository();
+  const [view, setView] = useState<ScheduleView>('day');
+  const [date, setDate] = useState(() => startOfDay(new Date()));
+  const [selection, setSelection] = useState<Selection>();
+  const [notice, setNotice] = useState<string>();
+  const [dialog, setDialog] = useState<OpenDialog>();
+  const [linkedDialog, setLinkedDialog] = useState(initialDialog);
+  const { range, data, loading, error } = useScheduleRange(view, date);
+  const groomers = data?.groomers ?? [];
+  const writes = useScheduleWrites(setNotice);
+
+  // A dialog asked for by the link opens once the groomers it offers are known.
+  useEffect(() => {
+    if (linkedDialog === undefined || data === undefined) return;
+    setDialog(linkedDialog === 'waitlist' ? { kind: 'waitlist' } : newAppointmentDialog(date, data.groomers[0]?.id));
+    setLinkedDialog(undefined);
+  }, [linkedDialog, data, date]);
+
+  const select = useCallback(
+    (item: ScheduleItem, focus?: 'length') =>
+      setSelection((previous) => ({
+        item,
+        lengthFocusRequest: focus === 'length' ? (previous?.lengthFocusRequest ?? 0) + 1 : 0,
+      })),
+    [],
+  );
+  const showDay = useCallback((day: Date) => {
+    setView('day');
+    setDate(day);
+  }, []);
+  useDeepLinkedAppointment(appointmentId, data, showDay, select);
+
+  const onResize = useCallback((item: ScheduleItem, minutes: number) => void writes.resize(item.appointment, minutes), [writes]);
+  const onDrop = useCallback(
+    (id: string, groomerId: string, startsAt: Date) => void writes.moveTo(id, groomerId, startsAt),
+    [writes],
+  );
+  const onBookAt = useCallback((groomerId: string, startsAt: Date) => setDialog({ kind: 'booking', request: { startsAt, groomerId } }), []);
+
+  // The inspector shows the newest loaded state of its visit; a status move updates it at once.
+  const selectedId = selection?.item.appointment.id;
+  const shownItem = data?.items.find(({ appointment }) => appointment.id === selectedId) ?? selection?.item;
+  const onChanged = (appointment: Appointment) =>
+    setSelection((previous) => previous && { ...previous, item: { ...previous.item, appointment } });
+  const onBookedElsewhere = (appointment: Appointment) => {
+    setDate(startOfDay(new Date(appointment.startsAt)));
+    setSelection(undefined);
+  };
+  const closeDialog = () => setDialog(undefined);
+  const finishDialog = (sentence?: string) => {
+    setDialog(undefined);
+    if (sentence !== undefined) setNotice(sentence);
+    refresh();
+  };
+
+  return (
+    <div className={`schedule-page${shownItem ? ' schedule-page--inspecting' : ''}`}>
+      <ScheduleHeading
+        view={view}
+        onViewChange={setView}
+        onNewAppointment={() => setDialog(newAppointmentDialog(date, groomers[0]?.id))}
+      />
+      <ScheduleToolbar
+        rangeLabel={scheduleRangeLabel(view, date)}
+        onStep={(direction) => setDate((current) => stepScheduleDate(view, current, direction))}
+        onToday={() => setDate(startOfDay(new Date()))}
+        onWaitlist={() => setDialog({ kind: 'waitlist' })}
+        onAddBlock={() => setDialog({ kind: 'block' })}
+        onRefresh={refresh}
+      />
+      <ScheduleNotice notice={notice} onDismiss={() => setNotice(undefined)} />
+      {error !== undefined && (
+        <p className="form-error" role="alert">
+          {error}
+        </p>
+      )}
+      {loading && data === undefined ? (
+        <LoadingPanel message="Loading schedule…">
+          <Clock size={20} aria-hidden="true" />
+        </LoadingPanel>
+      ) : view === 'day' ? (
+        <DayView
+          day={range.start}
+          data={data}
+          selectedId={selectedId}
+          onSelect={select}
+          onResize={onResize}
+          onDrop={onDrop}
+          onBookAt={onBookAt}
+        />
+      ) : (
+        <WeekView range={range} data={data} onSelect={select} />
+      )}
+      {shownItem && (
+        <AppointmentInspector
+          key={shownItem.appointment.id}
+          item={shownItem}
+          groomers={groomers}
+          writes={writes}
+          lengthFocusRequest={selection?.lengthFocusRequest ?? 0}
+          onChanged={onChanged}
+          onBookedElsewhere={onBookedElsewhere}
+          onNotice={setNotice}
+          onCheckIn={onCheckIn}
+          onClose={() => setSelection(undefined)}
+        />
+      )}
+      <ScheduleDialogs open={dialog} groomers={groomers} onClose={closeDialog} onDone={finishDialog} />
+    </div>
+  );
+}

@@ -1,0 +1,34 @@
+import { useState } from 'react';
+import type { Appointment, AppointmentStatus } from '../repository/records';
+import type { ScheduleWrites } from './useScheduleWrites';
+
+/**
+ * The inspector's writes behind one busy mark, so no second write starts
+ * while one runs. `onChanged` receives the visit a status move or reschedule
+ * answered; `onBookedElsewhere` the new visit of a duplicate or rebooking.
+ */
+export function useInspectorActions(
+  appointment: Appointment,
+  writes: ScheduleWrites,
+  onChanged: (appointment: Appointment) => void,
+  onBookedElsewhere: (appointment: Appointment) => void,
+) {
+  const [busy, setBusy] = useState(false);
+
+  const run = async (write: () => Promise<Appointment | undefined>, then: (result: Appointment) => void) => {
+    setBusy(true);
+    const result = await write();
+    setBusy(false);
+    if (result !== undefined) then(result);
+  };
+
+  return {
+    busy,
+    applyStatus: (status: AppointmentStatus, reason: string) =>
+      run(() => writes.transition(appointment, status, reason), onChanged),
+    reschedule: (change: Parameters<ScheduleWrites['reschedule']>[1]) =>
+      run(() => writes.reschedule(appointment, change), onChanged),
+    duplicate: () => run(() => writes.duplicate(appointment), onBookedElsewhere),
+    bookFourWeeksOut: () => run(() => writes.bookFourWeeksOut(appointment), onBookedElsewhere),
+  };
+}

@@ -1,0 +1,117 @@
+// Every change the book makes, each ending in the one notice line: the
+// success sentence and a refresh, or the failure's own sentence.
+import { addDays, addWeeks, differenceInMinutes, format } from 'date-fns';
+import { useMemo } from 'react';
+import { appointmentStatusTable } from '../helpers/appointmentStatus';
+import { useRepository } from '../repository/TolvaneProvider';
+import type { Appointment, AppointmentStatus, RescheduleAppointmentInput } from '../repository/records';
+import { failureSentence } from './scheduleItems';
+
+const bookedFor = (appointment: Appointment) => format(new Date(appointment.startsAt), "EEEE, MMM d 'at' h:mm a");
+
+export interface ScheduleWrites {
+  moveTo(appointmentId: string, groomerId: string, startsAt: Date): Promise<Appointment | undefined>;
+  resize(appointment: Appointment, minutes: number): Promise<Appointment | undefined>;
+  /** The inspector's time, groomer and length fields. */
+  reschedule(appointment: Appointment, change: Required<Omit<RescheduleAppointmentInput, 'allowOverlap'>>): Promise<Appointment | undefined>;
+  transition(appointment: Appointment, status: AppointmentStatus, reason: string): Promise<Appointment | undefined>;
+  duplicate(appointment: Appointment): Promise<Appointment | undefined>;
+  bookFourWeeksOut(appointment: Appointment): Promise<Appointment | undefined>;
+}
+
+export function useScheduleWrites(showNotice: (sentence: string) => void): ScheduleWrites {
+  const { repository, refresh } = useRepository();
+
+  return useMemo(() => {
+    /** Runs one write; answers its result, or nothing once the failure is shown. */
+    async function write(
+      run: () => Promise<Appointment>,
+      success: (result: Appointment) => string,
+      fallback: string,
+      { refreshAfterFailure = false } = {},
+    ): Promise<Appointment | undefined> {
+      try {
+        const result = await run();
+        showNotice(success(result));
+        refresh();
+        return result;
+      } catch (failure) {
+        showNotice(failureSentence(failure, fallback));
+        if (refreshAfterFailure) refresh();
+        return undefined;
+      }
+    }
+
+    return {
+      moveTo: (appointmentId, groomerId, startsAt) =>
+        write(
+          () => repository.rescheduleAppointment(appointmentId, { groomerId, startsAt: startsAt.toISOString() }),
+          () => 'Appointment rescheduled.',
+          'Tolvane could not reschedule this appointment.',
+        ),
+      // A failed resize refreshes too, so the card falls back to its stored length.
+      resize: (appointment, minutes) =>
+        write(
+          () =>
+            repository.rescheduleAppointment(appointment.id, {
+              startsAt: appointment.startsAt,
+              groomerId: appointment.groomerId ?? null,
+              durationMinutes: minutes,
+            }),
+          () => `Duration updated to ${minutes} minutes.`,
+          'Tolvane could not resize this appointment.',
+          { refreshAfterFailure: true },
+        ),
+      reschedule: (appointment, change) => {
+        const lengthOnly =
+          change.startsAt === new Date(appointment.startsAt).toISOString() && change.groomerId === (appointment.groomerId ?? null);
+        return write(
+          () => repository.rescheduleAppointment(appointment.id, change),
+          () => (lengthOnly ? `Duration updated to ${change.durationMinutes} minutes.` : 'Appointment rescheduled.'),
+          'Tolvane could not reschedule this appointment.',
+        );
+      },
+      transition: (appointment, status, reason) =>
+        write(
+          () =>
+            repository.transitionAppointment(appointment.id, reason.trim() === '' ? { status } : { status, reason: reason.trim() }),
+          () => `Appointment marked ${appointmentStatusTable[status].label.toLowerCase()}.`,
+          'Tolvane could not update the appointment status.',
+        ),
+      duplicate: (appointment) => {
+        const start = new Date(appointment.startsAt);
+        return write(
+          () =>
+            repository.bookAppointment({
+              clientId: appointment.clientId,
+              petId: appointment.petId,
+              groomerId: appointment.groomerId ?? null,
+              startsAt: addDays(start, 1).toISOString(),
+              durationMinutes: differenceInMinutes(new Date(appointment.endsAt), start),
+              source: 'scheduled',
+              services: appointment.services.map((line) => ({
+                serviceId: line.serviceId ?? '',
+                quantity: line.quantity,
+                durationMinutes: line.durationMinutes,
+                priceOverrideCents: line.adjustedPriceCents,
+                ...(line.adjustmentReason ? { adjustmentReason: line.adjustmentReason } : {}),
+              })),
+              notes: appointment.notes ?? null,
+            }),
+          (copy) => `Duplicated for ${bookedFor(copy)}.`,
+          'Tolvane could not duplicate this appointment.',
+        );
+      },
+      bookFourWeeksOut: (appointment) =>
+        write(
+          () =>
+            repository.rebookAppointment({
+              appointmentId: appointment.id,
+              startsAt: addWeeks(new Date(appointment.startsAt), 4).toISOString(),
+            }),
+          (next) => `Next visit booked for ${bookedFor(next)}.`,
+          'Tolvane could not rebook this visit.',
+        ),
+    };
+  }, [repository, refresh, showNotice]);
+}
