@@ -46,7 +46,7 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
 
   const save = (panel) => panel.getByRole('button', { name: 'Save appointment' }).click();
   const errorLine = (panel) => panel.getByRole('alert');
-  const booked = (page) => page.getByRole('status').filter({ hasText: 'Appointment booked.' });
+  const booked = (page) => page.getByRole('status').getByText('Appointment booked.', { exact: true });
 
   it('refuses a save without a pet and service, checks each price, and books over a visit only when told to', async () => {
     const { page, problems, panel } = await openBooking();

@@ -14,17 +14,18 @@ const groomers = [
 // Thursday 20 March 2025, 10:00 in Chicago: a free morning in the demo shop.
 const startsAt = '2025-03-20T15:00:00.000Z';
 
-function renderPanel() {
+function renderPanel(offered: typeof groomers = groomers) {
   const { repository } = testRepository();
   const onBooked = vi.fn();
   const onClose = vi.fn();
-  render(
+  const panelWith = (lanes: typeof groomers) => (
     <TolvaneProvider repository={repository}>
-      <BookingDialog startsAt={startsAt} proposedGroomerId="staff-jonah" groomers={groomers} onClose={onClose} onBooked={onBooked} />
-    </TolvaneProvider>,
+      <BookingDialog startsAt={startsAt} proposedGroomerId="staff-maren" groomers={lanes} onClose={onClose} onBooked={onBooked} />
+    </TolvaneProvider>
   );
+  const { rerender } = render(panelWith(offered));
   const panel = screen.getByRole('dialog', { name: 'New appointment' });
-  return { repository, onBooked, onClose, panel };
+  return { repository, onBooked, onClose, panel, offerLanes: (lanes: typeof groomers) => rerender(panelWith(lanes)) };
 }
 
 const save = (panel: HTMLElement) => fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
@@ -82,6 +83,21 @@ describe('BookingDialog', () => {
     ]);
     expect(visits.items[0]!.id).toBe(bookedId);
     expect((await repository.getGroomingDraft(bookedId))?.haircutStyle).toBeTruthy();
+  });
+
+  it('books with the proposed lane’s groomer when the lanes arrive after the panel opened', async () => {
+    const { repository, onBooked, panel, offerLanes } = renderPanel([]);
+    await repository.createPet({ clientId: 'client-01', name: 'Zephyr', species: 'dog', breed: 'Whippet', mixedBreed: false, sex: 'male' });
+    const book = vi.spyOn(repository, 'bookAppointment');
+    offerLanes(groomers);
+    expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-maren');
+
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'Zephyr' } });
+    fireEvent.click(await within(panel).findByRole('button', { name: 'Zephyr Whippet' }));
+    fireEvent.click(within(panel).getByRole('checkbox', { name: /^Nail Trim/ }));
+    save(panel);
+    await waitFor(() => expect(onBooked).toHaveBeenCalled());
+    expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
   });
 
   it('adds the new client once: after a failed pet, "Add and continue" adds the pet to the same client', async () => {

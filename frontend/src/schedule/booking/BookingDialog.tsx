@@ -5,7 +5,7 @@ import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import type { Id, Pet, Staff } from '../../repository/records';
 import { BookingFields } from './BookingFields';
-import { initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
+import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
 import { estimatePriceCents, selectedServices } from './bookingInput';
 import { LastGroomCard } from './LastGroomCard';
 import { NewHouseholdForm } from './NewHouseholdForm';
@@ -32,7 +32,7 @@ export interface BookingDialogProps {
 /** The fast-booking panel of the schedule: find or add the pet, pick and price services, book. */
 export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
   const id = useId();
-  const [draft, setDraft] = useState(() => initialBookingDraft(proposedGroomerId, groomers));
+  const [draft, setDraft] = useState(initialBookingDraft);
   const [searchText, setSearchText] = useState('');
   const [newHouseholdShown, setNewHouseholdShown] = useState(false);
   const [error, setError] = useState<string>();
@@ -43,6 +43,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
   const lastGroom = useLastGroomRecord(draft.pet?.id);
   const { saving, booked, save } = useBookingSave(onBooked, setError);
   const locked = booked !== undefined;
+  const groomerId = groomerFor(draft, proposedGroomerId, groomers);
 
   const choosePet = (pet: Pet) => {
     setDraft((current) => withChosenPet(current, pet, groomers));
@@ -55,7 +56,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
 
   function submit(event: FormEvent) {
     event.preventDefault();
-    void save({ draft, services, startsAt, hasLastGroom: lastGroom != null });
+    void save({ draft: { ...draft, groomerId }, services, startsAt, hasLastGroom: lastGroom != null });
   }
 
   const priced = selectedServices(services, draft.selectedServiceIds);
@@ -131,7 +132,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
           )}
           <BookingFields
             groomers={groomers}
-            groomerId={draft.groomerId}
+            groomerId={groomerId}
             onGroomerChange={(groomerId) => update({ groomerId })}
             durationMinutes={draft.durationMinutes}
             onDurationChange={(durationMinutes) => update({ durationMinutes })}

@@ -13,7 +13,7 @@ export type OfferedGroomer = Pick<Staff, 'id' | 'displayName'>;
 export interface BookingDraft {
   pet?: Pet | undefined;
   selectedServiceIds: readonly Id[];
-  /** Empty when no groomer is offered. */
+  /** Empty until the desk or the pet picks one: `groomerFor` then answers the panel's default. */
   groomerId: Id;
   durationMinutes: number;
   useLastGroom: boolean;
@@ -28,10 +28,10 @@ export interface BookingDraft {
   notes: string;
 }
 
-export function initialBookingDraft(proposedGroomerId: Id | undefined, groomers: readonly OfferedGroomer[]): BookingDraft {
+export function initialBookingDraft(): BookingDraft {
   return {
     selectedServiceIds: [],
-    groomerId: proposedGroomerId ?? groomers[0]?.id ?? '',
+    groomerId: '',
     durationMinutes: 120,
     useLastGroom: false,
     priceTexts: {},
@@ -44,18 +44,30 @@ export function initialBookingDraft(proposedGroomerId: Id | undefined, groomers:
   };
 }
 
+const isOffered = (groomers: readonly OfferedGroomer[], id: Id | null | undefined): id is Id =>
+  id != null && groomers.some((groomer) => groomer.id === id);
+
+/**
+ * The groomer the visit is booked with: the one picked, else the proposed lane's,
+ * else the first offered, else none (empty). The schedule may open the panel
+ * before its groomers have loaded, so the default follows the list as it arrives.
+ */
+export function groomerFor(draft: BookingDraft, proposedGroomerId: Id | undefined, groomers: readonly OfferedGroomer[]): Id {
+  if (isOffered(groomers, draft.groomerId)) return draft.groomerId;
+  if (isOffered(groomers, proposedGroomerId)) return proposedGroomerId;
+  return groomers[0]?.id ?? '';
+}
+
 /**
  * The pet's preferred groomer and typical service replace the current choices
  * when it has them. A preferred groomer who is not among the offered lanes is
  * not taken: the select could not show it.
  */
 export function withChosenPet(draft: BookingDraft, pet: Pet, groomers: readonly OfferedGroomer[]): BookingDraft {
-  const preferred = pet.preferredGroomerId;
-  const offered = preferred != null && groomers.some((groomer) => groomer.id === preferred);
   return {
     ...draft,
     pet,
-    groomerId: offered ? preferred : draft.groomerId,
+    groomerId: isOffered(groomers, pet.preferredGroomerId) ? pet.preferredGroomerId : draft.groomerId,
     selectedServiceIds: pet.typicalServiceId != null ? [pet.typicalServiceId] : draft.selectedServiceIds,
     useLastGroom: false,
   };

@@ -12,7 +12,7 @@ const menu = [fullGroom, nails];
 const pet = { id: 'pet-1', clientId: 'client-1', name: 'Biscuit', warnings: [] } as unknown as Pet;
 
 function draftWith(change: Partial<BookingDraft>): BookingDraft {
-  return { ...initialBookingDraft('groomer-1', []), pet, selectedServiceIds: ['full'], ...change };
+  return { ...initialBookingDraft(), groomerId: 'groomer-1', pet, selectedServiceIds: ['full'], ...change };
 }
 
 describe('service lines', () => {

@@ -30,7 +30,7 @@ function fakeRepository(failOnce: Partial<Record<keyof BookingRepository, unknow
 }
 
 function request(change: Partial<BookingDraft> = {}, hasLastGroom = true): SaveRequest {
-  const draft = { ...initialBookingDraft('groomer-1', []), pet, selectedServiceIds: ['full'], ...change };
+  const draft = { ...initialBookingDraft(), groomerId: 'groomer-1', pet, selectedServiceIds: ['full'], ...change };
   return { draft, services: menu, startsAt: visit.startsAt, hasLastGroom };
 }
 
