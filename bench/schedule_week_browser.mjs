@@ -1,0 +1,176 @@
+// The schedule screen on the large shop, in headless Chromium against the
+// release test host: a week of 400 visits over the eight groomers (booked
+// through the bridge past the shop's generated horizon, so the week holds that
+// many and no more).
+//   - the week's range load: every page of visits, the staff, the blocks and
+//     each visit's client and pet, from the first request to the last answer;
+//   - from that last answer to the painted week;
+//   - a drag across a day of 80 cards and the drop's reload, watched for long
+//     tasks (the browser's Long Tasks entries, 50 ms and more).
+// Not a test: run it by hand and read the figures beside the load average.
+//   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
+//   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
+//   node bench/schedule_week_browser.mjs
+import { copyFile, mkdir } from 'node:fs/promises';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from '../frontend/e2e/browser.mjs';
+import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+
+// The page and the bookings share one local clock.
+process.env.TZ = 'America/Chicago';
+const timeZone = 'America/Chicago';
+const shop = process.env.TOLVANE_LARGE_SHOP;
+if (!shop) {
+  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (tolvane-generate-large-shop writes one).');
+  process.exit(1);
+}
+const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
+const visitsPerGroomerPerDay = 10;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
+
+/** Runs `work` over `items` with at most `limit` at a time. */
+async function eachLimited(items, limit, work) {
+  let next = 0;
+  const worker = async () => {
+    while (next < items.length) await work(items[next++]);
+  };
+  await Promise.all(Array.from({ length: limit }, worker));
+}
+
+/** Monday 00:00 of the first whole week after the shop's generated book (two months ahead). */
+function weekAfterHorizon() {
+  const day = new Date();
+  day.setHours(0, 0, 0, 0);
+  day.setDate(day.getDate() + 70);
+  day.setDate(day.getDate() - ((day.getDay() + 6) % 7));
+  return day;
+}
+
+/** 400 distinct pets with their owners, from the most recent past visits. */
+async function distinctPets(host, count) {
+  const pets = new Map();
+  const before = new Date().toISOString();
+  for (let page = 1; pets.size < count; page += 1) {
+    const answer = await callRepository(host, 'listAppointments', [
+      { startsFrom: new Date(Date.now() - 30 * 86_400_000).toISOString(), startsBefore: before, page, pageSize: 200 },
+    ]);
+    for (const { petId, clientId } of answer.items) pets.set(petId, clientId);
+    if (page >= answer.totalPages) break;
+  }
+  return [...pets].slice(0, count).map(([petId, clientId]) => ({ petId, clientId }));
+}
+
+async function bookTheWeek(host, monday) {
+  const groomers = (await callRepository(host, 'listStaff')).filter((staff) => staff.active && staff.canTakeAppointments);
+  const service = (await callRepository(host, 'listServices', [{ pageSize: 50 }])).items.find((item) => item.active);
+  const slots = [];
+  for (let weekday = 0; weekday < 5; weekday += 1) {
+    for (const groomer of groomers) {
+      for (let hour = 8; hour < 8 + visitsPerGroomerPerDay; hour += 1) {
+        const startsAt = new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + weekday, hour);
+        slots.push({ groomerId: groomer.id, startsAt: startsAt.toISOString() });
+      }
+    }
+  }
+  const pets = await distinctPets(host, slots.length);
+  await eachLimited(
+    slots.map((slot, index) => ({ ...slot, ...pets[index % pets.length] })),
+    8,
+    (visit) =>
+      callRepository(host, 'bookAppointment', [
+        { ...visit, durationMinutes: 55, source: 'scheduled', services: [{ serviceId: service.id }], allowOverlap: true },
+      ]),
+  );
+  return { groomers: groomers.length, visits: slots.length, pets: new Set(pets.map(({ petId }) => petId)).size };
+}
+
+const host = await startTestHost({
+  startTimeoutMs: 300_000,
+  async prepareData(dataDir) {
+    await mkdir(dataDir, { recursive: true });
+    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
+  },
+});
+const browser = await launchChromium();
+try {
+  const monday = weekAfterHorizon();
+  const booked = await bookTheWeek(host, monday);
+  const context = await browser.newContext({ timezoneId: timeZone, viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  // Wednesday 10:00 of that week is "today" for the page.
+  await page.clock.setFixedTime(new Date(monday.getFullYear(), monday.getMonth(), monday.getDate() + 2, 10));
+  await page.addInitScript(() => {
+    window.__longTasks = [];
+    new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
+      type: 'longtask',
+    });
+  });
+  await page.goto(`${host.url}#/schedule`);
+  const cards = page.locator('.schedule-appointment');
+  await page.waitForFunction((count) => document.querySelectorAll('.schedule-appointment').length === count, booked.groomers * visitsPerGroomerPerDay);
+
+  const weekRuns = [];
+  for (let run = 0; run < runs; run += 1) {
+    await page.getByRole('button', { name: 'Day', exact: true }).click();
+    await page.waitForFunction(() => document.querySelectorAll('.schedule-appointment').length > 0);
+    await page.evaluate(() => performance.clearResourceTimings());
+    await page.getByRole('button', { name: 'Week', exact: true }).click();
+    weekRuns.push(
+      await page.evaluate(
+        (count) =>
+          new Promise((resolve) => {
+            const check = () => {
+              if (document.querySelectorAll('.week-appointment').length < count) return requestAnimationFrame(check);
+              // The frame after the one that drew the week: it has been painted.
+              requestAnimationFrame(() =>
+                setTimeout(() => {
+                  const painted = performance.now();
+                  const calls = performance.getEntriesByType('resource').filter(({ name }) => name.includes('/__ipc/'));
+                  const first = Math.min(...calls.map(({ startTime }) => startTime));
+                  const last = Math.max(...calls.map(({ responseEnd }) => responseEnd));
+                  resolve({ load: last - first, paint: painted - last, calls: calls.length });
+                }),
+              );
+            };
+            check();
+          }),
+        booked.visits,
+      ),
+    );
+  }
+
+  // A drag from the first lane across all eight and a drop on a free slot at the end of the day.
+  await page.getByRole('button', { name: 'Day', exact: true }).click();
+  await page.waitForFunction((count) => document.querySelectorAll('.schedule-appointment').length === count, booked.groomers * visitsPerGroomerPerDay);
+  await page.evaluate(() => {
+    window.__longTasks = [];
+  });
+  const source = await cards.first().boundingBox();
+  const lanes = page.locator('.groomer-lane__grid');
+  const lastLane = await lanes.last().boundingBox();
+  const target = { x: lastLane.x + lastLane.width / 2, y: lastLane.y + 10 * 60 * 1.05 + 20 };
+  await page.mouse.move(source.x + 40, source.y + 15);
+  await page.mouse.down();
+  await page.mouse.move(target.x, target.y, { steps: 60 });
+  await page.mouse.up();
+  await page.locator('.schedule-notice').waitFor();
+  const notice = await page.locator('.schedule-notice span').textContent();
+  await page.waitForTimeout(1500);
+  const longTasks = await page.evaluate(() => window.__longTasks);
+
+  const loads = weekRuns.map(({ load }) => load);
+  const paints = weekRuns.map(({ paint }) => paint);
+  console.log(`week of ${booked.visits} visits, ${booked.groomers} groomers, ${booked.pets} distinct pets; ${weekRuns[0].calls} repository calls per load`);
+  console.log(`range load, median of ${runs}: ${median(loads).toFixed(0)} ms (min ${Math.min(...loads).toFixed(0)}, max ${Math.max(...loads).toFixed(0)}); target under 1000 ms`);
+  console.log(`answer to painted week, median of ${runs}: ${median(paints).toFixed(0)} ms (max ${Math.max(...paints).toFixed(0)}); target under 200 ms`);
+  console.log(
+    `drag across a day of ${booked.groomers * visitsPerGroomerPerDay} cards and its reload ("${notice}"): ${longTasks.length} long tasks` +
+      `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}; target: none over 50 ms`,
+  );
+  console.log(`load average: ${load()}`);
+} finally {
+  await browser.close();
+  await host.stop();
+}
