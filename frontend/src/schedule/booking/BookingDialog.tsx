@@ -1,5 +1,23 @@
+import { format, parseISO } from 'date-fns';
+import { TriangleAlert, UserPlus } from 'lucide-react';
+import { useId, useState, type FormEvent } from 'react';
+import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
-import type { Staff } from '../../repository/records';
+import type { Id, Pet, Staff } from '../../repository/records';
+import { BookingFields } from './BookingFields';
+import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
+import { estimatePriceCents, selectedServices } from './bookingInput';
+import { LastGroomCard } from './LastGroomCard';
+import { NewHouseholdForm } from './NewHouseholdForm';
+import { PetSearch } from './PetSearch';
+import { PriceConfirmation } from './PriceConfirmation';
+import { RepeatOptions } from './RepeatOptions';
+import { SelectedPet } from './SelectedPet';
+import { ServicePicker } from './ServicePicker';
+import { useBookingSave } from './useBookingSave';
+import { useBookingServices, useLastGroomRecord } from './useBookingLoads';
+import { useNewHousehold } from './useNewHousehold';
+import './booking.css';
 
 export interface BookingDialogProps {
   /** The proposed start, an RFC 3339 instant. */
@@ -11,7 +29,150 @@ export interface BookingDialogProps {
   onBooked: (appointmentId: string) => void;
 }
 
-/** The fast-booking panel of the schedule. */
-export function BookingDialog({ onClose }: BookingDialogProps) {
-  return <ModalDialog title="New appointment" closeLabel="Close booking" onClose={onClose}>{null}</ModalDialog>;
+/** The fast-booking panel of the schedule: find or add the pet, pick and price services, book. */
+export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
+  const id = useId();
+  const [draft, setDraft] = useState(initialBookingDraft);
+  const [searchText, setSearchText] = useState('');
+  const [newHouseholdShown, setNewHouseholdShown] = useState(false);
+  const [error, setError] = useState<string>();
+  const update = (change: Partial<BookingDraft>) => setDraft((current) => ({ ...current, ...change }));
+
+  const servicesLoad = useBookingServices();
+  const services = servicesLoad.data?.items ?? [];
+  const lastGroom = useLastGroomRecord(draft.pet?.id);
+  const { saving, booked, save } = useBookingSave(onBooked, setError);
+  const locked = booked !== undefined;
+  const groomerId = groomerFor(draft, proposedGroomerId, groomers);
+
+  const choosePet = (pet: Pet) => {
+    setDraft((current) => withChosenPet(current, pet, groomers));
+    setNewHouseholdShown(false);
+  };
+  const household = useNewHousehold(choosePet, setError);
+
+  const setPerService = (key: 'priceTexts' | 'adjustmentReasons') => (serviceId: Id, text: string) =>
+    setDraft((current) => ({ ...current, [key]: { ...current[key], [serviceId]: text } }));
+
+  function submit(event: FormEvent) {
+    event.preventDefault();
+    void save({ draft: { ...draft, groomerId }, services, startsAt, hasLastGroom: lastGroom != null });
+  }
+
+  const priced = selectedServices(services, draft.selectedServiceIds);
+  return (
+    <ModalDialog
+      title="New appointment"
+      eyebrow="FAST BOOKING"
+      closeLabel="Close booking"
+      onClose={onClose}
+      closable={!saving}
+      backdropClassName="booking-layer"
+      className="booking-panel"
+    >
+      <div className="booking-body">
+        <p className="booking-start">{format(parseISO(startsAt), 'EEEE, MMMM d · h:mm a')}</p>
+        {error !== undefined && (
+          <p className="form-error" role="alert">
+            <TriangleAlert size={16} aria-hidden="true" />
+            {error}
+          </p>
+        )}
+        {locked && (
+          <p className="schedule-notice" role="status">
+            The appointment is booked. Saving again finishes only the steps that did not go through; it will not book the
+            visit twice.
+          </p>
+        )}
+
+        {draft.pet === undefined ? (
+          <section className="booking-step" aria-label="Pet">
+            <PetSearch text={searchText} onTextChange={setSearchText} onChoose={choosePet} />
+            <button
+              type="button"
+              className="booking-new-toggle"
+              aria-expanded={newHouseholdShown}
+              onClick={() => setNewHouseholdShown((shown) => !shown)}
+            >
+              <UserPlus size={15} aria-hidden="true" />
+              New client &amp; pet
+            </button>
+            {newHouseholdShown && (
+              <NewHouseholdForm createdClient={household.createdClient} adding={household.adding} onAdd={household.add} />
+            )}
+          </section>
+        ) : (
+          <section className="booking-step" aria-label="Pet">
+            <SelectedPet pet={draft.pet} onChange={() => update({ pet: undefined })} locked={locked} />
+            <LastGroomCard
+              record={lastGroom}
+              useLastGroom={draft.useLastGroom}
+              onToggle={() => update({ useLastGroom: !draft.useLastGroom })}
+            />
+          </section>
+        )}
+
+        <form className="booking-form" onSubmit={submit} aria-label="Appointment details">
+          <ServicePicker
+            services={services}
+            loadError={servicesLoad.error}
+            selectedIds={draft.selectedServiceIds}
+            onChange={(selectedServiceIds) => update({ selectedServiceIds })}
+            disabled={locked}
+          />
+          {priced.length > 0 && (
+            <PriceConfirmation
+              services={priced}
+              priceTexts={draft.priceTexts}
+              adjustmentReasons={draft.adjustmentReasons}
+              onPriceChange={setPerService('priceTexts')}
+              onReasonChange={setPerService('adjustmentReasons')}
+              disabled={locked}
+            />
+          )}
+          <BookingFields
+            groomers={groomers}
+            groomerId={groomerId}
+            onGroomerChange={(groomerId) => update({ groomerId })}
+            durationMinutes={draft.durationMinutes}
+            onDurationChange={(durationMinutes) => update({ durationMinutes })}
+            estimatedPriceCents={estimatePriceCents(services, draft)}
+            disabled={locked}
+          />
+          <RepeatOptions
+            source={draft.source}
+            onSourceChange={(source) => update({ source })}
+            repeatWeeks={draft.repeatWeeks}
+            onRepeatChange={(repeatWeeks) => update({ repeatWeeks })}
+            futureAppointments={draft.futureAppointments}
+            onFutureAppointmentsChange={(futureAppointments) => update({ futureAppointments })}
+            booked={locked}
+          />
+          <div className="booking-notes form-field form-field--full">
+            <label htmlFor={`${id}-notes`}>Appointment notes</label>
+            <textarea
+              id={`${id}-notes`}
+              rows={2}
+              value={draft.notes}
+              onChange={(event) => update({ notes: event.target.value })}
+              placeholder="Owner request or front-desk note"
+              disabled={locked}
+            />
+          </div>
+          <div className="booking-overlap">
+            <input
+              id={`${id}-overlap`}
+              type="checkbox"
+              checked={draft.allowOverlap}
+              onChange={(event) => update({ allowOverlap: event.target.checked })}
+              aria-describedby={`${id}-overlap-hint`}
+            />
+            <label htmlFor={`${id}-overlap`}>Allow intentional overlap</label>
+            <p id={`${id}-overlap-hint`}>Use only after confirming this groomer can safely take both pets.</p>
+          </div>
+          <FormActions submitLabel="Save appointment" onCancel={onClose} busy={saving} />
+        </form>
+      </div>
+    </ModalDialog>
+  );
 }

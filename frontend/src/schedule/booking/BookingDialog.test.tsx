@@ -1,0 +1,135 @@
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { RepositoryError } from '../../repository/RepositoryError';
+import { TolvaneProvider } from '../../repository/TolvaneProvider';
+import { testRepository } from '../../test/demoRepository';
+import { useTimeZone } from '../../test/timeZone';
+import { BookingDialog } from './BookingDialog';
+
+const groomers = [
+  { id: 'staff-jonah', displayName: 'Jonah' },
+  { id: 'staff-lucia', displayName: 'Lucia' },
+  { id: 'staff-maren', displayName: 'Maren' },
+];
+// Thursday 20 March 2025, 10:00 in Chicago: a free morning in the demo shop.
+const startsAt = '2025-03-20T15:00:00.000Z';
+
+function renderPanel(offered: typeof groomers = groomers) {
+  const { repository } = testRepository();
+  const onBooked = vi.fn();
+  const onClose = vi.fn();
+  const panelWith = (lanes: typeof groomers) => (
+    <TolvaneProvider repository={repository}>
+      <BookingDialog startsAt={startsAt} proposedGroomerId="staff-maren" groomers={lanes} onClose={onClose} onBooked={onBooked} />
+    </TolvaneProvider>
+  );
+  const { rerender } = render(panelWith(offered));
+  const panel = screen.getByRole('dialog', { name: 'New appointment' });
+  return { repository, onBooked, onClose, panel, offerLanes: (lanes: typeof groomers) => rerender(panelWith(lanes)) };
+}
+
+const save = (panel: HTMLElement) => fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
+
+describe('BookingDialog', () => {
+  useTimeZone('America/Chicago');
+
+  it('opens on the search with the start, and refuses to save before a pet and a service are chosen', async () => {
+    const { repository, panel } = renderPanel();
+    const book = vi.spyOn(repository, 'bookAppointment');
+    expect(within(panel).getByText('Thursday, March 20 · 10:00 AM')).toBeTruthy();
+    expect(document.activeElement).toBe(within(panel).getByRole('searchbox', { name: 'Search for a client or pet' }));
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed 1 warning\(s\)$/ });
+
+    save(panel);
+    expect((await within(panel).findByRole('alert')).textContent).toBe('Select a pet and at least one service.');
+    expect(book).not.toHaveBeenCalled();
+
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'zzzz' } });
+    await within(panel).findByText('No matching pets. Check spelling or add a new household.');
+  });
+
+  it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
+    const { repository, onBooked, panel } = renderPanel();
+    const book = vi.spyOn(repository, 'bookAppointment');
+    const repeat = vi
+      .spyOn(repository, 'createRecurrence')
+      .mockRejectedValueOnce(new RepositoryError('The groomer already has an appointment during this time.', 'conflict'));
+
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-lucia');
+    expect(within(panel).getByRole<HTMLInputElement>('checkbox', { name: /^Full Groom/ }).checked).toBe(true);
+    expect(within(panel).getByText('DIFFICULT HANDLING')).toBeTruthy();
+    fireEvent.click(await within(panel).findByRole('button', { name: 'Use Last Groom' }));
+    expect(within(panel).getByRole('button', { name: 'Use Last Groom' }).getAttribute('aria-pressed')).toBe('true');
+    fireEvent.change(within(panel).getByRole('combobox', { name: 'Repeat interval' }), { target: { value: '2' } });
+    fireEvent.change(within(panel).getByRole('spinbutton', { name: 'Future appointments' }), { target: { value: '2' } });
+
+    save(panel);
+    await within(panel).findByText('The groomer already has an appointment during this time.');
+    expect(within(panel).getByText(/^The appointment is booked\./)).toBeTruthy();
+    expect(within(panel).getByRole('checkbox', { name: /^Full Groom/ }).matches(':disabled')).toBe(true);
+    expect(onBooked).not.toHaveBeenCalled();
+
+    save(panel);
+    await waitFor(() => expect(onBooked).toHaveBeenCalledTimes(1));
+    expect(book).toHaveBeenCalledTimes(1);
+    expect(repeat).toHaveBeenCalledTimes(2);
+    const bookedId = onBooked.mock.calls[0]![0] as string;
+    const visits = await repository.listAppointments({ petId: 'pet-30', startsFrom: startsAt });
+    expect(visits.items.map((visit) => [visit.startsAt, visit.groomerId])).toEqual([
+      [startsAt, 'staff-lucia'],
+      ['2025-04-03T15:00:00.000Z', 'staff-lucia'],
+      ['2025-04-17T15:00:00.000Z', 'staff-lucia'],
+    ]);
+    expect(visits.items[0]!.id).toBe(bookedId);
+    expect((await repository.getGroomingDraft(bookedId))?.haircutStyle).toBeTruthy();
+  });
+
+  it('books with the proposed lane’s groomer when the lanes arrive after the panel opened', async () => {
+    const { repository, onBooked, panel, offerLanes } = renderPanel([]);
+    await repository.createPet({ clientId: 'client-01', name: 'Zephyr', species: 'dog', breed: 'Whippet', mixedBreed: false, sex: 'male' });
+    const book = vi.spyOn(repository, 'bookAppointment');
+    offerLanes(groomers);
+    expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-maren');
+
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'Zephyr' } });
+    fireEvent.click(await within(panel).findByRole('button', { name: 'Zephyr Whippet' }));
+    fireEvent.click(within(panel).getByRole('checkbox', { name: /^Nail Trim/ }));
+    save(panel);
+    await waitFor(() => expect(onBooked).toHaveBeenCalled());
+    expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
+  });
+
+  it('adds the new client once: after a failed pet, "Add and continue" adds the pet to the same client', async () => {
+    const { repository, panel } = renderPanel();
+    const addClient = vi.spyOn(repository, 'createClient');
+    const addPet = vi.spyOn(repository, 'createPet').mockRejectedValueOnce({});
+
+    fireEvent.click(within(panel).getByRole('button', { name: 'New client & pet' }));
+    const form = within(panel).getByRole('form', { name: 'New client and pet' });
+    const fill = (label: string, value: string) => fireEvent.change(within(form).getByRole('textbox', { name: label }), { target: { value } });
+    fill('First name', 'Nora');
+    fill('Last name', 'Quill');
+    fill('Phone', '555-201-7788');
+    fill('Pet name', 'Pepper');
+    fill('Breed', 'Beagle');
+    fireEvent.submit(form);
+    expect((await within(panel).findByRole('alert')).textContent).toBe('Tolvane could not create this client and pet.');
+    expect(within(form).getByRole('textbox', { name: 'First name' })).toHaveProperty('disabled', true);
+
+    fireEvent.submit(form);
+    await within(panel).findByRole('button', { name: /^Pepper Beagle · Change pet$/ });
+    expect(addClient).toHaveBeenCalledTimes(1);
+    expect(addPet).toHaveBeenCalledTimes(2);
+    const owner = await addClient.mock.results[0]!.value;
+    expect(addPet.mock.calls[1]![0]).toEqual({
+      clientId: owner.id,
+      name: 'Pepper',
+      species: 'dog',
+      breed: 'Beagle',
+      mixedBreed: false,
+      sex: 'unknown',
+    });
+    expect((await repository.searchClients('Quill')).items).toHaveLength(1);
+  });
+});

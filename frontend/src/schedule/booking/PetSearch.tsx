@@ -1,0 +1,55 @@
+import { Search } from 'lucide-react';
+import { InlineNotice } from '../../components/InlineNotice';
+import type { Pet } from '../../repository/records';
+import { PetAvatar } from './PetAvatar';
+import { usePetSearch } from './useBookingLoads';
+
+interface PetSearchProps {
+  text: string;
+  onTextChange: (text: string) => void;
+  onChoose: (pet: Pet) => void;
+}
+
+const activeWarningCount = (pet: Pet) => pet.warnings.filter((warning) => warning.active).length;
+
+/** The search box and the matching pets, each a button that chooses it. */
+export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
+  const search = usePetSearch(text);
+  const pets = search.data?.items ?? [];
+  return (
+    <div className="booking-search">
+      <div className="booking-search__box">
+        <Search size={16} aria-hidden="true" />
+        <input
+          type="search"
+          value={text}
+          onChange={(event) => onTextChange(event.target.value)}
+          placeholder="Search owner, pet, phone, or email"
+          aria-label="Search for a client or pet"
+          autoFocus
+        />
+      </div>
+      {search.error !== undefined && <InlineNotice tone="error">{search.error}</InlineNotice>}
+      {pets.length > 0 && (
+        <ul className="booking-pet-results" aria-label="Matching pets">
+          {pets.map((pet) => (
+            <li key={pet.id}>
+              <button type="button" onClick={() => onChoose(pet)}>
+                <PetAvatar name={pet.name} />
+                <span className="booking-pet-results__name">
+                  <strong>{pet.name}</strong> <span>{pet.breed}</span>
+                </span>{' '}
+                {activeWarningCount(pet) > 0 && (
+                  <span className="booking-pet-results__warnings">{activeWarningCount(pet)} warning(s)</span>
+                )}
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      {!search.loading && search.error === undefined && text.trim() !== '' && pets.length === 0 && (
+        <p className="booking-search__empty">No matching pets. Check spelling or add a new household.</p>
+      )}
+    </div>
+  );
+}
