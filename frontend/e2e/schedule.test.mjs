@@ -3,14 +3,10 @@
 // cancelled with its reason, and a week of 250 visits shown whole. What the
 // page sent is read back from the shop database file itself.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
 import { launchChromium, watchPageProblems } from './browser.mjs';
-import { callRepository, startTestHost } from './testHost.mjs';
+import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
-const run = promisify(execFile);
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const pixelsPerMinute = 1.05;
 const overlapRefusal =
@@ -28,11 +24,6 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
   const visits = {};
   let fullGroom;
 
-  /** Rows of the shop database, read from its file with the sqlite3 shell. */
-  async function storedRows(sql) {
-    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
-    return stdout.trim() === '' ? [] : JSON.parse(stdout);
-  }
   const book = (petName, groomerName, startsAt, allowOverlap = false) =>
     callRepository(host, 'bookAppointment', [
       {
@@ -120,6 +111,7 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
     }
 
     const [stored] = await storedRows(
+      host,
       `SELECT a.starts_at, a.ends_at, s.public_id AS groomer FROM appointments a JOIN staff s ON s.id = a.groomer_id WHERE a.public_id = '${visits.honey.id}'`,
     );
     assert.deepEqual(stored, {
@@ -139,11 +131,13 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
     await page.getByRole('button', { name: '1:00 PM Biscuit, Amir, Cancelled', exact: true }).waitFor();
 
     const history = await storedRows(
+      host,
       `SELECT h.previous_status, h.new_status, h.reason FROM appointment_status_history h JOIN appointments a ON a.id = h.appointment_id
        WHERE a.public_id = '${visits.biscuit.id}' ORDER BY h.id`,
     );
     assert.deepEqual(history.at(-1), { previous_status: 'scheduled', new_status: 'cancelled', reason: 'Owner is travelling' });
     const audit = await storedRows(
+      host,
       `SELECT entity_public_id AS visit, action FROM audit_log WHERE entity_public_id IN ('${visits.honey.id}', '${visits.biscuit.id}') ORDER BY id`,
     );
     // One row per stored change: the refused drops left none.

@@ -1,11 +1,12 @@
 // Starts the native test host (the real back end serving the embedded page over
 // loopback HTTP) in fresh temporary data and log folders.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { promisify } from 'node:util';
 
 const readyLine = /^listening (http:\/\/127\.0\.0\.1:(\d+))\/\?token=(\S+)$/;
 const defaultStartTimeoutMs = 20_000;
@@ -136,4 +137,10 @@ export async function queueDialogAnswers(host, answers) {
 export async function openedPaths(host) {
   const response = await fetch(`${host.origin}/__test/opened-paths`, { headers: { 'X-Tolvane-Token': host.token } });
   return response.json();
+}
+
+/** Rows of the host's shop database, read from its file with the sqlite3 shell (read-only). */
+export async function storedRows(host, sql) {
+  const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
+  return stdout.trim() === '' ? [] : JSON.parse(stdout);
 }

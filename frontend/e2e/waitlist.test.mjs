@@ -2,17 +2,13 @@
 // the bridge are booked into a lane, marked contacted and removed on the page,
 // and what the page sent is read back from the shop database file itself.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
 import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
-import { callRepository, startTestHost } from './testHost.mjs';
+import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const screenshots = new URL('../test-results/', import.meta.url);
-const run = promisify(execFile);
 
 describe('blocked time and the waitlist against the native test host', { timeout: 240_000 }, () => {
   let host;
@@ -25,11 +21,6 @@ describe('blocked time and the waitlist against the native test host', { timeout
   const entries = {};
   let bookedStart;
 
-  /** Rows of the shop database, read from its file with the sqlite3 shell. */
-  async function storedRows(sql) {
-    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
-    return stdout.trim() === '' ? [] : JSON.parse(stdout);
-  }
 
   before(async () => {
     host = await startTestHost();
@@ -141,7 +132,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
     bookedStart = await page.evaluate((value) => new Date(value).getTime(), startsAt);
     await waitlist().getByRole('button', { name: 'Book from waitlist' }).click();
     await waitlist().getByRole('alert').getByText('Choose the groomer whose lane this visit goes in.').waitFor();
-    assert.deepEqual(await storedRows("SELECT status FROM waitlist_entries WHERE status = 'booked'"), []);
+    assert.deepEqual(await storedRows(host, "SELECT status FROM waitlist_entries WHERE status = 'booked'"), []);
     await screenshotBothThemes('waitlist-booking');
 
     await groomer.selectOption({ label: 'Maya' });
@@ -186,6 +177,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
   it('leaves the booked, contacted and cancelled entries, the visit in its lane and the block in the database', async () => {
     const stored = await storedRows(
+      host,
       'SELECT p.name AS pet, w.status, w.contacted_at IS NOT NULL AS contacted, g.public_id AS groomer, ' +
         'a.starts_at AS startsAt, a.booking_source AS source ' +
         'FROM waitlist_entries w JOIN pets p ON p.id = w.pet_id LEFT JOIN appointments a ON a.id = w.booked_appointment_id ' +
@@ -204,6 +196,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
       { pet: 'Pepper', status: 'contacted', contacted: 1, groomer: null, startsAt: null, source: null },
     ]);
     const blocks = await storedRows(
+      host,
       'SELECT s.public_id AS staff, b.block_type AS type, b.title, b.starts_at AS startsAt, b.ends_at AS endsAt ' +
         'FROM schedule_blocks b LEFT JOIN staff s ON s.id = b.staff_id',
     );
