@@ -2,39 +2,20 @@
 // every backup with its own wording and the automatic-backup preferences are
 // never shown as active.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
-// A Wednesday afternoon in the shop's time zone (15:30 in Chicago).
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+import { before, describe, it } from 'node:test';
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
 describe('backups in demo mode', { timeout: 120_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
   const card = (title) => page.getByRole('region', { name: title });
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/settings?panel=backups`);
+    ({ page, problems } = await shop.open('/settings?panel=backups'));
     await card('Protect today’s shop data').waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   it('says the actions are simulations and that automatic backups are not active', async () => {

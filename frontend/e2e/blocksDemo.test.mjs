@@ -3,42 +3,19 @@
 // reaches the dialog, the empty waitlist points to the client record, and both
 // dialogs are driven by keyboard and looked at in both themes.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { namesAlongTab } from './browser.mjs';
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
-// A Wednesday afternoon in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
-const screenshots = new URL('../test-results/', import.meta.url);
 const emptyWaitlist = 'No pets are waiting. Add waitlist entries from the client record to track demand for open slots.';
 
 describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    await mkdir(screenshots, { recursive: true });
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
-  });
+  const shop = demoShopSuite();
 
   /** A fresh demo shop on the schedule in the given colour scheme. */
   async function openSchedule(colorScheme = 'light') {
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      colorScheme,
-    });
-    const page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    const problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/schedule`);
+    const { page, problems } = await shop.open('/schedule', { colorScheme });
     await page.getByRole('button', { name: 'Add blocked time' }).waitFor();
     return { page, problems };
   }
@@ -121,12 +98,12 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
       await dialog.getByLabel('Until').fill('2025-03-12T11:00');
       await dialog.getByRole('button', { name: 'Block time' }).click();
       await dialog.getByRole('alert').waitFor();
-      await page.screenshot({ path: new URL(`block-dialog-${theme}.png`, screenshots).pathname });
+      await page.screenshot({ path: join(resultsDir, `block-dialog-${theme}.png`) });
       await page.keyboard.press('Escape');
 
       await page.getByRole('button', { name: 'Waitlist', exact: true }).click();
       await page.getByRole('dialog', { name: 'Waitlist' }).getByText(emptyWaitlist).waitFor();
-      await page.screenshot({ path: new URL(`waitlist-empty-${theme}.png`, screenshots).pathname });
+      await page.screenshot({ path: join(resultsDir, `waitlist-empty-${theme}.png`) });
       assert.deepEqual(problems, []);
       await page.context().close();
     });

@@ -3,41 +3,16 @@
 // then booked on purpose, a repeat found in the week view, a new household
 // booked, every control reached by keyboard, and screenshots in both themes.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-// Wednesday 12 March 2025, 2:30 PM in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
-const screenshots = new URL('../test-results/', import.meta.url);
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
 describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    await mkdir(screenshots, { recursive: true });
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
-  });
+  const shop = demoShopSuite();
 
   /** A fresh demo shop on today's schedule with the panel opened from " New appointment" (9:00 AM, first groomer). */
   async function openBooking(colorScheme = 'light') {
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      colorScheme,
-    });
-    const page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    const problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/schedule`);
+    const { page, problems } = await shop.open('/schedule', { colorScheme });
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
@@ -72,9 +47,9 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     await panel.getByLabel('Adjustment reason').fill('Heavy undercoat');
     await save(panel);
     await errorLine(panel).getByText('The groomer already has an appointment during this time.').waitFor();
-    await page.screenshot({ path: new URL('booking-panel-light.png', screenshots).pathname });
+    await page.screenshot({ path: join(resultsDir, 'booking-panel-light.png') });
     await panel.evaluate((element) => element.scrollTo(0, element.scrollHeight));
-    await page.screenshot({ path: new URL('booking-panel-options-light.png', screenshots).pathname });
+    await page.screenshot({ path: join(resultsDir, 'booking-panel-options-light.png') });
 
     await panel.getByRole('checkbox', { name: 'Allow intentional overlap' }).check();
     await save(panel);
@@ -125,17 +100,17 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     await household.getByRole('textbox', { name: 'Phone' }).fill('555-201-7788');
     await household.getByRole('textbox', { name: 'Pet name' }).fill('Pepper');
     await household.getByRole('textbox', { name: 'Breed' }).fill('Beagle');
-    await page.screenshot({ path: new URL('booking-new-household-dark.png', screenshots).pathname });
+    await page.screenshot({ path: join(resultsDir, 'booking-new-household-dark.png') });
     await household.getByRole('button', { name: 'Add and continue' }).click();
 
     await panel.getByRole('button', { name: 'Pepper Beagle · Change pet' }).waitFor();
     await panel.getByText('No completed grooming record yet.').waitFor();
     await panel.getByRole('checkbox', { name: /^Bath & Brush/ }).check();
     await panel.getByLabel('Duration').selectOption({ label: '30 minutes' });
-    await page.screenshot({ path: new URL('booking-panel-dark.png', screenshots).pathname });
+    await page.screenshot({ path: join(resultsDir, 'booking-panel-dark.png') });
     await panel.getByRole('combobox', { name: 'Repeat interval' }).selectOption({ label: 'Every 3 weeks' });
     await panel.evaluate((element) => element.scrollTo(0, element.scrollHeight));
-    await page.screenshot({ path: new URL('booking-panel-options-dark.png', screenshots).pathname });
+    await page.screenshot({ path: join(resultsDir, 'booking-panel-options-dark.png') });
     await panel.getByRole('combobox', { name: 'Repeat interval' }).selectOption({ label: 'Does not repeat' });
     await save(panel);
     await booked(page).waitFor();

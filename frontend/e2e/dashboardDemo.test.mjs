@@ -2,38 +2,18 @@
 // afternoon in the shop's time zone: what it shows of the day, where each of
 // its controls leads, the keyboard path through them, and how it looks.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { before, describe, it } from 'node:test';
 import { dashboardRegion, metricTexts, regionText, shopFloorCardTexts, upcomingRowTexts } from './dashboardPage.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
-
-// 15:30 on Wednesday 12 March 2025 in Chicago.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
 describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
-    await page.goto(site.url);
+    ({ page, problems } = await shop.open('/'));
     await title().waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   const title = () => page.getByRole('heading', { level: 1, name: 'Good morning, Maren' });
@@ -144,7 +124,7 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
 
   it('leads from each control to the screen that handles it', async () => {
     for (const [name, target] of controls) {
-      await page.goto(`${site.url}#/`);
+      await page.goto(`${shop.url}#/`);
       await title().waitFor();
       await control(name).click();
       if (target === null) {
@@ -158,14 +138,14 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
   });
 
   it('opens a row from the keyboard', async () => {
-    await page.goto(`${site.url}#/`);
+    await page.goto(`${shop.url}#/`);
     await control('2:00 PM Honey, Jasper Quinlan, Arrived').focus();
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.location.hash === '#/schedule?appointment=appointment-today-07');
   });
 
   it('looks right in the light and dark themes (screenshots at 1440×900)', async () => {
-    await page.goto(`${site.url}#/`);
+    await page.goto(`${shop.url}#/`);
     await title().waitFor();
     for (const theme of ['light', 'dark']) {
       if ((await page.evaluate(() => document.documentElement.dataset.theme)) !== theme) {

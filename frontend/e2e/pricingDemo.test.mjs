@@ -2,41 +2,16 @@
 // added, edited and removed after its confirmation, a price check for a pet the
 // rule fits, the editor driven by keyboard, and screenshots in both themes.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-// A Wednesday afternoon in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
-const screenshots = new URL('../test-results/', import.meta.url);
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
 describe('the pricing cards in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    await mkdir(screenshots, { recursive: true });
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
-  });
+  const shop = demoShopSuite();
 
   /** A fresh demo shop at Settings › Pricing in the given colour scheme. */
   async function openPricing(colorScheme = 'light') {
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      colorScheme,
-    });
-    const page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    const problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/settings?panel=pricing`);
+    const { page, problems } = await shop.open('/settings?panel=pricing', { colorScheme });
     const rules = page.getByRole('region', { name: 'Service pricing rules' });
     await rules.getByText(/^No pricing rules yet\./).waitFor();
     return { page, problems, rules, priceCheck: page.getByRole('region', { name: 'Price check' }) };
@@ -179,19 +154,19 @@ describe('the pricing cards in demo mode', { timeout: 180_000 }, () => {
       await priceCheck.getByLabel('Service').selectOption({ label: 'Full Groom' });
       await priceCheck.getByLabel('Pet (optional)').selectOption({ label: 'Honey · Goldendoodle' });
       await priceCheck.getByText('Rule: Doodle coat · matched breed doodle').waitFor();
-      await page.screenshot({ path: new URL(`pricing-cards-${theme}.png`, screenshots).pathname });
+      await page.screenshot({ path: join(resultsDir, `pricing-cards-${theme}.png`) });
 
       await rules.getByRole('listitem', { name: 'Doodle coat' }).getByRole('button', { name: 'Edit' }).click();
       const editor = page.getByRole('dialog', { name: 'Edit pricing rule' });
       await editor.getByLabel('Duration change (minutes)').fill('15 min');
       await editor.getByRole('button', { name: 'Save rule' }).click();
       await editor.getByText('Enter the duration change as a whole number of minutes, such as 15 or -10.').waitFor();
-      await page.screenshot({ path: new URL(`pricing-editor-${theme}.png`, screenshots).pathname });
+      await page.screenshot({ path: join(resultsDir, `pricing-editor-${theme}.png`) });
       await page.keyboard.press('Escape');
 
       await rules.getByRole('button', { name: 'Remove' }).click();
       await page.getByRole('dialog', { name: 'Remove “Doodle coat”?' }).waitFor();
-      await page.screenshot({ path: new URL(`pricing-remove-${theme}.png`, screenshots).pathname });
+      await page.screenshot({ path: join(resultsDir, `pricing-remove-${theme}.png`) });
       assert.deepEqual(problems, []);
       await page.context().close();
     });

@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, watchPageProblems } from './browser.mjs';
+import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const pixelsPerMinute = 1.05;
 const overlapRefusal =
   'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.';
@@ -50,29 +50,14 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
   before(async () => {
     host = await startTestHost();
     await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
-    for (const [firstName, lastName] of [
+    Object.assign(groomers, await addGroomers(host, [
       ['Maya', 'Lopez'],
       ['Theo', 'Park'],
-    ]) {
-      groomers[firstName] = await callRepository(host, 'createStaff', [
-        { firstName, lastName, role: 'groomer', canTakeAppointments: true },
-      ]);
-    }
+    ]));
     fullGroom = await callRepository(host, 'createService', [
       { name: 'Full Groom', category: 'Groom', description: '', defaultDurationMinutes: 60, defaultPriceCents: 7500, taxable: true },
     ]);
-    for (const [firstName, lastName, petName] of [
-      ['Jasper', 'Quinlan', 'Honey'],
-      ['Rosa', 'Delgado', 'Pepper'],
-      ['Amir', 'Haddad', 'Biscuit'],
-    ]) {
-      const client = await callRepository(host, 'createClient', [
-        { firstName, lastName, primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
-      ]);
-      pets[petName] = await callRepository(host, 'createPet', [
-        { clientId: client.id, name: petName, species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' },
-      ]);
-    }
+    Object.assign(pets, await addHouseholds(host, threeHouseholds));
     visits.honey = await book('Honey', 'Maya', local(10, '09:00'));
     visits.pepper = await book('Pepper', 'Theo', local(10, '11:00'));
     visits.biscuit = await book('Biscuit', 'Maya', local(10, '13:00'));

@@ -2,20 +2,14 @@
 // the week, dragging and resizing under the demo's booking rules, and the
 // inspector's status moves, duplicate and rebooking.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
+import { before, describe, it } from 'node:test';
+import { demoShopSuite, resultsDir } from './demoShop.mjs';
 
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
-// Wednesday 12 March 2025, 15:30 in Chicago (UTC−5).
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
 const pixelsPerMinute = 1.05;
 
 describe('the schedule in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
@@ -82,20 +76,8 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
   }
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/schedule`);
+    ({ page, problems } = await shop.open('/schedule'));
     await lane('Maren').waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   it("shows today's lanes in staff order with their counts and named cards", async () => {

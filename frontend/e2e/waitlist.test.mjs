@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
+import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const screenshots = new URL('../test-results/', import.meta.url);
 
 describe('blocked time and the waitlist against the native test host', { timeout: 240_000 }, () => {
@@ -25,27 +25,14 @@ describe('blocked time and the waitlist against the native test host', { timeout
   before(async () => {
     host = await startTestHost();
     await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
-    for (const [firstName, lastName] of [
+    Object.assign(groomers, await addGroomers(host, [
       ['Maya', 'Lopez'],
       ['Theo', 'Park'],
-    ]) {
-      groomers[firstName] = await callRepository(host, 'createStaff', [{ firstName, lastName, role: 'groomer' }]);
-    }
+    ]));
     const bath = await callRepository(host, 'createService', [
       { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
     ]);
-    for (const [firstName, lastName, petName] of [
-      ['Jasper', 'Quinlan', 'Honey'],
-      ['Rosa', 'Delgado', 'Pepper'],
-      ['Amir', 'Haddad', 'Biscuit'],
-    ]) {
-      const client = await callRepository(host, 'createClient', [
-        { firstName, lastName, primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
-      ]);
-      pets[petName] = await callRepository(host, 'createPet', [
-        { clientId: client.id, name: petName, species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' },
-      ]);
-    }
+    Object.assign(pets, await addHouseholds(host, threeHouseholds));
     const add = (petName, change) =>
       callRepository(host, 'addWaitlistEntry', [
         { clientId: pets[petName].clientId, petId: pets[petName].id, serviceIds: [bath.id], ...change },

@@ -1,0 +1,35 @@
+// Records a desktop test puts in the test host's shop through the bridge
+// before the page opens: groomers, households with one dog each.
+import { callRepository } from './testHost.mjs';
+
+export const blankAddress = { street: '', city: '', state: '', postalCode: '' };
+
+/** The three households the scheduling tests share, as [first name, last name, pet]. */
+export const threeHouseholds = [
+  ['Jasper', 'Quinlan', 'Honey'],
+  ['Rosa', 'Delgado', 'Pepper'],
+  ['Amir', 'Haddad', 'Biscuit'],
+];
+
+/** Creates a groomer for each [first, last] pair; answers the staff records by first name. */
+export async function addGroomers(host, names) {
+  const groomers = {};
+  for (const [firstName, lastName] of names) {
+    groomers[firstName] = await callRepository(host, 'createStaff', [{ firstName, lastName, role: 'groomer' }]);
+  }
+  return groomers;
+}
+
+/** Creates a client with one dog for each [first, last, pet] row; answers the pet records by name. */
+export async function addHouseholds(host, rows) {
+  const pets = {};
+  for (const [firstName, lastName, petName] of rows) {
+    const client = await callRepository(host, 'createClient', [
+      { firstName, lastName, primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
+    ]);
+    pets[petName] = await callRepository(host, 'createPet', [
+      { clientId: client.id, name: petName, species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' },
+    ]);
+  }
+  return pets;
+}
