@@ -8,7 +8,7 @@ import { dayBounds, dayLabel } from './dayBounds';
 import { dayTotals } from './dayTotals';
 import type { DayVisit } from './dayVisit';
 import { greetingName } from './greetingName';
-import { lookUpEach } from './lookUpEach';
+import { lookUpEach } from '../repository/lookUpEach';
 import { shopFloorCards, upcomingRows } from './visitRows';
 
 export type DashboardRepository = Pick<

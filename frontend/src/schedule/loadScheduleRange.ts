@@ -4,7 +4,7 @@
 import { largestPageSize, loadAllPages } from '../repository/loadAllPages';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { Appointment, Client, Pet, ScheduleBlock, Staff } from '../repository/records';
-import { lookUpEach } from './lookUpEach';
+import { lookUpEach } from '../repository/lookUpEach';
 import type { ScheduleRange } from './scheduleRange';
 
 /** One visit with what the book shows beside it; any of the three may be unknown. */
@@ -23,6 +23,7 @@ export interface ScheduleData {
   blocks: ScheduleBlock[];
 }
 
+// A failed look-up leaves its record unknown: the card still shows the visit.
 const lookupsInFlight = 8;
 
 export async function loadScheduleRange(repository: TolvaneRepository, range: ScheduleRange): Promise<ScheduleData> {
@@ -36,12 +37,12 @@ export async function loadScheduleRange(repository: TolvaneRepository, range: Sc
   const [clients, pets] = await Promise.all([
     lookUpEach(
       appointments.map(({ clientId }) => clientId),
-      repository.getClient,
+      (id) => repository.getClient(id).catch(() => null),
       lookupsInFlight / 2,
     ),
     lookUpEach(
       appointments.map(({ petId }) => petId),
-      repository.getPet,
+      (id) => repository.getPet(id).catch(() => null),
       lookupsInFlight / 2,
     ),
   ]);

@@ -1,0 +1,23 @@
+/**
+ * Looks each distinct id up once, with at most `inFlight` look-ups running at
+ * a time, and answers the records found by id (an id the repository no longer
+ * knows is left out). The first failed look-up fails the whole answer; a
+ * caller that would rather show a record as unknown passes a `lookUp` that
+ * answers null on failure.
+ */
+export async function lookUpEach<T>(
+  ids: Iterable<string>,
+  lookUp: (id: string) => Promise<T | null | undefined>,
+  inFlight = 8,
+): Promise<Map<string, T>> {
+  const waiting = [...new Set(ids)];
+  const found = new Map<string, T>();
+  const worker = async () => {
+    for (let id = waiting.shift(); id !== undefined; id = waiting.shift()) {
+      const record = await lookUp(id);
+      if (record !== null && record !== undefined) found.set(id, record);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(inFlight, waiting.length) }, worker));
+  return found;
+}
