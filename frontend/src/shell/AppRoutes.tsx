@@ -8,6 +8,7 @@ import { AppShell } from './AppShell';
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
 const ReportsPage = lazy(() => import('../reports/ReportsPage'));
+const SupportPage = lazy(() => import('../support/SupportPage'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -21,7 +22,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/messages', 'Messages'],
   ['/staff', 'Staff'],
   ['/services', 'Services'],
-  ['/support', 'Support'],
   ['/settings/imports', 'Import business data'],
 ];
 
@@ -37,6 +37,7 @@ export function AppRoutes() {
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
         <Route path="/reports" element={<ReportsPage />} />
+        <Route path="/support" element={<SupportPage />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
