@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
 
 const resultsDir = new URL('../test-results/', import.meta.url).pathname;
@@ -66,6 +66,25 @@ describe('the Support screen against the native test host', { timeout: 180_000 }
     await adminPanel().getByRole('heading', { name: 'Messaging provider' }).waitFor();
     assert.equal(await button('Sign out').isVisible(), true);
     assert.equal(await signedIn(), true);
+
+    await button('Sign out').focus();
+    assert.deepEqual(await namesAlongTab(page, 13), [
+      'Sign out',
+      'ID server (hbbs)',
+      'Relay (hbbr, optional)',
+      'Server key',
+      'Save support server',
+      'Repair configuration',
+      'Turn unattended on',
+      'Twilio Account SID',
+      'Sender phone number',
+      'Messaging Service SID',
+      'Auth token',
+      'Auth token environment variable',
+      'Save messaging settings',
+      'Turn Twilio on',
+    ]);
+    await page.evaluate(() => document.activeElement?.blur());
 
     for (const theme of ['light', 'dark']) {
       await page.evaluate((value) => {
