@@ -27,16 +27,19 @@ function opening(): Choice {
 export function useReportRange(): ReportRangeState {
   const [choice, setChoice] = useState(opening);
 
-  const choose = (preset: ReportPreset, days: ReportDays) =>
-    setChoice((previous) => ({ preset, days, range: requestRange(days) ?? previous.range }));
+  const choose = (preset: ReportPreset, changeDays: (days: ReportDays) => ReportDays) =>
+    setChoice((previous) => {
+      const days = changeDays(previous.days);
+      return { preset, days, range: requestRange(days) ?? previous.range };
+    });
 
   return {
     ...choice,
     choosePreset: (preset) =>
       preset === 'custom'
         ? setChoice((previous) => ({ ...previous, preset }))
-        : choose(preset, presetDays(preset, new Date())),
-    setFrom: (from) => choose('custom', { ...choice.days, from }),
-    setThrough: (through) => choose('custom', { ...choice.days, through }),
+        : choose(preset, () => presetDays(preset, new Date())),
+    setFrom: (from) => choose('custom', (days) => ({ ...days, from })),
+    setThrough: (through) => choose('custom', (days) => ({ ...days, through })),
   };
 }
