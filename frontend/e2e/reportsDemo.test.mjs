@@ -121,11 +121,14 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
     assert.match(await tile('Completed revenue').textContent(), new RegExp(`\\$${Number(total).toLocaleString('en-US', { minimumFractionDigits: 2 }).replace('.', '\\.')}`));
 
     // Every service sold is in the file; the chart names at most eight.
-    const services = new Set(rows.filter((row) => row.startsWith('Services,')).map((row) => row.split(',Quantity,')[0]));
     const servicesInFile = rows.filter((row) => row.includes(',Quantity,')).length;
     assert.ok(servicesInFile >= 1);
     await page.getByText(`Top ${Math.min(8, servicesInFile)} services`).waitFor();
-    assert.ok(services.size >= servicesInFile);
+
+    // Hovering a bar names its revenue as money.
+    const bathRevenue = rows.find((row) => row.startsWith('Services,Bath & Brush,Revenue,')).split(',').at(-1);
+    await page.getByRole('img', { name: 'Service revenue chart' }).getByText('Bath & Brush', { exact: true }).hover();
+    await page.getByText(`Revenue: $${Number(bathRevenue).toLocaleString('en-US', { minimumFractionDigits: 2 })}`).waitFor();
 
     await page.getByRole('button', { name: 'Dismiss' }).click();
     assert.equal(await page.getByText(`Saved ${fileName}`).count(), 0);
