@@ -1,0 +1,27 @@
+import { formatCents } from '../helpers/money';
+import type { BusinessReport } from '../repository/records';
+
+export function ReportMetrics({ report }: { report: BusinessReport }) {
+  const { revenue, appointments, customers } = report;
+  const tiles: Array<[label: string, value: string | number, detail: string]> = [
+    ['Completed revenue', formatCents(revenue.totalCents), `${revenue.transactionCount} completed checkouts`],
+    ['Average ticket', formatCents(revenue.averageTicketCents), `${formatCents(revenue.tipCents)} in tips`],
+    [
+      'Appointments completed',
+      appointments.completed,
+      `${appointments.cancelled} cancelled · ${appointments.noShow} no-show`,
+    ],
+    ['Clients served', customers.clientsServed, `${customers.newClients} new clients`],
+  ];
+  return (
+    <div className="report-metrics">
+      {tiles.map(([label, value, detail]) => (
+        <section key={label} className="report-metric" aria-label={label}>
+          <p className="report-metric__label">{label}</p>
+          <p className="report-metric__value">{value}</p>
+          <p className="report-metric__detail">{detail}</p>
+        </section>
+      ))}
+    </div>
+  );
+}

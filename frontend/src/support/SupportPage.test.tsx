@@ -1,0 +1,109 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { DesktopServiceClient } from '../runtime/serviceClient';
+import { installFakeBridge } from '../test/fakeBridge';
+import { testRepository } from '../test/demoRepository';
+import { MessagingProviderCard } from './MessagingProviderCard';
+import SupportPage from './SupportPage';
+import { signOutOnLeaveFailure, takeFailedSignOut } from './signOutOnLeave';
+
+const signedIn = { provisioned: true, authenticated: true, locked: false, lockedForMinutes: 0, failedAttempts: 0 };
+const button = (name: string) => screen.getByRole<HTMLButtonElement>('button', { name });
+
+/** A native side that is signed in and whose sign-out is refused with the given answer. */
+function signedInBridge(logout: () => Promise<unknown>) {
+  return installFakeBridge({
+    support_overview: async () => ({ applicationVersion: '0.1.0', remoteSupportState: 'not_configured', remoteSupportDetail: '' }),
+    service_admin_status: async () => signedIn,
+    service_diagnostics: () => Promise.reject('Diagnostics are not part of this test.'),
+    service_admin_logout: logout,
+    tolvane_repository: () => Promise.reject('The repository is not part of this test.'),
+  });
+}
+
+function renderSupport() {
+  const { repository } = testRepository();
+  return render(
+    <TolvaneProvider repository={repository}>
+      <SupportPage client={new DesktopServiceClient()} />
+    </TolvaneProvider>,
+  );
+}
+
+// Each test starts without a failed sign-out left by the previous test's unmount.
+beforeEach(async () => {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  takeFailedSignOut();
+});
+
+afterEach(() => {
+  delete window.__TOLVANE_BRIDGE__;
+});
+
+describe('signing out of Service Admin', () => {
+  it('shows a refused “Sign out” and keeps the console’s sign-out button', async () => {
+    signedInBridge(() => Promise.reject('The Service Admin session could not be closed.'));
+    renderSupport();
+    fireEvent.click(button('Tolvane Service Admin'));
+    fireEvent.click(await screen.findByRole('button', { name: 'Sign out' }));
+    expect(await screen.findByText('The Service Admin session could not be closed.')).toBeTruthy();
+    expect(button('Sign out')).toBeTruthy();
+  });
+
+  it('signs out when the screen is left, and reports a failed sign-out when it opens again', async () => {
+    const invoke = signedInBridge(() => Promise.reject({}));
+    const first = renderSupport();
+    fireEvent.click(button('Tolvane Service Admin'));
+    await screen.findByRole('button', { name: 'Sign out' });
+    first.unmount();
+    await waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toContain('service_admin_logout'));
+
+    renderSupport();
+    expect((await screen.findByRole('alert')).textContent).toContain(signOutOnLeaveFailure);
+  });
+
+  it('says nothing on return when the sign-out on leaving went through', async () => {
+    const invoke = signedInBridge(async () => null);
+    renderSupport().unmount();
+    await waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toContain('service_admin_logout'));
+    renderSupport();
+    await screen.findByText('Not set up on this computer');
+    expect(screen.queryByText(signOutOnLeaveFailure, { exact: false })).toBeNull();
+  });
+});
+
+describe('the messaging provider card', () => {
+  it('stores a new token before the settings, and keeps it stored when the settings are refused', async () => {
+    const { repository } = testRepository();
+    const tokens: string[] = [];
+    render(
+      <MessagingProviderCard
+        repository={repository}
+        onSaveAuthToken={async (token) => {
+          tokens.push(token);
+        }}
+      />,
+    );
+    await screen.findByText('Not configured');
+    fireEvent.change(screen.getByLabelText('Auth token'), { target: { value: '  secret-token  ' } });
+    fireEvent.change(screen.getByLabelText('Twilio Account SID'), { target: { value: 'AC1234567890' } });
+    fireEvent.click(button('Turn Twilio on'));
+    // The demo repository refuses live sending; the token went first and stays stored.
+    expect((await screen.findByRole('alert')).textContent).toContain('Live Twilio sending needs the packaged Tolvane desktop application');
+    expect(tokens).toEqual(['secret-token']);
+    expect(screen.getByLabelText<HTMLInputElement>('Auth token').value).toBe('');
+  });
+
+  it('saves without the Account SID when its field is empty, and the stored one stays', async () => {
+    const { repository } = testRepository();
+    await repository.saveTwilioConfiguration({ accountSid: 'AC1234567890' });
+    render(<MessagingProviderCard repository={repository} />);
+    await screen.findByText('AC1234…');
+    expect(screen.queryByLabelText('Auth token')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Sender phone number'), { target: { value: '+15415550100' } });
+    fireEvent.click(button('Save messaging settings'));
+    await screen.findByText('Messaging settings saved.');
+    expect(await repository.getMessagingStatus()).toMatchObject({ accountSidHint: 'AC1234…', fromNumber: '+15415550100' });
+  });
+});
