@@ -127,7 +127,10 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
 
     // Hovering a bar names its revenue as money.
     const bathRevenue = rows.find((row) => row.startsWith('Services,Bath & Brush,Revenue,')).split(',').at(-1);
-    await page.getByRole('img', { name: 'Service revenue chart' }).getByText('Bath & Brush', { exact: true }).hover();
+    const chart = page.getByRole('img', { name: 'Service revenue chart' });
+    const label = await chart.getByText('Bath & Brush', { exact: true }).boundingBox();
+    const plot = await chart.boundingBox();
+    await page.mouse.move(plot.x + plot.width / 2, label.y + label.height / 2);
     await page.getByText(`Revenue: $${Number(bathRevenue).toLocaleString('en-US', { minimumFractionDigits: 2 })}`).waitFor();
 
     await page.getByRole('button', { name: 'Dismiss' }).click();

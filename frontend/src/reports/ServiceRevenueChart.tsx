@@ -1,7 +1,6 @@
-import { useState } from 'react';
+import { Bar, BarChart, CartesianGrid, Tooltip, XAxis, YAxis } from 'recharts';
 import { formatCents } from '../helpers/money';
 import type { BusinessReport } from '../repository/records';
-import { valueTicks } from './chartScale';
 
 type ServiceRevenue = BusinessReport['services'][number];
 
@@ -9,53 +8,30 @@ interface ServiceRevenueChartProps {
   services: readonly ServiceRevenue[];
 }
 
+const dollarTick = (dollars: number) => `$${dollars}`;
+const asMoney = (dollars: unknown) => formatCents(Math.round(Number(dollars) * 100));
+
 /**
  * Horizontal bars of revenue in dollars, one per service: names on the left,
  * dollar ticks below, dashed vertical grid lines, the figure as money on hover.
  */
 export function ServiceRevenueChart({ services }: ServiceRevenueChartProps) {
-  const [hovered, setHovered] = useState<number>();
-  const ticks = valueTicks(Math.max(...services.map((service) => service.revenueCents / 100)));
-  const top = ticks[ticks.length - 1] || 1;
-  const share = (dollars: number) => `${(dollars / top) * 100}%`;
-
+  const rows = services.map((service) => ({ name: service.serviceName, revenue: service.revenueCents / 100 }));
   return (
     <div className="report-chart" role="img" aria-label="Service revenue chart">
-      <div className="report-chart__plot">
-        <div className="report-chart__grid" aria-hidden="true">
-          {ticks.map((tick) => (
-            <span key={tick} className="report-chart__grid-line" style={{ left: share(tick) }} />
-          ))}
-        </div>
-        {services.map((service, index) => (
-          <div
-            key={`${service.serviceId ?? ''}:${service.serviceName}`}
-            className="report-chart__row"
-            onMouseEnter={() => setHovered(index)}
-            onMouseLeave={() => setHovered(undefined)}
-          >
-            <span className="report-chart__category" title={service.serviceName}>
-              {service.serviceName}
-            </span>
-            <span className="report-chart__track">
-              <span className="report-chart__bar" style={{ width: share(service.revenueCents / 100) }} />
-              {hovered === index && (
-                <span className="report-chart__tooltip">
-                  <strong>{service.serviceName}</strong>
-                  <span>Revenue: {formatCents(service.revenueCents)}</span>
-                </span>
-              )}
-            </span>
-          </div>
-        ))}
-      </div>
-      <div className="report-chart__axis" aria-hidden="true">
-        {ticks.map((tick) => (
-          <span key={tick} style={{ left: share(tick) }}>
-            ${tick}
-          </span>
-        ))}
-      </div>
+      <BarChart
+        responsive
+        layout="vertical"
+        data={rows}
+        margin={{ top: 8, right: 24, bottom: 0, left: 12 }}
+        style={{ width: '100%', height: '100%' }}
+      >
+        <CartesianGrid strokeDasharray="3 3" horizontal={false} />
+        <XAxis type="number" tickFormatter={dollarTick} fontSize={12} />
+        <YAxis type="category" dataKey="name" width={118} fontSize={12} interval={0} />
+        <Tooltip formatter={asMoney} separator=": " cursor={{ fillOpacity: 0.08 }} />
+        <Bar dataKey="revenue" name="Revenue" fill="var(--accent-primary)" radius={[0, 5, 5, 0]} isAnimationActive={false} />
+      </BarChart>
     </div>
   );
 }
