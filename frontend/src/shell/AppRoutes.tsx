@@ -7,6 +7,8 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
+const StaffRoute = lazy(() => import('../staff/StaffRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -19,8 +21,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
   ['/reports', 'Reports'],
-  ['/staff', 'Staff'],
-  ['/services', 'Services'],
   ['/support', 'Support'],
   ['/settings/imports', 'Import business data'],
 ];
@@ -36,6 +36,8 @@ export function AppRoutes() {
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
+        <Route path="/services" element={<ServicesRoute />} />
+        <Route path="/staff" element={<StaffRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

@@ -10,6 +10,7 @@ import type {
   StaffUpdateInput,
   StaffWriteInput,
 } from '../../records';
+import { takesAppointments } from '../../../helpers/staffRoles';
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -22,9 +23,6 @@ const defaultColor = '#64748B';
 const missingMember = 'That staff member no longer exists.';
 
 const lastOwnerAdmin = 'Tolvane needs at least one active owner/admin.';
-
-/** Owners and groomers work in groomer lanes; the role decides, as on the desktop. */
-const takesAppointments = (role: StaffRole) => role !== 'receptionist';
 
 function member(store: DemoStore, staffId: Id): Staff {
   const found = store.staff.get(staffId);
