@@ -54,3 +54,50 @@ describe('the staff screen', () => {
     expect(screen.queryByRole('button', { name: 'Signed in staff member' })).toBeNull();
   });
 });
+
+describe('regular hours', () => {
+  const monday = (id: string, startsAtLocal: string, endsAtLocal: string) => ({
+    id,
+    staffId: 'staff-1',
+    availabilityType: 'working_hours',
+    weekday: 1,
+    startsAtLocal,
+    endsAtLocal,
+  });
+
+  async function openHours(saved: unknown[]) {
+    renderApp({
+      hash: '#/staff',
+      operations: {
+        listStaff: async () => [owner],
+        listStaffAvailability: async () => [monday('late', '13:00', '18:00'), monday('early', '08:00', '12:00')],
+        listScheduleBlocks: async () => [],
+        saveStaffAvailability: async ([input]) => {
+          saved.push(input);
+          return input;
+        },
+      },
+    });
+    fireEvent.click(await screen.findByRole('button', { name: 'Hours & time away' }));
+    const dialog = screen.getByRole('dialog', { name: 'Hours & time away · Maren' });
+    return within(dialog).findByLabelText('Monday end');
+  }
+
+  it('shows the row that starts earliest, and saves a time only when its field is left or Enter is pressed', async () => {
+    const saved: unknown[] = [];
+    const end = (await openHours(saved)) as HTMLInputElement;
+    expect([screen.getByLabelText<HTMLInputElement>('Monday start').value, end.value]).toEqual(['08:00', '12:00']);
+
+    fireEvent.change(end, { target: { value: '11:30' } });
+    expect(saved).toEqual([]);
+    fireEvent.blur(end);
+    await waitFor(() => expect(saved).toHaveLength(1));
+    expect(saved[0]).toEqual({ ...monday('early', '08:00', '11:30') });
+    // Left again without a change: nothing more is sent.
+    fireEvent.blur(end);
+    fireEvent.change(end, { target: { value: '11:45' } });
+    fireEvent.keyDown(end, { key: 'Enter' });
+    await waitFor(() => expect(saved).toHaveLength(2));
+    expect(saved[1]).toMatchObject({ id: 'early', endsAtLocal: '11:45' });
+  });
+});
