@@ -45,24 +45,17 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
           onChange={(event) => edit({ title: event.target.value })}
         />
       </FormField>
-      <FormField label="From" htmlFor={field('from')}>
-        <input
-          id={field('from')}
-          type="datetime-local"
-          required
-          value={values.from}
-          onChange={(event) => edit({ from: event.target.value })}
-        />
-      </FormField>
-      <FormField label="Until" htmlFor={field('until')}>
-        <input
-          id={field('until')}
-          type="datetime-local"
-          required
-          value={values.until}
-          onChange={(event) => edit({ until: event.target.value })}
-        />
-      </FormField>
+      {(['from', 'until'] as const).map((end) => (
+        <FormField key={end} label={end === 'from' ? 'From' : 'Until'} htmlFor={field(end)}>
+          <input
+            id={field(end)}
+            type="datetime-local"
+            required
+            value={values[end]}
+            onChange={(event) => edit({ [end]: event.target.value })}
+          />
+        </FormField>
+      ))}
       <FormField label="Note" htmlFor={field('note')} span="full">
         <input id={field('note')} placeholder="Optional" value={values.note} onChange={(event) => edit({ note: event.target.value })} />
       </FormField>
