@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { RepositoryError } from '../repository/RepositoryError';
@@ -44,6 +44,16 @@ describe('DrawerPanel', () => {
     expect(onClose).toHaveBeenCalledOnce();
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(document.activeElement).toBe(opener);
+  });
+
+  it('keeps Tab inside the drawer, from its last control round to its first', () => {
+    render(<Screen onClose={vi.fn()} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Edit client' }));
+    const field = screen.getByRole('textbox', { name: 'First name' });
+    field.focus();
+    fireEvent.keyDown(document, { key: 'Tab' });
+    const dialog = screen.getByRole('dialog', { name: 'Edit client' });
+    expect(document.activeElement).toBe(within(dialog).getByRole('button', { name: 'Close Edit client' }));
   });
 });
 

@@ -16,7 +16,7 @@ function RefreshHandle() {
 
 /** The page at "/" inside a stand-in for the shell's layout. */
 function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()) {
-  const shell: ShellLayoutContext = { openGlobalSearch };
+  const shell: ShellLayoutContext = { openGlobalSearch, refreshStaffSession: () => {} };
   render(
     <TolvaneProvider repository={repository}>
       <RefreshHandle />

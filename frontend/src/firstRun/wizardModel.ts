@@ -5,6 +5,9 @@ import { demoClock } from '../repository/demo/dataSet/demoClock';
 import { demoServices, demoSettings } from '../repository/demo/dataSet/demoMenu';
 import type { FirstRunStaff } from './firstRunTypes';
 
+export { takesAppointments } from '../helpers/staffRoles';
+export { weekdayNames } from '../helpers/weekdays';
+
 export interface ShopDraft {
   shopName: string;
   street: string;
@@ -44,16 +47,6 @@ export interface WizardDraft {
   backupRetention: string;
 }
 
-export const weekdayNames = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'] as const;
-
-/**
- * Owners and groomers always get a groomer lane and receptionists never do:
- * the stored staff record derives it from the role, so the form shows and
- * sends the same instead of a choice that would not be kept.
- */
-export function takesAppointments(role: StaffRole): boolean {
-  return role !== 'receptionist';
-}
 
 export function newRowKey(prefix: string): string {
   const unique =

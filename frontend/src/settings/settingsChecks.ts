@@ -1,8 +1,9 @@
 // The checks a section makes before it saves. Each answers the sentence
 // that stops the save, or nothing when the section may save.
+import { weekdayNames } from '../helpers/weekdays';
 import type { ShopSettings, WeeklyBusinessHours } from '../repository/records';
 
-export const weekdayNames = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'] as const;
+export { weekdayNames };
 
 // Characters other than white space and "@", an "@", more of them, a dot, more of them.
 const completeEmail = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;

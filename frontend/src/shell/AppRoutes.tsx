@@ -9,6 +9,8 @@ const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
 const ReportsPage = lazy(() => import('../reports/ReportsPage'));
 const SupportPage = lazy(() => import('../support/SupportPage'));
+const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
+const StaffRoute = lazy(() => import('../staff/StaffRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -20,8 +22,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
-  ['/staff', 'Staff'],
-  ['/services', 'Services'],
   ['/settings/imports', 'Import business data'],
 ];
 
@@ -38,6 +38,8 @@ export function AppRoutes() {
         <Route path="/settings" element={<SettingsRoute />} />
         <Route path="/reports" element={<ReportsPage />} />
         <Route path="/support" element={<SupportPage />} />
+        <Route path="/services" element={<ServicesRoute />} />
+        <Route path="/staff" element={<StaffRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

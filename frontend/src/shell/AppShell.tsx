@@ -6,6 +6,7 @@ import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
+import { useStaffSession } from './useStaffSession';
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
 export function AppShell() {
@@ -14,7 +15,12 @@ export function AppShell() {
   const [searchOpen, setSearchOpen] = useState(false);
   const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
   const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
-  const layoutContext = useMemo<ShellLayoutContext>(() => ({ openGlobalSearch }), [openGlobalSearch]);
+  const staffSession = useStaffSession();
+  const { refreshSession } = staffSession;
+  const layoutContext = useMemo<ShellLayoutContext>(
+    () => ({ openGlobalSearch, refreshStaffSession: refreshSession }),
+    [openGlobalSearch, refreshSession],
+  );
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
@@ -31,7 +37,12 @@ export function AppShell() {
     <div className="app-shell">
       <Sidebar />
       <div className="app-shell__workspace">
-        <TopBar appearance={appearance} onToggleAppearance={toggleAppearance} onOpenSearch={openGlobalSearch} />
+        <TopBar
+          appearance={appearance}
+          onToggleAppearance={toggleAppearance}
+          onOpenSearch={openGlobalSearch}
+          staffSession={staffSession}
+        />
         <main className="app-content" id="main-content">
           <ScreenBoundary resetKey={pathname}>
             <Outlet context={layoutContext} />

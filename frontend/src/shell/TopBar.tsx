@@ -1,49 +1,29 @@
 import { Bell, Moon, Search, Sun } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { IconButton } from '../components/IconButton';
-import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
-import { isDesktopShell } from '../runtime/bridge';
 import { ProfileButton } from './ProfileButton';
 import { screenTitle } from './sidebarEntries';
 import { StaffSignInDialog } from './StaffSignInDialog';
-import { fetchSessionStatus } from './staffSession';
 import type { Appearance } from './useAppearance';
+import type { StaffSessionState } from './useStaffSession';
 
 interface TopBarProps {
   appearance: Appearance;
   onToggleAppearance: () => void;
   onOpenSearch: () => void;
+  staffSession: StaffSessionState;
 }
 
-/** The staff session known to the page: asked once in desktop mode; a failed question leaves none. */
-function useStaffSession() {
-  const [session, setSession] = useState<StaffSession | null>(null);
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    let current = true;
-    fetchSessionStatus().then(
-      (answer) => {
-        if (current) setSession(answer);
-      },
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
-  return [session, setSession] as const;
-}
-
-export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarProps) {
+export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSession }: TopBarProps) {
   const { repository } = useRepository();
   const { pathname } = useLocation();
   const navigate = useNavigate();
   // Loaded once per repository: a changed shop name shows after the next start.
   const settings = useAsyncData(() => repository.getShopSettings(), [repository]).data;
-  const [session, setSession] = useStaffSession();
+  const { session, setSession } = staffSession;
   const [signingIn, setSigningIn] = useState(false);
   const other = appearance === 'light' ? 'dark' : 'light';
 

@@ -54,6 +54,8 @@ export class DemoStore {
   readonly staffAvailability = new Map<R.Id, R.StaffAvailability>();
   /** Keyed by appointment id. */
   readonly groomingDrafts = new Map<R.Id, R.GroomingDraft>();
+  /** Keyed by staff id: the quick-login PIN, kept only to refuse one another active member uses. */
+  readonly staffPins = new Map<R.Id, string>();
 
   readonly #clock: () => Date;
   readonly #makeId: (prefix: string) => string;
@@ -90,6 +92,7 @@ export class DemoStore {
       this.clientPhones,
       this.staffAvailability,
       this.groomingDrafts,
+      this.staffPins,
     ];
   }
 

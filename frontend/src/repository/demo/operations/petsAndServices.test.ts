@@ -159,7 +159,7 @@ describe('demo services and pricing', () => {
     taxable: true,
   };
 
-  it('lists services by category, then name, and refuses a duplicate name in one category', async () => {
+  it('lists services by category, then name, and refuses a name already used in any category', async () => {
     const { repository } = testRepository();
     await repository.deactivateService('service-09');
     const active = await repository.listServices();
@@ -170,13 +170,13 @@ describe('demo services and pricing', () => {
       'Sanitary Trim',
     ]);
     expect((await repository.listServices({ includeInactive: true })).total).toBe(15);
-    await expect(repository.createService({ ...newService, name: 'FACE TRIM ' })).rejects.toMatchObject({
-      code: 'duplicate',
-      message: 'A service with that name and category already exists.',
-    });
-    expect(await repository.createService({ ...newService, name: 'Face Trim', category: 'Grooming' })).toMatchObject({
-      active: true,
-    });
+    for (const category of ['Add-ons', 'Grooming']) {
+      await expect(repository.createService({ ...newService, name: 'FACE TRIM ', category })).rejects.toMatchObject({
+        code: 'duplicate',
+        message: 'A service with that name already exists.',
+      });
+    }
+    expect(await repository.createService({ ...newService, name: 'Face Trim Deluxe' })).toMatchObject({ active: true });
     await expect(repository.updateService('service-05', { name: 'Sanitary Trim' })).rejects.toMatchObject({
       code: 'duplicate',
     });

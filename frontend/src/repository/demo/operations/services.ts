@@ -1,5 +1,4 @@
 // The service menu.
-import { normalizeSearchText } from '../../../helpers/text';
 import type { Id, Service, ServiceListOptions, ServiceWriteInput } from '../../records';
 import { duplicate, invalid } from '../failures';
 import { pageOf } from '../paging';
@@ -23,19 +22,19 @@ function checkServiceInput(input: ServiceInputValues) {
   };
 }
 
-/** Another service with the same name and category, compared as search text. */
-function refuseDuplicate(store: DemoStore, name: string, category: string, leaveOut?: Id): void {
-  const same = (left: string, right: string) => normalizeSearchText(left) === normalizeSearchText(right);
+/** Another service of the same name in any category and letter case, as the desktop's unique name. */
+function refuseDuplicate(store: DemoStore, name: string, leaveOut?: Id): void {
+  const folded = name.toLowerCase();
   for (const service of store.services.values()) {
-    if (service.id !== leaveOut && same(service.name, name) && same(service.category, category)) {
-      throw duplicate('A service with that name and category already exists.');
+    if (service.id !== leaveOut && service.name.toLowerCase() === folded) {
+      throw duplicate('A service with that name already exists.');
     }
   }
 }
 
 export function createService(store: DemoStore, input: ServiceInputValues): Service {
   const fields = checkServiceInput(input);
-  refuseDuplicate(store, fields.name, fields.category);
+  refuseDuplicate(store, fields.name);
   const now = store.now();
   const service: Service = { id: store.checkedId('service'), ...fields, createdAt: now, updatedAt: now };
   store.services.set(service.id, service);
@@ -50,7 +49,7 @@ function updateService(store: DemoStore, serviceId: Id, changes: ServiceInputVal
     if (value !== undefined && value !== null) input[key as keyof ServiceInputValues] = value;
   }
   const fields = checkServiceInput(input);
-  refuseDuplicate(store, fields.name, fields.category, current.id);
+  refuseDuplicate(store, fields.name, current.id);
   const service: Service = { ...current, ...fields, updatedAt: store.now() };
   store.services.set(service.id, service);
   store.audit('service.updated', 'service', service.id, `Updated service ${service.name}.`);

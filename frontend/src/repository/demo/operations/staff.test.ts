@@ -62,12 +62,12 @@ describe('demo staff', () => {
     ]);
   });
 
-  it('keeps at least one active owner/admin', async () => {
+  it('keeps at least one active owner/admin, whether deactivated or demoted', async () => {
     const { repository } = testRepository();
-    await expect(repository.setStaffActive('staff-maren', false)).rejects.toMatchObject({
-      code: 'conflict',
-      message: 'Tolvane needs at least one active owner/admin.',
-    });
+    const lastOwnerAdmin = { code: 'conflict', message: 'Tolvane needs at least one active owner/admin.' };
+    await expect(repository.setStaffActive('staff-maren', false)).rejects.toMatchObject(lastOwnerAdmin);
+    await expect(repository.updateStaff('staff-maren', { role: 'groomer' })).rejects.toMatchObject(lastOwnerAdmin);
+    expect((await repository.listStaff()).find((each) => each.id === 'staff-maren')?.role).toBe('owner_admin');
     await repository.updateStaff('staff-jonah', { role: 'owner_admin' });
     expect(await repository.setStaffActive('staff-maren', false)).toMatchObject({ active: false });
     expect((await repository.listAuditLog()).items[0]).toMatchObject({
@@ -98,7 +98,31 @@ describe('demo staff', () => {
     await expect(call(repository)).rejects.toMatchObject({ message: sentence });
   });
 
-  it('records a PIN or password change and keeps neither', async () => {
+  it('lets the role decide who takes appointments, whatever the input says', async () => {
+    const { repository } = testRepository();
+    const lane = async (change: Promise<{ canTakeAppointments: boolean }>) => (await change).canTakeAppointments;
+    const desk = await repository.createStaff({
+      firstName: 'Ivy',
+      lastName: '',
+      role: 'receptionist',
+      canTakeAppointments: true,
+    });
+    expect(desk.canTakeAppointments).toBe(false);
+    expect(await lane(repository.updateStaff(desk.id, { role: 'groomer', canTakeAppointments: false }))).toBe(true);
+    expect(await lane(repository.updateStaff(desk.id, { role: 'receptionist' }))).toBe(false);
+  });
+
+  it('refuses a PIN another active member uses, and frees it when that member leaves', async () => {
+    const { repository } = testRepository();
+    const taken = 'Another active staff member already uses that quick-login PIN. Choose a different PIN.';
+    await repository.setStaffPin('staff-jonah', '2468');
+    await expect(repository.setStaffPin('staff-lucia', ' 2468 ')).rejects.toMatchObject({ message: taken });
+    expect(await repository.setStaffPin('staff-jonah', '2468')).toBeNull();
+    await repository.setStaffActive('staff-jonah', false);
+    expect(await repository.setStaffPin('staff-lucia', '2468')).toBeNull();
+  });
+
+  it('records a PIN or password change and answers neither', async () => {
     const { repository } = testRepository();
     expect(await repository.setStaffPin('staff-jonah', ' 4321 ')).toBeNull();
     expect(await repository.setStaffPassword('staff-jonah', 'correct horse battery')).toBeNull();

@@ -1,5 +1,5 @@
-// Staff members and their weekly availability. The demo has no sign-in, so it
-// checks a PIN or password and keeps neither.
+// Staff members and their weekly availability. The demo has no sign-in: it
+// keeps no password, and a PIN only to refuse one another active member uses.
 import type {
   AvailabilityType,
   Id,
@@ -10,6 +10,7 @@ import type {
   StaffUpdateInput,
   StaffWriteInput,
 } from '../../records';
+import { takesAppointments } from '../../../helpers/staffRoles';
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -20,6 +21,8 @@ const roles: readonly StaffRole[] = ['owner_admin', 'receptionist', 'groomer'];
 const availabilityTypes: readonly AvailabilityType[] = ['working_hours', 'break', 'unavailable'];
 const defaultColor = '#64748B';
 const missingMember = 'That staff member no longer exists.';
+
+const lastOwnerAdmin = 'Tolvane needs at least one active owner/admin.';
 
 function member(store: DemoStore, staffId: Id): Staff {
   const found = store.staff.get(staffId);
@@ -50,7 +53,7 @@ export function createStaff(store: DemoStore, input: StaffWriteInput): Staff {
     email,
     color: optionalText(input.color) ?? defaultColor,
     active: true,
-    canTakeAppointments: input.canTakeAppointments ?? role !== 'receptionist',
+    canTakeAppointments: takesAppointments(role),
     createdAt: store.now(),
   });
   store.staff.set(staff.id, staff);
@@ -58,8 +61,19 @@ export function createStaff(store: DemoStore, input: StaffWriteInput): Staff {
   return staff;
 }
 
+/** Refuses a change that would leave the shop without an active owner/admin. */
+function keepAnotherActiveOwnerAdmin(store: DemoStore, current: Staff): void {
+  if (current.role !== 'owner_admin' || !current.active) return;
+  const others = [...store.staff.values()].filter(
+    (each) => each.id !== current.id && each.role === 'owner_admin' && each.active,
+  );
+  if (others.length === 0) throw conflict(lastOwnerAdmin);
+}
+
 function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): Staff {
   const current = member(store, staffId);
+  const role = changes.role === undefined ? current.role : requireOneOf(changes.role, roles, 'Role');
+  if (role !== 'owner_admin') keepAnotherActiveOwnerAdmin(store, current);
   const { phone, email } = contact(
     changes.phone === undefined ? current.phone : changes.phone,
     changes.email === undefined ? current.email : changes.email,
@@ -69,11 +83,11 @@ function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): 
     firstName: changes.firstName === undefined ? current.firstName : requireText(changes.firstName, 'First name'),
     lastName: changes.lastName == null ? current.lastName : changes.lastName.trim(),
     displayName: changes.displayName == null ? current.displayName : requireText(changes.displayName, 'Display name'),
-    role: changes.role === undefined ? current.role : requireOneOf(changes.role, roles, 'Role'),
+    role,
     phone,
     email,
     color: changes.color === undefined ? current.color : (optionalText(changes.color) ?? defaultColor),
-    canTakeAppointments: changes.canTakeAppointments ?? current.canTakeAppointments,
+    canTakeAppointments: takesAppointments(role),
   });
   store.staff.set(staff.id, staff);
   store.audit('staff.updated', 'staff', staff.id, 'Staff member updated');
@@ -82,9 +96,7 @@ function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): 
 
 function setStaffActive(store: DemoStore, staffId: Id, active: boolean): Staff {
   const current = member(store, staffId);
-  const activeOwners = [...store.staff.values()].filter((each) => each.role === 'owner_admin' && each.active).length;
-  if (!active && current.role === 'owner_admin' && activeOwners <= 1)
-    throw conflict('Tolvane needs at least one active owner/admin.');
+  if (!active) keepAnotherActiveOwnerAdmin(store, current);
   const staff: Staff = { ...current, active };
   store.staff.set(staff.id, staff);
   store.audit(active ? 'staff.activated' : 'staff.deactivated', 'staff', staff.id, 'Staff status changed');
@@ -93,8 +105,14 @@ function setStaffActive(store: DemoStore, staffId: Id, active: boolean): Staff {
 
 function setStaffPin(store: DemoStore, staffId: Id, pin: string): null {
   const staff = member(store, staffId);
-  if (!/^\d{4,8}$/.test(typeof pin === 'string' ? pin.trim() : ''))
-    throw invalid('Quick-login PIN must be 4 to 8 digits.');
+  const checked = typeof pin === 'string' ? pin.trim() : '';
+  if (!/^\d{4,8}$/.test(checked)) throw invalid('Quick-login PIN must be 4 to 8 digits.');
+  const takenByAnother = [...store.staffPins].some(
+    ([holder, held]) => holder !== staff.id && held === checked && store.staff.get(holder)?.active === true,
+  );
+  if (takenByAnother)
+    throw invalid('Another active staff member already uses that quick-login PIN. Choose a different PIN.');
+  store.staffPins.set(staff.id, checked);
   store.audit('staff.pin_set', 'staff', staff.id, 'Quick-login PIN updated');
   return null;
 }

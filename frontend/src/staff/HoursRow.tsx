@@ -1,0 +1,103 @@
+import { useRef, useState } from 'react';
+import type { StaffAvailability, StaffAvailabilityInput } from '../repository/records';
+import { weekdayNames } from '../helpers/weekdays';
+import { completeTime } from './regularHours';
+
+interface HoursRowProps {
+  staffId: string;
+  weekday: number;
+  row: StaffAvailability | undefined;
+  onSave: (input: StaffAvailabilityInput) => Promise<boolean>;
+  onClear: (availabilityId: string) => void;
+}
+
+/**
+ * One weekday of the regular hours. A time is saved when its field is left or
+ * Enter is pressed, and only when it is complete and changed, so half-typed
+ * times are never sent. The fields keep what was typed while the dialog is open.
+ */
+export function HoursRow({ staffId, weekday, row, onSave, onClear }: HoursRowProps) {
+  const day = weekdayNames[weekday] ?? '';
+  if (row === undefined) {
+    return (
+      <li className="availability-row">
+        <span className="availability-row__day">{day}</span>
+        <button
+          type="button"
+          className="staff-text-button"
+          onClick={() =>
+            void onSave({
+              staffId,
+              availabilityType: 'working_hours',
+              weekday,
+              startsAtLocal: '08:00',
+              endsAtLocal: '17:00',
+              label: 'Regular hours',
+            })
+          }
+        >
+          Add hours
+        </button>
+      </li>
+    );
+  }
+  return <StoredHoursRow key={row.id} day={day} row={row} onSave={onSave} onClear={onClear} />;
+}
+
+interface StoredHoursRowProps {
+  day: string;
+  row: StaffAvailability;
+  onSave: (input: StaffAvailabilityInput) => Promise<boolean>;
+  onClear: (availabilityId: string) => void;
+}
+
+function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
+  const [start, setStart] = useState(row.startsAtLocal);
+  const [end, setEnd] = useState(row.endsAtLocal);
+  // The pair last stored, so a field left unchanged sends nothing.
+  const stored = useRef({ start: row.startsAtLocal, end: row.endsAtLocal });
+
+  const commit = async () => {
+    if (!completeTime(start) || !completeTime(end)) return;
+    if (start === stored.current.start && end === stored.current.end) return;
+    const saved = await onSave({
+      id: row.id,
+      staffId: row.staffId,
+      availabilityType: 'working_hours',
+      weekday: row.weekday,
+      startsAtLocal: start,
+      endsAtLocal: end,
+    });
+    if (saved) stored.current = { start, end };
+  };
+
+  const timeField = (label: string, value: string, setValue: (text: string) => void) => (
+    <input
+      type="time"
+      aria-label={label}
+      value={value}
+      onChange={(event) => setValue(event.target.value)}
+      onBlur={() => void commit()}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          void commit();
+        }
+      }}
+    />
+  );
+
+  return (
+    <li className="availability-row">
+      <span className="availability-row__day">{day}</span>
+      <span className="availability-row__times">
+        {timeField(`${day} start`, start, setStart)}
+        <span aria-hidden="true">–</span>
+        {timeField(`${day} end`, end, setEnd)}
+      </span>
+      <button type="button" className="staff-text-button" onClick={() => onClear(row.id)}>
+        Clear
+      </button>
+    </li>
+  );
+}

@@ -1,0 +1,69 @@
+import { useId, useState, type FormEvent } from 'react';
+import { FormField } from '../components/FormField';
+import type { ScheduleBlockInput } from '../repository/records';
+import { initialTimeAway, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
+
+interface TimeAwayFormProps {
+  staffId: string;
+  /** Stores the block; true when it was stored. */
+  onSave: (input: ScheduleBlockInput) => Promise<boolean>;
+  onUnreadable: (sentence: string) => void;
+}
+
+export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProps) {
+  const [values, setValues] = useState<TimeAwayValues>(() => initialTimeAway());
+  const [busy, setBusy] = useState(false);
+  const id = useId();
+  const field = (name: string) => `${id}-${name}`;
+  const edit = (change: Partial<TimeAwayValues>) => setValues((current) => ({ ...current, ...change }));
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    const input = timeAwayInput(values, staffId);
+    if ('error' in input) return onUnreadable(input.error);
+    setBusy(true);
+    // On success the form is hidden; otherwise the button comes back.
+    if (!(await onSave(input))) setBusy(false);
+  };
+
+  return (
+    <form className="block-form" onSubmit={submit}>
+      <FormField label="Type" htmlFor={field('type')}>
+        <select id={field('type')} value={values.type} onChange={(event) => edit({ type: event.target.value as TimeAwayType })}>
+          {timeAwayTypes.map(({ value, label }) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
+        </select>
+      </FormField>
+      <FormField label="Title" htmlFor={field('title')}>
+        <input
+          id={field('title')}
+          placeholder="Summer vacation"
+          value={values.title}
+          onChange={(event) => edit({ title: event.target.value })}
+        />
+      </FormField>
+      {(['from', 'until'] as const).map((end) => (
+        <FormField key={end} label={end === 'from' ? 'From' : 'Until'} htmlFor={field(end)}>
+          <input
+            id={field(end)}
+            type="datetime-local"
+            required
+            value={values[end]}
+            onChange={(event) => edit({ [end]: event.target.value })}
+          />
+        </FormField>
+      ))}
+      <FormField label="Note" htmlFor={field('note')} span="full">
+        <input id={field('note')} placeholder="Optional" value={values.note} onChange={(event) => edit({ note: event.target.value })} />
+      </FormField>
+      <div className="block-form__actions">
+        <button type="submit" className="primary-button" disabled={busy}>
+          {busy ? 'Saving…' : 'Save block'}
+        </button>
+      </div>
+    </form>
+  );
+}

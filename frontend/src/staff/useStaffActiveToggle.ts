@@ -1,0 +1,34 @@
+import { useState } from 'react';
+import type { Staff } from '../repository/records';
+import { useRepository } from '../repository/TolvaneProvider';
+import { useShellLayout } from '../shell/shellLayoutContext';
+import { staffFailure } from './staffFailure';
+
+/**
+ * Deactivating and reactivating a member, with no confirmation. A deactivated
+ * member's sign-in ends on the desktop, so the shell reads the session again.
+ */
+export function useStaffActiveToggle(report: (outcome: { error?: string; success?: string }) => void) {
+  const { repository, refresh } = useRepository();
+  const { refreshStaffSession } = useShellLayout();
+  const [busyId, setBusyId] = useState<string>();
+
+  const setActive = async (member: Staff, active: boolean) => {
+    report({});
+    setBusyId(member.id);
+    try {
+      await repository.setStaffActive(member.id, active);
+      refresh();
+      if (!active) refreshStaffSession();
+      report({
+        success: active ? `${member.displayName} is active again.` : `${member.displayName} was deactivated.`,
+      });
+    } catch (failure) {
+      report({ error: staffFailure(failure) });
+    } finally {
+      setBusyId(undefined);
+    }
+  };
+
+  return { busyId, setActive };
+}
