@@ -80,14 +80,14 @@ class ExportFormulaGuardTest : public ImportShop {
     return csv_records(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
-  // `record`'s fields under `headers` as the cells of an import row under their target fields.
+  // The cells of an import row: `record`'s field under each header, keyed by the header's target field.
   static Json import_cells(const Record& record, const std::map<std::string_view, std::string_view>& targets) {
     Json cells = Json::object();
     for (const auto& [header, target] : targets) cells[std::string(target)] = record.at(std::string(header));
     return cells;
   }
 
-  // Every row of `sql` as JSON, in `database`.
+  // The one JSON text that `sql` answers in `database`.
   static std::string rows_of(const std::filesystem::path& database, std::string_view sql) {
     auto opened = database::open_connection(database);
     if (!opened) throw std::runtime_error(opened.error().technical_text());
