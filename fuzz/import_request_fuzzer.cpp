@@ -1,7 +1,8 @@
 // The request of a CSV import as the page sends it to executeImport: the JSON
 // text read within the request limits, then decoded as ExecuteImportInput,
 // its column mappings and its rows of cells, then every cell read through the
-// import's one cell rule.
+// import's one cell rule, which also takes off the apostrophe the exports put
+// before a text that starts like a spreadsheet formula.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "fuzz_check.h"
 #include "repository/imports/import_input.h"
 #include "repository/imports/import_values.h"
+#include "util/formula_text.h"
 #include "util/request_text.h"
 
 namespace tolvane::fuzz {
@@ -17,6 +19,8 @@ namespace {
 
 void check_cells(const repository::ImportRow& row) {
   for (const auto& [field, cell] : row.values) {
+    require(unguard_formula_text(guard_formula_text(cell)) == cell,
+            "a text an export guards against formulas reads back as it was");
     const auto value = repository::import_row_value(row, field);
     if (!value) continue;
     require(!value->empty() && cell.find(*value) != std::string_view::npos,

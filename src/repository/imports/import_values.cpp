@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "repository/core/time.h"
+#include "util/formula_text.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
 
@@ -76,7 +77,7 @@ std::optional<std::string_view> import_row_value(const ImportRow& row, std::stri
   if (cell == row.values.end()) return std::nullopt;
   const std::string_view trimmed = trim_white_space(cell->second);
   if (trimmed.empty()) return std::nullopt;
-  return trimmed;
+  return unguard_formula_text(trimmed);
 }
 
 RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {

@@ -20,7 +20,8 @@
 namespace tolvane::repository {
 
 // The cell of `target_field`, trimmed; none when it is missing or blank, so a
-// blank cell and a missing column read the same.
+// blank cell and a missing column read the same. A cell our own exports
+// guarded against spreadsheet formulas ("'=x") reads without that apostrophe.
 [[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
 
 // Days since 1970-01-01 of a real calendar date written "YYYY-MM-DD"

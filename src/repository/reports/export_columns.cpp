@@ -10,13 +10,14 @@
 #include "repository/core/time.h"
 #include "repository/reports/csv_text.h"
 #include "util/clock.h"
+#include "util/formula_text.h"
 
 namespace tolvane::repository {
 namespace {
 
 // How a stored value becomes the text of its field.
 enum class Rendering {
-  text,      // the stored text; NULL as empty
+  text,      // the stored text, guarded against formulas; NULL as empty
   integer,   // decimal digits, money in cents
   instant,   // RFC 3339 UTC; empty when NULL or out of range
   utc_date,  // YYYY-MM-DD in UTC; out of range ends the export
@@ -200,7 +201,7 @@ const KindSpec& spec_of(ExportKind kind) { return kind_specs()[static_cast<std::
 RepositoryResult<std::string> render(const database::Statement& row, int column, Rendering rendering) {
   switch (rendering) {
     case Rendering::text:
-      return row.column_text(column);
+      return guard_formula_text(row.column_text(column));
     case Rendering::integer:
       return std::to_string(row.column_int64(column));
     case Rendering::instant: {

@@ -1,7 +1,9 @@
 // What each CSV export holds: for every ExportKind the rows it takes, its date
 // filter, its order and its columns with how each is written. The rows come
 // out already as CSV lines (csv_text.h), header first, so that a whole export
-// is held in memory as its text and not as millions of separate fields.
+// is held in memory as its text and not as millions of separate fields. A
+// text field that a spreadsheet would read as a formula is written with a
+// leading apostrophe (util/formula_text.h); numbers, dates and times never are.
 //
 //   auto kind = parse_export_kind("appointments");          // none for any other text
 //   auto table = read_export_table(connection, *kind, start, end);
