@@ -7,6 +7,7 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const ImportsRoute = lazy(() => import('../imports/ImportsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -22,7 +23,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/staff', 'Staff'],
   ['/services', 'Services'],
   ['/support', 'Support'],
-  ['/settings/imports', 'Import business data'],
 ];
 
 /** The route table: every address lives after "#"; an unknown one is replaced by "/". */
@@ -36,6 +36,7 @@ export function AppRoutes() {
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
+        <Route path="/settings/imports" element={<ImportsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
