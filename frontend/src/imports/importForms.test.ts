@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { localToUtc, sentValues, storedForms } from './importForms';
 import { readDate, readTime } from './importValues';
 
@@ -41,14 +41,12 @@ describe('storedForms', () => {
 });
 
 describe('appointment rows on a computer in Chicago', () => {
-  let zone: string | undefined;
-  beforeAll(() => {
-    zone = process.env.TZ;
-    process.env.TZ = 'America/Chicago';
+  // Node applies a changed TZ to the next date computation.
+  beforeEach(() => {
+    vi.stubEnv('TZ', 'America/Chicago');
   });
-  afterAll(() => {
-    if (zone === undefined) delete process.env.TZ;
-    else process.env.TZ = zone;
+  afterEach(() => {
+    vi.unstubAllEnvs();
   });
 
   it.each([
