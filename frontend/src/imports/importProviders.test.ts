@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { RepositoryError } from '../repository/RepositoryError';
-import type { ImportResult } from '../repository/records';
+import type { ImportRequest, ImportResult } from '../repository/records';
 import { parseCsv } from './csvParser';
 import { desktopImportProvider, noFingerprintSentence, type ImportRequestOfWizard } from './importProviders';
 
@@ -25,7 +25,7 @@ const request: ImportRequestOfWizard = {
 };
 
 function repositoryAnswering(answer: () => Promise<ImportResult>) {
-  const executeImport = vi.fn(answer);
+  const executeImport = vi.fn((_request: ImportRequest) => answer());
   return { repository: { executeImport } as unknown as TolvaneRepository, executeImport };
 }
 
