@@ -2,7 +2,7 @@ import { useMemo } from 'react';
 import { targetFields } from './importTypes';
 import type { ColumnMatch } from './columnMatching';
 import { countText } from './importFormatting';
-import { StepFrame } from './StepFrame';
+import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 
 function confidenceChip(match: ColumnMatch): { modifier: string; text: string } {
@@ -35,19 +35,13 @@ export function MapStep({ wizard }: { wizard: CsvImportWizardState }) {
       title="Match CSV columns to Tolvane"
       line="Every source column is shown. Review automatic matches and choose what happens to unknown columns."
       footer={
-        <>
-          <button type="button" className="import-button import-button--quiet" onClick={wizard.goBack}>
-            File selection
-          </button>
-          <button
-            type="button"
-            className="import-button import-button--primary"
-            disabled={!wizard.canValidate}
-            onClick={wizard.goForward}
-          >
-            Validate records
-          </button>
-        </>
+        <StepMoves
+          backLabel="File selection"
+          nextLabel="Validate records"
+          canGoNext={wizard.canValidate}
+          onBack={wizard.goBack}
+          onNext={wizard.goForward}
+        />
       }
     >
       <p className="mapping-summary">

@@ -27,3 +27,25 @@ export function StepFrame({ number, title, line, children, footer }: StepFramePr
     </section>
   );
 }
+
+interface StepMovesProps {
+  backLabel: string;
+  nextLabel: string;
+  canGoNext: boolean;
+  onBack: () => void;
+  onNext: () => void;
+}
+
+/** The back button and the gated move to the next step. */
+export function StepMoves({ backLabel, nextLabel, canGoNext, onBack, onNext }: StepMovesProps) {
+  return (
+    <>
+      <button type="button" className="import-button import-button--quiet" onClick={onBack}>
+        {backLabel}
+      </button>
+      <button type="button" className="import-button import-button--primary" disabled={!canGoNext} onClick={onNext}>
+        {nextLabel}
+      </button>
+    </>
+  );
+}

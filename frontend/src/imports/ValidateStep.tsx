@@ -2,7 +2,7 @@ import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react'
 import { countText } from './importFormatting';
 import { fieldLabel } from './importTypes';
 import type { ImportPreview } from './importPreview';
-import { StepFrame } from './StepFrame';
+import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 
 const shownIssues = 100;
@@ -90,19 +90,13 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
       title="Validate every source row"
       line="Errors block the import. Warnings remain visible in the final report for staff review."
       footer={
-        <>
-          <button type="button" className="import-button import-button--quiet" onClick={wizard.goBack}>
-            Column mapping
-          </button>
-          <button
-            type="button"
-            className="import-button import-button--primary"
-            disabled={!wizard.canReview}
-            onClick={wizard.goForward}
-          >
-            Review import
-          </button>
-        </>
+        <StepMoves
+          backLabel="Column mapping"
+          nextLabel="Review import"
+          canGoNext={wizard.canReview}
+          onBack={wizard.goBack}
+          onNext={wizard.goForward}
+        />
       }
     >
       {preview === null ? (
