@@ -20,17 +20,18 @@ const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
 /** A client export of exactly `lines` lines and close to `fileBytes` bytes, notes padding each row. */
 function clientExport() {
-  const header = 'First Name,Last Name,Phone,Email,Street,City,State,ZIP,Notes';
+  const header = 'First Name,Last Name,Phone,Email,City,Notes';
   const rows = [];
   for (let index = 1; index < lines; index += 1) {
     const phone = `541-555-${String(index % 10_000).padStart(4, '0')}`;
     rows.push(
-      `Client${index},"Family ${index % 977}",${phone},client${index}@example.com,${index} Alder Street,Fernhaven,OR,97${String(index % 1000).padStart(3, '0')},`,
+      `Client${index},"Family ${index % 977}",${phone},client${index}@example.com,Fernhaven,`,
     );
   }
   const base = header.length + 1 + rows.reduce((sum, row) => sum + row.length + 1, 0);
   const notesPerRow = Math.floor((fileBytes - base) / rows.length);
-  const notes = `"Prefers mornings, ${'x'.repeat(Math.max(0, notesPerRow - 21))}"`;
+  if (notesPerRow < 3) throw new Error('the rows leave no room for notes');
+  const notes = `"${'n'.repeat(notesPerRow - 2)}"`;
   return `${header}\n${rows.map((row) => row + notes).join('\n')}\n`;
 }
 
@@ -82,9 +83,16 @@ try {
       [selector, mark],
     );
 
+  const step = (what) => console.error(`… ${what}`);
+  page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
   await page.goto(`${host.url}#/settings/imports`);
+  step('choosing the file');
   await page.getByLabel('Choose CSV file').setInputFiles(file);
-  await seen('.import-source-card', 'read');
+  await seen('.import-source-card, .import-notice--danger', 'read');
+  if ((await page.locator('.import-notice--danger').count()) > 0) {
+    throw new Error(`the file was refused: ${await page.locator('.import-notice--danger').textContent()}`);
+  }
+  step('read');
   await page.getByRole('button', { name: 'Map CSV columns' }).click();
   await page.getByRole('button', { name: 'Validate records' }).click();
   await seen('.import-notice--success, .import-notice--danger', 'checked');
@@ -100,6 +108,7 @@ try {
     };
   });
 
+  step('checked');
   await page.getByRole('button', { name: 'Review import' }).click();
   await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
   await page.evaluate(() => {
@@ -107,6 +116,7 @@ try {
     window.__marks.run = performance.now();
   });
   await page.getByRole('button', { name: /^Create backup & import/ }).click();
+  step('importing');
   await seen('.import-results__hero', 'done');
   const running = await page.evaluate(() => {
     const call = (name) => window.__calls.find((entry) => entry.name === name);
