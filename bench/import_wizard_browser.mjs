@@ -53,7 +53,14 @@ try {
       window.__longTasks.push(...list.getEntries().map(({ startTime, duration }) => ({ startTime, duration }))),
     ).observe({ type: 'longtask' });
     // The moment the chosen file reaches the page.
-    document.addEventListener('change', () => (window.__marks.chosen ??= performance.now()), true);
+    document.addEventListener(
+      'change',
+      (event) => {
+        window.__marks.chosen ??= performance.now();
+        window.__file ??= event.target.files?.[0];
+      },
+      true,
+    );
     // Bridge calls by operation or command, from request to answer.
     window.__calls = [];
     const send = window.fetch.bind(window);
@@ -109,6 +116,12 @@ try {
   });
 
   step('checked');
+  // The floor beside it: decoding the same file's text, nothing more.
+  const decodeOnly = await page.evaluate(async () => {
+    const started = performance.now();
+    await window.__file.text();
+    return performance.now() - started;
+  });
   await page.getByRole('button', { name: 'Review import' }).click();
   await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
   await page.evaluate(() => {
@@ -126,6 +139,8 @@ try {
       backup: backup.end - backup.start,
       executeImport: importCall.end - importCall.start,
       runToResults: window.__marks.done - window.__marks.run,
+      // Between the backup's answer and the import's request: fingerprint and stored forms.
+      preparing: importCall.start - backup.end,
       title: document.querySelector('.import-results__hero h2')?.textContent,
       line: document.querySelector('.import-results__hero p:nth-of-type(2)')?.textContent,
     };
@@ -135,10 +150,19 @@ try {
   console.log(`file: ${size.toLocaleString('en-US')} bytes, ${lines.toLocaleString('en-US')} lines`);
   console.log(`read (file chosen → parsed and matched): ${ms(reading.read)}`);
   console.log(`read and checked (file chosen → validation verdict): ${ms(reading.checked)} — ${reading.verdict}`);
+  console.log(`baseline, decoding the file's text alone: ${ms(decodeOnly)}`);
   console.log(`long tasks in that span: ${reading.longTasks}, longest ${ms(reading.longestTask)}`);
   console.log(`pre-import backup (create_backup): ${ms(running.backup)}`);
+  console.log(`fingerprint and stored forms of every row (page): ${ms(running.preparing)}`);
   console.log(`executeImport through the bridge: ${ms(running.executeImport)}`);
   console.log(`click → results: ${ms(running.runToResults)} — ${running.title}: ${running.line}`);
+  // The bridge's floor beside the import: one light operation, request to answer.
+  const floor = await page.evaluate(async () => {
+    const started = performance.now();
+    await window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation: 'getShopSettings', args: [] });
+    return performance.now() - started;
+  });
+  console.log(`baseline, getShopSettings through the bridge: ${ms(floor)}`);
   console.log(`load average: ${load()}`);
 } finally {
   await browser.close();

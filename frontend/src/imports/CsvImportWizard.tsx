@@ -41,13 +41,13 @@ export function CsvImportWizard({
   const { repository } = useRepository();
   const { provider, demo } = useMemo(() => {
     const fallback = isDesktopShell() ? desktopImportProvider(repository) : demoImportProvider;
-    const fallbackIsDemo = fallback === demoImportProvider;
     return {
       provider: {
         createBackup: onCreateBackup ?? fallback.createBackup,
         executeImport: onExecuteImport ?? fallback.executeImport,
       },
-      demo: (!onCreateBackup && fallbackIsDemo) || (!onExecuteImport && fallbackIsDemo),
+      // A demo operation is in use wherever one was not given.
+      demo: fallback === demoImportProvider && !(onCreateBackup && onExecuteImport),
     };
   }, [repository, onCreateBackup, onExecuteImport]);
   const wizard = useCsvImportWizard(initialEntity, provider);

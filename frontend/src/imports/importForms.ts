@@ -12,8 +12,10 @@ import {
   readPrice,
   readTime,
   readWeight,
+  valueKind,
   type CalendarDay,
   type ClockTime,
+  type ValueKind,
 } from './importValues';
 import type { ImportType } from './importTypes';
 import { csvRowNumber } from './importPreview';
@@ -27,24 +29,25 @@ function required<T>(value: T | undefined): T {
   return value;
 }
 
-const formOf = (key: string): ((value: string) => string) | undefined => {
-  if (key.endsWith('date') || key.endsWith('birthday')) return (value) => formatCalendarDay(required(readDate(value)));
-  if (key.endsWith('.time')) return (value) => formatClockTime(required(readTime(value)));
-  if (key.endsWith('price')) return (value) => required(readPrice(value));
-  if (key.endsWith('weight')) return (value) => required(readWeight(value));
-  if (key.endsWith('duration_minutes')) return (value) => required(readDuration(value));
-  if (key === 'service.taxable' || key === 'service.active') return (value) => required(readFlag(value));
-  return undefined;
+// The stored form of each kind of value; other values travel as written.
+const forms: Partial<Record<ValueKind, (value: string) => string>> = {
+  date: (value) => formatCalendarDay(required(readDate(value))),
+  time: (value) => formatClockTime(required(readTime(value))),
+  price: (value) => required(readPrice(value)),
+  weight: (value) => required(readWeight(value)),
+  duration: (value) => required(readDuration(value)),
+  flag: (value) => required(readFlag(value)),
 };
 
 /** The record in the stored forms, times still on this computer's clock (as the review shows them). */
 export function storedForms(record: ImportRecord): ImportRecord {
-  const forms: ImportRecord = {};
+  const stored: ImportRecord = {};
   for (const [key, value] of Object.entries(record)) {
-    const form = value === '' ? undefined : formOf(key);
-    forms[key] = form ? form(value) : value;
+    const kind = valueKind(key);
+    const form = value === '' || kind === undefined ? undefined : forms[kind];
+    stored[key] = form ? form(value) : value;
   }
-  return forms;
+  return stored;
 }
 
 // A visit without a time starts at the shop's 9 in the morning.

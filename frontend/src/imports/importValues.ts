@@ -167,3 +167,19 @@ const statusWords = new Set([
 export function isKnownStatus(text: string): boolean {
   return statusWords.has(text.trim().toLowerCase());
 }
+
+export type ValueKind = 'email' | 'phone' | 'date' | 'time' | 'price' | 'weight' | 'duration' | 'flag' | 'status';
+
+/** What a target field holds, told by how its key ends. */
+export function valueKind(key: string): ValueKind | undefined {
+  if (key.endsWith('email')) return 'email';
+  if (key.endsWith('phone')) return 'phone';
+  if (key.endsWith('date') || key.endsWith('birthday')) return 'date';
+  if (key.endsWith('.time')) return 'time';
+  if (key.endsWith('price')) return 'price';
+  if (key.endsWith('weight')) return 'weight';
+  if (key.endsWith('duration_minutes')) return 'duration';
+  if (key === 'service.taxable' || key === 'service.active') return 'flag';
+  if (key === 'appointment.status') return 'status';
+  return undefined;
+}

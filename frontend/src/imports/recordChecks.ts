@@ -2,7 +2,17 @@
 // into the report. A value the repository would refuse is an error here, so
 // no row can pass this page and then roll the import back after its backup.
 import { targetFields, type ImportType } from './importTypes';
-import { isKnownStatus, readDate, readDuration, readFlag, readPrice, readTime, readWeight } from './importValues';
+import {
+  isKnownStatus,
+  readDate,
+  readDuration,
+  readFlag,
+  readPrice,
+  readTime,
+  readWeight,
+  valueKind,
+  type ValueKind,
+} from './importValues';
 
 export interface ImportIssue {
   /** The "CSV row": the header row is 1 and only kept rows count. */
@@ -24,7 +34,6 @@ const emailShape = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 // with white space, a phone with some digits but fewer than 7.
 const checkedEmails = new Set(['client.email', 'staff.email']);
 const checkedPhones = new Set(['client.primary_phone', 'client.alternate_phone', 'staff.phone']);
-const flagFields = new Set(['service.taxable', 'service.active']);
 
 const checkEmail: ValueCheck = (value, key) => {
   if (checkedEmails.has(key) && (!value.includes('@') || /\s/.test(value))) {
@@ -57,19 +66,17 @@ const checkFlag = readable(readFlag, (value) => `“${value}” is not yes or no
 const checkStatus: ValueCheck = (value) =>
   isKnownStatus(value) ? undefined : error(`“${value}” is not a known appointment status.`);
 
-/** The check a target field's values get, chosen by how its key ends. */
-export function valueCheckFor(key: string): ValueCheck | undefined {
-  if (key.endsWith('email')) return checkEmail;
-  if (key.endsWith('phone')) return checkPhone;
-  if (key.endsWith('date') || key.endsWith('birthday')) return checkDate;
-  if (key.endsWith('.time')) return checkTime;
-  if (key.endsWith('price')) return checkPrice;
-  if (key.endsWith('weight')) return checkWeight;
-  if (key.endsWith('duration_minutes')) return checkDuration;
-  if (flagFields.has(key)) return checkFlag;
-  if (key === 'appointment.status') return checkStatus;
-  return undefined;
-}
+const checks: Record<ValueKind, ValueCheck> = {
+  email: checkEmail,
+  phone: checkPhone,
+  date: checkDate,
+  time: checkTime,
+  price: checkPrice,
+  weight: checkWeight,
+  duration: checkDuration,
+  flag: checkFlag,
+  status: checkStatus,
+};
 
 const ownerFields = ['owner.external_id', 'owner.phone', 'owner.email'];
 
@@ -93,7 +100,8 @@ export function checkRecord(
   for (const key of mappedKeys) {
     const value = record[key]?.trim();
     if (!value) continue;
-    const issue = valueCheckFor(key)?.(value, key);
+    const kind = valueKind(key);
+    const issue = kind && checks[kind](value, key);
     if (issue) issues.push({ row, field: key, ...issue });
   }
   if (type === 'pets' && ownerFields.every((key) => !record[key]?.trim())) {
