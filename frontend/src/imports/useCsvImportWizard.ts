@@ -23,6 +23,19 @@ export interface LoadedSource {
 }
 
 const fileLimitBytes = 25_000_000;
+const bytesPerRead = 1 << 20;
+
+// A megabyte at a time, so decoding a large file never holds the page in one long task.
+async function readText(file: File): Promise<string> {
+  const decoder = new TextDecoder('utf-8');
+  const parts: string[] = [];
+  for (let start = 0; start < file.size; start += bytesPerRead) {
+    const bytes = await file.slice(start, start + bytesPerRead).arrayBuffer();
+    parts.push(decoder.decode(bytes, { stream: true }));
+  }
+  parts.push(decoder.decode());
+  return parts.join('');
+}
 const fallbackSentence = 'Tolvane could not complete this import operation.';
 
 async function readSource(file: File, stillWanted: () => boolean): Promise<LoadedSource> {
@@ -31,7 +44,7 @@ async function readSource(file: File, stillWanted: () => boolean): Promise<Loade
   }
   let text: string;
   try {
-    text = await file.text();
+    text = await readText(file);
   } catch {
     throw new CsvReadError('Tolvane could not read the selected file.');
   }
