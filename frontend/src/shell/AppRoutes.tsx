@@ -11,6 +11,7 @@ const ReportsPage = lazy(() => import('../reports/ReportsPage'));
 const SupportPage = lazy(() => import('../support/SupportPage'));
 const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
 const StaffRoute = lazy(() => import('../staff/StaffRoute'));
+const ImportsRoute = lazy(() => import('../imports/ImportsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -22,7 +23,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
-  ['/settings/imports', 'Import business data'],
 ];
 
 /** The route table: every address lives after "#"; an unknown one is replaced by "/". */
@@ -40,6 +40,7 @@ export function AppRoutes() {
         <Route path="/support" element={<SupportPage />} />
         <Route path="/services" element={<ServicesRoute />} />
         <Route path="/staff" element={<StaffRoute />} />
+        <Route path="/settings/imports" element={<ImportsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

@@ -121,37 +121,37 @@ function refuseVisits(): void {
   );
 }
 
+const rolledBackSentence =
+  'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
+
 function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   const rows = request.rows ?? [];
   if (rows.length === 0) throw invalid('There are no rows to import.');
   const type = requireOneOf(request.entityType, importTypes, 'Import type');
-  const nothingElse = { rejected: 0, ignored: 0, warnings: [] };
-  try {
-    return store.transaction(() => {
-      for (const row of rows) rowImporters[type](store, row.values);
-      const message = `Imported ${rows.length} records safely.`;
-      store.audit('import.completed', 'import_run', 'import', message);
-      return {
-        committed: true,
-        runPublicId: store.newId('import'),
-        imported: rows.length,
-        ...nothingElse,
-        errors: [],
-        message,
-      };
-    });
-  } catch (failure) {
-    // The first failing row stops the import, and the transaction has put every record back.
-    const message = failure instanceof RepositoryError ? failure.message : 'The import was rolled back.';
+  return store.transaction(() => {
+    for (const row of rows) {
+      try {
+        rowImporters[type](store, row.values);
+      } catch (failure) {
+        // As on the desktop: the first failing row rejects the whole call,
+        // names itself, and the transaction puts every record back.
+        const reason = failure instanceof RepositoryError ? failure.message : 'The row could not be saved.';
+        throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${reason}`);
+      }
+    }
+    const message = `Imported ${rows.length} records safely.`;
+    store.audit('import.completed', 'import_run', 'import', message);
     return {
-      committed: false,
-      runPublicId: `rolled-back-${store.nowMs()}`,
-      imported: 0,
-      ...nothingElse,
-      errors: [{ sourceRow: 0, severity: 'error', code: 'row_rejected', message }],
+      committed: true,
+      runPublicId: store.newId('import'),
+      imported: rows.length,
+      rejected: 0,
+      ignored: 0,
+      warnings: [],
+      errors: [],
       message,
     };
-  }
+  });
 }
 
 export function dataExchangeOperations({ read, write }: DemoRunner): DemoOperations<'exportRecords' | 'executeImport'> {

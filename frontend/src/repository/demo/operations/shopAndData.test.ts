@@ -199,6 +199,8 @@ describe('demo reports', () => {
 });
 
 describe('demo exports and imports', () => {
+  const rolledBack =
+    'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
   const request = (entityType: string, rows: Array<Record<string, string>>): ImportRequest => ({
     entityType,
     sourceFileName: 'shop.csv',
@@ -274,26 +276,18 @@ describe('demo exports and imports', () => {
   it('keeps none of the rows when one fails', async () => {
     const { repository } = testRepository();
     const before = (await repository.searchPets('', { pageSize: 200 })).total;
-    const answer = await repository.executeImport(
-      request('pets', [
-        { 'pet.name': 'Oak', 'pet.breed': 'Beagle', 'owner.phone': '(541) 555-1100' },
-        { 'pet.name': 'Elm', 'pet.breed': 'Pug', 'owner.email': 'BEN.OKONKWO@example.com' },
-        { 'pet.name': 'Ash', 'pet.breed': 'Corgi', 'owner.phone': '541-555-9999' },
-      ]),
-    );
-    expect(answer).toMatchObject({
-      committed: false,
-      imported: 0,
-      runPublicId: `rolled-back-${Date.parse(demoNow)}`,
-      errors: [
-        {
-          sourceRow: 0,
-          severity: 'error',
-          code: 'row_rejected',
-          message: "No existing client matches this pet's owner phone or email. Import clients first.",
-        },
-      ],
-      message: "No existing client matches this pet's owner phone or email. Import clients first.",
+    await expect(
+      repository.executeImport(
+        request('pets', [
+          { 'pet.name': 'Oak', 'pet.breed': 'Beagle', 'owner.phone': '(541) 555-1100' },
+          { 'pet.name': 'Elm', 'pet.breed': 'Pug', 'owner.email': 'BEN.OKONKWO@example.com' },
+          { 'pet.name': 'Ash', 'pet.breed': 'Corgi', 'owner.phone': '541-555-9999' },
+        ]),
+      ),
+    ).rejects.toMatchObject({
+      code: 'conflict',
+      message:
+        `${rolledBack} Row 4: ` + "No existing client matches this pet's owner phone or email. Import clients first.",
     });
     expect((await repository.searchPets('', { pageSize: 200 })).total).toBe(before);
     expect((await repository.listAuditLog()).total).toBe(0);
@@ -311,9 +305,11 @@ describe('demo exports and imports', () => {
       'This browser build cannot write appointments from imports. Use the desktop application for live migrations.',
     ],
     ['staff', [{ 'staff.last_name': 'Nobody' }], 'Staff first name is required.'],
-  ])('rolls back a %s import refused with its sentence', async (entityType, rows, message) => {
+  ])('rejects a %s import with the row and its sentence', async (entityType, rows, reason) => {
     const { repository } = testRepository();
-    expect(await repository.executeImport(request(entityType, rows))).toMatchObject({ committed: false, message });
+    await expect(repository.executeImport(request(entityType, rows))).rejects.toMatchObject({
+      message: `${rolledBack} Row 2: ${reason}`,
+    });
   });
 
   it('refuses an empty import or an unknown type outright', async () => {

@@ -1,0 +1,169 @@
+// The import wizard against the real back end: a file the repository refuses
+// leaves its backup and nothing else, the corrected file is stored with its
+// run, an appointment at 9:30 on this computer's clock is drawn at 9:30, and
+// the report is written through the save dialog. What was stored is read back
+// from the shop database file itself.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, stat } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { promisify } from 'node:util';
+import { launchChromium, watchPageProblems } from './browser.mjs';
+import { chooseCsv, shootBothThemes } from './importShots.mjs';
+import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
+
+const run = promisify(execFile);
+const blankAddress = { street: '', city: '', state: '', postalCode: '' };
+const rolledBack =
+  'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
+const noOwner = "No existing client matches this pet's owner phone or email. Import clients first.";
+// Wednesday 10 March 2027 in Chicago, on standard time (UTC−6).
+const morning = new Date('2027-03-10T08:30:00-06:00');
+
+const petsFile = (secondOwnerPhone) =>
+  `Pet Name,Owner Phone,Species,Weight\nPepper,555-201-3344,Dog,12.5\nClover,${secondOwnerPhone},cat,9\n`;
+
+describe('the import wizard against the native test host', { timeout: 300_000 }, () => {
+  let host;
+  let browser;
+  let page;
+  let problems;
+
+  async function storedRows(sql) {
+    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
+    return stdout.trim() === '' ? [] : JSON.parse(stdout);
+  }
+
+  async function preImportBackups() {
+    const { value } = await callCommand(host, 'list_backups', { limit: 10 });
+    return value.filter((entry) => entry.kind === 'pre_import');
+  }
+
+  async function importFile(type, name, text, rows) {
+    // Through the dashboard, so every import starts in a fresh wizard.
+    await page.goto(`${host.url}#/`);
+    await page.goto(`${host.url}#/settings/imports`);
+    await page.getByLabel('Record type').selectOption(type);
+    await chooseCsv(page, name, text);
+    await page.getByRole('button', { name: 'Map CSV columns' }).click();
+    await page.getByRole('button', { name: 'Validate records' }).click();
+    await page.getByRole('button', { name: 'Review import' }).click();
+    await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+    await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();
+  }
+
+  before(async () => {
+    host = await startTestHost();
+    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await callRepository(host, 'createStaff', [{ firstName: 'Maya', lastName: 'Lopez', role: 'groomer', canTakeAppointments: true }]);
+    const client = await callRepository(host, 'createClient', [
+      { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
+    ]);
+    await callRepository(host, 'createPet', [
+      { clientId: client.id, name: 'Honey', species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' },
+    ]);
+    browser = await launchChromium();
+    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
+    page = await context.newPage();
+    await page.clock.setFixedTime(morning);
+    problems = watchPageProblems(page);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  it('keeps the backup and nothing else when the repository refuses a row, and names the row', async () => {
+    await importFile('pets', 'pets.csv', petsFile('555-999-0000'), 2);
+    await page.getByRole('heading', { name: 'Import transaction rolled back' }).waitFor();
+    await page.getByRole('alert').getByText(`${rolledBack} Row 3: ${noOwner}`, { exact: true }).waitFor();
+    const outcomes = page.getByRole('table', { name: 'Source row import outcomes' });
+    assert.equal(await outcomes.getByText('Imported', { exact: true }).count(), 0);
+    assert.equal(await outcomes.getByText('Failed', { exact: true }).count(), 2);
+    await shootBothThemes(page, 'import-results-rolled-back');
+
+    const preImport = await preImportBackups();
+    assert.equal(preImport.length, 1);
+    assert.equal(preImport[0].status, 'completed');
+    assert.ok((await stat(preImport[0].archive_path)).size > 0);
+    assert.deepEqual(await storedRows('SELECT name FROM pets ORDER BY id'), [{ name: 'Honey' }]);
+    assert.deepEqual(await storedRows('SELECT count(*) AS runs FROM import_runs'), [{ runs: 0 }]);
+  });
+
+  it('stores the corrected file’s records and its run, tied to its own backup', async () => {
+    await importFile('pets', 'pets.csv', petsFile('(555) 201-3344'), 2);
+    await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
+    await page.getByText('2 pets imported from pets.csv.').waitFor();
+
+    assert.deepEqual(await storedRows('SELECT name, species, weight_grams FROM pets ORDER BY id'), [
+      { name: 'Honey', species: 'dog', weight_grams: null },
+      { name: 'Pepper', species: 'dog', weight_grams: 5669 },
+      { name: 'Clover', species: 'cat', weight_grams: 4082 },
+    ]);
+    const [newest, first] = await preImportBackups();
+    assert.ok(newest.id > first.id);
+    const runs = await storedRows(
+      'SELECT import_type, source_filename, status, imported_row_count, backup_id, length(source_sha256) AS digits FROM import_runs',
+    );
+    assert.deepEqual(runs, [
+      { import_type: 'pets', source_filename: 'pets.csv', status: 'completed', imported_row_count: 2, backup_id: newest.id, digits: 64 },
+    ]);
+    assert.deepEqual(
+      await storedRows('SELECT source_column, target_field, confidence_basis_points FROM import_column_mappings ORDER BY id'),
+      [
+        { source_column: 'Pet Name', target_field: 'pet.name', confidence_basis_points: 10000 },
+        { source_column: 'Owner Phone', target_field: 'owner.phone', confidence_basis_points: 10000 },
+        { source_column: 'Species', target_field: 'pet.species', confidence_basis_points: 10000 },
+        { source_column: 'Weight', target_field: 'pet.weight', confidence_basis_points: 10000 },
+      ],
+    );
+  });
+
+  it('writes the report through the save dialog', async () => {
+    const path = join(await mkdtemp(join(tmpdir(), 'tolvane-report-')), 'report.json');
+    await queueDialogAnswers(host, [path]);
+    await page.getByRole('button', { name: 'Download import report (.json)' }).click();
+    await assert.doesNotReject(async () => {
+      for (let attempt = 0; attempt < 50; attempt += 1) {
+        try {
+          await stat(path);
+          return;
+        } catch {
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+      }
+      throw new Error('the report was not written');
+    });
+    const report = JSON.parse(await readFile(path, 'utf8'));
+    assert.equal(report.status, 'completed');
+    assert.equal(report.importedRows, 2);
+    assert.deepEqual(report.messages, ['Imported 2 records safely.']);
+  });
+
+  it('stores an appointment at 9:30 on this computer’s clock in UTC and draws it at 9:30', async () => {
+    await importFile(
+      'appointments',
+      'visits.csv',
+      'Date,Time,Pet Name,Owner Phone,Groomer,Duration,Status\n3/10/2027,9:30 AM,Honey,555-201-3344,Maya,45,Confirmed\n',
+      1,
+    );
+    await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
+    assert.deepEqual(await storedRows('SELECT starts_at, ends_at, status, scheduled_date_local FROM appointments'), [
+      {
+        starts_at: Date.parse('2027-03-10T09:30:00-06:00'),
+        ends_at: Date.parse('2027-03-10T10:15:00-06:00'),
+        status: 'confirmed',
+        scheduled_date_local: '2027-03-10',
+      },
+    ]);
+    await page.goto(`${host.url}#/schedule`);
+    await page
+      .getByRole('region', { name: 'Maya', exact: true })
+      .getByRole('button', { name: '9:30 AM Honey, Jasper, Confirmed' })
+      .waitFor();
+    assert.deepEqual(problems, []);
+  });
+});

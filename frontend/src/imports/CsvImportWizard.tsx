@@ -1,0 +1,85 @@
+import { useMemo, useState } from 'react';
+import { useRepository } from '../repository/TolvaneProvider';
+import { isDesktopShell } from '../runtime/bridge';
+import { describeCommandError } from '../runtime/commandError';
+import { ImportHeader } from './ImportHeader';
+import { ImportProgress } from './ImportProgress';
+import { demoImportProvider, desktopImportProvider, type CreateBackup, type ExecuteImport } from './importProviders';
+import { reportFileName, reportText, type ImportReport } from './importReport';
+import type { ImportType } from './importTypes';
+import { MapStep } from './MapStep';
+import { ResultsStep } from './ResultsStep';
+import { ReviewStep } from './ReviewStep';
+import { SelectStep } from './SelectStep';
+import { useCsvImportWizard } from './useCsvImportWizard';
+import { ValidateStep } from './ValidateStep';
+import './imports.css';
+
+export interface CsvImportWizardProps {
+  initialEntity?: ImportType;
+  onCreateBackup?: CreateBackup;
+  onExecuteImport?: ExecuteImport;
+  onDownloadReport?: (report: ImportReport) => Promise<void> | void;
+  onClose?: () => void;
+  className?: string;
+}
+
+/** The report as a JSON file: a download in the browser, the save dialog on the desktop. */
+async function downloadReport(report: ImportReport): Promise<void> {
+  const { saveTextFile } = await import('../helpers/files');
+  await saveTextFile(reportFileName(report), reportText(report), 'json', 'Import report');
+}
+
+export function CsvImportWizard({
+  initialEntity = 'clients',
+  onCreateBackup,
+  onExecuteImport,
+  onDownloadReport = downloadReport,
+  onClose,
+  className,
+}: CsvImportWizardProps) {
+  const { repository } = useRepository();
+  const { provider, demo } = useMemo(() => {
+    const fallback = isDesktopShell() ? desktopImportProvider(repository) : demoImportProvider;
+    return {
+      provider: {
+        createBackup: onCreateBackup ?? fallback.createBackup,
+        executeImport: onExecuteImport ?? fallback.executeImport,
+      },
+      // A demo operation is in use wherever one was not given.
+      demo: fallback === demoImportProvider && !(onCreateBackup && onExecuteImport),
+    };
+  }, [repository, onCreateBackup, onExecuteImport]);
+  const wizard = useCsvImportWizard(initialEntity, provider);
+  const [downloadError, setDownloadError] = useState<string | null>(null);
+
+  const download = async (report: ImportReport) => {
+    setDownloadError(null);
+    try {
+      await onDownloadReport(report);
+    } catch (failure) {
+      setDownloadError(describeCommandError(failure, 'Tolvane could not save the import report.'));
+    }
+  };
+
+  return (
+    <div className={['csv-import-wizard', 'import-wizard', className].filter(Boolean).join(' ')}>
+      <ImportHeader demo={demo} />
+      <ImportProgress step={wizard.step} />
+      {wizard.step === 'select' && <SelectStep wizard={wizard} />}
+      {wizard.step === 'map' && <MapStep wizard={wizard} />}
+      {wizard.step === 'validate' && <ValidateStep wizard={wizard} />}
+      {wizard.step === 'review' && <ReviewStep wizard={wizard} />}
+      {wizard.step === 'complete' && wizard.report && wizard.source && (
+        <ResultsStep
+          report={wizard.report}
+          source={wizard.source}
+          onDownload={() => void download(wizard.report as ImportReport)}
+          downloadError={downloadError}
+          onImportAnother={wizard.removeFile}
+          {...(onClose ? { onClose } : {})}
+        />
+      )}
+    </div>
+  );
+}

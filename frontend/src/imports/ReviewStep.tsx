@@ -1,0 +1,162 @@
+import { Database, LoaderCircle, ShieldCheck } from 'lucide-react';
+import { useMemo } from 'react';
+import { ImportDataTable } from './ImportDataTable';
+import { countText, fileSizeText } from './importFormatting';
+import { storedForms } from './importForms';
+import { csvRowNumber } from './importPreview';
+import { importTypeInfo, targetFields } from './importTypes';
+import { StepFrame } from './StepFrame';
+import type { CsvImportWizardState } from './useCsvImportWizard';
+
+const shownRecords = 5;
+
+function SummaryItem({ label, value, detail }: { label: string; value: string; detail: string }) {
+  return (
+    <div className="review-summary-grid__item">
+      <span>{label}</span>
+      <strong>{value}</strong>
+      <small>{detail}</small>
+    </div>
+  );
+}
+
+function Tick({ checked, onChange, disabled, children }: { checked: boolean; onChange: (checked: boolean) => void; disabled: boolean; children: string }) {
+  return (
+    <label className="import-checkbox">
+      <input type="checkbox" checked={checked} disabled={disabled} onChange={(event) => onChange(event.target.checked)} />
+      <span>{children}</span>
+    </label>
+  );
+}
+
+export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
+  const { source, preview, matches, entity, unmappedColumns, phase, backup } = wizard;
+  const running = phase !== 'idle';
+  const mappedFields = useMemo(() => {
+    const mapped = new Set(matches.map((match) => match.targetField));
+    return targetFields(entity).filter((field) => mapped.has(field.key));
+  }, [matches, entity]);
+  // The first records in the forms the repository stores, dates and times on this computer's clock.
+  const firstRecords = useMemo(
+    () =>
+      (preview?.records ?? []).slice(0, shownRecords).map((record, index) => {
+        const forms = storedForms(record);
+        return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };
+      }),
+    [preview, mappedFields],
+  );
+  if (source === null || preview === null) return null;
+  const warnings = preview.issues.filter((issue) => issue.severity === 'warning').length;
+  const total = preview.records.length;
+  return (
+    <StepFrame
+      number={4}
+      title="Final import preview"
+      line="Nothing has changed yet. Confirm this exact scope before Tolvane creates the safety backup."
+      footer={
+        <>
+          <button type="button" className="import-button import-button--quiet" disabled={running} onClick={wizard.goBack}>
+            Validation
+          </button>
+          <button
+            type="button"
+            className="import-button import-button--primary import-button--commit"
+            disabled={running || !wizard.canRun}
+            onClick={() => void wizard.run()}
+          >
+            Create backup &amp; import {countText(preview.validRows)} rows
+          </button>
+        </>
+      }
+    >
+      <div className="review-summary-grid">
+        <SummaryItem label="Source file" value={source.name} detail={fileSizeText(source.size)} />
+        <SummaryItem label="Record type" value={importTypeInfo(entity).label} detail={`${countText(total)} source rows`} />
+        <SummaryItem
+          label="Mapped columns"
+          value={countText(matches.length - unmappedColumns.length)}
+          detail={`of ${countText(matches.length)} CSV columns`}
+        />
+        <SummaryItem
+          label="Validation"
+          value={`${countText(preview.validRows)} ready`}
+          detail={`${countText(warnings)} warnings · 0 errors`}
+        />
+      </div>
+      <section className="final-import-preview" aria-labelledby="import-exact-preview">
+        <p className="page-eyebrow">EXACT FIELD PREVIEW</p>
+        <h3 id="import-exact-preview">Records as Tolvane will receive them</h3>
+        <p>
+          Showing {countText(firstRecords.length)} of {countText(total)}
+        </p>
+        <ImportDataTable
+          caption="Records as they will be imported into Tolvane"
+          rowHeading="CSV row"
+          columns={mappedFields.map((field) => field.label)}
+          rows={firstRecords}
+        />
+      </section>
+      <div className="import-gates">
+        <div className="import-gate">
+          <ShieldCheck size={20} aria-hidden="true" />
+          <p className="page-eyebrow">REQUIRED SAFETY GATE</p>
+          <h3>Automatic backup comes first</h3>
+          <p>
+            Tolvane will create a complete portable backup immediately before opening the import transaction. If backup
+            creation fails, the import will not start.
+          </p>
+          {backup && <p className="backup-created-label">Created {backup.archiveName}</p>}
+        </div>
+        <div className="import-gate">
+          <Database size={20} aria-hidden="true" />
+          <p className="page-eyebrow">ALL-OR-NOTHING</p>
+          <h3>One database transaction</h3>
+          <p>
+            The adapter receives an all-or-nothing request. A failed operation must roll back rather than leaving a
+            partial migration.
+          </p>
+        </div>
+      </div>
+      {unmappedColumns.length > 0 && (
+        <div className="unmapped-review">
+          <strong>
+            {unmappedColumns.length === 1
+              ? `${unmappedColumns.length} source column is intentionally not imported`
+              : `${countText(unmappedColumns.length)} source columns are intentionally not imported`}
+          </strong>
+          <p>The values remain in your original CSV and are listed in the downloadable report.</p>
+          <p className="unmapped-review__names">{unmappedColumns.join(', ')}</p>
+          <Tick checked={wizard.acknowledgedUnmapped} onChange={wizard.setAcknowledgedUnmapped} disabled={running}>
+            I reviewed these unmapped columns and understand they will not be imported.
+          </Tick>
+        </div>
+      )}
+      <Tick checked={wizard.confirmed} onChange={wizard.setConfirmed} disabled={running}>
+        I confirm the record type, mappings, validation results, and transactional import scope shown above.
+      </Tick>
+      {wizard.operationError && (
+        <div className="import-notice import-notice--danger" role="alert">
+          <strong>The import did not start or complete</strong>
+          <span>{wizard.operationError}</span>
+          <button type="button" className="import-button" disabled={!wizard.canRun} onClick={() => void wizard.run()}>
+            Retry safely
+          </button>
+        </div>
+      )}
+      {running && (
+        <div className="import-operation" role="status">
+          <LoaderCircle className="import-spin" size={18} aria-hidden="true" />
+          {phase === 'creating-backup' ? (
+            <span>
+              <strong>Creating safety backup…</strong> No records are being changed yet.
+            </span>
+          ) : (
+            <span>
+              <strong>Importing in one transaction…</strong> Keep Tolvane open until the transaction reports its result.
+            </span>
+          )}
+        </div>
+      )}
+    </StepFrame>
+  );
+}

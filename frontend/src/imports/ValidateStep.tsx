@@ -1,0 +1,125 @@
+import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
+import { countText } from './importFormatting';
+import { fieldLabel } from './importTypes';
+import type { ImportPreview } from './importPreview';
+import { StepFrame, StepMoves } from './StepFrame';
+import type { CsvImportWizardState } from './useCsvImportWizard';
+
+const shownIssues = 100;
+
+function ValidationMetric({ label, value, tone }: { label: string; value: number; tone?: string | undefined }) {
+  return (
+    <div className={`validation-metric${tone ? ` validation-metric--${tone}` : ''}`}>
+      <span>{label}</span>
+      <strong>{countText(value)}</strong>
+    </div>
+  );
+}
+
+function Verdict({ preview, onChooseAgain }: { preview: ImportPreview; onChooseAgain: () => void }) {
+  const warnings = preview.issues.filter((issue) => issue.severity === 'warning').length;
+  if (preview.invalidRows > 0) {
+    const n = countText(preview.invalidRows);
+    return (
+      <div className="import-notice import-notice--danger" role="alert">
+        <strong>
+          {preview.invalidRows === 1
+            ? `Import blocked: ${n} source row has errors`
+            : `Import blocked: ${n} source rows have errors`}
+        </strong>
+        <span>No rows will be imported until you correct the CSV and select it again.</span>
+        <button type="button" className="import-button" onClick={onChooseAgain}>
+          Choose corrected file
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="import-notice import-notice--success" role="status">
+      <strong>All {countText(preview.records.length)} source rows can be imported</strong>
+      <span>
+        {warnings > 0
+          ? `${countText(warnings)} non-blocking warnings will be included in the report.`
+          : 'No validation issues were found.'}
+      </span>
+    </div>
+  );
+}
+
+function IssueLog({ preview }: { preview: ImportPreview }) {
+  const { issues } = preview;
+  return (
+    <section className="validation-issues" aria-labelledby="import-issue-log">
+      <p className="page-eyebrow">ISSUE LOG</p>
+      <h3 id="import-issue-log">Warnings and errors</h3>
+      <p>{countText(issues.length)} total</p>
+      {issues.length === 0 ? (
+        <div className="validation-empty">
+          <CircleCheck size={20} aria-hidden="true" />
+          <strong>No issues found</strong>
+          <span>Required fields and recognized values passed validation.</span>
+        </div>
+      ) : (
+        <ul className="validation-issue-list">
+          {issues.slice(0, shownIssues).map((issue, index) => (
+            <li key={index} className={`validation-issue validation-issue--${issue.severity}`}>
+              {issue.severity === 'error' ? <CircleX size={16} aria-hidden="true" /> : <AlertTriangle size={16} aria-hidden="true" />}
+              <span className="validation-issue__row">CSV row {issue.row}</span>
+              <span className="validation-issue__field">{fieldLabel(preview.entity, issue.field) ?? 'Record'}</span>
+              <span className="validation-issue__message">{issue.message}</span>
+              <span className="validation-issue__severity">{issue.severity}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+      {issues.length > shownIssues && (
+        <p className="validation-issue-overflow">
+          Showing 100 of {countText(issues.length)} issues. The complete issue list will be retained in the report.
+        </p>
+      )}
+    </section>
+  );
+}
+
+export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
+  const { preview } = wizard;
+  const warnings = preview?.issues.filter((issue) => issue.severity === 'warning').length ?? 0;
+  return (
+    <StepFrame
+      number={3}
+      title="Validate every source row"
+      line="Errors block the import. Warnings remain visible in the final report for staff review."
+      footer={
+        <StepMoves
+          backLabel="Column mapping"
+          nextLabel="Review import"
+          canGoNext={wizard.canReview}
+          onBack={wizard.goBack}
+          onNext={wizard.goForward}
+        />
+      }
+    >
+      {preview === null ? (
+        <p className="import-operation" role="status">
+          <LoaderCircle className="import-spin" size={18} aria-hidden="true" />
+          Checking every row…
+        </p>
+      ) : (
+        <>
+          <div className="validation-metrics">
+            <ValidationMetric label="Total source rows" value={preview.records.length} />
+            <ValidationMetric label="Ready to import" value={preview.validRows} />
+            <ValidationMetric
+              label="Rows with errors"
+              value={preview.invalidRows}
+              tone={preview.invalidRows > 0 ? 'danger' : undefined}
+            />
+            <ValidationMetric label="Warnings" value={warnings} tone={warnings > 0 ? 'warning' : undefined} />
+          </div>
+          <Verdict preview={preview} onChooseAgain={wizard.removeFile} />
+          <IssueLog preview={preview} />
+        </>
+      )}
+    </StepFrame>
+  );
+}

@@ -1,0 +1,51 @@
+import { describe, expect, it } from 'vitest';
+import { matchColumns, matchScore, normalizeHeader } from './columnMatching';
+
+describe('normalizeHeader', () => {
+  it.each([
+    ['Customer First-Name', 'customer first name'],
+    ['  Émail   Address! ', 'email address'],
+    ['Ｐｈｏｎｅ２', 'phone2'],
+    ['#?!', ''],
+  ])('%s becomes "%s"', (header, normalized) => {
+    expect(normalizeHeader(header)).toBe(normalized);
+  });
+});
+
+describe('matchScore', () => {
+  it.each([
+    ['phone', 'phone', 1],
+    ['first name', 'firstname', 0.96],
+    ['customer phone number', 'phone number', 0.82],
+    ['pet breed notes', 'breed description', 0.25],
+    ['', 'phone', 0],
+  ])('%s against %s scores %s', (a, b, score) => {
+    expect(matchScore(a, b)).toBeCloseTo(score, 5);
+  });
+});
+
+describe('matchColumns', () => {
+  it('lets an earlier column claim a field so a later one stays unmatched', () => {
+    expect(matchColumns('clients', ['Phone', 'Cell', 'First-Name', 'Favourite colour'])).toEqual([
+      { sourceColumn: 'Phone', targetField: 'client.primary_phone', confidence: 1 },
+      { sourceColumn: 'Cell', targetField: null, confidence: 0 },
+      { sourceColumn: 'First-Name', targetField: 'client.first_name', confidence: 1 },
+      { sourceColumn: 'Favourite colour', targetField: null, confidence: 0 },
+    ]);
+  });
+
+  it('leaves a header of punctuation only unmatched', () => {
+    expect(matchColumns('services', ['***', 'Service'])).toEqual([
+      { sourceColumn: '***', targetField: null, confidence: 0 },
+      { sourceColumn: 'Service', targetField: 'service.name', confidence: 1 },
+    ]);
+  });
+
+  it('gives a tie to the field that comes first and rounds to hundredths', () => {
+    // "id" is an alias of both External ID fields of appointments; the first wins.
+    expect(matchColumns('appointments', ['ID', 'Appt Date Booked'])).toEqual([
+      { sourceColumn: 'ID', targetField: 'appointment.external_id', confidence: 1 },
+      { sourceColumn: 'Appt Date Booked', targetField: 'appointment.date', confidence: 0.82 },
+    ]);
+  });
+});

@@ -1,0 +1,68 @@
+// Proposing which CSV column feeds which field: header texts are compared in a
+// normalised form with each field's label and aliases, and earlier columns
+// claim their best field before later ones.
+import { targetFields, type ImportType } from './importTypes';
+
+export interface ColumnMatch {
+  sourceColumn: string;
+  /** A target field key, or null when the column is not imported. */
+  targetField: string | null;
+  /** 0 to 1 in hundredths; 0 for a choice made by hand and for an unmatched column. */
+  confidence: number;
+}
+
+const combiningMarks = /[\u0300-\u036f]/g;
+const otherThanLettersAndDigits = /[^a-z0-9]+/g;
+
+/** "Customer First-Name" → "customer first name". */
+export function normalizeHeader(text: string): string {
+  return text
+    .normalize('NFKD')
+    .replace(combiningMarks, '')
+    .toLowerCase()
+    .replace(otherThanLettersAndDigits, ' ')
+    .trim();
+}
+
+function distinctWords(text: string): Set<string> {
+  return new Set(text.split(' '));
+}
+
+/** How alike two normalised texts are, from 0 to 1. */
+export function matchScore(a: string, b: string): number {
+  // A header of punctuation only normalises to nothing, which says nothing
+  // about any field (and would otherwise be "contained" in every one).
+  if (a === '' || b === '') return 0;
+  if (a === b) return 1;
+  if (a.replaceAll(' ', '') === b.replaceAll(' ', '')) return 0.96;
+  if (a.includes(b) || b.includes(a)) return 0.82;
+  const wordsA = distinctWords(a);
+  const wordsB = distinctWords(b);
+  let shared = 0;
+  for (const word of wordsA) if (wordsB.has(word)) shared += 1;
+  return (shared / Math.max(wordsA.size, wordsB.size)) * 0.75;
+}
+
+const lowestAutomaticScore = 0.55;
+
+export function matchColumns(type: ImportType, headers: readonly string[]): ColumnMatch[] {
+  const fields = targetFields(type).map((field) => ({
+    key: field.key,
+    names: [field.label, ...field.aliases].map(normalizeHeader),
+  }));
+  const claimed = new Set<string>();
+  return headers.map((sourceColumn) => {
+    const header = normalizeHeader(sourceColumn);
+    let best: { key: string; score: number } | undefined;
+    for (const field of fields) {
+      if (claimed.has(field.key)) continue;
+      const score = Math.max(...field.names.map((name) => matchScore(header, name)));
+      if (best === undefined || score > best.score) best = { key: field.key, score };
+    }
+    if (best === undefined || best.score < lowestAutomaticScore) {
+      return { sourceColumn, targetField: null, confidence: 0 };
+    }
+    claimed.add(best.key);
+    return { sourceColumn, targetField: best.key, confidence: Math.round(best.score * 100) / 100 };
+  });
+}

@@ -1,0 +1,98 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { TolvaneRepository } from '../repository/RepositoryClient';
+import { RepositoryError } from '../repository/RepositoryError';
+import type { ImportRequest, ImportResult } from '../repository/records';
+import { parseCsv } from './csvParser';
+import { desktopImportProvider, noFingerprintSentence, type ImportRequestOfWizard } from './importProviders';
+
+const document = parseCsv('First,Last,Phone,Taxed\nAda,Byrne,541-555-0100,x\nCy,Dunn,541-555-0101,y\n');
+const request: ImportRequestOfWizard = {
+  entity: 'clients',
+  sourceFileName: 'clients.csv',
+  document,
+  mappings: [
+    { sourceColumn: 'First', targetField: 'client.first_name', confidence: 1 },
+    { sourceColumn: 'Last', targetField: 'client.last_name', confidence: 0.96 },
+    { sourceColumn: 'Phone', targetField: 'client.primary_phone', confidence: 0 },
+    { sourceColumn: 'Taxed', targetField: null, confidence: 0 },
+  ],
+  records: [
+    { 'client.first_name': 'Ada', 'client.last_name': 'Byrne', 'client.primary_phone': '541-555-0100' },
+    { 'client.first_name': 'Cy', 'client.last_name': 'Dunn', 'client.primary_phone': '541-555-0101' },
+  ],
+  backupId: '12',
+  transactionMode: 'all-or-nothing',
+};
+
+function repositoryAnswering(answer: () => Promise<ImportResult>) {
+  const executeImport = vi.fn((_request: ImportRequest) => answer());
+  return { repository: { executeImport } as unknown as TolvaneRepository, executeImport };
+}
+
+const committed = (imported: number): ImportResult => ({
+  committed: true,
+  runPublicId: 'run-1',
+  imported,
+  rejected: 0,
+  ignored: 0,
+  warnings: [],
+  errors: [],
+  message: `Imported ${imported} records safely.`,
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe('the desktop import provider', () => {
+  it('sends the fingerprint, the columns and the backup id, and marks every row imported on a whole commit', async () => {
+    const { repository, executeImport } = repositoryAnswering(async () => committed(2));
+    const execution = await desktopImportProvider(repository).executeImport(request);
+    const sent = executeImport.mock.calls[0]?.[0];
+    // SHA-256 of "First,Last,Phone,Taxed\nAda,Byrne,541-555-0100,x,Cy,Dunn,541-555-0101,y".
+    const bytes = new TextEncoder().encode('First,Last,Phone,Taxed\nAda,Byrne,541-555-0100,x,Cy,Dunn,541-555-0101,y');
+    const digest = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)), (byte) =>
+      byte.toString(16).padStart(2, '0'),
+    ).join('');
+    expect(sent).toMatchObject({ entityType: 'clients', sourceFileName: 'clients.csv', sourceSha256: digest, backupHistoryId: 12 });
+    expect(sent?.columns).toEqual([
+      { sourceColumn: 'First', targetField: 'client.first_name', confidenceBasisPoints: 10000, confirmed: true },
+      { sourceColumn: 'Last', targetField: 'client.last_name', confidenceBasisPoints: 9600, confirmed: true },
+      { sourceColumn: 'Phone', targetField: 'client.primary_phone', confidenceBasisPoints: 0, confirmed: true },
+      { sourceColumn: 'Taxed', confidenceBasisPoints: 0, confirmed: true },
+    ]);
+    expect(sent?.rows.map((row) => row.sourceRow)).toEqual([2, 3]);
+    expect(execution).toMatchObject({ importId: 'run-1', committed: true, messages: ['Imported 2 records safely.'] });
+    expect(execution.rowOutcomes.map((outcome) => [outcome.sourceRow, outcome.status])).toEqual([
+      [2, 'imported'],
+      [3, 'imported'],
+    ]);
+  });
+
+  it('marks no row imported when the answer does not account for every row', async () => {
+    const { repository } = repositoryAnswering(async () => committed(1));
+    expect((await desktopImportProvider(repository).executeImport(request)).rowOutcomes).toEqual([]);
+  });
+
+  it('passes a rejection on with the repository’s sentence', async () => {
+    const sentence = 'A verified pre-import backup is required before Tolvane writes imported records.';
+    const { repository } = repositoryAnswering(async () => {
+      throw new RepositoryError(sentence, 'native');
+    });
+    await expect(desktopImportProvider(repository).executeImport(request)).rejects.toThrow(sentence);
+  });
+
+  it('refuses before any backup when this computer has no SHA-256', async () => {
+    vi.stubGlobal('crypto', { randomUUID: () => 'x' });
+    const bridge = vi.fn();
+    vi.stubGlobal('__TOLVANE_BRIDGE__', { invoke: bridge });
+    const { repository, executeImport } = repositoryAnswering(async () => committed(2));
+    const provider = desktopImportProvider(repository);
+    await expect(
+      provider.createBackup({ reason: 'pre-import', entity: 'clients', sourceFileName: 'clients.csv', sourceRowCount: 2 }),
+    ).rejects.toThrow(noFingerprintSentence);
+    await expect(provider.executeImport(request)).rejects.toThrow(noFingerprintSentence);
+    expect(bridge).not.toHaveBeenCalled();
+    expect(executeImport).not.toHaveBeenCalled();
+  });
+});

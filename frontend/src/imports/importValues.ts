@@ -1,0 +1,185 @@
+// Reading the values of another program's CSV file into the forms the
+// repository stores: calendar dates "YYYY-MM-DD", clock times "HH:MM", whole
+// minutes, plain decimal prices and weights, and true or false. Each reader
+// answers undefined for a text it does not accept, so the row is stopped at
+// validation instead of rolling the whole import back after its backup.
+
+export interface CalendarDay {
+  year: number;
+  month: number;
+  day: number;
+}
+
+const monthNumbers = new Map<string, number>(
+  [
+    ['january', 'jan'],
+    ['february', 'feb'],
+    ['march', 'mar'],
+    ['april', 'apr'],
+    ['may', 'may'],
+    ['june', 'jun'],
+    ['july', 'jul'],
+    ['august', 'aug'],
+    ['september', 'sep', 'sept'],
+    ['october', 'oct'],
+    ['november', 'nov'],
+    ['december', 'dec'],
+  ].flatMap((names, index) => names.map((name) => [name, index + 1] as [string, number])),
+);
+
+const isoDate = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
+const usDate = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/;
+// "March 5, 2026", "Mar. 5 2026"
+const monthFirst = /^([a-z]+)\.?\s+(\d{1,2}),?\s+(\d{4})$/i;
+// "5 March 2026"
+const dayFirst = /^(\d{1,2})\s+([a-z]+)\.?,?\s+(\d{4})$/i;
+
+function realDay(year: number, month: number, day: number): CalendarDay | undefined {
+  if (month < 1 || month > 12 || day < 1) return undefined;
+  const daysInMonth = new Date(Date.UTC(year, month, 0)).getUTCDate();
+  return day <= daysInMonth ? { year, month, day } : undefined;
+}
+
+function namedMonthDay(monthName: string, day: string, year: string): CalendarDay | undefined {
+  const month = monthNumbers.get(monthName.toLowerCase());
+  return month === undefined ? undefined : realDay(Number(year), month, Number(day));
+}
+
+/** ISO "2026-03-05", "3/5/2026" (month first) or a month name; only days the calendar has. */
+export function readDate(text: string): CalendarDay | undefined {
+  const value = text.trim();
+  let parts = isoDate.exec(value);
+  if (parts) return realDay(Number(parts[1]), Number(parts[2]), Number(parts[3]));
+  parts = usDate.exec(value);
+  if (parts) return realDay(Number(parts[3]), Number(parts[1]), Number(parts[2]));
+  parts = monthFirst.exec(value);
+  if (parts) return namedMonthDay(parts[1] ?? '', parts[2] ?? '', parts[3] ?? '');
+  parts = dayFirst.exec(value);
+  if (parts) return namedMonthDay(parts[2] ?? '', parts[1] ?? '', parts[3] ?? '');
+  return undefined;
+}
+
+const twoDigits = (value: number) => String(value).padStart(2, '0');
+
+export function formatCalendarDay({ year, month, day }: CalendarDay): string {
+  return `${String(year).padStart(4, '0')}-${twoDigits(month)}-${twoDigits(day)}`;
+}
+
+export interface ClockTime {
+  hour: number;
+  minute: number;
+}
+
+// "09:30", "14:05" or a bare "09"; a one-digit hour needs AM or PM, since
+// "2:30" from a twelve-hour export may mean the afternoon.
+const twentyFourHour = /^(\d{2})(?::(\d{2}))?$/;
+const twelveHour = /^(\d{1,2})(?::(\d{2}))?\s*([ap])\.?\s*m\.?$/i;
+
+export function readTime(text: string): ClockTime | undefined {
+  const value = text.trim();
+  let parts = twentyFourHour.exec(value);
+  if (parts) {
+    const hour = Number(parts[1]);
+    const minute = Number(parts[2] ?? 0);
+    return hour <= 23 && minute <= 59 ? { hour, minute } : undefined;
+  }
+  parts = twelveHour.exec(value);
+  if (!parts) return undefined;
+  const hour = Number(parts[1]);
+  const minute = Number(parts[2] ?? 0);
+  if (hour < 1 || hour > 12 || minute > 59) return undefined;
+  const afternoon = parts[3]?.toLowerCase() === 'p';
+  return { hour: (hour % 12) + (afternoon ? 12 : 0), minute };
+}
+
+export function formatClockTime({ hour, minute }: ClockTime): string {
+  return `${twoDigits(hour)}:${twoDigits(minute)}`;
+}
+
+/** Whole minutes from 1 to 1,440 as digits. */
+export function readDuration(text: string): string | undefined {
+  const value = text.trim();
+  if (!/^\d+$/.test(value)) return undefined;
+  const minutes = Number(value);
+  return minutes >= 1 && minutes <= 1440 ? String(minutes) : undefined;
+}
+
+// The repository refuses more than 100,000,000.00 as out of range.
+const mostDollars = 100_000_000;
+// An optional "$", a whole part with commas only between thousands, and at
+// most two decimal places.
+const priceForm = /^\$?\s*(\d{1,3}(?:,\d{3})+|\d*)(?:\.(\d{1,2}))?$/;
+
+/** "$1,200.5" → "1200.50"; no sign (an import brings no negative prices). */
+export function readPrice(text: string): string | undefined {
+  const parts = priceForm.exec(text.trim());
+  const wholeText = parts?.[1] ?? '';
+  if (!parts || (wholeText === '' && parts[2] === undefined)) return undefined;
+  const whole = wholeText.replaceAll(',', '') || '0';
+  const cents = (parts[2] ?? '').padEnd(2, '0');
+  const amount = `${Number(whole)}.${cents}`;
+  return Number(amount) <= mostDollars ? amount : undefined;
+}
+
+const poundsForm = /^(?:\d+(?:\.\d*)?|\.\d+)$/;
+
+/** Pounds as a plain unsigned decimal ("12.5"). */
+export function readWeight(text: string): string | undefined {
+  const value = text.trim();
+  return poundsForm.test(value) ? value : undefined;
+}
+
+// The repository reads only the first list as true and everything else as
+// false, so a word outside both lists is refused rather than guessed.
+const trueWords = new Set(['1', 'y', 'yes', 'true', 'active', 'enabled']);
+const falseWords = new Set(['0', 'n', 'no', 'false', 'inactive', 'disabled']);
+
+export function readFlag(text: string): 'true' | 'false' | undefined {
+  const word = text.trim().toLowerCase();
+  if (trueWords.has(word)) return 'true';
+  if (falseWords.has(word)) return 'false';
+  return undefined;
+}
+
+// The status words the repository knows; any other rolls the import back.
+const statusWords = new Set([
+  'scheduled',
+  'booked',
+  'confirmed',
+  'arrived',
+  'checked in',
+  'checked_in',
+  'in progress',
+  'in_progress',
+  'ready',
+  'ready for pickup',
+  'ready_for_pickup',
+  'completed',
+  'complete',
+  'done',
+  'cancelled',
+  'canceled',
+  'no show',
+  'no_show',
+  'no-show',
+]);
+
+export function isKnownStatus(text: string): boolean {
+  return statusWords.has(text.trim().toLowerCase());
+}
+
+export type ValueKind = 'email' | 'phone' | 'date' | 'time' | 'price' | 'weight' | 'duration' | 'flag' | 'status';
+
+/** What a target field holds, told by how its key ends. */
+export function valueKind(key: string): ValueKind | undefined {
+  if (key.endsWith('email')) return 'email';
+  if (key.endsWith('phone')) return 'phone';
+  if (key.endsWith('date') || key.endsWith('birthday')) return 'date';
+  if (key.endsWith('.time')) return 'time';
+  if (key.endsWith('price')) return 'price';
+  if (key.endsWith('weight')) return 'weight';
+  if (key.endsWith('duration_minutes')) return 'duration';
+  if (key === 'service.taxable' || key === 'service.active') return 'flag';
+  if (key === 'appointment.status') return 'status';
+  return undefined;
+}

@@ -1,0 +1,70 @@
+import { describe, expect, it } from 'vitest';
+import { matchColumns } from './columnMatching';
+import { parseCsv } from './csvParser';
+import { buildPreview, missingRequiredFields } from './importPreview';
+import { checkRecord, type ImportRecord } from './recordChecks';
+
+const messagesOf = (type: Parameters<typeof checkRecord>[0], record: ImportRecord) =>
+  checkRecord(type, record, 2, Object.keys(record)).map(({ field, severity, message }) => [field, severity, message]);
+
+describe('checkRecord', () => {
+  it('refuses a pet without any owner link, and only warns on a one-letter owner e-mail', () => {
+    expect(messagesOf('pets', { 'pet.name': 'Biscuit' })).toEqual([
+      [null, 'error', 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.'],
+    ]);
+    expect(messagesOf('pets', { 'pet.name': 'Biscuit', 'owner.email': 'b' })).toEqual([
+      ['owner.email', 'warning', '“b” does not look like a complete email address.'],
+    ]);
+  });
+
+  it('reports missing required fields first, in the order of the fields, then values in column order', () => {
+    expect(
+      messagesOf('clients', { 'client.email': 'ada@example', 'client.first_name': ' ', 'client.primary_phone': '555' }),
+    ).toEqual([
+      ['client.first_name', 'error', 'First name is required.'],
+      ['client.last_name', 'error', 'Last name is required.'],
+      ['client.email', 'warning', '“ada@example” does not look like a complete email address.'],
+      ['client.primary_phone', 'error', '“555” needs at least 7 digits.'],
+    ]);
+  });
+
+  it.each([
+    ['pets', 'pet.birthday', '2019-02-29', 'error', '“2019-02-29” is not a recognized date.'],
+    ['pets', 'pet.birthday', '2020-02-29', null, null],
+    ['pets', 'pet.weight', '12 lbs', 'error', '“12 lbs” is not a valid weight in pounds.'],
+    ['pets', 'pet.weight', '-5', 'error', '“-5” is not a valid weight in pounds.'],
+    ['pets', 'pet.weight', '12.5', null, null],
+    ['services', 'service.price', '$1,200.00', null, null],
+    ['services', 'service.price', '$', 'error', '“$” is not a valid price.'],
+    ['services', 'service.price', '12,50', 'error', '“12,50” is not a valid price.'],
+    ['services', 'service.price', '19.999', 'error', '“19.999” is not a valid price.'],
+    ['services', 'service.duration_minutes', '1441', 'error', '“1441” is not a whole number of minutes from 1 to 1,440.'],
+    ['services', 'service.duration_minutes', '90.5', 'error', '“90.5” is not a whole number of minutes from 1 to 1,440.'],
+    ['services', 'service.taxable', 'maybe', 'error', '“maybe” is not yes or no.'],
+    ['services', 'service.active', 'No', null, null],
+    ['appointments', 'appointment.time', '9:30', 'error', '“9:30” is not a recognized time. Use 09:30 or 9:30 AM.'],
+    ['appointments', 'appointment.time', '9:30 pm', null, null],
+    ['appointments', 'appointment.status', 'Pending', 'error', '“Pending” is not a known appointment status.'],
+    ['appointments', 'appointment.status', 'No Show', null, null],
+    ['clients', 'client.email', 'ada at example.com', 'error', '“ada at example.com” is not a valid email address.'],
+    ['clients', 'client.alternate_phone', 'none', 'warning', '“none” does not look like a complete phone number.'],
+  ] as const)('%s %s “%s”', (type, key, value, severity, message) => {
+    const issues = checkRecord(type, { [key]: value }, 2, [key]).filter((issue) => issue.field === key);
+    expect(issues.map((issue) => [issue.severity, issue.message])).toEqual(severity ? [[severity, message]] : []);
+  });
+});
+
+describe('buildPreview', () => {
+  it('keeps trimmed mapped values, numbers rows from 2 and counts rows with errors once', () => {
+    const document = parseCsv('Pet,Owner Phone,Weight,Colour\n Biscuit ,541-555-0100,heavy,red\nMochi,,7,\nNoodle,541-555-0101,4,\n');
+    const matches = matchColumns('pets', document.headers);
+    const preview = buildPreview('pets', document, matches);
+    expect(preview.records[0]).toEqual({ 'pet.name': 'Biscuit', 'owner.phone': '541-555-0100', 'pet.weight': 'heavy' });
+    expect(preview.issues.map((issue) => [issue.row, issue.field])).toEqual([
+      [2, 'pet.weight'],
+      [3, null],
+    ]);
+    expect([preview.validRows, preview.invalidRows]).toEqual([1, 2]);
+    expect(missingRequiredFields('appointments', matches).map((field) => field.label)).toEqual(['Date', 'Time']);
+  });
+});

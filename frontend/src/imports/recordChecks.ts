@@ -1,0 +1,116 @@
+// The checks of one mapped record. Errors block the import; warnings travel
+// into the report. A value the repository would refuse is an error here, so
+// no row can pass this page and then roll the import back after its backup.
+import { targetFields, type ImportType } from './importTypes';
+import {
+  isKnownStatus,
+  readDate,
+  readDuration,
+  readFlag,
+  readPrice,
+  readTime,
+  readWeight,
+  valueKind,
+  type ValueKind,
+} from './importValues';
+
+export interface ImportIssue {
+  /** The "CSV row": the header row is 1 and only kept rows count. */
+  row: number;
+  field: string | null;
+  severity: 'error' | 'warning';
+  message: string;
+}
+
+export type ImportRecord = Record<string, string>;
+
+type ValueCheck = (value: string, key: string) => Pick<ImportIssue, 'severity' | 'message'> | undefined;
+
+const error = (message: string) => ({ severity: 'error' as const, message });
+const warning = (message: string) => ({ severity: 'warning' as const, message });
+
+const emailShape = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+// Fields the repository itself checks, and refuses: an e-mail without "@" or
+// with white space, a phone with some digits but fewer than 7.
+const checkedEmails = new Set(['client.email', 'staff.email']);
+const checkedPhones = new Set(['client.primary_phone', 'client.alternate_phone', 'staff.phone']);
+
+const checkEmail: ValueCheck = (value, key) => {
+  if (checkedEmails.has(key) && (!value.includes('@') || /\s/.test(value))) {
+    return error(`“${value}” is not a valid email address.`);
+  }
+  return emailShape.test(value) ? undefined : warning(`“${value}” does not look like a complete email address.`);
+};
+
+const checkPhone: ValueCheck = (value, key) => {
+  const digits = value.replace(/\D/g, '').length;
+  if (digits >= 7) return undefined;
+  if (checkedPhones.has(key) && digits > 0) return error(`“${value}” needs at least 7 digits.`);
+  return warning(`“${value}” does not look like a complete phone number.`);
+};
+
+const readable =
+  (read: (value: string) => unknown, message: (value: string) => string): ValueCheck =>
+  (value) =>
+    read(value) === undefined ? error(message(value)) : undefined;
+
+const checkDate = readable(readDate, (value) => `“${value}” is not a recognized date.`);
+const checkTime = readable(readTime, (value) => `“${value}” is not a recognized time. Use 09:30 or 9:30 AM.`);
+const checkPrice = readable(readPrice, (value) => `“${value}” is not a valid price.`);
+const checkWeight = readable(readWeight, (value) => `“${value}” is not a valid weight in pounds.`);
+const checkDuration = readable(
+  readDuration,
+  (value) => `“${value}” is not a whole number of minutes from 1 to 1,440.`,
+);
+const checkFlag = readable(readFlag, (value) => `“${value}” is not yes or no.`);
+const checkStatus: ValueCheck = (value) =>
+  isKnownStatus(value) ? undefined : error(`“${value}” is not a known appointment status.`);
+
+const checks: Record<ValueKind, ValueCheck> = {
+  email: checkEmail,
+  phone: checkPhone,
+  date: checkDate,
+  time: checkTime,
+  price: checkPrice,
+  weight: checkWeight,
+  duration: checkDuration,
+  flag: checkFlag,
+  status: checkStatus,
+};
+
+const ownerFields = ['owner.external_id', 'owner.phone', 'owner.email'];
+
+/**
+ * The issues of one record, in order: missing required fields, then the
+ * values in column order, then the record as a whole.
+ * `mappedKeys` lists the mapped target keys in header order.
+ */
+export function checkRecord(
+  type: ImportType,
+  record: ImportRecord,
+  row: number,
+  mappedKeys: readonly string[],
+): ImportIssue[] {
+  const issues: ImportIssue[] = [];
+  for (const field of targetFields(type)) {
+    if (field.required && !record[field.key]?.trim()) {
+      issues.push({ row, field: field.key, severity: 'error', message: `${field.label} is required.` });
+    }
+  }
+  for (const key of mappedKeys) {
+    const value = record[key]?.trim();
+    if (!value) continue;
+    const kind = valueKind(key);
+    const issue = kind && checks[kind](value, key);
+    if (issue) issues.push({ row, field: key, ...issue });
+  }
+  if (type === 'pets' && ownerFields.every((key) => !record[key]?.trim())) {
+    issues.push({
+      row,
+      field: null,
+      severity: 'error',
+      message: 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.',
+    });
+  }
+  return issues;
+}
