@@ -7,6 +7,7 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -14,7 +15,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/clients/:clientId', 'Clients'],
   ['/pets', 'Pets'],
   ['/pets/:petId', 'Pets'],
-  ['/check-in', 'Check in'],
   ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
@@ -36,6 +36,7 @@ export function AppRoutes() {
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
+        <Route path="/check-in" element={<CheckInRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
