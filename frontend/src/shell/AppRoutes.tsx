@@ -8,6 +8,7 @@ import { AppShell } from './AppShell';
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
 const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
+const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -15,7 +16,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/clients/:clientId', 'Clients'],
   ['/pets', 'Pets'],
   ['/pets/:petId', 'Pets'],
-  ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
   ['/reports', 'Reports'],
@@ -37,6 +37,7 @@ export function AppRoutes() {
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
         <Route path="/check-in" element={<CheckInRoute />} />
+        <Route path="/grooming" element={<GroomingRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
