@@ -3,9 +3,11 @@
 // 4,000 visits, of which a busy today's 150 expected arrivals and 150 pets on
 // the grooming board. The page's `getSnapshot` is answered with that snapshot
 // (built here, sent as the host would send it); every other call reaches the
-// host. Measured per screen, over several loads: from the parsed snapshot's
-// answer to the painted queue, the bridge's JSON parse before it, and the long
-// tasks (50 ms and more) after the answer.
+// host. Beside it, as the baseline of the same run, the same busy day in a
+// shop of 300 clients, pets and visits. Measured per screen and shop, over
+// several loads: from the parsed snapshot's answer to the painted queue, the
+// bridge's JSON parse before it, and the long tasks (50 ms and more) after the
+// answer.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_TEST_HOST=build/asan/src/testhost/tolvane-test-host node bench/visit_floor_browser.mjs
 import { loadavg } from 'node:os';
@@ -15,12 +17,14 @@ import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
 process.env.TZ = 'America/Chicago';
 const timeZone = 'America/Chicago';
 const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
-const counts = { clients: 10_000, pets: 20_000, visits: 4_000, arrivals: 150, onBoard: 150 };
+const limits = { clients: 10_000, pets: 20_000, visits: 4_000, arrivals: 150, onBoard: 150 };
+// The baseline: the same busy day in a small shop, measured in the same run.
+const smallShop = { clients: 300, pets: 300, visits: 300, arrivals: 150, onBoard: 150 };
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
-/** The shop at its limits; today's visits fall on the local day of `now`. */
-function largeSnapshot(settings, now) {
+/** A shop of the given size; today's visits fall on the local day of `now`. */
+function shopSnapshot(counts, settings, now) {
   const iso = (ms) => new Date(ms).toISOString();
   const created = iso(now - 400 * 86_400_000);
   const staff = Array.from({ length: 8 }, (_, s) => ({
@@ -65,7 +69,11 @@ const host = await startTestHost();
 const browser = await launchChromium();
 try {
   const settings = await callRepository(host, 'updateShopSettings', [{ shopName: 'Large Shop', firstRunComplete: true }]);
-  const body = JSON.stringify({ ok: true, value: largeSnapshot(settings, Date.now()) });
+  const bodies = {
+    limits: JSON.stringify({ ok: true, value: shopSnapshot(limits, settings, Date.now()) }),
+    small: JSON.stringify({ ok: true, value: shopSnapshot(smallShop, settings, Date.now()) }),
+  };
+  let body = bodies.limits;
   const context = await browser.newContext({ timezoneId: timeZone, viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
   await page.route('**/__ipc/tolvane_repository', async (route) => {
@@ -121,21 +129,25 @@ try {
   }
 
   const screens = [
-    ['check-in', '/check-in', '.workflow-queue-card', counts.arrivals],
-    ['grooming', '/grooming', '.grooming-pet-card', counts.onBoard],
+    ['check-in', '/check-in', '.workflow-queue-card', limits.arrivals],
+    ['grooming', '/grooming', '.grooming-pet-card', limits.onBoard],
   ];
-  console.log(`snapshot: ${counts.clients} clients, ${counts.pets} pets, ${counts.visits} visits; ${(body.length / 1e6).toFixed(1)} MB of JSON`);
+  const describe = (counts) => `${counts.clients} clients, ${counts.pets} pets, ${counts.visits} visits`;
+  console.log(`snapshot at the limits: ${describe(limits)}, ${(bodies.limits.length / 1e6).toFixed(1)} MB of JSON; baseline: ${describe(smallShop)}`);
   for (const [name, route, selector, count] of screens) {
-    await measure(route, selector, count); // warm the chunk and the browser's caches
-    const results = [];
-    for (let run = 0; run < runs; run += 1) results.push(await measure(route, selector, count));
-    const times = results.map(({ toPaint }) => toPaint);
-    const parses = results.map(({ parse }) => parse);
-    console.log(
-      `${name}: parsed answer → painted queue of ${count}: median ${median(times).toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}) over ${runs} loads; ` +
-        `the bridge's JSON parse before it: median ${median(parses).toFixed(1)} ms; ` +
-        `long tasks after the answer: ${JSON.stringify(results.map(({ longTasks }) => longTasks))}`,
-    );
+    for (const [label, shop] of [['limits', 'limits'], ['baseline', 'small']]) {
+      body = bodies[shop];
+      await measure(route, selector, count); // warm the chunk and the browser's caches
+      const results = [];
+      for (let run = 0; run < runs; run += 1) results.push(await measure(route, selector, count));
+      const times = results.map(({ toPaint }) => toPaint);
+      const parses = results.map(({ parse }) => parse);
+      console.log(
+        `${name} (${label}): parsed answer → painted queue of ${count}: median ${median(times).toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}) over ${runs} loads; ` +
+          `the bridge's JSON parse before it: median ${median(parses).toFixed(1)} ms; ` +
+          `long tasks after the answer: ${JSON.stringify(results.map(({ longTasks }) => longTasks))}`,
+      );
+    }
   }
   console.log(`load average: ${load()}`);
 } finally {
