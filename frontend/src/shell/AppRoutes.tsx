@@ -12,6 +12,8 @@ const SupportPage = lazy(() => import('../support/SupportPage'));
 const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
 const StaffRoute = lazy(() => import('../staff/StaffRoute'));
 const ImportsRoute = lazy(() => import('../imports/ImportsRoute'));
+const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
+const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -19,8 +21,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/clients/:clientId', 'Clients'],
   ['/pets', 'Pets'],
   ['/pets/:petId', 'Pets'],
-  ['/check-in', 'Check in'],
-  ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
 ];
@@ -41,6 +41,8 @@ export function AppRoutes() {
         <Route path="/services" element={<ServicesRoute />} />
         <Route path="/staff" element={<StaffRoute />} />
         <Route path="/settings/imports" element={<ImportsRoute />} />
+        <Route path="/check-in" element={<CheckInRoute />} />
+        <Route path="/grooming" element={<GroomingRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
