@@ -7,13 +7,11 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const ClientsRoute = lazy(() => import('../clients/ClientsRoute'));
+const PetsRoute = lazy(() => import('../pets/PetsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
-  ['/clients', 'Clients'],
-  ['/clients/:clientId', 'Clients'],
-  ['/pets', 'Pets'],
-  ['/pets/:petId', 'Pets'],
   ['/check-in', 'Check in'],
   ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
@@ -36,6 +34,8 @@ export function AppRoutes() {
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
+        {['/clients', '/clients/:clientId'].map((path) => <Route key={path} path={path} element={<ClientsRoute />} />)}
+        {['/pets', '/pets/:petId'].map((path) => <Route key={path} path={path} element={<PetsRoute />} />)}
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

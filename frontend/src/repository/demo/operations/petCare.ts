@@ -84,7 +84,7 @@ function addPetPhoto(store: DemoStore, petId: Id, input: PetPhotoInput): PetPhot
     id: store.checkedId('photo'),
     petId: pet.id,
     path: requireRelativePhotoPath(input.path),
-    thumbnailPath: input.thumbnailPath == null ? undefined : requireRelativePhotoPath(input.thumbnailPath),
+    thumbnailPath: optionalText(input.thumbnailPath) === undefined ? undefined : requireRelativePhotoPath(input.thumbnailPath),
     caption: optionalText(input.caption),
     isPrimary,
     createdAt: store.now(),
