@@ -1,6 +1,8 @@
 import { X } from 'lucide-react';
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { isTopmostDialog, openDialog } from './dialogStack';
+import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
 
 interface DrawerPanelProps {
@@ -12,21 +14,23 @@ interface DrawerPanelProps {
   children: ReactNode;
 }
 
-/** A side drawer over a scrim. Escape, the scrim and the close button close it; focus returns afterwards. */
+/**
+ * A side drawer over a scrim. It holds the focus while it is the topmost
+ * dialog; Escape, the scrim and the close button close it; focus returns afterwards.
+ */
 export function DrawerPanel({ title, eyebrow, description, onClose, wide = false, children }: DrawerPanelProps) {
   const headingId = useId();
   const descriptionId = useId();
   const panel = useRef<HTMLDivElement>(null);
   const closeLabel = `Close ${title}`;
   useRestoreFocus();
-
-  useEffect(() => {
-    panel.current?.focus();
-  }, []);
+  // Registered before the trap looks for the topmost dialog.
+  useLayoutEffect(() => (panel.current === null ? undefined : openDialog(panel.current)), []);
+  useFocusTrap(panel);
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
+      if (event.key === 'Escape' && panel.current !== null && isTopmostDialog(panel.current)) onClose();
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
