@@ -1,10 +1,10 @@
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { useSubmission } from './browser/useSubmission';
 import { clientInput, clientValues, newClientValues, type ClientFormValues } from './clientFormValues';
 
 interface ClientFormProps {
@@ -22,23 +22,16 @@ export function ClientForm({ client, shopState, onSaved, onCancel }: ClientFormP
   const { repository } = useRepository();
   const id = useId();
   const [values, setValues] = useState(() => (client === undefined ? newClientValues(shopState) : clientValues(client)));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, submit: run } = useSubmission();
   const set = <K extends keyof ClientFormValues>(key: K, value: ClientFormValues[K]) =>
     setValues((current) => ({ ...current, [key]: value }));
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setBusy(true);
-    setError(undefined);
-    try {
-      const input = clientInput(values);
-      onSaved(client === undefined ? await repository.createClient(input) : await repository.updateClient(client.id, input));
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBusy(false);
-    }
+    const input = clientInput(values);
+    void run(async () =>
+      onSaved(client === undefined ? await repository.createClient(input) : await repository.updateClient(client.id, input)),
+    );
   };
 
   const text = (key: TextKey, label: string, props: Record<string, unknown> = {}, field: { required?: true; span?: 'full' } = {}) => (

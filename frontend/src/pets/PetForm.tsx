@@ -1,8 +1,8 @@
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
+import { useSubmission } from '../clients/browser/useSubmission';
 import { clientFullName } from '../clients/clientName';
 import type { Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -26,8 +26,7 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
   const locked = lockedOnceSet(pet);
   const [values, setValues] = useState(() => (pet === undefined ? newPetValues() : petValues(pet)));
   const [ownerText, setOwnerText] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, setError, submit: run } = useSubmission();
   const set = <K extends keyof PetFormValues>(key: K, value: PetFormValues[K]) => setValues((current) => ({ ...current, [key]: value }));
 
   // An existing pet's owner shows by name once it is read.
@@ -36,22 +35,14 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
     if (owner !== undefined) setOwnerText(clientFullName(owner));
   }, [owner]);
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setError(undefined);
     if (values.clientId === '') {
       setError('Choose the pet’s owner from the search results.');
       return;
     }
-    setBusy(true);
-    try {
-      const input = petInput(values, pet);
-      onSaved(pet === undefined ? await repository.createPet(input) : await repository.updatePet(pet.id, input));
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBusy(false);
-    }
+    const input = petInput(values, pet);
+    void run(async () => onSaved(pet === undefined ? await repository.createPet(input) : await repository.updatePet(pet.id, input)));
   };
 
   const fieldId = (key: string) => `${id}-${key}`;

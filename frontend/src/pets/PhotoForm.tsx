@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 import { describeSaveError } from '../components/describeSaveError';
+import { useSubmission } from '../clients/browser/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
@@ -19,8 +20,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
   const desktop = isDesktopShell();
   const [input, setInput] = useState({ path: '', thumbnailPath: '', caption: '', isPrimary: false });
   const [picking, setPicking] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, setError, submit: run } = useSubmission();
 
   const choose = async () => {
     setPicking(true);
@@ -36,16 +36,9 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
     }
   };
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setBusy(true);
-    setError(undefined);
-    try {
-      await onAdd(input);
-    } catch (failure) {
-      setError(describeSaveError(failure));
-      setBusy(false);
-    }
+    void run(() => onAdd(input));
   };
 
   return (

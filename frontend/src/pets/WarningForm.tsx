@@ -1,5 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
+import { useSubmission } from '../clients/browser/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
@@ -22,19 +22,11 @@ export function WarningForm({ petName, onAdd, onClose }: WarningFormProps) {
     label: warningTypeLabel('special_handling'),
     details: '',
   });
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, submit: run } = useSubmission();
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setBusy(true);
-    setError(undefined);
-    try {
-      await onAdd(input);
-    } catch (failure) {
-      setError(describeSaveError(failure));
-      setBusy(false);
-    }
+    void run(() => onAdd(input));
   };
 
   return (

@@ -1,5 +1,4 @@
 import { useId, useState, type FormEvent } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
 import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
@@ -8,6 +7,7 @@ import { loadAllPages, largestPageSize } from '../../repository/loadAllPages';
 import type { Client, Pet } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
+import { useSubmission } from '../browser/useSubmission';
 import { clientFullName } from '../clientName';
 import { newWaitlistValues, toggled, waitlistEntryInput, weekdayNames, type WaitlistEntryValues } from './waitlistEntryValues';
 
@@ -34,23 +34,16 @@ export function AddToWaitlistDialog({ client, pets, onAdded, onClose }: AddToWai
     };
   }, [repository]);
   const [values, setValues] = useState(() => newWaitlistValues(pets[0]?.id ?? ''));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, submit: run } = useSubmission();
   const set = <K extends keyof WaitlistEntryValues>(key: K, value: WaitlistEntryValues[K]) =>
     setValues((current) => ({ ...current, [key]: value }));
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setBusy(true);
-    setError(undefined);
-    try {
+    void run(async () => {
       await repository.addWaitlistEntry(waitlistEntryInput(client.id, values));
       onAdded(pets.find((pet) => pet.id === values.petId)!);
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   const field = (key: 'startTime' | 'endTime' | 'desiredFrom' | 'desiredUntil' | 'priority', label: string, type: string, extra = {}) => (
