@@ -8,6 +8,7 @@
 // and the time from the last key to the painted list of that text is noted.
 // The painted rows are checked against the repository's own first page for the
 // text, so an answer for an earlier prefix can never be the one left showing.
+// Beside it, as the baseline, the same search asked of the host directly.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
@@ -102,7 +103,15 @@ try {
     await results.getByText(/^Page 1 of \d+$/).waitFor({ timeout: 120_000 });
     const box = page.getByRole('searchbox', { name: screen.box });
     for (const word of words) {
-      const expected = (await callRepository(host, screen.operation, [word, { page: 1, pageSize: 20 }])).items.map(screen.name);
+      // The baseline: the same search asked of the host directly, without a page.
+      const bare = [];
+      let expected;
+      for (let run = 0; run < runs; run += 1) {
+        const started = performance.now();
+        const answer = await callRepository(host, screen.operation, [word, { page: 1, pageSize: 20 }]);
+        bare.push(performance.now() - started);
+        expected = answer.items.map(screen.name);
+      }
       const keystrokes = [];
       const toList = [];
       let longTasks = [];
@@ -132,7 +141,7 @@ try {
           `worst ${ms(Math.max(...keystrokes))} over ${keystrokes.length} keys; key events reaching 16 ms to paint ${slowKeys.length}` +
           `${slowKeys.length ? `, their handlers median ${ms(median(slowKeys))}, worst ${ms(Math.max(...slowKeys))}` : ''}; long tasks while typing ${longTasks.length}` +
           `${longTasks.length ? ` (worst ${ms(Math.max(...longTasks))})` : ''}; last key to painted list median ${ms(median(toList))}, ` +
-          `worst ${ms(Math.max(...toList))}; load average ${load()}`,
+          `worst ${ms(Math.max(...toList))} (the bare search alone: median ${ms(median(bare))}); load average ${load()}`,
       );
     }
   }

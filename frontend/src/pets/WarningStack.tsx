@@ -1,7 +1,7 @@
 import { AlertTriangle, Plus } from 'lucide-react';
 import { useState } from 'react';
+import { useSubmission } from '../clients/browser/useSubmission';
 import { ConfirmationCard } from '../components/ConfirmationCard';
-import { describeSaveError } from '../components/describeSaveError';
 import { titleCaseCode } from '../helpers/dates';
 import type { Pet, PetWarning } from '../repository/records';
 import { activeWarnings, shownLabel } from './warningTypes';
@@ -16,20 +16,12 @@ interface WarningStackProps {
 /** The pet's active warnings first of all, each cleared only after a confirmation. */
 export function WarningStack({ pet, onAdd, onClear }: WarningStackProps) {
   const [clearing, setClearing] = useState<PetWarning>();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
-  const clear = async (warning: PetWarning) => {
-    setBusy(true);
-    setError(undefined);
-    try {
+  const { busy, error, setError, submit } = useSubmission();
+  const clear = (warning: PetWarning) =>
+    submit(async () => {
       await onClear(warning);
       setClearing(undefined);
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
   return (
     <section className="warning-stack" aria-label="Active pet warnings">
       {activeWarnings(pet.warnings).map((warning) => (
