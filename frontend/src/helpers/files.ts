@@ -31,12 +31,12 @@ function offerDownload(fileName: string, contents: string) {
   setTimeout(() => URL.revokeObjectURL(address), 0);
 }
 
-export async function choosePhotoFiles(multiple: boolean): Promise<string[]> {
+export async function choosePhotoFiles(multiple: boolean, title = multiple ? 'Choose photos' : 'Choose a photo'): Promise<string[]> {
   if (!isDesktopShell()) return [];
   const chosen = await openFileDialog({
     multiple,
     directory: false,
-    title: multiple ? 'Choose photos' : 'Choose a photo',
+    title,
     filters: [{ name: 'Images', extensions: ['jpg', 'jpeg', 'png', 'webp', 'gif'] }],
   });
   if (chosen === null || chosen === undefined) return [];

@@ -35,7 +35,8 @@ describe('routes and navigation', () => {
     await shell({ hash: '#/clients/0a1b' });
     expect(topBarTitle()).toBe('Clients');
     expect(activeLinks()).toEqual(['Clients']);
-    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Clients');
+    // The screen is fetched on first use, which a busy machine may take seconds over.
+    expect((await screen.findByRole('heading', { level: 1 }, { timeout: 10_000 })).textContent).toBe('Clients');
   });
 
   it('navigates through the sidebar, with the Dashboard active on "/" only', async () => {

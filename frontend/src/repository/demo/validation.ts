@@ -51,12 +51,12 @@ export function requireInstant(value: unknown, label: string): string {
 const calendarDate = /^(\d{4})-(\d{2})-(\d{2})$/;
 
 /** Exactly YYYY-MM-DD and a real calendar date. */
-export function requireDateOnly(value: unknown, label: string): string {
+export function requireDateOnly(value: unknown, label: string, sentence = `${label} must use YYYY-MM-DD format.`): string {
   const match = typeof value === 'string' ? calendarDate.exec(value) : null;
   const [year, month, day] = (match ?? []).slice(1).map(Number) as [number, number, number];
   const date = match === null ? undefined : new Date(Date.UTC(year, month - 1, day));
   if (date === undefined || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) {
-    throw invalid(`${label} must use YYYY-MM-DD format.`);
+    throw invalid(sentence);
   }
   return value as string;
 }

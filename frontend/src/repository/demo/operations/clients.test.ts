@@ -38,8 +38,14 @@ describe('demo clients', () => {
     });
   });
 
+  it('takes a client known only by a preferred name', async () => {
+    const { repository } = testRepository();
+    const client = await repository.createClient({ ...newClient, firstName: '', lastName: '', preferredName: 'Bee' });
+    expect(client).toMatchObject({ firstName: '', lastName: '', preferredName: 'Bee' });
+  });
+
   it.each([
-    [{ lastName: ' ' }, 'Last name is required.'],
+    [{ firstName: '', lastName: ' ', preferredName: '  ' }, "Enter the client's first name, last name, or preferred name."],
     [{ primaryPhone: '' }, 'Primary phone is required.'],
     [{ primaryPhone: '555-12' }, 'Primary phone must contain at least seven digits.'],
     [{ alternatePhone: '12' }, 'Alternate phone must contain at least seven digits.'],

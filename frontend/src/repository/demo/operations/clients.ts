@@ -37,9 +37,12 @@ function checkedAddress(value: unknown): Address {
 
 /** The one check of a client's contact and profile fields, on create, update and check-in. */
 export function checkClientInput(input: ClientInputValues, currentStatus?: AccountStatus) {
-  const firstName = requireText(input.firstName, 'First name');
-  const lastName = requireText(input.lastName, 'Last name');
+  const firstName = textOf(input.firstName);
+  const lastName = textOf(input.lastName);
   const preferredName = optionalText(input.preferredName);
+  if (firstName === '' && lastName === '' && preferredName === undefined) {
+    throw invalid("Enter the client's first name, last name, or preferred name.");
+  }
   const primaryPhone = requireText(input.primaryPhone, 'Primary phone');
   const alternatePhone = optionalText(input.alternatePhone);
   const email = optionalText(input.email)?.toLowerCase();

@@ -12,7 +12,7 @@ import type {
   WarningSeverity,
   WarningType,
 } from '../../records';
-import { invalid, notFound } from '../failures';
+import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
@@ -35,12 +35,22 @@ function storePet(store: DemoStore, pet: Pet, changes: Pick<Pet, 'warnings'> | P
   store.pets.set(pet.id, { ...pet, ...changes, updatedAt: store.now() });
 }
 
+const activeWarningExists = 'That active warning is already on this pet.';
+
+/** A pet carries at most one active warning of each type. */
+function refuseSecondActiveWarning(pet: Pet, type: WarningType, exceptId?: Id): void {
+  if (pet.warnings.some((warning) => warning.active && warning.type === type && warning.id !== exceptId)) {
+    throw conflict(activeWarningExists);
+  }
+}
+
 function addPetWarning(store: DemoStore, petId: Id, input: PetWarningInput): PetWarning {
   const pet = store.pet(petId);
   const type = requireOneOf(input.type, warningTypes, 'Warning type');
-  const label = requireText(input.label, 'Warning label').toUpperCase();
+  const label = requireText(input.label, 'Warning label');
   const details = optionalText(input.details);
   const severity = requireOneOf(input.severity, severities, 'Warning severity');
+  refuseSecondActiveWarning(pet, type);
   const warning: PetWarning = withoutAbsent({
     id: store.checkedId('warning'),
     petId: pet.id,
@@ -60,6 +70,7 @@ function setPetWarningActive(store: DemoStore, petId: Id, warningId: Id, active:
   const pet = store.pet(petId);
   const current = pet.warnings.find((warning) => warning.id === warningId);
   if (current === undefined) throw notFound('Pet warning was not found.');
+  if (active) refuseSecondActiveWarning(pet, current.type, current.id);
   const warning = { ...current, active };
   storePet(store, pet, { warnings: pet.warnings.map((each) => (each.id === warningId ? warning : each)) });
   store.audit('pet.warning_changed', 'pet', pet.id, `${active ? 'Activated' : 'Cleared'} ${warning.label} warning.`);
@@ -73,7 +84,7 @@ function addPetPhoto(store: DemoStore, petId: Id, input: PetPhotoInput): PetPhot
     id: store.checkedId('photo'),
     petId: pet.id,
     path: requireRelativePhotoPath(input.path),
-    thumbnailPath: input.thumbnailPath == null ? undefined : requireRelativePhotoPath(input.thumbnailPath),
+    thumbnailPath: optionalText(input.thumbnailPath) === undefined ? undefined : requireRelativePhotoPath(input.thumbnailPath),
     caption: optionalText(input.caption),
     isPrimary,
     createdAt: store.now(),

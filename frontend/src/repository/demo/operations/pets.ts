@@ -62,8 +62,12 @@ const untrimmedKeys: ReadonlySet<string> = new Set([
 type PetInputValues = { [K in keyof PetProfileFields]?: unknown };
 
 const given = (value: unknown) => value !== null && value !== undefined;
+const blankText = (value: unknown) => typeof value === 'string' && value.trim() === '';
+const largestWeightLbs = 1102;
 
-function checkPetInput(store: DemoStore, input: PetInputValues): PetProfileFields {
+function checkPetInput(store: DemoStore, sent: PetInputValues): PetProfileFields {
+  // A blank birthday clears the recorded one.
+  const input = blankText(sent.birthday) ? { ...sent, birthday: undefined } : sent;
   const clientId = store.client(input.clientId as Id).id;
   if (given(input.preferredGroomerId) && !store.staff.has(input.preferredGroomerId as Id)) {
     throw notFound('Preferred groomer was not found.');
@@ -76,8 +80,8 @@ function checkPetInput(store: DemoStore, input: PetInputValues): PetProfileField
   if (given(input.approximateAgeYears)) requireWholeNumber(input.approximateAgeYears, 'Approximate age', 0, 100);
   if (given(input.weightLbs)) {
     const weight = input.weightLbs;
-    if (typeof weight !== 'number' || !Number.isFinite(weight) || weight <= 0 || weight > 2000) {
-      throw invalid('Weight must be greater than zero and no more than 2,000 pounds.');
+    if (typeof weight !== 'number' || !Number.isFinite(weight) || weight <= 0 || weight > largestWeightLbs) {
+      throw invalid('Enter a valid pet weight.');
     }
   }
   const required: Record<string, unknown> = {

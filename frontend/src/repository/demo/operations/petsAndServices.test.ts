@@ -45,8 +45,8 @@ describe('demo pets', () => {
     [{ typicalServiceId: 'service-99' }, 'not_found', 'Typical service was not found.'],
     [{ birthday: '03/04/2020' }, 'validation', 'Birthday must use YYYY-MM-DD format.'],
     [{ approximateAgeYears: 101 }, 'validation', 'Approximate age must be a whole number between 0 and 100.'],
-    [{ weightLbs: 2000.5 }, 'validation', 'Weight must be greater than zero and no more than 2,000 pounds.'],
-    [{ weightLbs: 0 }, 'validation', 'Weight must be greater than zero and no more than 2,000 pounds.'],
+    [{ weightLbs: 1102.1 }, 'validation', 'Enter a valid pet weight.'],
+    [{ weightLbs: 0 }, 'validation', 'Enter a valid pet weight.'],
     [{ species: 'ferret' }, 'validation', 'Species is not valid.'],
     [{ breed: '' }, 'validation', 'Breed is required.'],
   ])('refuses a pet with %j', async (change, code, sentence) => {
@@ -63,6 +63,12 @@ describe('demo pets', () => {
     await expect(repository.createPet(newPet)).rejects.toMatchObject({
       message: 'A pet cannot be added to an archived client.',
     });
+  });
+
+  it('clears a birthday sent blank', async () => {
+    const { repository } = testRepository();
+    await repository.updatePet('pet-13', { birthday: '2020-04-02' });
+    expect(await repository.updatePet('pet-13', { birthday: '' })).not.toHaveProperty('birthday');
   });
 
   it('keeps required fields left empty in an update and clears optional ones sent empty', async () => {
@@ -88,19 +94,26 @@ describe('demo pets', () => {
     expect(await names('', 'client-01')).toEqual(['Biscuit', 'Pepper']);
   });
 
-  it('adds warnings in upper case and switches them off and on', async () => {
+  it('keeps warning labels as typed, one active warning of a type, and switches them off and on', async () => {
     const { repository } = testRepository();
-    const warning = await repository.addPetWarning('pet-05', {
-      type: 'special_handling',
-      label: 'Muzzle ok',
-      severity: 'notice',
+    const muzzle = { type: 'special_handling', label: 'Muzzle ok', severity: 'notice' } as const;
+    const warning = await repository.addPetWarning('pet-05', muzzle);
+    expect(warning).toMatchObject({ label: 'Muzzle ok', active: true, petId: 'pet-05' });
+    await expect(repository.addPetWarning('pet-05', { ...muzzle, label: 'Second' })).rejects.toMatchObject({
+      code: 'conflict',
+      message: 'That active warning is already on this pet.',
     });
-    expect(warning).toMatchObject({ label: 'MUZZLE OK', active: true, petId: 'pet-05' });
     expect(await repository.setPetWarningActive('pet-05', warning.id, false)).toMatchObject({ active: false });
+    const again = await repository.addPetWarning('pet-05', muzzle);
+    await expect(repository.setPetWarningActive('pet-05', warning.id, true)).rejects.toMatchObject({
+      message: 'That active warning is already on this pet.',
+    });
     expect((await repository.listAuditLog()).items.map((entry) => entry.summary)).toEqual([
-      'Cleared MUZZLE OK warning.',
-      'Added MUZZLE OK warning to Juniper.',
+      'Added Muzzle ok warning to Juniper.',
+      'Cleared Muzzle ok warning.',
+      'Added Muzzle ok warning to Juniper.',
     ]);
+    expect(again.active).toBe(true);
     await expect(repository.setPetWarningActive('pet-05', 'warning-gone', true)).rejects.toMatchObject({
       code: 'not_found',
       message: 'Pet warning was not found.',

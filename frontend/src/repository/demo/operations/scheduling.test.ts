@@ -504,7 +504,34 @@ describe('demo blocked time and waitlist', () => {
     await expect(
       repository.addWaitlistEntry({ clientId: 'client-02', petId: 'pet-01', serviceIds: ['service-02'] }),
     ).rejects.toMatchObject({
-      message: 'The selected pet must be active and belong to that client.',
+      message: 'The selected client and pet must both be active, and the pet must belong to that client.',
     });
+  });
+
+  it.each([
+    [{ preferredWeekdays: [1, 7] }, 'Choose valid weekdays.'],
+    [{ preferredStartTime: '9:00' }, 'Enter times in HH:MM format.'],
+    [{ preferredStartTime: '10:00', preferredEndTime: '09:30' }, 'The preferred end time must be after the start time.'],
+    [{ desiredFrom: '2025-04-10', desiredUntil: '2025-04-01' }, 'The waitlist date range ends before it begins.'],
+    [{ desiredFrom: '2025-02-30' }, 'Enter a valid date and time.'],
+  ])('refuses a waitlist entry with %j', async (change, sentence) => {
+    const { repository } = testRepository();
+    const input = { clientId: 'client-02', petId: 'pet-03', serviceIds: ['service-02'], ...change };
+    await expect(repository.addWaitlistEntry(input)).rejects.toMatchObject({ code: 'validation', message: sentence });
+    expect(await repository.listWaitlistEntries()).toEqual([]);
+  });
+
+  it('keeps the wished window and leaves blank wishes out', async () => {
+    const { repository } = testRepository();
+    const entry = await repository.addWaitlistEntry({
+      clientId: 'client-02',
+      petId: 'pet-03',
+      serviceIds: ['service-02'],
+      preferredStartTime: ' 09:00 ',
+      preferredEndTime: '',
+      desiredFrom: '2025-04-01',
+    });
+    expect(entry).toMatchObject({ preferredStartTime: '09:00', desiredFrom: '2025-04-01' });
+    expect(entry).not.toHaveProperty('preferredEndTime');
   });
 });

@@ -15,7 +15,7 @@ import { compareInstants } from '../instants';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
-import { optionalText } from '../validation';
+import { optionalText, requireDateOnly } from '../validation';
 import { bookAppointment } from './booking';
 
 /** The statuses staff may set by hand, as they are stored: a closed entry is kept as cancelled. */
@@ -41,22 +41,51 @@ function listWaitlistEntries(store: DemoStore, status: WaitlistStatus | null | u
     .slice(0, 500);
 }
 
+const clockTime = /^([01]\d|2[0-3]):[0-5]\d$/;
+
+/** The trimmed wish, or nothing when it is absent or blank. */
+const wish = (value: string | null | undefined) => optionalText(value);
+
+/** The wished times and dates, checked in the order and with the sentences of the desktop. */
+function checkedWishes(input: WaitlistEntryInput) {
+  const startTime = wish(input.preferredStartTime);
+  const endTime = wish(input.preferredEndTime);
+  const desiredFrom = wish(input.desiredFrom);
+  const desiredUntil = wish(input.desiredUntil);
+  if ([startTime, endTime].some((time) => time !== undefined && !clockTime.test(time))) {
+    throw invalid('Enter times in HH:MM format.');
+  }
+  if (startTime !== undefined && endTime !== undefined && endTime <= startTime) {
+    throw invalid('The preferred end time must be after the start time.');
+  }
+  for (const date of [desiredFrom, desiredUntil]) {
+    if (date !== undefined) requireDateOnly(date, 'Desired date', 'Enter a valid date and time.');
+  }
+  // Every key is set, so a blank wish sent by the caller is not kept.
+  return { preferredStartTime: startTime, preferredEndTime: endTime, desiredFrom, desiredUntil };
+}
+
 function addWaitlistEntry(store: DemoStore, input: WaitlistEntryInput): WaitlistEntry {
   if (input.serviceIds.length === 0) throw invalid('Choose at least one service for the waitlist entry.');
+  const weekdays = input.preferredWeekdays ?? [];
+  if (!weekdays.every((day) => Number.isInteger(day) && day >= 0 && day <= 6)) throw invalid('Choose valid weekdays.');
+  if (input.desiredFrom != null && input.desiredUntil != null && input.desiredUntil.trim() < input.desiredFrom.trim()) {
+    throw invalid('The waitlist date range ends before it begins.');
+  }
   const client = store.clients.get(input.clientId);
-  if (client === undefined || client.accountStatus !== 'active')
-    throw invalidTransition('The selected client must be active.');
   const pet = store.pets.get(input.petId);
-  if (pet === undefined || pet.clientId !== client.id || pet.status !== 'active') {
-    throw invalid('The selected pet must be active and belong to that client.');
+  if (client?.accountStatus !== 'active' || pet?.clientId !== client.id || pet.status !== 'active') {
+    throw invalidTransition('The selected client and pet must both be active, and the pet must belong to that client.');
   }
   if (!input.serviceIds.every((serviceId) => store.services.get(serviceId)?.active === true)) {
-    throw invalid('Waitlist services must be active services.');
+    throw invalidTransition('Waitlist services must be active services.');
   }
+  const wishes = checkedWishes(input);
   const entry = withoutAbsent({
     id: store.newId('waitlist'),
     ...input,
-    preferredWeekdays: input.preferredWeekdays ?? [],
+    ...wishes,
+    preferredWeekdays: weekdays,
     priority: Math.min(100, Math.max(-100, input.priority ?? 0)),
     notes: optionalText(input.notes) ?? '',
     status: 'waiting' as const,

@@ -1,0 +1,151 @@
+// The Clients and Pets search boxes on the large shop (50,000 clients, 75,000
+// pets), in headless Chromium against the release test host. "ross" and "bisc"
+// are typed a key at a time, as a person types, and for each keystroke the
+// time from its input event to the next frame is taken (the box must never
+// wait for the search), with the handler time of the key events the browser's
+// Event Timing reports (those reaching 16 ms to paint); long tasks (50 ms and
+// more) are counted;
+// and the time from the last key to the painted list of that text is noted.
+// The painted rows are checked against the repository's own first page for the
+// text, so an answer for an earlier prefix can never be the one left showing.
+// Beside it, as the baseline, the same search asked of the host directly.
+// Not a test: run it by hand and read the figures beside the load average.
+//   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
+//   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
+//   node bench/record_search_browser.mjs
+import { copyFile, mkdir } from 'node:fs/promises';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from '../frontend/e2e/browser.mjs';
+import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+
+const shop = process.env.TOLVANE_LARGE_SHOP;
+if (!shop) {
+  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (make bench generates one).');
+  process.exit(1);
+}
+const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 5);
+const keyDelayMs = Number(process.env.TOLVANE_KEY_DELAY_MS ?? 120);
+const words = ['ross', 'bisc'];
+const screens = [
+  { route: '/clients', box: 'Search clients', results: 'Client search results', operation: 'searchClients', name: (c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName },
+  { route: '/pets', box: 'Search pets', results: 'Pet search results', operation: 'searchPets', name: (p) => p.name },
+];
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+// Installed before the page's own scripts: each input event's time to the next
+// frame, the last input's time, and the long tasks.
+function instrument() {
+  window.__keystrokes = [];
+  window.__longTasks = [];
+  document.addEventListener(
+    'input',
+    (event) => {
+      const started = event.timeStamp;
+      window.__lastInput = started;
+      requestAnimationFrame(() => window.__keystrokes.push(performance.now() - started));
+    },
+    true,
+  );
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__longTasks.push(entry.duration);
+  }).observe({ type: 'longtask' });
+  // The browser's own account of the key events that reached 16 ms from the key to the painted frame:
+  // how long their handlers ran, the controlled box's render included.
+  window.__slowKeys = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (/^key|^input|^beforeinput/.test(entry.name)) window.__slowKeys.push(entry.processingEnd - entry.processingStart);
+    }
+  }).observe({ type: 'event', durationThreshold: 16 });
+}
+
+/** Resolves, in the page, at the first frame that shows the list answering `word`. */
+function paintedListOf([resultsName, word]) {
+  const region = () => document.querySelector(`[aria-label="${resultsName}"]`);
+  const shows = () => {
+    const text = region()?.textContent ?? '';
+    return text.includes(`Matching “${word}”`) && !/Finding (clients|pets)…/.test(text);
+  };
+  return new Promise((resolve) => {
+    const check = () => {
+      if (!shows()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now() - window.__lastInput));
+    };
+    const observer = new MutationObserver(check);
+    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+    check();
+  });
+}
+
+const host = await startTestHost({
+  startTimeoutMs: 300_000,
+  async prepareData(dataDir) {
+    await mkdir(dataDir, { recursive: true });
+    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
+  },
+});
+// The generated shop has no first-run mark; the screens sit behind it.
+await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
+const browser = await launchChromium();
+try {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  await context.addInitScript(instrument);
+  const page = await context.newPage();
+  console.log(`load average before: ${load()}`);
+  for (const screen of screens) {
+    await page.goto(`${host.url}#${screen.route}`);
+    const results = page.getByRole('region', { name: screen.results });
+    await results.getByText(/^Page 1 of \d+$/).waitFor({ timeout: 120_000 });
+    const box = page.getByRole('searchbox', { name: screen.box });
+    for (const word of words) {
+      // The baseline: the same search asked of the host directly, without a page.
+      const bare = [];
+      let expected;
+      for (let run = 0; run < runs; run += 1) {
+        const started = performance.now();
+        const answer = await callRepository(host, screen.operation, [word, { page: 1, pageSize: 20 }]);
+        bare.push(performance.now() - started);
+        expected = answer.items.map(screen.name);
+      }
+      const keystrokes = [];
+      const toList = [];
+      let longTasks = [];
+      let slowKeys = [];
+      for (let run = 0; run < runs; run += 1) {
+        await box.fill('');
+        await results.getByText(/^\d+ (clients?|pets?)$/).waitFor({ timeout: 120_000 });
+        await page.evaluate(() => {
+          window.__keystrokes = [];
+          window.__longTasks = [];
+          window.__slowKeys = [];
+        });
+        const painted = page.evaluate(paintedListOf, [screen.results, word]);
+        await box.pressSequentially(word, { delay: keyDelayMs });
+        toList.push(await painted);
+        const shown = await results.getByRole('listitem').evaluateAll((rows) => rows.map((row) => row.querySelector('strong').textContent));
+        if (JSON.stringify(shown) !== JSON.stringify(expected)) {
+          throw new Error(`${screen.route} "${word}" shows ${JSON.stringify(shown)}, not the repository's ${JSON.stringify(expected)}`);
+        }
+        const timings = await page.evaluate(() => ({ keys: window.__keystrokes, long: window.__longTasks, slow: window.__slowKeys }));
+        keystrokes.push(...timings.keys);
+        longTasks = longTasks.concat(timings.long);
+        slowKeys = slowKeys.concat(timings.slow);
+      }
+      console.log(
+        `${screen.route} "${word}" (${expected.length} rows on page 1, ${runs} runs): keystroke to next frame median ${ms(median(keystrokes))}, ` +
+          `worst ${ms(Math.max(...keystrokes))} over ${keystrokes.length} keys; key events reaching 16 ms to paint ${slowKeys.length}` +
+          `${slowKeys.length ? `, their handlers median ${ms(median(slowKeys))}, worst ${ms(Math.max(...slowKeys))}` : ''}; long tasks while typing ${longTasks.length}` +
+          `${longTasks.length ? ` (worst ${ms(Math.max(...longTasks))})` : ''}; last key to painted list median ${ms(median(toList))}, ` +
+          `worst ${ms(Math.max(...toList))} (the bare search alone: median ${ms(median(bare))}); load average ${load()}`,
+      );
+    }
+  }
+} finally {
+  await browser.close();
+  await host.stop();
+}

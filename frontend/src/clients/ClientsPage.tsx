@@ -1,0 +1,194 @@
+import { useState } from 'react';
+import { describeSaveError } from '../components/describeSaveError';
+import { DrawerPanel } from '../components/DrawerPanel';
+import { InlineNotice } from '../components/InlineNotice';
+import { titleCaseCode } from '../helpers/dates';
+import type { Client, Id } from '../repository/records';
+import { useRepository } from '../repository/TolvaneProvider';
+import { useAsyncData } from '../repository/useAsyncData';
+import { ArchiveDrawer } from './browser/ArchiveDrawer';
+import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
+import { RecordRow, StateChip } from './browser/RecordRow';
+import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
+import { recordPageSize, useRecordSearch, useRouteSelection } from './browser/useRecordSearch';
+import { ClientDetail } from './ClientDetail';
+import { ClientForm } from './ClientForm';
+import { clientFullName, clientInitials } from './clientName';
+import { useClientRecord } from './useClientRecord';
+import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
+import './clients.css';
+
+const words: RecordBrowserWords = {
+  label: 'Client search results',
+  searchLabel: 'Search clients',
+  placeholder: 'Name, phone, email, or pet',
+  noun: ['client', 'clients'],
+  loadingLine: 'Finding clients…',
+  emptyTitle: 'No clients found',
+  emptyLine: 'Try a partial name, phone number, email, or pet name.',
+};
+
+interface ClientsPageProps {
+  routeClientId?: Id | undefined;
+  /** Changes on every visit of the route, so the same address selects its client again. */
+  routeKey: string;
+  startWithNewClient: boolean;
+  onOpenPet: (petId: Id) => void;
+}
+
+/** The client book: a paged search beside the selected client's record. */
+export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpenPet }: ClientsPageProps) {
+  const { repository, refresh } = useRepository();
+  const search = useRecordSearch((request) =>
+    repository.searchClients(request.text, {
+      page: request.page,
+      pageSize: recordPageSize,
+      includeArchived: request.includeArchived,
+    }),
+  );
+  const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey, search.results);
+  const shown = useClientRecord(selectedId);
+  const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
+  const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
+  const [archiving, setArchiving] = useState(false);
+  const [archiveError, setArchiveError] = useState<string>();
+  const [waitlistOpen, setWaitlistOpen] = useState(false);
+  const [notice, setNotice] = useState<string>();
+  const record = shown.record;
+  const client = record?.client;
+
+  const select = (clientId: Id) => {
+    setNotice(undefined);
+    setSelectedId(clientId);
+  };
+
+  const saved = (savedClient: Client) => {
+    setSelectedId(savedClient.id);
+    search.showRecord(clientFullName(savedClient), savedClient.accountStatus === 'archived');
+    setDrawer(undefined);
+    refresh();
+  };
+
+  const archive = async () => {
+    if (client === undefined) return false;
+    setArchiveError(undefined);
+    try {
+      await repository.archiveClient(client.id);
+      search.setIncludeArchived(true);
+      setArchiving(false);
+      refresh();
+      return true;
+    } catch (failure) {
+      setArchiveError(describeSaveError(failure));
+      return false;
+    }
+  };
+
+  return (
+    <RecordScreen
+      eyebrow="RELATIONSHIPS"
+      title="Clients"
+      line="Contact details, household pets, visits, and spending in one place."
+      newLabel="New Client"
+      onNew={() => setDrawer('create')}
+      workspaceLabel="Client records"
+      browser={
+        <RecordBrowser
+          words={words}
+          search={search}
+          escapeClears
+          renderRow={(row: Client) => (
+            <RecordRow
+              key={row.id}
+              selected={row.id === selectedId}
+              onSelect={() => select(row.id)}
+              avatar={
+                <span className="crm-avatar" aria-hidden="true">
+                  {clientInitials(row)}
+                </span>
+              }
+              title={clientFullName(row)}
+              line={row.primaryPhone}
+              aside={
+                <StateChip active={row.accountStatus === 'active'}>
+                  {row.accountStatus === 'do_not_book' ? 'Do not book' : titleCaseCode(row.accountStatus)}
+                </StateChip>
+              }
+            />
+          )}
+        />
+      }
+    >
+      {archiveError !== undefined && <InlineNotice tone="error">{archiveError}</InlineNotice>}
+      {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
+      {selectedId === undefined ? (
+        <EmptyRecordPrompt title="Select a client" line="Their pets, appointments, notes, and spending will appear here." />
+      ) : shown.missing ? (
+        <InlineNotice tone="error">That client no longer exists.</InlineNotice>
+      ) : record === undefined ? (
+        <>
+          <p className="record-loading" role="status">
+            Opening client record…
+          </p>
+          {shown.error !== undefined && <InlineNotice tone="error">{shown.error}</InlineNotice>}
+        </>
+      ) : (
+        <ClientDetail
+          record={record}
+          onEdit={() => setDrawer('edit')}
+          onArchive={() => {
+            setArchiveError(undefined);
+            setArchiving(true);
+          }}
+          onAddToWaitlist={() => {
+            setNotice(undefined);
+            setWaitlistOpen(true);
+          }}
+          onOpenPet={onOpenPet}
+        />
+      )}
+      {drawer !== undefined && (drawer === 'create' || client !== undefined) && (
+        <DrawerPanel
+          title={drawer === 'create' ? 'New client' : 'Edit client'}
+          eyebrow="CLIENT RECORD"
+          description="Keep front-desk contact information accurate and easy to scan."
+          onClose={() => setDrawer(undefined)}
+        >
+          {shop.loading ? (
+            <p className="record-loading">Opening client form…</p>
+          ) : (
+            <ClientForm
+              key={drawer === 'create' ? 'new' : client!.id}
+              client={drawer === 'create' ? undefined : client}
+              shopState={shop.data?.address.state ?? ''}
+              onSaved={saved}
+              onCancel={() => setDrawer(undefined)}
+            />
+          )}
+        </DrawerPanel>
+      )}
+      {archiving && client !== undefined && (
+        <ArchiveDrawer
+          title={`Archive ${clientFullName(client)}?`}
+          description="Past appointments and transactions will remain available. New appointments will be blocked."
+          sentence="This removes the client from normal searches without deleting business history."
+          confirmLabel="Archive client"
+          onArchive={archive}
+          onClose={() => setArchiving(false)}
+        />
+      )}
+      {waitlistOpen && record !== undefined && (
+        <AddToWaitlistDialog
+          client={record.client}
+          pets={record.pets.filter((pet) => pet.status === 'active')}
+          onAdded={(pet) => {
+            setWaitlistOpen(false);
+            setNotice(`${pet.name} is on the waitlist.`);
+            refresh();
+          }}
+          onClose={() => setWaitlistOpen(false)}
+        />
+      )}
+    </RecordScreen>
+  );
+}

@@ -1,0 +1,108 @@
+import { ChevronLeft, ChevronRight, Search } from 'lucide-react';
+import { useId, type ReactNode } from 'react';
+import { InlineNotice } from '../../components/InlineNotice';
+import type { RecordSearch } from './useRecordSearch';
+import './recordBrowser.css';
+
+export interface RecordBrowserWords {
+  /** The region's name, e.g. "Client search results". */
+  label: string;
+  searchLabel: string;
+  placeholder: string;
+  /** Singular and plural of the summary, e.g. ["client", "clients"]. */
+  noun: readonly [string, string];
+  loadingLine: string;
+  emptyTitle: string;
+  emptyLine: string;
+}
+
+interface RecordBrowserProps<T> {
+  words: RecordBrowserWords;
+  search: RecordSearch<T>;
+  /** Escape in the box empties it; a key cap says so while it holds text. */
+  escapeClears?: boolean;
+  renderRow: (item: T) => ReactNode;
+}
+
+/** The left column of a record screen: the search box, the archive switch, the summary, the rows and the pager. */
+export function RecordBrowser<T>({ words, search, escapeClears = false, renderRow }: RecordBrowserProps<T>) {
+  const archivedId = useId();
+  const { data, loading, error } = search.results;
+  const total = data?.total ?? 0;
+  const pages = Math.max(1, data?.totalPages ?? 1);
+  const page = data?.page ?? search.page;
+  const [singular, plural] = words.noun;
+  const summary = `${total} ${total === 1 ? singular : plural}`;
+  return (
+    <section className="record-browser" aria-label={words.label}>
+      <div className="record-browser__search">
+        <Search size={15} aria-hidden="true" />
+        <input
+          type="search"
+          aria-label={words.searchLabel}
+          placeholder={words.placeholder}
+          value={search.text}
+          onChange={(event) => search.setText(event.target.value)}
+          onKeyDown={(event) => {
+            if (escapeClears && event.key === 'Escape' && search.text !== '') {
+              event.preventDefault();
+              search.setText('');
+            }
+          }}
+        />
+        {escapeClears && search.text !== '' && (
+          <kbd className="record-browser__keycap" aria-hidden="true">
+            ESC
+          </kbd>
+        )}
+      </div>
+      <label className="record-browser__archived" htmlFor={archivedId}>
+        <input
+          id={archivedId}
+          type="checkbox"
+          checked={search.includeArchived}
+          onChange={(event) => search.setIncludeArchived(event.target.checked)}
+        />
+        Show archived
+      </label>
+      <p className="record-browser__summary" aria-live="polite">
+        {summary}
+        {search.deferredText !== '' && <span> · Matching “{search.deferredText}”</span>}
+      </p>
+      <div className="record-browser__list">
+        {loading && <p className="record-browser__loading">{words.loadingLine}</p>}
+        {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
+        {data !== undefined && error === undefined && data.items.length === 0 && !loading && (
+          <div className="record-browser__empty">
+            <strong>{words.emptyTitle}</strong>
+            <p>{words.emptyLine}</p>
+          </div>
+        )}
+        {error === undefined && data !== undefined && data.items.length > 0 && <ul>{data.items.map(renderRow)}</ul>}
+      </div>
+      <nav className="record-browser__pager" aria-label={`${singular} pages`}>
+        <button
+          type="button"
+          className="crm-icon-button"
+          aria-label={`Previous ${singular} page`}
+          disabled={page <= 1}
+          onClick={() => search.setPage(page - 1)}
+        >
+          <ChevronLeft size={16} aria-hidden="true" />
+        </button>
+        <span>
+          Page {page} of {pages}
+        </span>
+        <button
+          type="button"
+          className="crm-icon-button"
+          aria-label={`Next ${singular} page`}
+          disabled={data === undefined || page >= pages}
+          onClick={() => search.setPage(page + 1)}
+        >
+          <ChevronRight size={16} aria-hidden="true" />
+        </button>
+      </nav>
+    </section>
+  );
+}

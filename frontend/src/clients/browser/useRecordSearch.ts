@@ -1,0 +1,84 @@
+import { useDeferredValue, useEffect, useState } from 'react';
+import type { Page } from '../../repository/records';
+import { useRepository } from '../../repository/TolvaneProvider';
+import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
+
+export const recordPageSize = 20;
+
+export interface SearchRequest {
+  text: string;
+  page: number;
+  includeArchived: boolean;
+}
+
+export interface RecordSearch<T> {
+  text: string;
+  /** The text the shown list answers; it follows the box at the view library's deferred priority. */
+  deferredText: string;
+  page: number;
+  includeArchived: boolean;
+  results: LoadState<Page<T>>;
+  setText: (text: string) => void;
+  setIncludeArchived: (include: boolean) => void;
+  setPage: (page: number) => void;
+  /** Shows one record: its name in the box and the archive switch set to match it. */
+  showRecord: (text: string, archived: boolean) => void;
+}
+
+/**
+ * A paged search of one kind of record. Typing updates the box at once and the
+ * query follows the deferred copy, with no timer; only the newest answer is
+ * kept. Typing and the archive switch go back to page 1.
+ */
+export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<Page<T>>): RecordSearch<T> {
+  const { revision } = useRepository();
+  const [text, setTextNow] = useState('');
+  const [page, setPageNow] = useState(1);
+  const [includeArchived, setArchived] = useState(false);
+  const deferredText = useDeferredValue(text);
+  const results = useAsyncData(
+    () => search({ text: deferredText, page, includeArchived }),
+    [deferredText, page, includeArchived, revision],
+  );
+  return {
+    text,
+    deferredText,
+    page,
+    includeArchived,
+    results,
+    setText: (next) => {
+      setTextNow(next);
+      setPageNow(1);
+    },
+    setIncludeArchived: (include) => {
+      setArchived(include);
+      setPageNow(1);
+    },
+    setPage: (next) => setPageNow(Math.max(1, next)),
+    showRecord: (name, archived) => {
+      setTextNow(name);
+      setArchived(archived);
+      setPageNow(1);
+    },
+  };
+}
+
+/**
+ * The selected record's id: the route's on arrival and whenever the route
+ * changes while the screen is open; else the first result once a page arrives.
+ */
+export function useRouteSelection<T extends { id: string }>(
+  routeId: string | undefined,
+  routeKey: string,
+  results: LoadState<Page<T>>,
+) {
+  const [selectedId, setSelectedId] = useState(routeId);
+  useEffect(() => {
+    if (routeId !== undefined) setSelectedId(routeId);
+  }, [routeId, routeKey]);
+  const first = results.data?.items[0]?.id;
+  useEffect(() => {
+    if (selectedId === undefined && first !== undefined) setSelectedId(first);
+  }, [selectedId, first]);
+  return [selectedId, setSelectedId] as const;
+}

@@ -1,0 +1,63 @@
+import { Search, UserRound } from 'lucide-react';
+import { useDeferredValue } from 'react';
+import { clientFullName } from '../clients/clientName';
+import type { Client } from '../repository/records';
+import { useRepository } from '../repository/TolvaneProvider';
+import { useAsyncData } from '../repository/useAsyncData';
+
+interface OwnerPickerProps {
+  inputId: string;
+  text: string;
+  ownerChosen: boolean;
+  onType: (text: string) => void;
+  onChoose: (client: Client) => void;
+}
+
+/** Finds the owner by name or phone; typing drops the chosen owner until a result is chosen again. */
+export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: OwnerPickerProps) {
+  const { repository } = useRepository();
+  const deferredText = useDeferredValue(text);
+  // A failed search leaves the list empty.
+  const matches = useAsyncData(
+    () => repository.searchClients(deferredText, { pageSize: 8 }).catch(() => undefined),
+    [deferredText, repository],
+  );
+  const options = ownerChosen ? [] : (matches.data?.items ?? []).slice(0, 8);
+  return (
+    <div className="owner-picker">
+      <div className="owner-picker__box">
+        <Search size={15} aria-hidden="true" />
+        <input
+          id={inputId}
+          autoComplete="off"
+          placeholder="Start typing a client name or phone"
+          value={text}
+          onChange={(event) => onType(event.target.value)}
+        />
+      </div>
+      {options.length > 0 && (
+        <ul className="owner-picker__list" role="listbox" aria-label="Matching owners">
+          {options.map((client) => (
+            <li
+              key={client.id}
+              role="option"
+              aria-selected="false"
+              tabIndex={0}
+              onClick={() => onChoose(client)}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter' || event.key === ' ') {
+                  event.preventDefault();
+                  onChoose(client);
+                }
+              }}
+            >
+              <UserRound size={14} aria-hidden="true" />
+              <span>{clientFullName(client)}</span>
+              <small>{client.primaryPhone}</small>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,225 @@
+import { AlertTriangle } from 'lucide-react';
+import { useState } from 'react';
+import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
+import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
+import { RecordRow, StateChip } from '../clients/browser/RecordRow';
+import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
+import { recordPageSize, useRecordSearch, useRouteSelection } from '../clients/browser/useRecordSearch';
+import { describeSaveError } from '../components/describeSaveError';
+import { DrawerPanel } from '../components/DrawerPanel';
+import { InlineNotice } from '../components/InlineNotice';
+import { titleCaseCode } from '../helpers/dates';
+import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
+import { useRepository } from '../repository/TolvaneProvider';
+import { PetDetail } from './PetDetail';
+import { PetForm } from './PetForm';
+import { PhotoForm } from './PhotoForm';
+import { usePetRecord } from './usePetRecord';
+import { WarningForm } from './WarningForm';
+import { activeWarnings } from './warningTypes';
+import './pets.css';
+
+const words: RecordBrowserWords = {
+  label: 'Pet search results',
+  searchLabel: 'Search pets',
+  placeholder: 'Pet, owner, phone, or breed',
+  noun: ['pet', 'pets'],
+  loadingLine: 'Finding pets…',
+  emptyTitle: 'No pets found',
+  emptyLine: 'Try a pet name, owner, phone number, or breed.',
+};
+
+/** A booking being filled, which takes the pet's last groom. */
+export interface BookingToFill {
+  appointmentId?: Id | undefined;
+  onLastGroom: (pet: Pet, groom: GroomingRecord | GroomingDraft) => void;
+}
+
+interface PetsPageProps {
+  routePetId?: Id | undefined;
+  routeKey: string;
+  startWithNewPet: boolean;
+  onOpenClient: (clientId: Id) => void;
+  /** Never given by the routes: "Use Last Groom" is offered only with it. */
+  booking?: BookingToFill | undefined;
+}
+
+/** The pet book: a paged search beside the selected pet's permanent record. */
+export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, booking }: PetsPageProps) {
+  const { repository, refresh } = useRepository();
+  const search = useRecordSearch((request) =>
+    repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived }),
+  );
+  const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey, search.results);
+  const shown = usePetRecord(selectedId);
+  const [petDrawer, setPetDrawer] = useState<'create' | 'edit' | undefined>(startWithNewPet ? 'create' : undefined);
+  const [sideDrawer, setSideDrawer] = useState<'warning' | 'photo'>();
+  const [archiving, setArchiving] = useState(false);
+  const [pageError, setPageError] = useState<string>();
+  const [notice, setNotice] = useState<string>();
+  const record = shown.record;
+  const pet = record?.pet;
+
+  /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
+  const act = async (operation: () => Promise<unknown>) => {
+    setPageError(undefined);
+    try {
+      await operation();
+      refresh();
+    } catch (failure) {
+      setPageError(describeSaveError(failure));
+      throw failure;
+    }
+  };
+
+  const saved = (savedPet: Pet) => {
+    setSelectedId(savedPet.id);
+    search.showRecord(savedPet.name, savedPet.status === 'archived');
+    setPetDrawer(undefined);
+    refresh();
+  };
+
+  const useLastGroom = async (current: Pet) => {
+    if (booking === undefined || record === undefined) return;
+    const last = record.grooms[0];
+    if (last === undefined) return;
+    try {
+      setPageError(undefined);
+      const groom = booking.appointmentId === undefined ? last : await repository.useLastGroom(booking.appointmentId);
+      booking.onLastGroom(current, groom);
+      setNotice(`${current.name}’s last groom is ready for the next booking.`);
+    } catch (failure) {
+      setPageError(describeSaveError(failure));
+    }
+  };
+
+  return (
+    <RecordScreen
+      eyebrow="PET RECORDS"
+      title="Pets"
+      line="Warnings, handling details, photos, and grooming memory at a glance."
+      newLabel="New Pet"
+      onNew={() => setPetDrawer('create')}
+      workspaceLabel="Pet records"
+      browser={
+        <RecordBrowser
+          words={words}
+          search={search}
+          renderRow={(row: Pet) => {
+            const warnings = activeWarnings(row.warnings).length;
+            return (
+              <RecordRow
+                key={row.id}
+                selected={row.id === selectedId}
+                onSelect={() => {
+                  setNotice(undefined);
+                  setSelectedId(row.id);
+                }}
+                avatar={
+                  <span className="pet-avatar" aria-hidden="true">
+                    {row.name.charAt(0).toUpperCase()}
+                  </span>
+                }
+                title={row.name}
+                line={row.breed}
+                aside={
+                  warnings > 0 ? (
+                    <span className="crm-warning-count" aria-label={`${warnings} active ${warnings === 1 ? 'warning' : 'warnings'}`}>
+                      <AlertTriangle size={12} aria-hidden="true" /> {warnings}
+                    </span>
+                  ) : (
+                    <StateChip active={row.status === 'active'}>{titleCaseCode(row.status)}</StateChip>
+                  )
+                }
+              />
+            );
+          }}
+        />
+      }
+    >
+      {pageError !== undefined && <InlineNotice tone="error">{pageError}</InlineNotice>}
+      {selectedId === undefined ? (
+        <EmptyRecordPrompt title="Select a pet" line="Warnings, grooming preferences, and visit history will appear here." />
+      ) : shown.missing ? (
+        <InlineNotice tone="error">That pet no longer exists.</InlineNotice>
+      ) : record === undefined || pet === undefined ? (
+        <>
+          <p className="record-loading" role="status">
+            Opening pet record…
+          </p>
+          {shown.error !== undefined && <InlineNotice tone="error">{shown.error}</InlineNotice>}
+        </>
+      ) : (
+        <PetDetail
+          record={record}
+          notice={notice}
+          actions={{
+            onOpenOwner: () => onOpenClient(pet.clientId),
+            onEdit: () => setPetDrawer('edit'),
+            onArchive: () => setArchiving(true),
+            onAddWarning: () => setSideDrawer('warning'),
+            onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
+            onAddPhoto: () => setSideDrawer('photo'),
+            onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
+            onUseLastGroom: booking === undefined ? undefined : () => void useLastGroom(pet),
+          }}
+        />
+      )}
+      {petDrawer !== undefined && (petDrawer === 'create' || pet !== undefined) && (
+        <DrawerPanel
+          title={petDrawer === 'create' ? 'New pet' : `Edit ${pet?.name ?? 'pet'}`}
+          eyebrow="PERMANENT PET RECORD"
+          description="Record what the grooming team needs without hiding critical handling information."
+          onClose={() => setPetDrawer(undefined)}
+          wide
+        >
+          <PetForm
+            key={petDrawer === 'create' ? 'new' : pet!.id}
+            pet={petDrawer === 'create' ? undefined : pet}
+            onSaved={saved}
+            onCancel={() => setPetDrawer(undefined)}
+          />
+        </DrawerPanel>
+      )}
+      {sideDrawer === 'warning' && pet !== undefined && (
+        <WarningForm
+          petName={pet.name}
+          onAdd={async (input) => {
+            await act(() => repository.addPetWarning(pet.id, input));
+            setSideDrawer(undefined);
+          }}
+          onClose={() => setSideDrawer(undefined)}
+        />
+      )}
+      {sideDrawer === 'photo' && pet !== undefined && (
+        <PhotoForm
+          petName={pet.name}
+          onAdd={async (input) => {
+            await act(() => repository.addPetPhoto(pet.id, input));
+            setSideDrawer(undefined);
+          }}
+          onClose={() => setSideDrawer(undefined)}
+        />
+      )}
+      {archiving && pet !== undefined && (
+        <ArchiveDrawer
+          title={`Archive ${pet.name}?`}
+          description="Past appointments, grooming records, photos, and transactions will remain available."
+          sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
+          confirmLabel="Archive pet"
+          onArchive={async () => {
+            try {
+              await act(() => repository.archivePet(pet.id));
+            } catch {
+              return false;
+            }
+            search.setIncludeArchived(true);
+            setArchiving(false);
+            return true;
+          }}
+          onClose={() => setArchiving(false)}
+        />
+      )}
+    </RecordScreen>
+  );
+}
