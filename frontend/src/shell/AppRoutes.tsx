@@ -7,6 +7,15 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const ReportsPage = lazy(() => import('../reports/ReportsPage'));
+const SupportPage = lazy(() => import('../support/SupportPage'));
+const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
+const StaffRoute = lazy(() => import('../staff/StaffRoute'));
+const ImportsRoute = lazy(() => import('../imports/ImportsRoute'));
+const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
+const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
+const ClientsRoute = lazy(() => import('../clients/ClientsRoute'));
+const PetsRoute = lazy(() => import('../pets/PetsRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -32,8 +41,10 @@ export function AppRoutes() {
         <Route path="/settings/imports" element={<ImportsRoute />} />
         <Route path="/check-in" element={<CheckInRoute />} />
         <Route path="/grooming" element={<GroomingRoute />} />
-        {['/clients', '/clients/:clientId'].map((path) => <Route key={path} path={path} element={<ClientsRoute />} />)}
-        {['/pets', '/pets/:petId'].map((path) => <Route key={path} path={path} element={<PetsRoute />} />)}
+        <Route path="/clients" element={<ClientsRoute />} />
+        <Route path="/clients/:clientId" element={<ClientsRoute />} />
+        <Route path="/pets" element={<PetsRoute />} />
+        <Route path="/pets/:petId" element={<PetsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
