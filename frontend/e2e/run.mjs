@@ -1,7 +1,8 @@
-// Runs the end-to-end tests with node's test runner, one file at a time: each
-// file starts its own test host and browser.
+// Runs the end-to-end tests with node's test runner, a few files at a time:
+// each file starts its own test host and browser, so files share nothing.
 import { spawn } from 'node:child_process';
 import { accessSync, constants, readdirSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { testHostPath } from './testHost.mjs';
 
@@ -19,5 +20,7 @@ const files = readdirSync(e2eDir)
   .sort()
   .map((name) => `${e2eDir}${name}`);
 
-const runner = spawn(process.execPath, ['--test', '--test-concurrency=1', ...files], { stdio: 'inherit' });
+// A browser and a sanitizer-built host per file: half the cores, at most four files at once.
+const concurrency = Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2)));
+const runner = spawn(process.execPath, ['--test', `--test-concurrency=${concurrency}`, ...files], { stdio: 'inherit' });
 runner.on('exit', (code, signal) => process.exit(code ?? (signal ? 1 : 0)));
