@@ -7,6 +7,7 @@ import { AppShell } from './AppShell';
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
+const CheckoutRoute = lazy(() => import('../checkout/CheckoutRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -16,7 +17,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/pets/:petId', 'Pets'],
   ['/check-in', 'Check in'],
   ['/grooming', 'Grooming queue'],
-  ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
   ['/reports', 'Reports'],
   ['/staff', 'Staff'],
@@ -35,6 +35,7 @@ export function AppRoutes() {
           <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
+        <Route path="/checkout" element={<CheckoutRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
