@@ -49,8 +49,18 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     assert.equal(await summaryValue(page, 'Tax'), '$5.94');
     assert.equal(await form.getByLabel('Payment 1 amount').inputValue(), '77.94');
 
+    await addCharge(form, { kind: 'Discount', description: ' ', amount: '5.00' });
+    assert.equal(await form.getByRole('alert').textContent(), 'Add a description for this discount or adjustment.');
+    await addCharge(form, { kind: 'Discount', description: 'Loyalty', amount: '0' });
+    assert.equal(await form.getByRole('alert').textContent(), 'Enter an amount greater than zero.');
+    await form.getByLabel('Custom tip').fill('ten');
+    await form.getByRole('button', { name: 'Complete $77.94 checkout' }).click();
+    assert.equal(await form.getByRole('alert').textContent(), 'Enter the tip as dollars and cents, such as 15.00.');
+    await form.getByRole('button', { name: 'No tip' }).click();
+
     // 72.00 − 5.00 taxed at 8.25 % is 5.5275: the tax follows the discount, and the one row follows the total.
     await addCharge(form, { kind: 'Discount', description: 'Loyalty', amount: '5.00' });
+    assert.equal(await form.getByRole('alert').count(), 0);
     assert.equal(await summaryValue(page, 'Discounts / credits'), '−$5.00');
     assert.equal(await summaryValue(page, 'Tax'), '$5.53');
     assert.equal(await form.getByLabel('Payment 1 amount').inputValue(), '72.53');
@@ -123,6 +133,27 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     ])
       assert.equal(await hidden.isVisible(), false);
     await page.emulateMedia({ media: 'screen' });
+
+    await page.getByRole('button', { name: 'Print receipt' }).focus();
+    // The date and time boxes take a press for each of their parts.
+    assert.deepEqual((await namesAlongTab(page, 22)).slice(0, 16), [
+      'Print receipt',
+      'One appointment',
+      'Recurring series',
+      '2 wk',
+      '3 wk',
+      '4 wk',
+      '5 wk',
+      '6 wk',
+      '8 wk',
+      'Custom interval in weeks',
+      'Next appointment date',
+      'Next appointment time',
+      'Rebooking groomer',
+      'Allow an intentional schedule overlap',
+      'Book next appointment',
+      'Checkout another pet',
+    ]);
 
     // Tank's visit began at 10:00 on Wednesday 12 March: four weeks on is Wednesday 9 April at 10:00.
     const panel = page.getByRole('region', { name: 'Book next appointment' });

@@ -23,11 +23,14 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
   const [chargeDraft, setChargeDraft] = useState(emptyChargeDraft);
   const [completed, setCompleted] = useState<CompletedSale>();
 
+  // With nothing chosen the first pet is shown at once, then held chosen so a
+  // change in the queue does not swap the pet under the desk's hands.
+  const shownId = selectedId === '' ? (queue[0]?.appointment.id ?? '') : selectedId;
   useEffect(() => {
-    if (selectedId === '' && queue.length > 0) setSelectedId(queue[0]!.appointment.id);
-  }, [selectedId, queue]);
+    if (shownId !== selectedId) setSelectedId(shownId);
+  }, [shownId, selectedId]);
 
-  const shown = queue.find((entry) => entry.appointment.id === selectedId);
+  const shown = queue.find((entry) => entry.appointment.id === shownId);
   const select = (id: string) => {
     setCompleted(undefined);
     setSelectedId(id);

@@ -165,7 +165,6 @@ Json transaction_record_json(const Transaction& transaction) {
 
   Json json = Json::object();
   json["id"] = transaction.id;
-  if (transaction.receipt_number) json["receiptNumber"] = *transaction.receipt_number;
   if (transaction.appointment_id) json["appointmentId"] = *transaction.appointment_id;
   json["clientId"] = transaction.client_id;
   if (transaction.pet_id) json["petId"] = *transaction.pet_id;
@@ -184,7 +183,9 @@ Json transaction_record_json(const Transaction& transaction) {
 }
 
 Json serialize_transaction_fields(const Transaction& transaction) {
-  return sorted_keys(transaction_record_json(transaction));
+  Json json = transaction_record_json(transaction);
+  if (transaction.receipt_number) json["receiptNumber"] = *transaction.receipt_number;
+  return sorted_keys(json);
 }
 
 void to_json(Json& json, const Transaction& transaction) { json = serialize_transaction_fields(transaction); }

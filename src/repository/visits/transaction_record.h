@@ -78,13 +78,14 @@ struct Transaction {
 // One payment in field order: {"id","transactionId","method","amountCents",
 // "reference"?,"receivedAt","voidedAt"?}.
 [[nodiscard]] Json serialize_payment(const Payment& payment);
-// The record in field order, absent options left out: {"id","receiptNumber"?,"appointmentId"?,
+// The record in field order, absent options left out: {"id","appointmentId"?,
 // "clientId","petId"?,"status","subtotalCents","discountCents","taxCents",
 // "tipCents","totalCents","items","payments","completedAt"?,"createdAt",
 // "updatedAt"}. The audit after-image of a checkout.
 [[nodiscard]] Json transaction_record_json(const Transaction& transaction);
-// The answer form: the same members with the keys of every object, the items
-// and payments included, sorted by their bytes.
+// The answer form: the same members and the receipt number ("receiptNumber",
+// when there is one), with the keys of every object, the items and payments
+// included, sorted by their bytes.
 [[nodiscard]] Json serialize_transaction_fields(const Transaction& transaction);
 void to_json(Json& json, const Transaction& transaction);
 

@@ -131,13 +131,19 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
             </label>
           )}
         </div>
-        <label className="rebooking-overlap">
-          <input type="checkbox" checked={form.allowOverlap} onChange={(event) => form.setAllowOverlap(event.target.checked)} />
+        <div className="rebooking-overlap">
+          <input
+            id="rebooking-overlap"
+            type="checkbox"
+            aria-describedby="rebooking-overlap-line"
+            checked={form.allowOverlap}
+            onChange={(event) => form.setAllowOverlap(event.target.checked)}
+          />
           <span>
-            Allow an intentional schedule overlap
-            <small>Leave off unless a receptionist has reviewed the conflict.</small>
+            <label htmlFor="rebooking-overlap">Allow an intentional schedule overlap</label>
+            <small id="rebooking-overlap-line">Leave off unless a receptionist has reviewed the conflict.</small>
           </span>
-        </label>
+        </div>
         {form.error !== undefined && <InlineNotice tone="error">{form.error}</InlineNotice>}
         <footer className="rebooking-actions">
           <span>
