@@ -134,4 +134,38 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     assert.deepEqual(next.services.map((line) => [line.serviceName, line.adjustedPriceCents]), [['Full Groom', 7500]]);
     assert.deepEqual(problems, []);
   });
+
+  it('cancels a series from the visit just checked out, keeping the visit before it', async () => {
+    const series = await callRepository(host, 'createRecurrence', [
+      {
+        templateAppointmentId: visit.id,
+        firstStartsAt: new Date(Date.parse(visit.startsAt) + 7 * 86_400_000).toISOString(),
+        intervalWeeks: 1,
+        occurrenceCount: 3,
+      },
+    ]);
+    const [first, second, third] = series.appointments;
+    for (const step of ['checkInAppointment', 'startGroom', 'completeGroom', 'markReadyForPickup'])
+      await callRepository(host, step, step === 'checkInAppointment' ? [second.id, {}] : [second.id]);
+
+    // The visit became ready outside the page: open the screen afresh on it.
+    await page.goto(`${host.url}#/checkout?appointment=${second.id}`);
+    await page.reload();
+    const form = page.getByRole('form', { name: 'Checkout for Honey' });
+    await form.waitFor();
+    await form.getByRole('button', { name: /^Complete .* checkout$/ }).click();
+    const seriesPanel = page.getByRole('region', { name: 'Existing recurring series' });
+    await seriesPanel.getByRole('button', { name: 'Cancel this and future' }).click();
+    await seriesPanel.getByRole('status').waitFor();
+
+    const statuses = await storedRows(
+      host,
+      `SELECT public_id AS id, status FROM appointments WHERE public_id IN ('${first.id}', '${second.id}', '${third.id}') ORDER BY starts_at`,
+    );
+    assert.deepEqual(
+      statuses.map((row) => row.status),
+      ['scheduled', 'completed', 'cancelled'],
+    );
+    assert.deepEqual(problems, []);
+  });
 });
