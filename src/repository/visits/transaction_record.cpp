@@ -165,6 +165,7 @@ Json transaction_record_json(const Transaction& transaction) {
 
   Json json = Json::object();
   json["id"] = transaction.id;
+  if (transaction.receipt_number) json["receiptNumber"] = *transaction.receipt_number;
   if (transaction.appointment_id) json["appointmentId"] = *transaction.appointment_id;
   json["clientId"] = transaction.client_id;
   if (transaction.pet_id) json["petId"] = *transaction.pet_id;
@@ -183,9 +184,7 @@ Json transaction_record_json(const Transaction& transaction) {
 }
 
 Json serialize_transaction_fields(const Transaction& transaction) {
-  Json json = transaction_record_json(transaction);
-  if (transaction.receipt_number) json["receiptNumber"] = *transaction.receipt_number;
-  return sorted_keys(json);
+  return sorted_keys(transaction_record_json(transaction));
 }
 
 void to_json(Json& json, const Transaction& transaction) { json = serialize_transaction_fields(transaction); }

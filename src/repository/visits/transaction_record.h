@@ -54,7 +54,7 @@ struct Payment {
 };
 
 struct Transaction {
-  std::string id;  // public id
+  std::string id;                             // public id
   std::optional<std::string> receipt_number;  // "TV-…" once checked out; none on a draft
   std::optional<std::string> appointment_id;
   std::string client_id;
@@ -78,14 +78,13 @@ struct Transaction {
 // One payment in field order: {"id","transactionId","method","amountCents",
 // "reference"?,"receivedAt","voidedAt"?}.
 [[nodiscard]] Json serialize_payment(const Payment& payment);
-// The record in field order, absent options left out: {"id","appointmentId"?,
+// The record in field order, absent options left out: {"id","receiptNumber"?,"appointmentId"?,
 // "clientId","petId"?,"status","subtotalCents","discountCents","taxCents",
 // "tipCents","totalCents","items","payments","completedAt"?,"createdAt",
 // "updatedAt"}. The audit after-image of a checkout.
 [[nodiscard]] Json transaction_record_json(const Transaction& transaction);
-// The answer form: the same members and the receipt number ("receiptNumber",
-// when there is one), with the keys of every object, the items and payments
-// included, sorted by their bytes.
+// The answer form: the same members with the keys of every object, the items
+// and payments included, sorted by their bytes.
 [[nodiscard]] Json serialize_transaction_fields(const Transaction& transaction);
 void to_json(Json& json, const Transaction& transaction);
 

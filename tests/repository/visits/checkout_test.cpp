@@ -229,9 +229,9 @@ TEST_F(CheckoutTest, TheSaleIsStoredWithItsLinesReceiptNumberPaymentsAndAuditRow
   EXPECT_EQ(audit_rows(), (std::vector<std::string>{"checkout.completed|transaction|Checkout completed"}));
   const Json after = last_audit_after();
   EXPECT_EQ(keys_of(after),
-            (std::vector<std::string>{"id", "appointmentId", "clientId", "petId", "status", "subtotalCents",
-                                      "discountCents", "taxCents", "tipCents", "totalCents", "items", "payments",
-                                      "completedAt", "createdAt", "updatedAt"}));
+            (std::vector<std::string>{"id", "receiptNumber", "appointmentId", "clientId", "petId", "status",
+                                      "subtotalCents", "discountCents", "taxCents", "tipCents", "totalCents", "items",
+                                      "payments", "completedAt", "createdAt", "updatedAt"}));
   EXPECT_EQ(nlohmann::json::parse(after.dump()), nlohmann::json::parse(sale.dump()));
 }
 
