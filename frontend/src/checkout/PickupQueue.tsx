@@ -1,4 +1,5 @@
 import { CircleCheck, TriangleAlert } from 'lucide-react';
+import { hasActiveWarning } from '../dashboard/dayVisit';
 import { formatShortDateTime } from '../helpers/dates';
 import type { PickupEntry } from './pickupQueue';
 
@@ -7,8 +8,6 @@ interface PickupQueueProps {
   selectedId: string | undefined;
   onSelect: (appointmentId: string) => void;
 }
-
-export const hasActiveWarning = (entry: PickupEntry) => entry.pet.warnings.some((warning) => warning.active);
 
 /** The pets ready for pickup, earliest first. */
 export function PickupQueue({ queue, selectedId, onSelect }: PickupQueueProps) {
@@ -51,7 +50,7 @@ export function PickupQueue({ queue, selectedId, onSelect }: PickupQueueProps) {
                       Ready {entry.appointment.readyAt ? formatShortDateTime(entry.appointment.readyAt) : 'now'}
                     </small>
                   </span>
-                  {hasActiveWarning(entry) && (
+                  {hasActiveWarning(entry.pet) && (
                     <TriangleAlert className="workflow-queue-card__warning" size={15} role="img" aria-label="Active warning" />
                   )}
                 </button>

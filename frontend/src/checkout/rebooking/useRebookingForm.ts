@@ -78,6 +78,14 @@ export function useRebookingForm(source: Appointment) {
     }
   };
 
+  // The snapshot leaves out older closed visits, so the place is counted over the pet's whole list.
+  const storedOccurrenceIndex = async () => {
+    const visits = await loadAllPages((page) =>
+      repository.listAppointments({ petId: source.petId, page, pageSize: largestPageSize }),
+    );
+    return occurrenceIndex(source, visits);
+  };
+
   const cancelSeries = async (scope: 'this_and_future' | 'all') => {
     const seriesId = source.recurrenceSeriesId;
     if (seriesId == null) return;
@@ -97,14 +105,6 @@ export function useRebookingForm(source: Appointment) {
     } finally {
       setSeriesBusy(false);
     }
-  };
-
-  // The snapshot leaves out older closed visits, so the place is counted over the pet's whole list.
-  const storedOccurrenceIndex = async () => {
-    const visits = await loadAllPages((page) =>
-      repository.listAppointments({ petId: source.petId, page, pageSize: largestPageSize }),
-    );
-    return occurrenceIndex(source, visits);
   };
 
   return {
