@@ -16,10 +16,10 @@ const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
 const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
 const ClientsRoute = lazy(() => import('../clients/ClientsRoute'));
 const PetsRoute = lazy(() => import('../pets/PetsRoute'));
+const CheckoutRoute = lazy(() => import('../checkout/CheckoutRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
-  ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
 ];
 
@@ -33,6 +33,7 @@ export function AppRoutes() {
           <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
         ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
+        <Route path="/checkout" element={<CheckoutRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
         <Route path="/reports" element={<ReportsPage />} />
         <Route path="/support" element={<SupportPage />} />

@@ -15,7 +15,7 @@ namespace {
 // Column 13 is the row id the bulk loader files by.
 constexpr std::string_view kHeaderColumns =
     "SELECT t.public_id,a.public_id,c.public_id,p.public_id,t.status,t.subtotal_minor,t.discount_minor,"
-    "t.tax_minor,t.tip_minor,t.total_minor,t.completed_at,t.created_at,t.updated_at,t.id "
+    "t.tax_minor,t.tip_minor,t.total_minor,t.completed_at,t.created_at,t.updated_at,t.id,t.receipt_number "
     "FROM transactions t JOIN clients c ON c.id=t.client_id LEFT JOIN appointments a ON a.id=t.appointment_id "
     "LEFT JOIN pets p ON p.id=a.pet_id ";
 constexpr int kHeaderKeyColumn = 13;
@@ -102,6 +102,7 @@ RepositoryResult<Transaction> header_from_row(const database::Statement& row) {
   if (!updated_at) return Unexpected(std::move(updated_at).error());
   return Transaction{
       .id = row.column_text(0),
+      .receipt_number = non_blank(row.column_text(14)),
       .appointment_id = row.column_optional_text(1),
       .client_id = row.column_text(2),
       .pet_id = row.column_optional_text(3),
@@ -164,6 +165,7 @@ Json transaction_record_json(const Transaction& transaction) {
 
   Json json = Json::object();
   json["id"] = transaction.id;
+  if (transaction.receipt_number) json["receiptNumber"] = *transaction.receipt_number;
   if (transaction.appointment_id) json["appointmentId"] = *transaction.appointment_id;
   json["clientId"] = transaction.client_id;
   if (transaction.pet_id) json["petId"] = *transaction.pet_id;

@@ -54,7 +54,8 @@ struct Payment {
 };
 
 struct Transaction {
-  std::string id;  // public id
+  std::string id;                             // public id
+  std::optional<std::string> receipt_number;  // "TV-…" once checked out; none on a draft
   std::optional<std::string> appointment_id;
   std::string client_id;
   std::optional<std::string> pet_id;  // the appointment's pet; none without an appointment
@@ -77,7 +78,7 @@ struct Transaction {
 // One payment in field order: {"id","transactionId","method","amountCents",
 // "reference"?,"receivedAt","voidedAt"?}.
 [[nodiscard]] Json serialize_payment(const Payment& payment);
-// The record in field order, absent options left out: {"id","appointmentId"?,
+// The record in field order, absent options left out: {"id","receiptNumber"?,"appointmentId"?,
 // "clientId","petId"?,"status","subtotalCents","discountCents","taxCents",
 // "tipCents","totalCents","items","payments","completedAt"?,"createdAt",
 // "updatedAt"}. The audit after-image of a checkout.

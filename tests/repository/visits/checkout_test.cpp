@@ -203,9 +203,12 @@ TEST_F(CheckoutTest, TheSaleIsStoredWithItsLinesReceiptNumberPaymentsAndAuditRow
   EXPECT_FALSE(sale.at("payments").at(1).contains("reference"));
 
   const std::int64_t key = key_of("transactions", sale.at("id").get<std::string>());
-  EXPECT_EQ(
-      text("SELECT receipt_number FROM transactions WHERE public_id=?1", sale.at("id").get<std::string>()),
-      "TV-" + std::to_string(kBookNow) + "-" + std::string(6 - std::to_string(key).size(), '0') + std::to_string(key));
+  const std::string receipt_number =
+      "TV-" + std::to_string(kBookNow) + "-" + std::string(6 - std::to_string(key).size(), '0') + std::to_string(key);
+  EXPECT_EQ(text("SELECT receipt_number FROM transactions WHERE public_id=?1", sale.at("id").get<std::string>()),
+            receipt_number);
+  // The desk prints the stored number, so the answer carries it.
+  EXPECT_EQ(sale.at("receiptNumber"), receipt_number);
   EXPECT_EQ(text("SELECT group_concat(sort_order || ':' || tax_minor || ':' || tax_rate_basis_points, ' ') FROM "
                  "(SELECT * FROM transaction_items ORDER BY sort_order)"),
             "0:50:500 1:50:500 2:0:500 10000:0:500 10001:0:500 10002:0:500 10003:101:500");
@@ -226,9 +229,9 @@ TEST_F(CheckoutTest, TheSaleIsStoredWithItsLinesReceiptNumberPaymentsAndAuditRow
   EXPECT_EQ(audit_rows(), (std::vector<std::string>{"checkout.completed|transaction|Checkout completed"}));
   const Json after = last_audit_after();
   EXPECT_EQ(keys_of(after),
-            (std::vector<std::string>{"id", "appointmentId", "clientId", "petId", "status", "subtotalCents",
-                                      "discountCents", "taxCents", "tipCents", "totalCents", "items", "payments",
-                                      "completedAt", "createdAt", "updatedAt"}));
+            (std::vector<std::string>{"id", "receiptNumber", "appointmentId", "clientId", "petId", "status",
+                                      "subtotalCents", "discountCents", "taxCents", "tipCents", "totalCents", "items",
+                                      "payments", "completedAt", "createdAt", "updatedAt"}));
   EXPECT_EQ(nlohmann::json::parse(after.dump()), nlohmann::json::parse(sale.dump()));
 }
 

@@ -149,6 +149,8 @@ export interface Payment {
 
 export interface Transaction {
   id: Id;
+  /** The number printed on the receipt, given at checkout. */
+  receiptNumber?: string | null;
   appointmentId?: Id | null;
   clientId: Id;
   petId?: Id | null;

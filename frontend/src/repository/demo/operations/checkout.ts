@@ -1,4 +1,5 @@
 // Checkout of a visit that is ready for pickup, and the transactions it leaves.
+import { looksLikeCardData } from '../../../helpers/cardData';
 import { computeTaxCents } from '../../../helpers/money';
 import type {
   ChargeKind,
@@ -47,16 +48,14 @@ function chargeAmount(charge: CheckoutChargeInput, kind: ChargeKind): number {
   }
 }
 
-// Card numbers (13 to 19 digits, a single space or hyphen allowed between two), security codes and stripe data.
-const cardNumber = /\d(?:[ -]?\d){12,18}/;
-const cardWords = /\b(?:cvv|cvc|magnetic\s*stripe|track\s*[12])\b/i;
+const longestReference = 160;
 
 export function checkPaymentReference(reference: string | undefined): void {
   if (reference === undefined) return;
-  if (cardNumber.test(reference) || cardWords.test(reference)) {
+  if (looksLikeCardData(reference)) {
     throw invalid('Payment references cannot contain card numbers, security codes, or magnetic-stripe data.');
   }
-  if (reference.length > 120) throw invalid('Payment reference is too long.');
+  if ([...reference].length > longestReference) throw invalid('Payment reference is too long.');
 }
 
 /** Checkout's arithmetic: discounts count as taxable unless sent otherwise, so they lower the taxed amount. */
@@ -90,6 +89,12 @@ function payment(store: DemoStore, transactionId: Id, input: CheckoutPaymentInpu
   const amountCents = requireWholeAtLeast(input.amountCents, 'Payment amount', 1);
   checkPaymentReference(reference);
   return withoutAbsent({ id: store.checkedId('payment'), transactionId, method, amountCents, reference, receivedAt });
+}
+
+/** "TV-", the completion time in epoch milliseconds, "-", and the sale's count in six digits. */
+function receiptNumber(store: DemoStore, completedAt: string): string {
+  const count = String(store.transactions.size + 1).padStart(6, '0');
+  return `TV-${Date.parse(completedAt)}-${count}`;
 }
 
 function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Transaction {
@@ -140,7 +145,7 @@ function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Trans
       ? [
           item({
             kind: 'tax',
-            description: 'Sales tax',
+            description: 'Tax',
             quantity: 1,
             unitPriceCents: totals.taxCents,
             totalCents: totals.taxCents,
@@ -150,8 +155,10 @@ function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Trans
       : [];
 
   const now = store.now();
-  if ((input.payments ?? []).length === 0) throw paymentMismatch('At least one payment is required.');
-  const payments = input.payments.map((each) => payment(store, id, each, now));
+  // A complimentary visit (nothing due) is completed without a payment.
+  if ((input.payments ?? []).length === 0 && totals.totalCents !== 0)
+    throw paymentMismatch('At least one payment is required.');
+  const payments = (input.payments ?? []).map((each) => payment(store, id, each, now));
   const paidCents = sumChecked(
     payments.map((each) => each.amountCents),
     'Payment total',
@@ -165,6 +172,7 @@ function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Trans
 
   const transaction: Transaction = {
     id,
+    receiptNumber: receiptNumber(store, now),
     appointmentId: appointment.id,
     clientId: appointment.clientId,
     petId: appointment.petId,

@@ -22,7 +22,7 @@ const utcDate = (instant: string) => instant.slice(0, 10);
 function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): RecurrenceCreated {
   const template = store.appointment(input.templateAppointmentId);
   bookableParties(store, template.clientId, template.petId);
-  const intervalWeeks = requireWholeNumber(input.intervalWeeks, 'Recurrence interval', 1, 104);
+  const intervalWeeks = requireWholeNumber(input.intervalWeeks, 'Recurrence interval', 1, 52);
   const occurrenceCount = requireWholeNumber(input.occurrenceCount, 'Occurrence count', 1, 60);
   const firstStartsAt = requireInstant(input.firstStartsAt, 'First recurrence date');
   const groomer = bookableGroomer(store, input.groomerId ?? template.groomerId);
@@ -72,7 +72,8 @@ function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): Recur
   return { rule, appointments };
 }
 
-const cancellable = ['scheduled', 'confirmed', 'arrived', 'checked_in', 'in_progress', 'ready_for_pickup'];
+// Only visits still ahead are cancelled with their series; a pet already in the shop stays.
+const cancellable = ['scheduled', 'confirmed', 'arrived'];
 
 function updateRecurrenceSeries(store: DemoStore, input: UpdateRecurrenceSeriesInput): SeriesUpdateResult {
   const current = store.recurrences.get(input.seriesId);
@@ -95,7 +96,7 @@ function updateRecurrenceSeries(store: DemoStore, input: UpdateRecurrenceSeriesI
     }
     rule = { ...current, active: false };
   } else if (input.intervalWeeks != null) {
-    const intervalWeeks = requireWholeNumber(input.intervalWeeks, 'Recurrence interval', 1, 104);
+    const intervalWeeks = requireWholeNumber(input.intervalWeeks, 'Recurrence interval', 1, 52);
     const anchor = affected[0];
     affected.forEach((visit, k) => {
       const startsAt = plusMinutes(anchor!.startsAt, k * intervalWeeks * weekMinutes);

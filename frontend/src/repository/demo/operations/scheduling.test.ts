@@ -318,6 +318,25 @@ describe('demo recurring series', () => {
     await expect(repository.createRecurrence({ ...series, occurrenceCount: 61 })).rejects.toMatchObject({
       message: 'Occurrence count must be a whole number between 1 and 60.',
     });
+    await expect(repository.createRecurrence({ ...series, intervalWeeks: 53 })).rejects.toMatchObject({
+      message: 'Recurrence interval must be a whole number between 1 and 52.',
+    });
+  });
+
+  it('cancels from an occurrence on only the visits still ahead', async () => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence({ ...series, occurrenceCount: 4 });
+    await repository.transitionAppointment(appointments[2]!.id, { status: 'arrived' });
+    await repository.checkInAppointment(appointments[2]!.id, {});
+    const result = await repository.updateRecurrenceSeries({
+      seriesId: rule.id,
+      mode: 'this_and_future',
+      fromOccurrenceIndex: 2,
+      cancel: true,
+    });
+    expect(result.cancelled).toBe(2);
+    const statuses = await Promise.all(appointments.map(async (visit) => (await repository.getAppointment(visit.id))!.status));
+    expect(statuses).toEqual(['scheduled', 'cancelled', 'checked_in', 'cancelled']);
   });
 
   it('re-times occurrences from the chosen one on, keeping the earlier ones', async () => {

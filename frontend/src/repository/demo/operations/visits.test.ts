@@ -101,7 +101,7 @@ describe('a demo visit from check-in to checkout', () => {
       ['service', 'Full Groom', 7200],
       ['service', 'Nail Trim', 1800],
       ['coupon', 'Spring coupon', -1000],
-      ['tax', 'Sales tax', 660],
+      ['tax', 'Tax', 660],
     ]);
     expect(await repository.getAppointment('appointment-today-05')).toMatchObject({
       status: 'completed',
@@ -292,6 +292,12 @@ describe('demo checkout', () => {
     await expect(checkout(charges, payment)).rejects.toMatchObject({ code, message });
   });
 
+  it('completes a visit with nothing due without a payment, under a receipt number of its completion time', async () => {
+    const sale = await checkout([charge('discount', 7200)]);
+    expect(sale).toMatchObject({ totalCents: 0, taxCents: 0, payments: [], status: 'completed' });
+    expect(sale.receiptNumber).toMatch(new RegExp(`^TV-${Date.parse(sale.completedAt!)}-\\d{6}$`));
+  });
+
   it('tells a payment mismatch with both amounts', async () => {
     await expect(checkout([], 7000)).rejects.toMatchObject({ details: { paidCents: 7000, totalCents: 7794 } });
   });
@@ -300,13 +306,17 @@ describe('demo checkout', () => {
     ['4111 1111 1111 1111', 'refused'],
     ['4111-1111-1111-1111', 'refused'],
     ['Card 4111111111111', 'refused'],
-    ['Ref 123456789012', 'accepted'],
+    ['4111.1111.1111', 'refused'],
+    ['Ref 12345678901', 'accepted'],
+    ['Ref 123456A789012', 'accepted'],
+    ['last 4 1111', 'accepted'],
     ['cvv 123', 'refused'],
     ['CVC on file', 'refused'],
-    ['magnetic stripe', 'refused'],
-    ['Track2 data', 'refused'],
+    ['Magnetic Stripe', 'refused'],
+    ['TRACK 2 data', 'refused'],
     ['trackside pickup', 'accepted'],
-    ['x'.repeat(121), 'too long'],
+    ['x'.repeat(160), 'accepted'],
+    ['x'.repeat(161), 'too long'],
   ])('takes the payment reference %j as %s', async (reference, outcome) => {
     const result = checkout([], 7794, 0, reference).then(
       () => 'accepted',

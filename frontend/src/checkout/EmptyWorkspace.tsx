@@ -1,0 +1,11 @@
+import { Receipt } from 'lucide-react';
+
+export function EmptyWorkspace() {
+  return (
+    <div className="workflow-empty">
+      <Receipt size={28} aria-hidden="true" />
+      <strong>Select a pet for checkout</strong>
+      <span>Pets appear here after grooming is complete and they are ready for pickup.</span>
+    </div>
+  );
+}
