@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { useCallback, useLayoutEffect, useState } from 'react';
 
 export type Appearance = 'light' | 'dark';
 
@@ -39,8 +39,9 @@ export function useAppearance() {
   }, [appearance]);
 
   // The Settings screen applies the shop's appearance to the root directly;
-  // the top bar's toggle follows whatever the root shows.
-  useEffect(() => {
+  // the top bar's toggle follows whatever the root shows. Watched from the
+  // commit on, so a change made right after the first render is not missed.
+  useLayoutEffect(() => {
     const root = document.documentElement;
     const observer = new MutationObserver(() => {
       const shown = root.dataset.theme;
