@@ -9,6 +9,8 @@ const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
 const ScheduleRoute = lazy(() => import('../schedule/ScheduleRoute'));
 const ReportsPage = lazy(() => import('../reports/ReportsPage'));
 const SupportPage = lazy(() => import('../support/SupportPage'));
+const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
+const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -16,8 +18,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/clients/:clientId', 'Clients'],
   ['/pets', 'Pets'],
   ['/pets/:petId', 'Pets'],
-  ['/check-in', 'Check in'],
-  ['/grooming', 'Grooming queue'],
   ['/checkout', 'Checkout'],
   ['/messages', 'Messages'],
   ['/staff', 'Staff'],
@@ -38,6 +38,8 @@ export function AppRoutes() {
         <Route path="/settings" element={<SettingsRoute />} />
         <Route path="/reports" element={<ReportsPage />} />
         <Route path="/support" element={<SupportPage />} />
+        <Route path="/check-in" element={<CheckInRoute />} />
+        <Route path="/grooming" element={<GroomingRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

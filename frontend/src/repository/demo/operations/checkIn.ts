@@ -11,6 +11,15 @@ import { checkClientInput, withClientFields, type ClientInputValues } from './cl
 import { newDraft, newestRecord } from './grooming';
 
 const expected = ['scheduled', 'confirmed', 'arrived'];
+const mattingLevels = ['none', 'light', 'moderate', 'severe'];
+
+/** One of the four matting words in any letter case; blank is none. */
+function mattingLevel(text: string | null | undefined): string {
+  const level = (text ?? '').trim().toLowerCase();
+  if (level === '') return 'none';
+  if (!mattingLevels.includes(level)) throw invalid('Choose none, light, moderate, or severe for matting.');
+  return level;
+}
 
 function applyContactUpdates(
   store: DemoStore,
@@ -35,6 +44,7 @@ function checkInAppointment(store: DemoStore, appointmentId: Id, input: CheckInI
     throw invalidTransition('Only an expected or arrived appointment can be checked in.');
   const pet = store.pet(current.petId);
   store.client(current.clientId); // The owner must still exist.
+  const matting = mattingLevel(input.matting);
   const now = store.now();
   if (input.contactUpdates != null) applyContactUpdates(store, current.clientId, input.contactUpdates, now);
   let expectedPickupAt: string | undefined;
@@ -58,7 +68,7 @@ function checkInAppointment(store: DemoStore, appointmentId: Id, input: CheckInI
     status: 'checked_in' as const,
     requestedChanges: optionalText(input.requestedChanges),
     checkInCoatCondition: optionalText(input.coatCondition),
-    checkInMatting: optionalText(input.matting),
+    checkInMatting: matting,
     checkInSkinObservations: optionalText(input.skinObservations),
     checkInBehavior: optionalText(input.behavior),
     checkInInstructions: optionalText(input.instructions),

@@ -104,6 +104,8 @@ function startGroom(store: DemoStore, appointmentId: Id): Appointment {
 
 function markReadyForPickup(store: DemoStore, appointmentId: Id): Appointment {
   const current = store.appointment(appointmentId);
+  if (current.status !== 'in_progress')
+    throw invalidTransition('Start and complete the groom before marking the pet ready.');
   if (recordOfVisit(store, current.id) === undefined || current.groomCompletedAt == null) {
     throw invalid('Complete the grooming record before marking the pet ready for pickup.');
   }

@@ -78,7 +78,7 @@ describe('demo messaging', () => {
 
   it.each([
     [{ body: '   ' }, 'Write a message before sending.'],
-    [{ body: 'x'.repeat(1601) }, 'A text message must be 1,600 characters or fewer.'],
+    [{ body: 'x'.repeat(1601) }, 'A text message must be 1600 characters or fewer.'],
     [{ recipient: ' ' }, 'Choose a phone number before sending.'],
     [{ recipient: '555-0100' }, '555-0100 is not a phone number Tolvane can text.'],
     [{ clientPhoneId: 'phone-gone' }, 'That phone number no longer exists.'],

@@ -82,7 +82,7 @@ function sendSms(store: DemoStore, input: SendSmsInput): SmsSendResult {
   const client = store.client(input.clientId);
   const body = typeof input.body === 'string' ? input.body.trim() : '';
   if (body === '') throw invalid('Write a message before sending.');
-  if (body.length > 1600) throw invalid('A text message must be 1,600 characters or fewer.');
+  if (body.length > 1600) throw invalid('A text message must be 1600 characters or fewer.');
   const phone = textedPhone(store, input);
   let recipient: string;
   if (phone !== undefined) {

@@ -27,7 +27,7 @@ describe('a demo visit from check-in to checkout', () => {
       checkedInAt: '2025-03-12T16:55:00.000Z',
       expectedPickupAt: '2025-03-12T19:30:00.000Z',
     });
-    expect(checkedIn.appointment).not.toHaveProperty('checkInMatting');
+    expect(checkedIn.appointment.checkInMatting).toBe('none');
     expect(checkedIn.pet.name).toBe('Ziggy');
     expect(checkedIn.previousGroom?.appointmentId).toMatch(/^appointment-history-/);
     expect((await repository.getClient('client-08'))!.email).toBe('kira.v@example.com');
@@ -75,6 +75,9 @@ describe('a demo visit from check-in to checkout', () => {
     });
     expect(await repository.getLastGroomingRecord('pet-11')).toEqual(record);
     expect((await repository.markReadyForPickup('appointment-today-05')).status).toBe('ready_for_pickup');
+    await expect(repository.markReadyForPickup('appointment-today-05')).rejects.toMatchObject({
+      message: 'Start and complete the groom before marking the pet ready.',
+    });
 
     const before = (await repository.getClient('client-08'))!;
     const sale = await repository.completeCheckout({
@@ -150,6 +153,17 @@ describe('a demo visit from check-in to checkout', () => {
     });
     await expect(repository.startGroom('appointment-today-06')).rejects.toMatchObject({
       message: 'Appointment cannot move from scheduled to in_progress.',
+    });
+  });
+
+  it('takes the four matting words in any letter case and refuses any other', async () => {
+    const checkIn = (matting: string) => {
+      const { repository } = testRepository();
+      return repository.checkInAppointment('appointment-today-05', { matting });
+    };
+    expect((await checkIn(' Moderate ')).appointment.checkInMatting).toBe('moderate');
+    await expect(checkIn('behind the ears')).rejects.toMatchObject({
+      message: 'Choose none, light, moderate, or severe for matting.',
     });
   });
 

@@ -1,0 +1,97 @@
+import { Camera, ImagePlus, X } from 'lucide-react';
+import { useState, type Dispatch, type SetStateAction } from 'react';
+import { describeSaveError } from '../components/describeSaveError';
+import { useRepository } from '../repository/TolvaneProvider';
+import { isDesktopShell } from '../runtime/bridge';
+import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
+import { formatFileSize, stageImageFiles, type StagedImage, type StagingCounter } from '../visits/stageImageFiles';
+import { WorkflowSection } from '../visits/WorkflowSection';
+import type { Notices } from './useCheckIn';
+
+interface BeforePhotosProps {
+  appointmentId: string;
+  photos: readonly StagedImage[];
+  setPhotos: Dispatch<SetStateAction<StagedImage[]>>;
+  setNotices: Dispatch<SetStateAction<Notices>>;
+}
+
+// Counts the before photos staged on this screen since the page loaded.
+const stagingCounter: StagingCounter = { next: 0 };
+
+/** Before photos: stored with the visit on the desktop, staged as references in a browser. */
+export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: BeforePhotosProps) {
+  const { repository } = useRepository();
+  const [desktop] = useState(isDesktopShell);
+
+  const addFromDesktop = async () => {
+    try {
+      const { chosen, photos: stored } = await chooseAndIngestPhotos(repository, appointmentId, 'before_photo');
+      if (chosen > 0 && stored.length < chosen) {
+        setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
+      }
+      setPhotos((current) => [...current, ...stored.map((photo) => ({ ...photo, mediaType: 'image', sizeBytes: 0 }))]);
+    } catch (failure) {
+      setNotices({ error: describeSaveError(failure) });
+    }
+  };
+
+  const addFromBrowser = (files: File[]) => {
+    const { staged, refused } = stageImageFiles(files, 'before', stagingCounter);
+    if (refused) setNotices({ error: 'Only image files can be staged as before photos.' });
+    setPhotos((current) => [...current, ...staged]);
+  };
+
+  return (
+    <WorkflowSection eyebrow="VISIT PHOTOS" title="Before-photo references">
+      {!desktop && (
+        <p className="workflow-section__line">
+          Files are staged as metadata references. Desktop attachment storage is not connected in this build.
+        </p>
+      )}
+      {desktop ? (
+        <button type="button" className="workflow-button" onClick={() => void addFromDesktop()}>
+          <ImagePlus size={14} aria-hidden="true" /> Add before photos
+        </button>
+      ) : (
+        <label className="workflow-button workflow-file-button">
+          <ImagePlus size={14} aria-hidden="true" /> Add before photos
+          <input
+            type="file"
+            accept="image/*"
+            multiple
+            aria-label="Add before photos"
+            onChange={(event) => {
+              addFromBrowser(Array.from(event.target.files ?? []));
+              event.target.value = '';
+            }}
+          />
+        </label>
+      )}
+      {photos.length === 0 ? (
+        <p className="workflow-section__line">No before-photo references staged.</p>
+      ) : (
+        <ul className="workflow-photos" aria-label="Staged before-photo references">
+          {photos.map((photo) => (
+            <li key={photo.id}>
+              <Camera size={14} aria-hidden="true" />
+              <span>
+                <strong>{photo.name}</strong>
+                <small>
+                  {photo.mediaType} · {formatFileSize(photo.sizeBytes)} · {desktop ? 'Stored in Tolvane' : 'Staged reference'}
+                </small>
+              </span>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={`Remove ${photo.name}`}
+                onClick={() => setPhotos((current) => current.filter((kept) => kept.id !== photo.id))}
+              >
+                <X size={14} aria-hidden="true" />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </WorkflowSection>
+  );
+}

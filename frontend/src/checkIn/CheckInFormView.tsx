@@ -1,0 +1,78 @@
+import { Check, Phone } from 'lucide-react';
+import { InlineNotice } from '../components/InlineNotice';
+import { formatShortDateTime, titleCaseCode } from '../helpers/dates';
+import { PetWarningStrip } from '../visits/PetWarningStrip';
+import { activeWarnings, petInitial } from '../visits/visitFacts';
+import type { Arrival } from './arrivalQueue';
+import { BeforePhotos } from './BeforePhotos';
+import { CareNotes } from './CareNotes';
+import type { CheckInFormValues } from './checkInForm';
+import { CheckInFields } from './CheckInFields';
+import { VisitSummaryCards } from './VisitSummaryCards';
+import type { useCheckIn } from './useCheckIn';
+
+interface CheckInFormViewProps {
+  arrival: Arrival;
+  form: CheckInFormValues;
+  checkIn: ReturnType<typeof useCheckIn>;
+}
+
+export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps) {
+  const { appointment, pet, client, groomer } = arrival;
+  const warnings = activeWarnings(pet);
+  const checkedIn = appointment.status === 'checked_in';
+  const submitLabel = checkIn.saving ? 'Checking in…' : checkedIn ? 'Checked in' : `Check in ${pet.name}`;
+  return (
+    <form
+      className="workflow-form"
+      aria-label={`Check in ${pet.name}`}
+      onSubmit={(event) => {
+        event.preventDefault();
+        void checkIn.submit();
+      }}
+    >
+      <header className="workflow-pet-header">
+        <span className="pet-avatar pet-avatar--large" aria-hidden="true">
+          {petInitial(pet)}
+        </span>
+        <div className="workflow-pet-header__main">
+          <p className="panel__eyebrow">{pet.breed.toUpperCase()}</p>
+          <h2>{pet.name}</h2>
+          <p>
+            {client.firstName} {client.lastName} · {client.primaryPhone}
+          </p>
+        </div>
+        <div className="workflow-pet-header__side">
+          <strong>{formatShortDateTime(appointment.startsAt)}</strong>
+          <span>{groomer?.displayName ?? 'Unassigned'}</span>
+        </div>
+      </header>
+      {warnings.length > 0 && (
+        <PetWarningStrip title="Review before handling" warnings={warnings}>
+          <label className="workflow-acknowledge">
+            <input type="checkbox" checked={checkIn.acknowledged} onChange={(event) => checkIn.setAcknowledged(event.target.checked)} />
+            I reviewed these warnings with the owner and the team.
+          </label>
+        </PetWarningStrip>
+      )}
+      <CareNotes pet={pet} />
+      <VisitSummaryCards arrival={arrival} onUsePreviousGroom={checkIn.usePreviousGroom} />
+      <CheckInFields form={form} onChange={(change) => checkIn.setForm((current) => current && { ...current, ...change })} />
+      <BeforePhotos appointmentId={appointment.id} photos={checkIn.photos} setPhotos={checkIn.setPhotos} setNotices={checkIn.setNotices} />
+      {checkIn.notices.error !== undefined && <InlineNotice tone="error">{checkIn.notices.error}</InlineNotice>}
+      {checkIn.notices.success !== undefined && <InlineNotice tone="success">{checkIn.notices.success}</InlineNotice>}
+      <footer className="workflow-sticky-actions">
+        <span className="workflow-sticky-actions__contact">
+          <Phone size={14} aria-hidden="true" /> Contact preference: {titleCaseCode(form.preferredContactMethod)}
+        </span>
+        <button
+          type="submit"
+          className="workflow-button workflow-button--primary workflow-button--large"
+          disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
+        >
+          <Check size={16} aria-hidden="true" /> {submitLabel}
+        </button>
+      </footer>
+    </form>
+  );
+}

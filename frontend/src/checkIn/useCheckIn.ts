@@ -1,0 +1,97 @@
+// The check-in screen's state: the queue from the snapshot, the arrival shown,
+// its form, the before photos and the submit.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { describeSaveError } from '../components/describeSaveError';
+import { useRepository } from '../repository/TolvaneProvider';
+import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import { activeWarnings } from '../visits/visitFacts';
+import { arrivalOf, buildArrivalQueue, type Arrival } from './arrivalQueue';
+import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
+import type { StagedImage } from '../visits/stageImageFiles';
+
+export interface Notices {
+  error?: string | undefined;
+  success?: string | undefined;
+}
+
+export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | null) {
+  const { repository, refresh } = useRepository();
+  const [selectedId, setSelectedId] = useState(linkedId ?? '');
+  const [form, setForm] = useState<CheckInFormValues>();
+  const [filledFor, setFilledFor] = useState<string>();
+  const [photos, setPhotos] = useState<StagedImage[]>([]);
+  const [notices, setNotices] = useState<Notices>({});
+  const [saving, setSaving] = useState(false);
+  const [acknowledged, setAcknowledged] = useState(false);
+
+  const queue = useMemo(() => (index === undefined ? [] : buildArrivalQueue(index, new Date())), [index]);
+
+  useEffect(() => {
+    if (selectedId === '' && queue.length > 0) setSelectedId(queue[0]!.appointment.id);
+  }, [selectedId, queue]);
+
+  const shown: Arrival | undefined = useMemo(() => {
+    if (index === undefined || selectedId === '') return undefined;
+    const queued = queue.find((arrival) => arrival.appointment.id === selectedId);
+    if (queued !== undefined) return queued;
+    const appointment = index.snapshot.appointments.find((candidate) => candidate.id === selectedId);
+    return appointment === undefined ? undefined : arrivalOf(index, appointment);
+  }, [index, queue, selectedId]);
+
+  // Another visit gets a fresh form, and its warnings must be acknowledged anew.
+  useEffect(() => {
+    if (shown === undefined || shown.appointment.id === filledFor) return;
+    setForm(fillCheckInForm(shown, new Date()));
+    setFilledFor(shown.appointment.id);
+    setPhotos([]);
+    setNotices({});
+    setAcknowledged(false);
+  }, [shown, filledFor]);
+
+  const warningsPending = shown !== undefined && activeWarnings(shown.pet).length > 0 && !acknowledged;
+
+  const submit = useCallback(async () => {
+    if (shown === undefined || form === undefined) return;
+    if (warningsPending) {
+      setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
+      return;
+    }
+    setSaving(true);
+    setNotices({});
+    try {
+      await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
+      setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
+      refresh();
+    } catch (failure) {
+      setNotices({ error: describeSaveError(failure) });
+    } finally {
+      setSaving(false);
+    }
+  }, [shown, form, warningsPending, photos, repository, refresh]);
+
+  const usePreviousGroom = useCallback(() => {
+    const groom = shown?.previousGroom;
+    if (groom === undefined) return;
+    setForm((current) => current && withPreviousGroom(current, groom));
+    setNotices({ success: 'Last groom details copied into this check-in for review.' });
+  }, [shown]);
+
+  return {
+    queue,
+    shown,
+    // The form shows once it belongs to the shown visit.
+    form: shown !== undefined && filledFor === shown.appointment.id ? form : undefined,
+    setForm,
+    photos,
+    setPhotos,
+    notices,
+    setNotices,
+    saving,
+    acknowledged,
+    setAcknowledged,
+    warningsPending,
+    select: setSelectedId,
+    submit,
+    usePreviousGroom,
+  };
+}

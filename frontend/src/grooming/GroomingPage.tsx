@@ -1,0 +1,76 @@
+import { Scissors } from 'lucide-react';
+import { useEffect, useMemo, useState } from 'react';
+import { InlineNotice } from '../components/InlineNotice';
+import { useShopSnapshot } from '../visits/useShopSnapshot';
+import { GroomingBoard } from './GroomingBoard';
+import { buildGroomingQueue } from './groomingQueue';
+import { GroomingWorkbench } from './GroomingWorkbench';
+import '../visits/workflow.css';
+import './grooming.css';
+
+interface GroomingPageProps {
+  appointmentId: string | null;
+  groomerId: string | null;
+}
+
+/** The shop floor: the board of pets in care and the workbench of the chosen one. */
+export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: GroomingPageProps) {
+  const { index, error } = useShopSnapshot();
+  const [groomerId, setGroomerId] = useState(linkedGroomer ?? '');
+  const [selectedId, setSelectedId] = useState(appointmentId ?? '');
+  const queue = useMemo(() => (index === undefined ? [] : buildGroomingQueue(index, groomerId, new Date())), [index, groomerId]);
+  const groomers = useMemo(
+    () => index?.snapshot.staff.filter((member) => member.active && member.canTakeAppointments) ?? [],
+    [index],
+  );
+  const selected = queue.find((item) => item.appointment.id === selectedId);
+
+  // A selection outside the (filtered) board falls back to its first pet.
+  useEffect(() => {
+    if (index !== undefined && selected === undefined) setSelectedId(queue[0]?.appointment.id ?? '');
+  }, [index, queue, selected]);
+
+  if (index === undefined) {
+    return error !== undefined ? (
+      <div className="workflow-page">
+        <InlineNotice tone="error">{error}</InlineNotice>
+      </div>
+    ) : (
+      <p className="workflow-loading" role="status">
+        Loading the grooming queue…
+      </p>
+    );
+  }
+  return (
+    <div className="workflow-page">
+      <header className="workspace-heading workflow-heading">
+        <div>
+          <p className="page-eyebrow">SHOP FLOOR</p>
+          <h1 id="grooming-title">Grooming queue</h1>
+          <p className="workflow-heading__line">Everything a groomer needs for the pets in their care today.</p>
+        </div>
+        <label className="grooming-filter">
+          Groomer
+          <select aria-label="Filter grooming queue by groomer" value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
+            <option value="">All groomers</option>
+            {groomers.map((member) => (
+              <option key={member.id} value={member.id}>
+                {member.displayName}
+              </option>
+            ))}
+          </select>
+        </label>
+      </header>
+      <GroomingBoard queue={queue} selectedId={selected?.appointment.id} onSelect={setSelectedId} />
+      {selected !== undefined ? (
+        <GroomingWorkbench key={selected.appointment.id} item={selected} index={index} />
+      ) : (
+        <div className="workflow-workspace workflow-empty">
+          <Scissors size={28} aria-hidden="true" />
+          <strong>Select a pet from the queue</strong>
+          <p>Visit details and groom controls will appear here.</p>
+        </div>
+      )}
+    </div>
+  );
+}

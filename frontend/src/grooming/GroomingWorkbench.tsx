@@ -1,0 +1,96 @@
+import { useMemo, useRef, useState } from 'react';
+import { InlineNotice } from '../components/InlineNotice';
+import { useRepository } from '../repository/TolvaneProvider';
+import { MemoryMessageHistory } from '../messaging/messageHistories';
+import { MessagingService } from '../messaging/MessagingService';
+import { TestMessageProvider } from '../messaging/TestMessageProvider';
+import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import { PetWarningStrip } from '../visits/PetWarningStrip';
+import { activeWarnings, petInitial, serviceNames } from '../visits/visitFacts';
+import { WorkflowStatus } from '../visits/WorkflowStatus';
+import { GroomingControls } from './GroomingControls';
+import { GroomingEditor } from './GroomingEditor';
+import { elapsedGroomTime, isEditable, type GroomingItem } from './groomingQueue';
+import { PickupDialog } from './PickupDialog';
+import { useGroomingActions } from './useGroomingActions';
+import { useGroomingDraft } from './useGroomingDraft';
+import { VisitContext } from './VisitContext';
+
+interface GroomingWorkbenchProps {
+  item: GroomingItem;
+  index: SnapshotIndex;
+}
+
+export function GroomingWorkbench({ item, index }: GroomingWorkbenchProps) {
+  const { repository } = useRepository();
+  const { appointment, pet, client, groomer } = item;
+  const draft = useGroomingDraft(appointment.id);
+  const actions = useGroomingActions(item, draft);
+  const [pickupOpen, setPickupOpen] = useState(false);
+  const notesField = useRef<HTMLTextAreaElement>(null);
+  const messaging = useMemo(
+    () => new MessagingService({ provider: new TestMessageProvider(), history: new MemoryMessageHistory(), testMode: false, repository }),
+    [repository],
+  );
+  const warnings = activeWarnings(pet);
+  const editable = isEditable(appointment) && actions.running === undefined;
+
+  return (
+    <section className="workflow-workspace grooming-workbench" aria-labelledby="grooming-pet-name">
+      <header className="workflow-pet-header">
+        <span className="pet-avatar pet-avatar--large" aria-hidden="true">
+          {petInitial(pet)}
+        </span>
+        <div className="workflow-pet-header__main">
+          <p className="panel__eyebrow">{pet.breed.toUpperCase()}</p>
+          <h2 id="grooming-pet-name">{pet.name}</h2>
+          <p>
+            {client.firstName} {client.lastName} · {serviceNames(appointment)}
+          </p>
+        </div>
+        <div className="workflow-pet-header__side">
+          <WorkflowStatus status={appointment.status} />
+          <span>{groomer?.displayName ?? 'Unassigned'}</span>
+          <span>{elapsedGroomTime(appointment.groomStartedAt, new Date())}</span>
+        </div>
+      </header>
+      {warnings.length > 0 && <PetWarningStrip title="Handling warnings" warnings={warnings} />}
+      <GroomingControls
+        appointment={appointment}
+        running={actions.running}
+        onRun={(action) => void actions.run(action)}
+        onAddNote={() => notesField.current?.focus()}
+        onOpenPickup={() => {
+          actions.setNotices({});
+          setPickupOpen(true);
+        }}
+      />
+      {actions.notices.error !== undefined && <InlineNotice tone="error">{actions.notices.error}</InlineNotice>}
+      {actions.notices.success !== undefined && <InlineNotice tone="success">{actions.notices.success}</InlineNotice>}
+      <div className="grooming-workbench__columns">
+        <GroomingEditor
+          appointment={appointment}
+          draft={draft}
+          editable={editable}
+          busy={actions.running !== undefined}
+          notesField={notesField}
+          onUseLastGroom={() => void actions.run('last')}
+          onError={(error) => actions.setNotices({ error })}
+        />
+        <VisitContext appointment={appointment} pet={pet} />
+      </div>
+      {pickupOpen && (
+        <PickupDialog
+          item={item}
+          index={index}
+          messaging={messaging}
+          onClose={() => setPickupOpen(false)}
+          onDone={(success) => {
+            setPickupOpen(false);
+            actions.setNotices({ success });
+          }}
+        />
+      )}
+    </section>
+  );
+}
