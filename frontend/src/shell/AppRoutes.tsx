@@ -11,6 +11,7 @@ const ReportsPage = lazy(() => import('../reports/ReportsPage'));
 const SupportPage = lazy(() => import('../support/SupportPage'));
 const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
 const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
+const MessagesRoute = lazy(() => import('../messages/MessagesRoute'));
 
 // Each screen arrives with its own feature; until then its route shows the screen's title.
 const screens: ReadonlyArray<[path: string, title: string]> = [
@@ -19,7 +20,6 @@ const screens: ReadonlyArray<[path: string, title: string]> = [
   ['/pets', 'Pets'],
   ['/pets/:petId', 'Pets'],
   ['/checkout', 'Checkout'],
-  ['/messages', 'Messages'],
   ['/staff', 'Staff'],
   ['/services', 'Services'],
   ['/settings/imports', 'Import business data'],
@@ -40,6 +40,7 @@ export function AppRoutes() {
         <Route path="/support" element={<SupportPage />} />
         <Route path="/check-in" element={<CheckInRoute />} />
         <Route path="/grooming" element={<GroomingRoute />} />
+        <Route path="/messages" element={<MessagesRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>
