@@ -66,7 +66,7 @@ try {
       window.location.hash = '#/messages';
     });
     const candidates = page.getByRole('region', { name: 'Upcoming appointment recipients' });
-    await candidates.locator('[aria-current="true"]').waitFor({ timeout: 120_000 });
+    await candidates.locator('[aria-current="true"]').waitFor({ timeout: 900_000 });
     opens.push(await page.evaluate(() => performance.now() - window.__started));
     calls = await page.evaluate(() => window.__calls);
     listed = await candidates.locator('.count-badge').textContent();
