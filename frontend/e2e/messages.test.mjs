@@ -12,12 +12,12 @@ import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 
-/** Tomorrow at 10:00 in Chicago, the page's time zone. */
-function tomorrowAtTen() {
+/** 10:00 in Chicago, the page's time zone, the given number of days from today. */
+function atTen(days) {
   const chicagoToday = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Chicago' }).format(new Date());
   const [year, month, day] = chicagoToday.split('-').map(Number);
   // 16:00 UTC is 10:00 in Chicago in winter (UTC−6) and 11:00 in summer; either is tomorrow there.
-  return new Date(Date.UTC(year, month - 1, day + 1, 16)).toISOString();
+  return new Date(Date.UTC(year, month - 1, day + days, 16)).toISOString();
 }
 
 describe('messages against the native test host', { timeout: 240_000 }, () => {
@@ -34,19 +34,19 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
     const bath = await callRepository(host, 'createService', [
       { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
     ]);
-    ({ Honey: honey } = await addHouseholds(host, [['Jasper', 'Quinlan', 'Honey']]));
+    let pepper;
+    ({ Honey: honey, Pepper: pepper } = await addHouseholds(host, [
+      ['Jasper', 'Quinlan', 'Honey'],
+      ['Rosa', 'Delgado', 'Pepper'],
+    ]));
     await callRepository(host, 'saveClientPhone', [{ clientId: honey.clientId, label: 'Work', number: '555-201-9988', smsEnabled: true }]);
-    await callRepository(host, 'bookAppointment', [
-      {
-        clientId: honey.clientId,
-        petId: honey.id,
-        groomerId: Maya.id,
-        startsAt: tomorrowAtTen(),
-        durationMinutes: 60,
-        source: 'scheduled',
-        services: [{ serviceId: bath.id }],
-      },
-    ]);
+    const book = (pet, days) =>
+      callRepository(host, 'bookAppointment', [
+        { clientId: pet.clientId, petId: pet.id, groomerId: Maya.id, startsAt: atTen(days), durationMinutes: 60, source: 'scheduled', services: [{ serviceId: bath.id }] },
+      ]);
+    await book(honey, 1);
+    // The day after tomorrow: not one of tomorrow's confirmations.
+    await book(pepper, 2);
     browser = await launchChromium();
     const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
     page = await context.newPage();
@@ -61,6 +61,10 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
   });
 
   it('texts tomorrow’s visit to both numbers of the client, one stored message each', async () => {
+    const candidates = page.getByRole('region', { name: 'Upcoming appointment recipients' });
+    const listed = await candidates.getByRole('listitem').allTextContents();
+    assert.equal(listed.length, 1);
+    assert.match(listed[0], /Honey/);
     assert.equal(await page.getByRole('button', { name: 'Confirmation', pressed: true }).count(), 1);
     const recipients = page.getByRole('group', { name: 'Text recipients' });
     await recipients.getByText('Work', { exact: true }).click();

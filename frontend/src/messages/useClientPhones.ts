@@ -9,9 +9,9 @@ const phonesFailure = 'Tolvane could not process that message.';
 /**
  * The chosen client's phones and the numbers ticked, which start as the ones
  * that get pickup texts (else the primary textable one). Reloaded with the
- * screen; an answer for a client no longer chosen is dropped.
+ * screen and for each visit chosen; an answer for a client no longer chosen is dropped.
  */
-export function useClientPhones(clientId: Id | undefined, reload: unknown) {
+export function useClientPhones(clientId: Id | undefined, appointmentId: Id | undefined, reload: unknown) {
   const { repository } = useRepository();
   const [listed, setListed] = useState<{ clientId: Id; phones: ClientPhone[] }>();
   const [selectedIds, setSelectedIds] = useState<ReadonlySet<Id>>(new Set());
@@ -37,7 +37,8 @@ export function useClientPhones(clientId: Id | undefined, reload: unknown) {
     return () => {
       current = false;
     };
-  }, [repository, clientId, reload]);
+    // Choosing another visit of the same client starts its numbers afresh too.
+  }, [repository, clientId, appointmentId, reload]);
 
   const toggle = (phoneId: Id) =>
     setSelectedIds((current) => {

@@ -78,7 +78,7 @@ export function useCompose(
     () => data?.candidates.find((each) => each.appointment.id === selectedId),
     [data, selectedId],
   );
-  const phones = useClientPhones(candidate?.client.id, data);
+  const phones = useClientPhones(candidate?.client.id, candidate?.appointment.id, data);
 
   // A newly chosen visit starts fresh; a reload of the same one keeps what was written.
   useEffect(() => {
