@@ -72,6 +72,26 @@ try {
     listed = await candidates.locator('.count-badge').textContent();
   }
 
+  // The baseline in the same run: one page of the window's visits, and 200
+  // client look-ups eight in flight, as the open makes them.
+  const baseline = await page.evaluate(async () => {
+    const invoke = (operation, args) => window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation, args });
+    const from = new Date();
+    from.setHours(0, 0, 0, 0);
+    const window61 = { startsFrom: from.toISOString(), startsBefore: new Date(from.getTime() + 61 * 86_400_000).toISOString() };
+    let started = performance.now();
+    const { items } = await invoke('listAppointments', [{ ...window61, page: 2, pageSize: 200 }]);
+    const onePage = performance.now() - started;
+    const ids = items.map((visit) => visit.clientId);
+    started = performance.now();
+    await Promise.all(
+      Array.from({ length: 8 }, async () => {
+        while (ids.length > 0) await invoke('getClient', [ids.pop()]);
+      }),
+    );
+    return { onePage, lookUps: performance.now() - started, count: items.length };
+  });
+
   await page.evaluate(() => {
     window.__longTasks = [];
   });
@@ -85,6 +105,10 @@ try {
   console.log(
     `open to the first visit chosen, median of ${runs}: ${median(opens).toFixed(0)} ms ` +
       `(min ${Math.min(...opens).toFixed(0)}, max ${Math.max(...opens).toFixed(0)}); target under 2000 ms`,
+  );
+  console.log(
+    `baseline: one page of 200 visits ${baseline.onePage.toFixed(0)} ms; ${baseline.count} client look-ups, eight in flight, ` +
+      `${baseline.lookUps.toFixed(0)} ms (${(baseline.lookUps / baseline.count).toFixed(1)} ms a look-up)`,
   );
   console.log(
     `typing "555" (${matched} match): ${longTasks.length} long tasks` +
