@@ -1,6 +1,7 @@
-import { CircleCheck, TriangleAlert } from 'lucide-react';
+import { CircleCheck } from 'lucide-react';
 import { memo } from 'react';
-import { activeWarnings, serviceNames } from '../visits/visitFacts';
+import { serviceNames } from '../visits/visitFacts';
+import { PetNameWithWarning } from '../visits/WorkflowParts';
 import { WorkflowStatus } from '../visits/WorkflowStatus';
 import type { Arrival } from './arrivalQueue';
 
@@ -42,12 +43,7 @@ export const ArrivalQueuePanel = memo(function ArrivalQueuePanel({ queue, select
                 >
                   <span className="workflow-queue-card__time">{startTime.format(new Date(appointment.startsAt))}</span>
                   <span className="workflow-queue-card__main">
-                    <strong>
-                      {pet.name}
-                      {activeWarnings(pet).length > 0 && (
-                        <TriangleAlert size={13} className="workflow-queue-card__warning" aria-label="Active warning" role="img" />
-                      )}
-                    </strong>
+                    <PetNameWithWarning pet={pet} />
                     <span>
                       {client.firstName} {client.lastName}
                     </span>

@@ -2,7 +2,8 @@ import { Check, Phone } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
 import { formatShortDateTime, titleCaseCode } from '../helpers/dates';
 import { PetWarningStrip } from '../visits/PetWarningStrip';
-import { activeWarnings, petInitial } from '../visits/visitFacts';
+import { activeWarnings } from '../visits/visitFacts';
+import { WorkflowPetHeader } from '../visits/WorkflowParts';
 import type { Arrival } from './arrivalQueue';
 import { BeforePhotos } from './BeforePhotos';
 import { CareNotes } from './CareNotes';
@@ -31,22 +32,16 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
         void checkIn.submit();
       }}
     >
-      <header className="workflow-pet-header">
-        <span className="pet-avatar pet-avatar--large" aria-hidden="true">
-          {petInitial(pet)}
-        </span>
-        <div className="workflow-pet-header__main">
-          <p className="panel__eyebrow">{pet.breed.toUpperCase()}</p>
-          <h2>{pet.name}</h2>
-          <p>
-            {client.firstName} {client.lastName} · {client.primaryPhone}
-          </p>
-        </div>
-        <div className="workflow-pet-header__side">
-          <strong>{formatShortDateTime(appointment.startsAt)}</strong>
-          <span>{groomer?.displayName ?? 'Unassigned'}</span>
-        </div>
-      </header>
+      <WorkflowPetHeader
+        pet={pet}
+        line={`${client.firstName} ${client.lastName} · ${client.primaryPhone}`}
+        side={
+          <>
+            <strong>{formatShortDateTime(appointment.startsAt)}</strong>
+            <span>{groomer?.displayName ?? 'Unassigned'}</span>
+          </>
+        }
+      />
       {warnings.length > 0 && (
         <PetWarningStrip title="Review before handling" warnings={warnings}>
           <label className="workflow-acknowledge">

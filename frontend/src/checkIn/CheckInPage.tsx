@@ -1,6 +1,6 @@
 import { Clock, UserRound } from 'lucide-react';
-import { InlineNotice } from '../components/InlineNotice';
 import { useShopSnapshot } from '../visits/useShopSnapshot';
+import { SnapshotPending } from '../visits/WorkflowParts';
 import { ArrivalQueuePanel } from './ArrivalQueuePanel';
 import { CheckInFormView } from './CheckInFormView';
 import { useCheckIn } from './useCheckIn';
@@ -10,17 +10,7 @@ import '../visits/workflow.css';
 export function CheckInPage({ appointmentId }: { appointmentId: string | null }) {
   const { index, error } = useShopSnapshot();
   const checkIn = useCheckIn(index, appointmentId);
-  if (index === undefined) {
-    return error !== undefined ? (
-      <div className="workflow-page">
-        <InlineNotice tone="error">{error}</InlineNotice>
-      </div>
-    ) : (
-      <p className="workflow-loading" role="status">
-        Loading today’s arrivals…
-      </p>
-    );
-  }
+  if (index === undefined) return <SnapshotPending error={error} loadingText="Loading today’s arrivals…" />;
   const { queue, shown, form } = checkIn;
   return (
     <div className="workflow-page">

@@ -15,7 +15,7 @@ export interface Arrival {
 const expectedStatuses = new Set(['scheduled', 'confirmed', 'arrived']);
 
 /** The pet's latest groom that is not this visit's. */
-function previousGroomOf(records: readonly GroomingRecord[], appointment: Appointment): GroomingRecord | undefined {
+export function previousGroomOf(records: readonly GroomingRecord[], appointment: Appointment): GroomingRecord | undefined {
   let latest: GroomingRecord | undefined;
   for (const record of records) {
     if (record.petId !== appointment.petId || record.appointmentId === appointment.id) continue;
@@ -24,7 +24,10 @@ function previousGroomOf(records: readonly GroomingRecord[], appointment: Appoin
   return latest;
 }
 
-/** The arrival of one appointment, whatever its status or day; undefined when its people are gone. */
+/**
+ * The arrival of one appointment, whatever its status or day; undefined when its
+ * people are gone. The previous groom is looked up only for the arrival shown.
+ */
 export function arrivalOf(index: SnapshotIndex, appointment: Appointment): Arrival | undefined {
   const client = index.clients.get(appointment.clientId);
   const pet = index.pets.get(appointment.petId);
@@ -34,7 +37,6 @@ export function arrivalOf(index: SnapshotIndex, appointment: Appointment): Arriv
     client,
     pet,
     groomer: appointment.groomerId ? index.staff.get(appointment.groomerId) : undefined,
-    previousGroom: previousGroomOf(index.snapshot.groomingRecords, appointment),
   };
 }
 

@@ -5,7 +5,7 @@ import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
-import { arrivalOf, buildArrivalQueue, type Arrival } from './arrivalQueue';
+import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
 
@@ -32,10 +32,11 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
 
   const shown: Arrival | undefined = useMemo(() => {
     if (index === undefined || selectedId === '') return undefined;
-    const queued = queue.find((arrival) => arrival.appointment.id === selectedId);
-    if (queued !== undefined) return queued;
-    const appointment = index.snapshot.appointments.find((candidate) => candidate.id === selectedId);
-    return appointment === undefined ? undefined : arrivalOf(index, appointment);
+    const appointment =
+      queue.find((arrival) => arrival.appointment.id === selectedId)?.appointment ??
+      index.snapshot.appointments.find((candidate) => candidate.id === selectedId);
+    const arrival = appointment === undefined ? undefined : arrivalOf(index, appointment);
+    return arrival && { ...arrival, previousGroom: previousGroomOf(index.snapshot.groomingRecords, arrival.appointment) };
   }, [index, queue, selectedId]);
 
   // Another visit gets a fresh form, and its warnings must be acknowledged anew.

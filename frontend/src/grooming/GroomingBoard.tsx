@@ -1,6 +1,6 @@
-import { TriangleAlert } from 'lucide-react';
 import { memo } from 'react';
-import { activeWarnings, petInitial, serviceNames } from '../visits/visitFacts';
+import { petInitial, serviceNames } from '../visits/visitFacts';
+import { PetNameWithWarning } from '../visits/WorkflowParts';
 import { boardColumns, type GroomingItem } from './groomingQueue';
 
 interface GroomingBoardProps {
@@ -37,12 +37,7 @@ export const GroomingBoard = memo(function GroomingBoard({ queue, selectedId, on
                       {petInitial(pet)}
                     </span>
                     <span className="grooming-pet-card__text">
-                      <strong>
-                        {pet.name}
-                        {activeWarnings(pet).length > 0 && (
-                          <TriangleAlert size={13} className="workflow-queue-card__warning" aria-label="Active warning" role="img" />
-                        )}
-                      </strong>
+                      <PetNameWithWarning pet={pet} />
                       <span>
                         {pet.breed} · {groomer?.displayName ?? 'Unassigned'}
                       </span>

@@ -1,7 +1,7 @@
 import { Scissors } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
-import { InlineNotice } from '../components/InlineNotice';
 import { useShopSnapshot } from '../visits/useShopSnapshot';
+import { SnapshotPending } from '../visits/WorkflowParts';
 import { GroomingBoard } from './GroomingBoard';
 import { buildGroomingQueue } from './groomingQueue';
 import { GroomingWorkbench } from './GroomingWorkbench';
@@ -30,17 +30,7 @@ export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: Groomi
     if (index !== undefined && selected === undefined) setSelectedId(queue[0]?.appointment.id ?? '');
   }, [index, queue, selected]);
 
-  if (index === undefined) {
-    return error !== undefined ? (
-      <div className="workflow-page">
-        <InlineNotice tone="error">{error}</InlineNotice>
-      </div>
-    ) : (
-      <p className="workflow-loading" role="status">
-        Loading the grooming queue…
-      </p>
-    );
-  }
+  if (index === undefined) return <SnapshotPending error={error} loadingText="Loading the grooming queue…" />;
   return (
     <div className="workflow-page">
       <header className="workspace-heading workflow-heading">

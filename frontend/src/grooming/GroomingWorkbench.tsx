@@ -6,7 +6,8 @@ import { MessagingService } from '../messaging/MessagingService';
 import { TestMessageProvider } from '../messaging/TestMessageProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { PetWarningStrip } from '../visits/PetWarningStrip';
-import { activeWarnings, petInitial, serviceNames } from '../visits/visitFacts';
+import { activeWarnings, serviceNames } from '../visits/visitFacts';
+import { WorkflowPetHeader } from '../visits/WorkflowParts';
 import { WorkflowStatus } from '../visits/WorkflowStatus';
 import { GroomingControls } from './GroomingControls';
 import { GroomingEditor } from './GroomingEditor';
@@ -37,23 +38,18 @@ export function GroomingWorkbench({ item, index }: GroomingWorkbenchProps) {
 
   return (
     <section className="workflow-workspace grooming-workbench" aria-labelledby="grooming-pet-name">
-      <header className="workflow-pet-header">
-        <span className="pet-avatar pet-avatar--large" aria-hidden="true">
-          {petInitial(pet)}
-        </span>
-        <div className="workflow-pet-header__main">
-          <p className="panel__eyebrow">{pet.breed.toUpperCase()}</p>
-          <h2 id="grooming-pet-name">{pet.name}</h2>
-          <p>
-            {client.firstName} {client.lastName} · {serviceNames(appointment)}
-          </p>
-        </div>
-        <div className="workflow-pet-header__side">
-          <WorkflowStatus status={appointment.status} />
-          <span>{groomer?.displayName ?? 'Unassigned'}</span>
-          <span>{elapsedGroomTime(appointment.groomStartedAt, new Date())}</span>
-        </div>
-      </header>
+      <WorkflowPetHeader
+        pet={pet}
+        nameId="grooming-pet-name"
+        line={`${client.firstName} ${client.lastName} · ${serviceNames(appointment)}`}
+        side={
+          <>
+            <WorkflowStatus status={appointment.status} />
+            <span>{groomer?.displayName ?? 'Unassigned'}</span>
+            <span>{elapsedGroomTime(appointment.groomStartedAt, new Date())}</span>
+          </>
+        }
+      />
       {warnings.length > 0 && <PetWarningStrip title="Handling warnings" warnings={warnings} />}
       <GroomingControls
         appointment={appointment}

@@ -1,7 +1,8 @@
 // The workbench's draft of the selected visit. It is filled from the stored
 // draft once per visit, and afterwards only from the answer of this screen's
 // own save, complete or "Use last groom": refreshes caused by anything else
-// keep what the groomer typed and the photos staged so far.
+// keep what the groomer typed and the photos staged so far, so they do not
+// fetch the draft again.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useRepository } from '../repository/TolvaneProvider';
 import { draftForm, type DraftTextField, type GroomingDraftForm } from './groomingDraftForm';
@@ -22,7 +23,7 @@ interface DraftState {
 const photoList = (category: GroomingPhoto['category']) => (category === 'before' ? 'beforePhotoIds' : 'afterPhotoIds');
 
 export function useGroomingDraft(appointmentId: string) {
-  const { repository, revision } = useRepository();
+  const { repository } = useRepository();
   const [state, setState] = useState<DraftState>();
   const filledFor = useRef<string | undefined>(undefined);
 
@@ -41,7 +42,7 @@ export function useGroomingDraft(appointmentId: string) {
     return () => {
       current = false;
     };
-  }, [repository, revision, appointmentId, refill]);
+  }, [repository, appointmentId, refill]);
 
   const setField = useCallback((field: DraftTextField, value: string) => {
     setState((current) => current && { ...current, form: { ...current.form, [field]: value } });
