@@ -1,7 +1,6 @@
 import { lazy } from 'react';
 import { Navigate, Route, Routes } from 'react-router-dom';
 import { DashboardPage } from '../dashboard/DashboardPage';
-import { ScreenPlaceholder } from '../screens/ScreenPlaceholder';
 import { AppShell } from './AppShell';
 
 // Screens fetched the first time their route renders, each a chunk of its own.
@@ -17,11 +16,7 @@ const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
 const ClientsRoute = lazy(() => import('../clients/ClientsRoute'));
 const PetsRoute = lazy(() => import('../pets/PetsRoute'));
 const CheckoutRoute = lazy(() => import('../checkout/CheckoutRoute'));
-
-// Each screen arrives with its own feature; until then its route shows the screen's title.
-const screens: ReadonlyArray<[path: string, title: string]> = [
-  ['/messages', 'Messages'],
-];
+const MessagesRoute = lazy(() => import('../messages/MessagesRoute'));
 
 /** The route table: every address lives after "#"; an unknown one is replaced by "/". */
 export function AppRoutes() {
@@ -29,9 +24,6 @@ export function AppRoutes() {
     <Routes>
       <Route element={<AppShell />}>
         <Route index element={<DashboardPage />} />
-        {screens.map(([path, title]) => (
-          <Route key={path} path={path} element={<ScreenPlaceholder title={title} />} />
-        ))}
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/checkout" element={<CheckoutRoute />} />
         <Route path="/settings" element={<SettingsRoute />} />
@@ -46,6 +38,7 @@ export function AppRoutes() {
         <Route path="/clients/:clientId" element={<ClientsRoute />} />
         <Route path="/pets" element={<PetsRoute />} />
         <Route path="/pets/:petId" element={<PetsRoute />} />
+        <Route path="/messages" element={<MessagesRoute />} />
       </Route>
       <Route path="*" element={<Navigate to="/" replace />} />
     </Routes>

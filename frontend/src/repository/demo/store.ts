@@ -5,8 +5,7 @@ import { duplicate, invalid, notFound } from './failures';
 import { compareInstants } from './instants';
 import { requireText } from './validation';
 
-/** A demo message names its failure text `errorMessage`. */
-export type DemoMessage = R.Message & { errorMessage?: string };
+export type DemoMessage = R.Message;
 
 export interface DemoOptions {
   /** The current date and time; default the system clock. */

@@ -160,8 +160,9 @@ describe('demo messaging', () => {
       type: 'ready_for_pickup',
       status: 'failed',
       provider: 'test',
-      errorMessage: 'Mailbox full',
+      failureMessage: 'Mailbox full',
     });
+    expect(recorded.sentAt).toBeUndefined();
     clock.now = new Date('2025-03-12T16:00:00.000Z');
     const later = await repository.sendSms({
       clientId: 'client-06',

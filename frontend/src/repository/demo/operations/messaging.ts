@@ -172,8 +172,9 @@ function recordMessage(store: DemoStore, input: RecordMessageInput): DemoMessage
     status: input.status ?? 'sent',
     provider: input.provider ?? 'test',
     providerMessageId: input.providerMessageId ?? `test-${store.nowMs()}`,
-    errorMessage: input.failureMessage,
-    sentAt: now,
+    failureMessage: input.failureMessage,
+    // Only a sent message has a sending time: a draft or a failure was never delivered.
+    sentAt: (input.status ?? 'sent') === 'sent' ? now : undefined,
     createdAt: now,
   });
   store.messages.set(message.id, message);

@@ -1,0 +1,121 @@
+// The Messages screen on the large shop, in headless Chromium against the
+// release test host: from the route's change to the first visit of the 61
+// days shown and chosen, with every page of visits and each visit's client and
+// pet loaded. Then a search across the whole list, watched for long tasks.
+// Not a test: run it by hand and read the figures beside the load average.
+//   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
+//   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
+//   node bench/messages_browser.mjs
+import { copyFile, mkdir } from 'node:fs/promises';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from '../frontend/e2e/browser.mjs';
+import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+
+process.env.TZ = 'America/Chicago';
+const shop = process.env.TOLVANE_LARGE_SHOP;
+if (!shop) {
+  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (make bench generates one).');
+  process.exit(1);
+}
+const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
+
+const host = await startTestHost({
+  startTimeoutMs: 300_000,
+  async prepareData(dataDir) {
+    await mkdir(dataDir, { recursive: true });
+    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
+  },
+});
+const browser = await launchChromium();
+try {
+  await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
+  const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.__calls = {};
+    const send = window.fetch.bind(window);
+    window.fetch = (url, init) => {
+      if (String(url).includes('/__ipc/')) {
+        const { operation } = JSON.parse(init.body);
+        window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
+      }
+      return send(url, init);
+    };
+    window.__longTasks = [];
+    new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
+      type: 'longtask',
+    });
+  });
+  await page.goto(`${host.url}#/`);
+  await page.getByRole('navigation').first().waitFor();
+
+  const opens = [];
+  let calls;
+  let listed;
+  for (let run = 0; run < runs; run += 1) {
+    await page.evaluate(() => {
+      window.location.hash = '#/';
+    });
+    await page.waitForTimeout(300);
+    await page.evaluate(() => {
+      window.__calls = {};
+      window.__started = performance.now();
+      window.location.hash = '#/messages';
+    });
+    const candidates = page.getByRole('region', { name: 'Upcoming appointment recipients' });
+    await candidates.locator('[aria-current="true"]').waitFor({ timeout: 900_000 });
+    opens.push(await page.evaluate(() => performance.now() - window.__started));
+    calls = await page.evaluate(() => window.__calls);
+    listed = await candidates.locator('.count-badge').textContent();
+  }
+
+  // The baseline in the same run: one page of the window's visits, and 200
+  // client look-ups eight in flight, as the open makes them.
+  const baseline = await page.evaluate(async () => {
+    const invoke = (operation, args) => window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation, args });
+    const from = new Date();
+    from.setHours(0, 0, 0, 0);
+    const window61 = { startsFrom: from.toISOString(), startsBefore: new Date(from.getTime() + 61 * 86_400_000).toISOString() };
+    let started = performance.now();
+    const { items } = await invoke('listAppointments', [{ ...window61, page: 2, pageSize: 200 }]);
+    const onePage = performance.now() - started;
+    const ids = items.map((visit) => visit.clientId);
+    started = performance.now();
+    await Promise.all(
+      Array.from({ length: 8 }, async () => {
+        while (ids.length > 0) await invoke('getClient', [ids.pop()]);
+      }),
+    );
+    return { onePage, lookUps: performance.now() - started, count: items.length };
+  });
+
+  await page.evaluate(() => {
+    window.__longTasks = [];
+  });
+  const search = page.getByLabel('Search clients, pets, and phone numbers');
+  await search.pressSequentially('555', { delay: 60 });
+  await page.waitForTimeout(800);
+  const matched = await page.getByRole('region', { name: 'Upcoming appointment recipients' }).locator('.count-badge').textContent();
+  const longTasks = await page.evaluate(() => window.__longTasks);
+
+  console.log(`61 days of the large shop: ${listed} visits listed; repository calls per open: ${JSON.stringify(calls)}`);
+  console.log(
+    `open to the first visit chosen, median of ${runs}: ${median(opens).toFixed(0)} ms ` +
+      `(min ${Math.min(...opens).toFixed(0)}, max ${Math.max(...opens).toFixed(0)}); target under 2000 ms`,
+  );
+  console.log(
+    `baseline: one page of 200 visits ${baseline.onePage.toFixed(0)} ms; ${baseline.count} client look-ups, eight in flight, ` +
+      `${baseline.lookUps.toFixed(0)} ms (${(baseline.lookUps / baseline.count).toFixed(1)} ms a look-up)`,
+  );
+  console.log(
+    `typing "555" (${matched} match): ${longTasks.length} long tasks` +
+      `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}`,
+  );
+  console.log(`load average: ${load()}`);
+} finally {
+  await browser.close();
+  await host.stop();
+}

@@ -1,0 +1,88 @@
+import { ChevronRight, Search } from 'lucide-react';
+import { useRef } from 'react';
+import { Link } from 'react-router-dom';
+import { StatusPill } from '../components/StatusPill';
+import { formatShortDateTime } from '../helpers/dates';
+import type { MessageCandidate } from '../messaging/messageFieldValues';
+import type { Id } from '../repository/records';
+import { useWindowedRows } from './useWindowedRows';
+
+const rowHeight = 66;
+
+interface CandidateColumnProps {
+  candidates: readonly MessageCandidate[];
+  search: string;
+  onSearch: (text: string) => void;
+  selectedId: Id | undefined;
+  onChoose: (appointmentId: Id) => void;
+  confirmationsOnly: boolean;
+}
+
+/** The visits to text about, searchable; only the rows in view are drawn. */
+export function CandidateColumn({ candidates, search, onSearch, selectedId, onChoose, confirmationsOnly }: CandidateColumnProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const rows = useWindowedRows(box, candidates.length, rowHeight);
+  return (
+    <section className="messages-column messages-candidates" aria-label="Upcoming appointment recipients">
+      <header className="messages-column__header">
+        <div>
+          <p className="page-eyebrow">APPOINTMENTS</p>
+          <h2>Choose a recipient</h2>
+        </div>
+        <span className="count-badge">{candidates.length}</span>
+      </header>
+      {confirmationsOnly && (
+        <p className="messages-candidates__scope">
+          Tomorrow’s visits to confirm. <Link to="/messages">Show all appointments</Link>
+        </p>
+      )}
+      <label className="messages-search">
+        <Search size={15} aria-hidden="true" />
+        <input
+          type="search"
+          aria-label="Search clients, pets, and phone numbers"
+          placeholder="Pet, client, phone…"
+          value={search}
+          onChange={(event) => onSearch(event.target.value)}
+        />
+      </label>
+      <div className="messages-candidates__list" ref={box}>
+        {candidates.length === 0 ? (
+          <div className="messages-empty">
+            <strong>No matching appointments</strong>
+            <span>Try a pet, client, or phone number.</span>
+          </div>
+        ) : (
+          <ul style={{ paddingTop: rows.before, paddingBottom: rows.after }}>
+            {candidates.slice(rows.first, rows.last).map(({ appointment, client, pet }) => {
+              const chosen = appointment.id === selectedId;
+              return (
+                <li key={appointment.id} style={{ height: rowHeight }}>
+                  <button
+                    type="button"
+                    className={`messages-candidate${chosen ? ' messages-candidate--selected' : ''}`}
+                    aria-current={chosen ? 'true' : undefined}
+                    onClick={() => onChoose(appointment.id)}
+                  >
+                    <span className="pet-avatar" aria-hidden="true">
+                      {pet.name.charAt(0).toUpperCase()}
+                    </span>
+                    <span className="messages-candidate__text">
+                      <strong>{pet.name}</strong>
+                      <span>
+                        {client.firstName} {client.lastName}
+                      </span>
+                      <span>{formatShortDateTime(appointment.startsAt)}</span>
+                    </span>
+                    <StatusPill status={appointment.status} compact />
+                    <ChevronRight size={15} aria-hidden="true" />
+                  </button>
+                </li>
+              );
+            })}
+          </ul>
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,125 @@
+// The appointments the front desk may text about: today and the next 60 days,
+// with each visit's client, pet and groomer, and the search over them.
+import { addDays, startOfDay } from 'date-fns';
+import { normalizeSearchText } from '../helpers/text';
+import type { MessageCandidate } from '../messaging/messageFieldValues';
+import { largestPageSize, loadAllPages } from '../repository/loadAllPages';
+import { lookUpEach } from '../repository/lookUpEach';
+import type { TolvaneRepository } from '../repository/RepositoryClient';
+import type { Appointment, AppointmentStatus, MessageType, Pet } from '../repository/records';
+
+/** Completed and no-show visits are not offered: there is nothing left to tell the client. */
+export const candidateStatuses: AppointmentStatus[] = [
+  'scheduled',
+  'confirmed',
+  'arrived',
+  'checked_in',
+  'in_progress',
+  'ready_for_pickup',
+  'cancelled',
+];
+
+export interface CandidateBook {
+  candidates: MessageCandidate[];
+  /** Every listed visit and pet, for the pickup text's "all pets of this visit". */
+  appointments: Appointment[];
+  pets: Pet[];
+}
+
+/** From the local midnight that starts today to 61 days after it. */
+export function candidateWindow(now: Date): { startsFrom: Date; startsBefore: Date } {
+  const startsFrom = startOfDay(now);
+  return { startsFrom, startsBefore: addDays(startsFrom, 61) };
+}
+
+/** Every page of the window's visits, each with its client and pet; a visit whose client or pet is gone is left out. */
+export async function loadMessageCandidates(repository: TolvaneRepository, now: Date): Promise<CandidateBook> {
+  const { startsFrom, startsBefore } = candidateWindow(now);
+  const [appointments, staff] = await Promise.all([
+    loadAllPages((page) =>
+      repository.listAppointments({
+        startsFrom: startsFrom.toISOString(),
+        startsBefore: startsBefore.toISOString(),
+        statuses: candidateStatuses,
+        page,
+        pageSize: largestPageSize,
+      }),
+    ),
+    repository.listStaff(),
+  ]);
+  const [clients, pets] = await Promise.all([
+    lookUpEach(
+      appointments.map((appointment) => appointment.clientId),
+      (id) => repository.getClient(id),
+    ),
+    lookUpEach(
+      appointments.map((appointment) => appointment.petId),
+      (id) => repository.getPet(id),
+    ),
+  ]);
+  const groomers = new Map(staff.map((member) => [member.id, member]));
+  const candidates: MessageCandidate[] = [];
+  for (const appointment of appointments) {
+    const client = clients.get(appointment.clientId);
+    const pet = pets.get(appointment.petId);
+    if (client === undefined || pet === undefined) continue;
+    const groomer = appointment.groomerId == null ? undefined : groomers.get(appointment.groomerId);
+    candidates.push({ appointment, client, pet, groomer });
+  }
+  candidates.sort((a, b) => (a.appointment.startsAt < b.appointment.startsAt ? -1 : a.appointment.startsAt > b.appointment.startsAt ? 1 : 0));
+  return { candidates, appointments, pets: [...pets.values()] };
+}
+
+/** The dashboard's follow-up: tomorrow's visits that are still only scheduled. */
+export function tomorrowToConfirm(candidates: readonly MessageCandidate[], now: Date): MessageCandidate[] {
+  const tomorrow = addDays(startOfDay(now), 1);
+  const dayAfter = addDays(tomorrow, 1);
+  return candidates.filter(({ appointment }) => {
+    const startsAt = new Date(appointment.startsAt);
+    return appointment.status === 'scheduled' && startsAt >= tomorrow && startsAt < dayAfter;
+  });
+}
+
+const searchWords = (text: string) =>
+  normalizeSearchText(text)
+    .replace(/[^a-z0-9]+/g, ' ')
+    .trim()
+    .split(' ')
+    .filter((word) => word !== '');
+
+const digitsOf = (text: string) => text.replace(/[^0-9]/g, '');
+
+/**
+ * The candidates a search keeps. Three or more digits in the query also match
+ * a phone number however it is written ("(541) 555" finds 5415551234);
+ * otherwise every word must appear in the pet, breed, client, phones or e-mail.
+ */
+export function filterMessageCandidates(candidates: readonly MessageCandidate[], query: string): readonly MessageCandidate[] {
+  const words = searchWords(query);
+  if (words.length === 0) return candidates;
+  const queryDigits = digitsOf(query);
+  return candidates.filter(({ pet, client }) => {
+    const searched = normalizeSearchText(
+      [pet.name, pet.breed, client.firstName, client.lastName, client.primaryPhone, client.alternatePhone, client.email]
+        .filter((part): part is string => typeof part === 'string' && part !== '')
+        .join(' '),
+    );
+    const digits = digitsOf(searched);
+    if (queryDigits.length >= 3 && digits.includes(queryDigits)) return true;
+    return words.every((word) => searched.includes(word) || digits.includes(word));
+  });
+}
+
+/** The message a visit most likely needs, by its status. */
+export function defaultMessageType(status: AppointmentStatus): MessageType {
+  switch (status) {
+    case 'ready_for_pickup':
+      return 'ready_for_pickup';
+    case 'cancelled':
+      return 'cancellation';
+    case 'confirmed':
+      return 'reminder';
+    default:
+      return 'confirmation';
+  }
+}
