@@ -28,20 +28,19 @@ describe('shop-floor styles in demo mode', { timeout: 120_000 }, () => {
 
   for (const [first, second] of [screens, [...screens].reverse()]) {
     it(`keeps ${first.route} laid out as before after ${second.route} has loaded`, async () => {
-      const { page, problems } = await shop.open(first.route);
+      const other = await shop.open(second.route);
+      const secondAlone = await queueLayout(other.page, second.queue);
+      await other.context.close();
+
+      const { page, problems, context } = await shop.open(first.route);
       const alone = await queueLayout(page, first.queue);
-      const secondAlone = await (async () => {
-        const other = await shop.open(second.route);
-        const layout = await queueLayout(other.page, second.queue);
-        await other.context.close();
-        return layout;
-      })();
 
       await page.evaluate((route) => (window.location.hash = `#${route}`), second.route);
       assert.deepEqual(await queueLayout(page, second.queue), secondAlone);
       await page.evaluate((route) => (window.location.hash = `#${route}`), first.route);
       assert.deepEqual(await queueLayout(page, first.queue), alone);
       assert.deepEqual(problems, []);
+      await context.close();
     });
   }
 });
