@@ -209,7 +209,7 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     const { page, form } = await openCheckout();
     await form.getByLabel('Charge type').selectOption('adjustment');
     await form.getByRole('button', { name: 'Split payment' }).click();
-    await page.getByRole('button', { name: 'Tank Greta Lindholm Ready Mar 12, 11:20 AM Active warning' }).focus();
+    await page.getByRole('button', { name: 'Tank Active warning Greta Lindholm Ready Mar 12, 11:20 AM' }).focus();
     // From the queue card, every control of the form in reading order up to the submit button.
     assert.deepEqual((await namesAlongTab(page, 23)).slice(1), [
       'Charge type',

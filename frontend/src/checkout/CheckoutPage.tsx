@@ -1,7 +1,7 @@
 import { Clock } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { InlineNotice } from '../components/InlineNotice';
 import type { Transaction } from '../repository/records';
+import { SnapshotPending } from '../visits/WorkflowParts';
 import { emptyChargeDraft } from './chargeDraft';
 import { CheckoutForm } from './CheckoutForm';
 import { CompletedCheckout } from './CompletedCheckout';
@@ -9,6 +9,7 @@ import { EmptyWorkspace } from './EmptyWorkspace';
 import type { PickupEntry } from './pickupQueue';
 import { PickupQueue } from './PickupQueue';
 import { useCheckoutSnapshot } from './useCheckoutSnapshot';
+import '../visits/workflow.css';
 import './checkout.css';
 
 interface CompletedSale {
@@ -18,7 +19,7 @@ interface CompletedSale {
 
 /** The front desk's payment screen: the pickup queue, the chosen pet's checkout, then its receipt and rebooking. */
 export function CheckoutPage({ appointmentId }: { appointmentId: string | undefined }) {
-  const { data: snapshot, error, queue } = useCheckoutSnapshot();
+  const { snapshot, error, queue } = useCheckoutSnapshot();
   const [selectedId, setSelectedId] = useState(appointmentId ?? '');
   const [chargeDraft, setChargeDraft] = useState(emptyChargeDraft);
   const [completed, setCompleted] = useState<CompletedSale>();
@@ -36,25 +37,10 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
     setSelectedId(id);
   };
 
-  if (snapshot === undefined) {
-    return (
-      <section className="checkout-page" aria-labelledby="checkout-title">
-        <h1 id="checkout-title" className="sr-only">
-          Checkout
-        </h1>
-        {error === undefined ? (
-          <p className="workflow-loading" role="status">
-            Loading the pickup queue…
-          </p>
-        ) : (
-          <InlineNotice tone="error">{error}</InlineNotice>
-        )}
-      </section>
-    );
-  }
+  if (snapshot === undefined) return <SnapshotPending error={error} loadingText="Loading the pickup queue…" />;
 
   return (
-    <section className="checkout-page" aria-labelledby="checkout-title">
+    <section className="workflow-page" aria-labelledby="checkout-title">
       <header className="workflow-heading">
         <div>
           <p className="page-eyebrow">FRONT DESK</p>
@@ -63,14 +49,14 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
             Review every charge, collect exact payment, and rebook before the client leaves.
           </p>
         </div>
-        <span className="workflow-count-badge workflow-heading__badge">
+        <span className="workflow-heading__badge">
           <Clock size={14} aria-hidden="true" />
           {queue.length} waiting
         </span>
       </header>
       <div className="workflow-layout workflow-layout--checkout">
         <PickupQueue queue={queue} selectedId={completed ? undefined : shown?.appointment.id} onSelect={select} />
-        <div className="workflow-workspace">
+        <div className="checkout-workspace">
           {completed !== undefined ? (
             <CompletedCheckout
               sale={completed.sale}

@@ -2,10 +2,10 @@ import { Receipt } from 'lucide-react';
 
 export function EmptyWorkspace() {
   return (
-    <div className="workflow-empty">
+    <div className="workflow-workspace workflow-empty">
       <Receipt size={28} aria-hidden="true" />
       <strong>Select a pet for checkout</strong>
-      <span>Pets appear here after grooming is complete and they are ready for pickup.</span>
+      <p>Pets appear here after grooming is complete and they are ready for pickup.</p>
     </div>
   );
 }

@@ -1,4 +1,5 @@
-import type { Appointment, Client, DataSnapshot, Pet, Staff } from '../repository/records';
+import type { Appointment, Client, Pet, Staff } from '../repository/records';
+import type { SnapshotIndex } from '../visits/useShopSnapshot';
 
 export interface PickupEntry {
   appointment: Appointment;
@@ -10,14 +11,10 @@ export interface PickupEntry {
 const readySince = (visit: Appointment) => visit.readyAt ?? visit.startsAt;
 
 /** Visits ready for pickup whose client and pet are known, earliest ready first. */
-export function pickupQueue(snapshot: Pick<DataSnapshot, 'appointments' | 'clients' | 'pets' | 'staff'>): PickupEntry[] {
-  const ready = snapshot.appointments.filter((visit) => visit.status === 'ready_for_pickup');
-  if (ready.length === 0) return [];
-  const clients = new Map(snapshot.clients.map((client) => [client.id, client]));
-  const pets = new Map(snapshot.pets.map((pet) => [pet.id, pet]));
-  const staff = new Map(snapshot.staff.map((member) => [member.id, member]));
+export function pickupQueue({ snapshot, clients, pets, staff }: SnapshotIndex): PickupEntry[] {
   const entries: PickupEntry[] = [];
-  for (const appointment of ready) {
+  for (const appointment of snapshot.appointments) {
+    if (appointment.status !== 'ready_for_pickup') continue;
     const client = clients.get(appointment.clientId);
     const pet = pets.get(appointment.petId);
     if (client === undefined || pet === undefined) continue;
