@@ -1,11 +1,13 @@
 // Opening the shop database and checking a database file.
 //
-// There is no connection pool: every operation opens its own connection with
-// open_connection, uses it on one thread and lets it close when it goes out of
-// scope, on success and failure alike. SQLite arbitrates between connections
-// (WAL journaling, a busy timeout of 5,000 ms for writers).
+// An operation takes a connection with open_kept_connection (the repository's
+// work, borrowing a connection kept open between operations) or
+// open_connection (a connection of its own, closed when it ends), uses it on
+// one thread and lets it go when it goes out of scope, on success and failure
+// alike. SQLite arbitrates between connections (WAL journaling, a busy timeout
+// of 5,000 ms for writers).
 //
-//   DatabaseResult<Connection> opened = open_connection(database_path);
+//   DatabaseResult<Connection> opened = open_kept_connection(database_path);
 //   if (!opened) return Unexpected(opened.error());
 //   Connection connection = std::move(*opened);
 #pragma once
@@ -37,6 +39,13 @@ namespace tolvane::database {
 // the database files it waits up to 60 s and then fails with
 // RestoreInProgress; the connection holds its pass of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
+
+// open_connection for the live database's everyday work: borrows an idle kept
+// connection to the file (kept_connections.h says what one may hold) or opens
+// a new one, and gives it back when the Connection is let go. Only for the
+// live database: a file that is checkpointed, moved or deleted by the caller
+// (a staged restore, a backup copy) takes open_connection.
+[[nodiscard]] DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& path);
 
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
 // (5,000 ms), without the pragmas of open_connection, in SQLite's defensive

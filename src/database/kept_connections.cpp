@@ -1,0 +1,104 @@
+#include "database/kept_connections.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace tolvane::database {
+namespace {
+
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+std::optional<FileId> file_id_of(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+KeptConnections& KeptConnections::instance() {
+  // Destroyed at exit, closing the idle connections (the last one to close
+  // checkpoints the WAL into the database file).
+  static KeptConnections connections;
+  return connections;
+}
+
+std::optional<Connection> KeptConnections::take(const std::string& key, const std::filesystem::path& path) {
+  const std::optional<FileId> file = file_id_of(path);
+  std::vector<Idle> stale;  // closed once the lock is let go
+  std::optional<Connection> taken;
+  {
+    std::lock_guard lock(mutex_);
+    const FileState& state = files_[key];
+    for (auto idle = idle_.end(); idle != idle_.begin();) {
+      --idle;
+      if (idle->identity.key != key) continue;
+      const bool same_file = file && idle->identity.device == file->device && idle->identity.inode == file->inode &&
+                             idle->identity.generation == state.generation && !state.suspended;
+      if (same_file && !taken) {
+        taken = std::move(idle->connection);
+      } else if (!same_file) {
+        stale.push_back(std::move(*idle));
+      } else {
+        continue;
+      }
+      idle = idle_.erase(idle);
+    }
+  }
+  return taken;
+}
+
+std::optional<KeptConnections::Identity> KeptConnections::identify(const std::string& key,
+                                                                   const std::filesystem::path& path) {
+  const std::optional<FileId> file = file_id_of(path);
+  if (!file) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  return Identity{key, file->device, file->inode, files_[key].generation};
+}
+
+void KeptConnections::give_back(Connection connection, const Identity& identity) noexcept {
+  // A transaction left open or a statement still stepping must not reach the next operation.
+  if (connection.in_transaction() || connection.statements_in_use() != 0) return;
+  std::vector<Idle> evicted;  // closed once the lock is let go
+  try {
+    std::lock_guard lock(mutex_);
+    const FileState& state = files_[identity.key];
+    if (state.suspended || state.generation != identity.generation) return;
+    idle_.push_back(Idle{identity, std::move(connection)});
+    if (idle_.size() > kMostIdle) {
+      evicted.push_back(std::move(idle_.front()));
+      idle_.erase(idle_.begin());
+    }
+  } catch (const std::exception&) {
+    // Not kept: the connection closes as it goes out of scope.
+  }
+}
+
+void KeptConnections::suspend(const std::string& key) noexcept {
+  std::vector<Idle> closing;
+  {
+    std::lock_guard lock(mutex_);
+    FileState& state = files_[key];
+    state.suspended = true;
+    ++state.generation;
+    const auto first_closing =
+        std::stable_partition(idle_.begin(), idle_.end(), [&](const Idle& idle) { return idle.identity.key != key; });
+    std::move(first_closing, idle_.end(), std::back_inserter(closing));
+    idle_.erase(first_closing, idle_.end());
+  }
+}
+
+void KeptConnections::resume(const std::string& key) noexcept {
+  std::lock_guard lock(mutex_);
+  FileState& state = files_[key];
+  state.suspended = false;
+  ++state.generation;
+}
+
+}  // namespace tolvane::database
