@@ -32,10 +32,13 @@ constexpr std::chrono::seconds kRestoreSwapPatience{60};
 // large shop). Writes still go through the file. The file never shrinks while
 // connections are open (nothing vacuums it, and a restore swaps it only after
 // every connection has closed), so a mapped page never falls off its end.
+// Connections are kept open, so the WAL file is no longer removed after each
+// operation: once checkpointed it is cut back to 64 MiB, so that a large
+// import does not leave hundreds of megabytes behind it.
 constexpr const char* kConnectionPragmas[] = {
     "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",     "PRAGMA synchronous = NORMAL",
     "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY",    "PRAGMA recursive_triggers = ON",
-    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824",
+    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824", "PRAGMA journal_size_limit = 67108864",
 };
 
 // The first foreign-key violation as "{table} row {rowid} references {parent}".

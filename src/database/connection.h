@@ -34,7 +34,8 @@ namespace tolvane::database {
 // serialized threading mode and without URI file names, then sets the busy
 // timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
 // synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY,
-// recursive_triggers, a 32 MiB page cache and reads through a memory map. The
+// recursive_triggers, a 32 MiB page cache, reads through a memory map and a
+// WAL file cut back to 64 MiB once checkpointed (journal_size_limit). The
 // first failing setting closes the connection again. While a restore moves
 // the database files it waits up to 60 s and then fails with
 // RestoreInProgress; the connection holds its pass of the gate until it closes.

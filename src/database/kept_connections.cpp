@@ -1,5 +1,6 @@
 #include "database/kept_connections.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +19,19 @@ std::optional<FileId> file_id_of(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::nullopt;
   return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool opened_on(const KeptConnections::Identity& identity, const std::optional<FileId>& file) {
+  return file && identity.device == file->device && identity.inode == file->inode;
+}
+
+// Makes a connection whose file its path no longer names leave every file
+// name alone when it closes: as the last connection to its file, SQLite would
+// otherwise delete the WAL and shared-memory files by name, and those names
+// now belong to another database.
+void leave_file_names_alone(Connection& connection) noexcept {
+  int persist = 1;
+  sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 }
 
 }  // namespace
@@ -39,12 +53,11 @@ std::optional<Connection> KeptConnections::take(const std::string& key, const st
     for (auto idle = idle_.end(); idle != idle_.begin();) {
       --idle;
       if (idle->identity.key != key) continue;
-      const bool same_file = file && idle->identity.device == file->device && idle->identity.inode == file->inode &&
-                             idle->identity.generation == state.generation && !state.suspended;
-      if (same_file && !taken) {
-        taken = std::move(idle->connection);
-      } else if (!same_file) {
+      if (!opened_on(idle->identity, file)) {
+        leave_file_names_alone(idle->connection);
         stale.push_back(std::move(*idle));
+      } else if (!taken && !state.suspended && idle->identity.generation == state.generation) {
+        taken = std::move(idle->connection);
       } else {
         continue;
       }
@@ -92,6 +105,11 @@ void KeptConnections::suspend(const std::string& key) noexcept {
     std::move(first_closing, idle_.end(), std::back_inserter(closing));
     idle_.erase(first_closing, idle_.end());
   }
+  // Those still on the file at `key` close normally, the last one
+  // checkpointing the WAL into the database file before it is moved.
+  const std::optional<FileId> file = file_id_of(key);
+  for (Idle& idle : closing)
+    if (!opened_on(idle.identity, file)) leave_file_names_alone(idle.connection);
 }
 
 void KeptConnections::resume(const std::string& key) noexcept {

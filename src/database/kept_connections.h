@@ -24,7 +24,9 @@
 // resume() is closed when it comes back, so no connection outlives the file it
 // was opened on. A borrower also checks that the path still names the very
 // file an idle connection has open (the same device and inode) and closes it
-// when not: a file deleted or replaced outside the gate gets a new connection.
+// when not, leaving the names of the WAL and shared-memory files alone (they
+// belong to the new file): a file deleted or replaced outside the gate gets a
+// new connection.
 //
 // Few connections are kept: about one per thread that runs repository work at
 // the same time, and only for the files used most recently. Any thread.
