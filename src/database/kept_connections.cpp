@@ -34,6 +34,13 @@ void leave_file_names_alone(Connection& connection) noexcept {
   sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 }
 
+// Readies `connection`, about to close, for closing: a connection still on
+// the file its path names closes normally (the last one checkpointing the WAL
+// into the database file and removing it).
+void retire(Connection& connection, const KeptConnections::Identity& identity) noexcept {
+  if (!opened_on(identity, file_id_of(identity.key))) leave_file_names_alone(connection);
+}
+
 }  // namespace
 
 KeptConnections& KeptConnections::instance() {
@@ -76,21 +83,26 @@ std::optional<KeptConnections::Identity> KeptConnections::identify(const std::st
 }
 
 void KeptConnections::give_back(Connection connection, const Identity& identity) noexcept {
+  std::optional<Idle> evicted;  // closed once the lock is let go
   // A transaction left open or a statement still stepping must not reach the next operation.
-  if (connection.in_transaction() || connection.statements_in_use() != 0) return;
-  std::vector<Idle> evicted;  // closed once the lock is let go
+  bool kept = !connection.in_transaction() && connection.statements_in_use() == 0;
   try {
     std::lock_guard lock(mutex_);
     const FileState& state = files_[identity.key];
-    if (state.suspended || state.generation != identity.generation) return;
-    idle_.push_back(Idle{identity, std::move(connection)});
-    if (idle_.size() > kMostIdle) {
-      evicted.push_back(std::move(idle_.front()));
-      idle_.erase(idle_.begin());
+    kept = kept && !state.suspended && state.generation == identity.generation;
+    if (kept) {
+      idle_.push_back(Idle{identity, std::move(connection)});
+      if (idle_.size() > kMostIdle) {
+        evicted.emplace(std::move(idle_.front()));
+        idle_.erase(idle_.begin());
+      }
     }
   } catch (const std::exception&) {
-    // Not kept: the connection closes as it goes out of scope.
+    kept = false;
   }
+  // What is not kept closes as it goes out of scope.
+  if (!kept) retire(connection, identity);
+  if (evicted) retire(evicted->connection, evicted->identity);
 }
 
 void KeptConnections::suspend(const std::string& key) noexcept {
@@ -105,11 +117,8 @@ void KeptConnections::suspend(const std::string& key) noexcept {
     std::move(first_closing, idle_.end(), std::back_inserter(closing));
     idle_.erase(first_closing, idle_.end());
   }
-  // Those still on the file at `key` close normally, the last one
-  // checkpointing the WAL into the database file before it is moved.
-  const std::optional<FileId> file = file_id_of(key);
-  for (Idle& idle : closing)
-    if (!opened_on(idle.identity, file)) leave_file_names_alone(idle.connection);
+  // Before the files move: the last one still on the file checkpoints the WAL into it.
+  for (Idle& idle : closing) retire(idle.connection, idle.identity);
 }
 
 void KeptConnections::resume(const std::string& key) noexcept {
