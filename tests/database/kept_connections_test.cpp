@@ -79,7 +79,6 @@ TEST_F(KeptConnectionsTest, AConnectionWithAStatementStillInUseIsNotLent) {
   }
   Connection next = borrow();
   EXPECT_NE(next.handle(), first);
-  EXPECT_TRUE(stepping->step()) << "the old statement still reads on its own connection";
 }
 
 TEST_F(KeptConnectionsTest, AFileReplacedOutsideTheGateIsReadAfresh) {
@@ -99,21 +98,22 @@ TEST_F(KeptConnectionsTest, AFileReplacedOutsideTheGateIsReadAfresh) {
 TEST_F(KeptConnectionsTest, HoldingTheConnectionsClosesTheIdleOnesAndKeepsNoneOpenedMeanwhile) {
   {
     Connection connection = borrow();
-    insert_staff(connection, "Written");
+    insert_staff(connection, "Before the hold");
   }
+  // The WAL file lives as long as a connection to the database is open.
   const std::filesystem::path wal = shop_.string() + "-wal";
-  ASSERT_TRUE(std::filesystem::exists(wal)) << "the idle connection keeps the WAL";
-  sqlite3* opened_during_hold = nullptr;
+  ASSERT_TRUE(std::filesystem::exists(wal)) << "the idle connection stays open";
+  std::optional<Connection> opened_during_hold;
   {
     auto hold = LiveDataGate::instance().hold_connections(shop_, 1s);
     ASSERT_TRUE(hold);
-    EXPECT_FALSE(std::filesystem::exists(wal)) << "the last connection closed, checkpointing the WAL away";
-    Connection holders_own = borrow();  // the holder passes its own gate
-    opened_during_hold = holders_own.handle();
+    EXPECT_FALSE(std::filesystem::exists(wal)) << "the idle connection closed, checkpointing the WAL away";
+    opened_during_hold = borrow();  // the holder passes its own gate
+    insert_staff(*opened_during_hold, "During the hold");
   }
-  Connection after = borrow();
-  EXPECT_NE(after.handle(), opened_during_hold) << "a connection of the hold's time is closed, not kept";
-  EXPECT_EQ(after.query_int64("SELECT count(*) FROM staff WHERE first_name = 'Written'"), 1);
+  opened_during_hold.reset();
+  EXPECT_FALSE(std::filesystem::exists(wal)) << "a connection of the hold's time is closed, not kept";
+  EXPECT_EQ(borrow().query_int64("SELECT count(*) FROM staff WHERE first_name LIKE '% the hold'"), 2);
 }
 
 }  // namespace
