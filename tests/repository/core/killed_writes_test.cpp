@@ -46,7 +46,7 @@ std::set<std::int32_t> stored_staff_numbers(const testing::MigratedDatabase& sho
 TEST(KilledWrites, NothingAcknowledgedIsLostAndTheFileStaysWhole) {
   testing::MigratedDatabase shop;
   std::mt19937 random(20261215);
-  std::uniform_int_distribution<int> moment_us(1'000, 120'000);
+  std::uniform_int_distribution<int> moment_us(0, 50'000);
   std::set<std::int32_t> acknowledged;
   for (int round = 0; round < 12; ++round) {
     std::array<int, 2> pipe_ends{};
@@ -62,6 +62,10 @@ TEST(KilledWrites, NothingAcknowledgedIsLostAndTheFileStaysWhole) {
       ::_exit(0);
     }
     ::close(pipe_ends[1]);
+    // Once the writers are under way, at a random moment.
+    std::int32_t number = 0;
+    ASSERT_EQ(::read(pipe_ends[0], &number, sizeof number), static_cast<ssize_t>(sizeof number));
+    acknowledged.insert(number);
     const int delay = moment_us(random);
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     ::kill(child, SIGKILL);
@@ -69,7 +73,6 @@ TEST(KilledWrites, NothingAcknowledgedIsLostAndTheFileStaysWhole) {
     ::waitpid(child, &status, 0);
     SCOPED_TRACE("killed after " + std::to_string(delay) + " us");
     EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
-    std::int32_t number = 0;
     while (::read(pipe_ends[0], &number, sizeof number) == sizeof number) acknowledged.insert(number);
     ::close(pipe_ends[0]);
 
@@ -77,7 +80,6 @@ TEST(KilledWrites, NothingAcknowledgedIsLostAndTheFileStaysWhole) {
     for (const std::int32_t each : acknowledged) ASSERT_TRUE(stored.contains(each)) << "lost change " << each;
     ASSERT_TRUE(database::verify_database_integrity(shop.path()));
   }
-  EXPECT_GT(acknowledged.size(), 0u) << "the rounds let some changes finish";
 }
 
 }  // namespace
