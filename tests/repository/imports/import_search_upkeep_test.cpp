@@ -100,7 +100,9 @@ TEST_F(ImportSearchUpkeepTest, DocumentsAndHitsAreThoseTheTriggersGive) {
             2);
 
   // The triggers are back: a client added afterwards is found at once.
-  succeed("createClient", R"([{"firstName":"Wren","lastName":"Hale","primaryPhone":"(555) 010-0777"}])");
+  succeed("createClient",
+          R"([{"firstName":"Wren","lastName":"Hale","primaryPhone":"(555) 010-0777",)"
+          R"("address":{"street":"","city":"","state":"","postalCode":""},"preferredContactMethod":"sms"}])");
   EXPECT_EQ(first_text(connection, kHits, "wren"), first_text(connection,
                                                               "SELECT json_array('client ' || id) "
                                                               "FROM clients WHERE first_name = 'Wren'"));
