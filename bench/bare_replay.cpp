@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
@@ -20,7 +21,7 @@ std::vector<std::string> recorded;
 bool is_recorded(std::string_view unexpanded) { return !unexpanded.starts_with("--"); }
 
 int on_statement(unsigned, void*, void* statement, void* unexpanded) {
-  if (!is_recorded(static_cast<const char*>(unexpanded))) return 0;
+  if (!recording || !is_recorded(static_cast<const char*>(unexpanded))) return 0;
   char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
   if (expanded == nullptr) return 0;
   std::lock_guard lock(recorded_mutex);
@@ -29,8 +30,9 @@ int on_statement(unsigned, void*, void* statement, void* unexpanded) {
   return 0;
 }
 
+// Every connection reports while recording, also one kept open from before.
 int on_open(sqlite3* connection, const char**, const sqlite3_api_routines*) {
-  if (recording) sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, on_statement, nullptr);
+  sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, on_statement, nullptr);
   return SQLITE_OK;
 }
 
@@ -38,8 +40,26 @@ int on_open(sqlite3* connection, const char**, const sqlite3_api_routines*) {
   const std::string message =
       "bare replay failed: " + std::string(sqlite3_errmsg(connection)) + " in " + sql.substr(0, 120);
   sqlite3_finalize(statement);
-  sqlite3_close(connection);
   throw std::runtime_error(message);
+}
+
+// The replay's connection to `database_file`, opened on first use and kept for
+// the program's life, as the operations keep theirs.
+sqlite3* replay_connection(const std::filesystem::path& database_file) {
+  static std::map<std::filesystem::path, sqlite3*> connections;
+  sqlite3*& connection = connections[database_file];
+  if (connection != nullptr) return connection;
+  if (sqlite3_open_v2(database_file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(connection);
+    connection = nullptr;
+    throw std::runtime_error("bare replay could not open " + database_file.string());
+  }
+  sqlite3_busy_timeout(connection, 5000);
+  // The SQL functions the statements call, which every connection of ours has.
+  database::define_text_functions(connection);
+  // The application's page cache, so that both sides read the file alike.
+  sqlite3_exec(connection, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  return connection;
 }
 
 }  // namespace
@@ -63,16 +83,7 @@ std::vector<std::string> record_statements(const std::function<void()>& run) {
 }
 
 void replay_bare(const std::filesystem::path& database_file, const std::vector<std::string>& statements) {
-  sqlite3* connection = nullptr;
-  if (sqlite3_open_v2(database_file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(connection);
-    throw std::runtime_error("bare replay could not open " + database_file.string());
-  }
-  sqlite3_busy_timeout(connection, 5000);
-  // The SQL functions the statements call, which every connection of ours has.
-  database::define_text_functions(connection);
-  // The application's page cache, so that both sides read the file alike.
-  sqlite3_exec(connection, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+  sqlite3* connection = replay_connection(database_file);
   for (const std::string& sql : statements) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
@@ -95,7 +106,6 @@ void replay_bare(const std::filesystem::path& database_file, const std::vector<s
     if (result != SQLITE_DONE) fail(connection, statement, sql);
     sqlite3_finalize(statement);
   }
-  sqlite3_close(connection);
 }
 
 }  // namespace tolvane::bench

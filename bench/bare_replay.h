@@ -15,17 +15,20 @@
 
 namespace tolvane::bench {
 
-// Makes every connection opened while record_statements runs report the
-// statements it executes, its set-up pragmas included; the statements of
-// trigger bodies are not recorded (replaying their statement runs them).
+// Makes every connection opened from now on report the statements it
+// executes while record_statements runs, its set-up pragmas included when it
+// opens then; the statements of trigger bodies are not recorded (replaying
+// their statement runs them).
 void install_statement_recorder();
 
 // The statements `run` executed, in order, with their bound values written in.
 std::vector<std::string> record_statements(const std::function<void()>& run);
 
-// Opens `database_file` with the C API, prepares and steps each statement,
-// reading every column of every row, and closes it again. Throws
-// std::runtime_error when a statement fails.
+// Prepares and steps each statement through the C API, reading every column
+// of every row, on a connection to `database_file` that stays open from the
+// first replay to the end of the program (the baseline of an operation is its
+// statements on a connection already open). Throws std::runtime_error when a
+// statement fails.
 void replay_bare(const std::filesystem::path& database_file, const std::vector<std::string>& statements);
 
 }  // namespace tolvane::bench

@@ -1,11 +1,12 @@
 // Repository operations on a large shop, each measured twice: through
 // answer_repository_operation as the page reaches it, up to the reply's
 // JSON text that the bridge hands to the page ("ours"), and as the
-// bare replay of the very statements that operation ran ("bare"). The table
-// printed at the end gives both medians and their ratio, our overhead. The
-// bare side prepares every statement afresh (its values are written into the
-// recorded text), so where an operation runs one statement thousands of
-// times, as the snapshot does, ours can come out faster.
+// bare replay of the very statements that operation ran, on a connection
+// already open ("bare"). The table printed at the end gives both medians and
+// their ratio, our overhead. The bare side prepares every statement afresh
+// (its values are written into the recorded text), so where an operation runs
+// one statement thousands of times, as the snapshot does, ours can come out
+// faster.
 //
 //   tolvane-repository-bench [--benchmark_filter=search] [--benchmark_repetitions=9]
 //
@@ -17,19 +18,14 @@
 // front desk's steps of a visit are measured: a check-in, a checkout and a
 // price quote (front_desk_operations.h).
 //
-// Each operation opens its own connection. When no other connection is open,
-// every write also pays for creating the WAL file and, as its connection
-// closes, for checkpointing and removing it again. TOLVANE_BENCH_KEEP_OPEN=1
-// keeps one connection open for the whole run, as a process that holds its
-// database open would, to tell those costs from the operation's own.
+// Operations borrow the connections the program keeps open between them, so
+// ours pays for opening one only in its first run.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +33,6 @@
 #include "bench_operation.h"
 #include "commands/reply.h"
 #include "commands/repository_command.h"
-#include "database/connection.h"
 #include "front_desk_operations.h"
 #include "large_shop.h"
 #include "median_reporter.h"
@@ -191,13 +186,6 @@ int main(int argc, char** argv) {
 
   const auto working = working_copy(pristine_large_shop(argv[0]), "tolvane-repository-bench");
   context = {working, working.parent_path() / "attachments", working.parent_path() / "exports"};
-  std::optional<tolvane::database::Connection> kept_open;
-  if (const char* keep_open = std::getenv("TOLVANE_BENCH_KEEP_OPEN"); keep_open && std::string_view(keep_open) == "1") {
-    auto opened = tolvane::database::open_connection(working);
-    if (!opened) throw std::runtime_error(opened.error().technical_text());
-    kept_open = std::move(*opened);
-    static_cast<void>(kept_open->query_int64("SELECT count(*) FROM staff"));  // joins the WAL
-  }
 
   static std::vector<BenchOperation> operations = bench_operations();
   for (BenchOperation& operation : appointment_book_operations(tolvane::now_unix_ms()))

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "database/kept_connections.h"
 #include "database/live_data_gate.h"
 #include "database/schema.h"
 #include "database/schema_reference.h"
@@ -31,10 +32,13 @@ constexpr std::chrono::seconds kRestoreSwapPatience{60};
 // large shop). Writes still go through the file. The file never shrinks while
 // connections are open (nothing vacuums it, and a restore swaps it only after
 // every connection has closed), so a mapped page never falls off its end.
+// Connections are kept open, so the WAL file is no longer removed after each
+// operation: once checkpointed it is cut back to 64 MiB, so that a large
+// import does not leave hundreds of megabytes behind it.
 constexpr const char* kConnectionPragmas[] = {
     "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",     "PRAGMA synchronous = NORMAL",
     "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY",    "PRAGMA recursive_triggers = ON",
-    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824",
+    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824", "PRAGMA journal_size_limit = 67108864",
 };
 
 // The first foreign-key violation as "{table} row {rowid} references {parent}".
@@ -67,13 +71,11 @@ class Openers {
 
 namespace {
 
-// Opens read-write in serialized mode with the busy timeout and every pragma,
-// holding `pass` until the connection closes. A failure closes the connection
-// (the Connection owns it) before it is thrown.
-Connection open_configured(const std::filesystem::path& path, bool create_missing, LiveDataGate::Pass pass) {
+// Opens read-write in serialized mode with the busy timeout and every pragma.
+// A failure closes the connection (the Connection owns it) before it is thrown.
+Connection open_configured(const std::filesystem::path& path, bool create_missing) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create_missing ? SQLITE_OPEN_CREATE : 0);
   Connection connection = Openers::open(path, flags);
-  connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(pass)));
   connection.set_busy_timeout(kBusyTimeoutMilliseconds);
   define_text_functions(connection.handle());
   for (const char* pragma : kConnectionPragmas) {
@@ -82,13 +84,33 @@ Connection open_configured(const std::filesystem::path& path, bool create_missin
   return connection;
 }
 
-// Opens the live database `path` once the gate lets connections through.
+// Opens the live database `path` once the gate lets connections through; the
+// connection holds its pass until it closes.
 DatabaseResult<Connection> open_live(const std::filesystem::path& path, bool create_missing) {
   auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
   if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
-  return returning_sqlite_errors(
-      [&]() -> DatabaseResult<Connection> { return open_configured(path, create_missing, std::move(*pass)); });
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
+    Connection connection = open_configured(path, create_missing);
+    connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
+    return connection;
+  });
 }
+
+// A borrowed kept connection: holds its pass of the gate while in use, and
+// gives the connection back before the pass ends, so that a restore waiting
+// for the pass finds the connection idle and closes it.
+class KeptLease final : public Connection::Home {
+ public:
+  KeptLease(KeptConnections::Identity identity, LiveDataGate::Pass pass)
+      : identity_(std::move(identity)), pass_(std::move(pass)) {}
+  void take_back(Connection connection) noexcept override {
+    KeptConnections::instance().give_back(std::move(connection), identity_);
+  }
+
+ private:
+  KeptConnections::Identity identity_;
+  LiveDataGate::Pass pass_;
+};
 
 void turn_on_defensive_mode(Connection& connection) {
   const int result = sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -163,6 +185,22 @@ Connection open_memory_database() {
 }
 
 DatabaseResult<Connection> open_connection(const std::filesystem::path& path) { return open_live(path, true); }
+
+DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& path) {
+  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
+  if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
+    KeptConnections& kept = KeptConnections::instance();
+    std::optional<Connection> connection = kept.take(pass->key(), path);
+    if (!connection) connection = open_configured(path, true);
+    if (auto identity = kept.identify(pass->key(), path)) {
+      connection->return_to(std::make_unique<KeptLease>(std::move(*identity), std::move(*pass)));
+    } else {
+      connection->hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
+    }
+    return std::move(*connection);
+  });
+}
 
 DatabaseResult<void> check_foreign_keys(Connection& connection) {
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {

@@ -1,11 +1,13 @@
 // Opening the shop database and checking a database file.
 //
-// There is no connection pool: every operation opens its own connection with
-// open_connection, uses it on one thread and lets it close when it goes out of
-// scope, on success and failure alike. SQLite arbitrates between connections
-// (WAL journaling, a busy timeout of 5,000 ms for writers).
+// An operation takes a connection with open_kept_connection (the repository's
+// work, borrowing a connection kept open between operations) or
+// open_connection (a connection of its own, closed when it ends), uses it on
+// one thread and lets it go when it goes out of scope, on success and failure
+// alike. SQLite arbitrates between connections (WAL journaling, a busy timeout
+// of 5,000 ms for writers).
 //
-//   DatabaseResult<Connection> opened = open_connection(database_path);
+//   DatabaseResult<Connection> opened = open_kept_connection(database_path);
 //   if (!opened) return Unexpected(opened.error());
 //   Connection connection = std::move(*opened);
 #pragma once
@@ -32,11 +34,19 @@ namespace tolvane::database {
 // serialized threading mode and without URI file names, then sets the busy
 // timeout (5,000 ms) and the pragmas foreign_keys, journal_mode WAL,
 // synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY,
-// recursive_triggers, a 32 MiB page cache and reads through a memory map. The
+// recursive_triggers, a 32 MiB page cache, reads through a memory map and a
+// WAL file cut back to 64 MiB once checkpointed (journal_size_limit). The
 // first failing setting closes the connection again. While a restore moves
 // the database files it waits up to 60 s and then fails with
 // RestoreInProgress; the connection holds its pass of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);
+
+// open_connection for the live database's everyday work: borrows an idle kept
+// connection to the file (kept_connections.h says what one may hold) or opens
+// a new one, and gives it back when the Connection is let go. Only for the
+// live database: a file that is checkpointed, moved or deleted by the caller
+// (a staged restore, a backup copy) takes open_connection.
+[[nodiscard]] DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& path);
 
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
 // (5,000 ms), without the pragmas of open_connection, in SQLite's defensive

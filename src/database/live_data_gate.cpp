@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "database/kept_connections.h"
+
 namespace tolvane::database {
 
 struct LiveDataGate::State {
@@ -119,10 +121,15 @@ std::optional<LiveDataGate::Hold> LiveDataGate::hold(const std::filesystem::path
     release(key, kind);
     return std::nullopt;
   }
+  lock.unlock();
+  // No other thread can take a connection now: the idle ones close before the hold is granted.
+  if (kind == Kind::connection) KeptConnections::instance().suspend(key);
   return Hold(this, std::move(key), kind);
 }
 
 void LiveDataGate::release(const std::string& key, Kind kind) {
+  // Connections opened while the files moved are closed, not kept, when they end.
+  if (kind == Kind::connection) KeptConnections::instance().resume(key);
   std::lock_guard lock(gate_mutex);
   State& state = states()[key];
   state.held(kind) = false;

@@ -27,6 +27,11 @@
 // once been asked about is live data for the rest of the process: guards()
 // tells the openers of connection.h which files must never be opened without
 // a pass. Any thread.
+//
+// Connections kept open between operations (kept_connections.h) hold a
+// connection pass only while they are in use; once a hold of the connections
+// has waited for those in use, it closes the idle ones before it is granted,
+// and connections kept from before the hold are never handed out after it.
 
 #include <chrono>
 #include <filesystem>
@@ -49,6 +54,9 @@ class LiveDataGate {
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
     ~Pass();
+
+    // The database file's key in the gate: its path, lexically normalised.
+    [[nodiscard]] const std::string& key() const noexcept { return key_; }
 
    private:
     friend class LiveDataGate;
@@ -95,7 +103,8 @@ class LiveDataGate {
   // most `patience`; none (and the gate open again) when they did not.
   [[nodiscard]] std::optional<Hold> hold_writes(const std::filesystem::path& database_file,
                                                 std::chrono::milliseconds patience);
-  // The same for connections: new ones wait, open ones (other threads') must close.
+  // The same for connections: new ones wait, open ones (other threads') must
+  // close, and the idle kept connections to the file are closed.
   [[nodiscard]] std::optional<Hold> hold_connections(const std::filesystem::path& database_file,
                                                      std::chrono::milliseconds patience);
 

@@ -6,7 +6,7 @@
 namespace tolvane::database {
 
 bool sign_in_required(const std::filesystem::path& database_path) {
-  auto opened = open_connection(database_path);
+  auto opened = open_kept_connection(database_path);
   if (!opened) return true;
   try {
     auto select = opened->prepare("SELECT value_json FROM settings WHERE key=?1");

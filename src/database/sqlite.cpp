@@ -40,19 +40,31 @@ Connection::Connection(sqlite3* handle) : handle_(handle), statements_(std::make
 Connection::Connection(Connection&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       statements_(std::move(other.statements_)),
-      guard_(std::move(other.guard_)) {}
+      guard_(std::move(other.guard_)),
+      home_(std::move(other.home_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
-    close();
+    let_go();
     handle_ = std::exchange(other.handle_, nullptr);
     statements_ = std::move(other.statements_);
     guard_ = std::move(other.guard_);
+    home_ = std::move(other.home_);
   }
   return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() { let_go(); }
+
+void Connection::let_go() noexcept {
+  if (home_ && handle_ != nullptr) {
+    const std::unique_ptr<Home> home = std::move(home_);
+    home->take_back(std::move(*this));  // nothing is left here to close
+  }
+  close();
+}
+
+std::size_t Connection::statements_in_use() const noexcept { return statements_ ? statements_->in_use() : 0; }
 
 void Connection::close() noexcept {
   if (statements_) statements_->close();
@@ -82,6 +94,7 @@ Statement Connection::prepare(std::string_view sql) {
   if (statement == nullptr) {
     throw SqliteError(SQLITE_MISUSE, "the SQL text holds no statement");
   }
+  statements_->lend(statement);
   return Statement(handle_, statement, statements_);
 }
 

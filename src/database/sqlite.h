@@ -87,12 +87,27 @@ class Connection {
   // pass of the live data gate) that must last as long as the connection.
   void hold_until_closed(std::shared_ptr<void> guard) { guard_ = std::move(guard); }
 
+  // Where a kept connection goes when its user lets it go, instead of
+  // closing (kept_connections.h). The home decides whether to keep it.
+  class Home {
+   public:
+    virtual ~Home() = default;
+    virtual void take_back(Connection connection) noexcept = 0;
+  };
+  // From now on, letting this connection go (destroying it or assigning over
+  // it) hands it to `home` once.
+  void return_to(std::unique_ptr<Home> home) noexcept { home_ = std::move(home); }
+  // Statements prepared on this connection that have not ended yet.
+  [[nodiscard]] std::size_t statements_in_use() const noexcept;
+
   // The error SQLite currently reports on this connection, as an exception object.
   [[nodiscard]] SqliteError last_error() const;
   [[nodiscard]] sqlite3* handle() const noexcept { return handle_; }
 
  private:
   explicit Connection(sqlite3* handle);
+  // Hands the connection to its home, if it has one, or closes it.
+  void let_go() noexcept;
   void close() noexcept;
 
   sqlite3* handle_ = nullptr;
@@ -100,6 +115,7 @@ class Connection {
   // they outlive the connection (then they are finalized instead).
   std::shared_ptr<StatementCache> statements_;
   std::shared_ptr<void> guard_;
+  std::unique_ptr<Home> home_;
 };
 
 // A prepared statement. Parameters are numbered from 1, columns from 0.

@@ -13,11 +13,17 @@ sqlite3_stmt* StatementCache::take(std::string_view sql) {
   if (found == idle_.end()) return nullptr;
   sqlite3_stmt* statement = found->second;
   idle_.erase(found);
+  ++in_use_;
   return statement;
+}
+
+void StatementCache::lend(sqlite3_stmt* statement) noexcept {
+  if (statement != nullptr) ++in_use_;
 }
 
 void StatementCache::give_back(sqlite3_stmt* statement) noexcept {
   if (statement == nullptr) return;
+  --in_use_;
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (closed_ || idle_.size() >= kMostIdleStatements) {

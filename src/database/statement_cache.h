@@ -2,7 +2,9 @@
 // records runs the same few statements once per record; preparing each of them
 // afresh every time costs more than running it. A finished statement is reset,
 // its bindings cleared, and kept under its SQL text until the same text is
-// prepared again on that connection.
+// prepared again on that connection. The cache also counts the statements in
+// use, so that a connection is kept for later work only when none is left
+// stepping.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +25,12 @@ class StatementCache {
 
   // An idle statement prepared from exactly `sql`, or null.
   [[nodiscard]] sqlite3_stmt* take(std::string_view sql);
+  // Counts `statement`, just prepared, as in use until it is given back.
+  void lend(sqlite3_stmt* statement) noexcept;
   // Keeps `statement` for reuse; finalizes it when the cache is closed or full.
   void give_back(sqlite3_stmt* statement) noexcept;
+  // Statements taken or lent and not yet given back.
+  [[nodiscard]] std::size_t in_use() const noexcept { return in_use_; }
   // Finalizes every idle statement and keeps none from now on: the
   // connection is closing.
   void close() noexcept;
@@ -33,6 +39,7 @@ class StatementCache {
   static constexpr std::size_t kMostIdleStatements = 64;
 
   std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
+  std::size_t in_use_ = 0;
   bool closed_ = false;
 };
 

@@ -35,7 +35,8 @@ TEST(OpenConnection, AppliesTheConnectionSettings) {
   for (const Setting& setting :
        {Setting{"foreign_keys", "1"}, Setting{"journal_mode", "wal"}, Setting{"synchronous", "1"},
         Setting{"wal_autocheckpoint", "1000"}, Setting{"temp_store", "2"}, Setting{"recursive_triggers", "1"},
-        Setting{"cache_size", "-32768"}, Setting{"mmap_size", "1073741824"}, Setting{"busy_timeout", "5000"}}) {
+        Setting{"cache_size", "-32768"}, Setting{"mmap_size", "1073741824"}, Setting{"busy_timeout", "5000"},
+        Setting{"journal_size_limit", "67108864"}}) {
     EXPECT_EQ(query_text(*opened, std::string("PRAGMA ") + setting.pragma), setting.value) << setting.pragma;
   }
 }

@@ -74,7 +74,7 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
   if (character_count(search_text) > kLongestSearchText) {
     return Unexpected(RepositoryError::validation("Search text must be 160 characters or fewer."));
   }
-  auto opened = database::open_connection(database_path);
+  auto opened = database::open_kept_connection(database_path);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   database::Connection connection = std::move(*opened);
 

@@ -97,7 +97,7 @@ RepositoryResult<std::vector<AuditEntry>> load_audit_entries(database::Connectio
 }
 
 RepositoryResult<Json> list_audit_log(const std::filesystem::path& database_path, const PageRequest& request) {
-  auto opened = database::open_connection(database_path);
+  auto opened = database::open_kept_connection(database_path);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   database::Connection connection = std::move(*opened);
   const PageWindow window = page_window(request);

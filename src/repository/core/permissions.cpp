@@ -18,7 +18,7 @@ constexpr std::string_view kHasPermission =
 database::DatabaseResult<bool> staff_has_permission(const std::filesystem::path& database_file,
                                                     std::string_view staff_public_id,
                                                     std::string_view permission_code) {
-  auto opened = database::open_connection(database_file);
+  auto opened = database::open_kept_connection(database_file);
   if (!opened) return Unexpected(opened.error());
   return database::returning_sqlite_errors([&]() -> database::DatabaseResult<bool> {
     auto query = opened->prepare(kHasPermission);

@@ -1,5 +1,5 @@
 // The connection a repository operation works on, and the one way a write
-// begins: a pass of the live data gate, a new connection, one BEGIN IMMEDIATE
+// begins: a pass of the live data gate, a kept connection, one BEGIN IMMEDIATE
 // transaction, committed when the work succeeds and rolled back otherwise.
 //
 //   auto connection = open_repository_connection(context.database_file);
@@ -26,11 +26,12 @@
 
 namespace tolvane::repository {
 
-// A new connection to `database_file`; failing to open it is the repository's
-// Database error.
+// A connection to `database_file`, borrowed from those kept open between
+// operations (database/kept_connections.h) and given back when it is let go;
+// failing to open it is the repository's Database error.
 [[nodiscard]] inline RepositoryResult<database::Connection> open_repository_connection(
     const std::filesystem::path& database_file) {
-  auto opened = database::open_connection(database_file);
+  auto opened = database::open_kept_connection(database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   return std::move(*opened);
 }
@@ -46,7 +47,7 @@ namespace tolvane::repository {
   return std::move(*pass);
 }
 
-// Runs `work(connection)` (→ RepositoryResult<T>) on a new connection inside
+// Runs `work(connection)` (→ RepositoryResult<T>) on a kept connection inside
 // one BEGIN IMMEDIATE transaction, holding the live data change pass. The transaction is committed when `work`
 // returns a value and rolled back when it returns an error or throws
 // SqliteError; a thrown SqliteError, a failed BEGIN or a failed COMMIT is the

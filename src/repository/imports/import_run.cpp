@@ -10,6 +10,7 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_row_writers.h"
+#include "repository/imports/import_search_upkeep.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -88,7 +89,9 @@ RepositoryResult<void> write_rows(database::Connection& connection, const Execut
 
 RepositoryResult<Json> run_import(database::Connection& connection, const ExecuteImportInput& input,
                                   ImportRowWriter writer) {
+  auto search_upkeep = DeferredSearchUpkeep::begin(connection, input.entity_type);
   if (auto written = write_rows(connection, input, writer); !written) return Unexpected(std::move(written).error());
+  search_upkeep.finish(connection);
   const std::int64_t now = now_unix_ms();
   // Only a backup that finished can bring the shop back if the import turns out wrong.
   if (!input.backup_history_id || !backup::is_completed_backup(connection, *input.backup_history_id))

@@ -1,8 +1,9 @@
 // executeImport: the records of one CSV file written all or nothing. The page
 // has read and mapped the file and made a pre-import backup; this checks the
 // request, hands every row to the row writer of its import type inside one
-// BEGIN IMMEDIATE transaction, records the run in `import_runs` with its
-// column mappings, and commits. The first failing row stops the import, rolls
+// BEGIN IMMEDIATE transaction (the search documents of imported clients and
+// pets written once for the run, import_search_upkeep.h), records the run in
+// `import_runs` with its column mappings, and commits. The first failing row stops the import, rolls
 // everything back (the run row too) and is named in the answer:
 //
 //   "The import was stopped and rolled back because one or more rows failed

@@ -130,7 +130,7 @@ RepositoryResult<SourceFile> check_source_file(const std::string& source_path) {
 // The record must exist before anything is made on disk under its id.
 RepositoryResult<void> check_record_exists(const std::filesystem::path& database_file, const EntityKind& kind,
                                            std::string_view entity_id) {
-  auto opened = database::open_connection(database_file);
+  auto opened = database::open_kept_connection(database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   auto found = lookup_id_by_public_id(*opened, kind.table, entity_id);
   if (!found) return Unexpected(std::move(found).error());

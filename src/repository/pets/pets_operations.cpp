@@ -127,7 +127,7 @@ RepositoryResult<std::optional<std::int64_t>> merged_veterinarian(database::Conn
 }  // namespace
 
 RepositoryResult<std::optional<Pet>> get_pet(const std::filesystem::path& database_file, std::string_view pet_id) {
-  auto opened = database::open_connection(database_file);
+  auto opened = database::open_kept_connection(database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   return find_pet_by_public_id(*opened, pet_id);
 }

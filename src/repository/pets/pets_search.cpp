@@ -39,7 +39,7 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
                                         const PetSearchOptions& options) {
   if (character_count(text) > kLongestPetSearchText)
     return Unexpected(RepositoryError::validation("Search text must be 160 characters or fewer."));
-  auto opened = database::open_connection(database_file);
+  auto opened = database::open_kept_connection(database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   database::Connection connection = std::move(*opened);
 

@@ -159,7 +159,7 @@ std::optional<std::string> search_match_expression(std::string_view text) {
 database::DatabaseResult<std::vector<SearchHit>> search_documents_query(const std::filesystem::path& database_path,
                                                                         std::string_view text, std::uint64_t offset,
                                                                         std::uint32_t limit) {
-  auto opened = database::open_connection(database_path);
+  auto opened = database::open_kept_connection(database_path);
   if (!opened) return Unexpected(std::move(opened).error());
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty()) return std::vector<SearchHit>();

@@ -279,7 +279,7 @@ RepositoryResult<ShopSettings> update_shop_settings(const std::filesystem::path&
 }
 
 RepositoryResult<Json> handle_get_shop_settings(const RepositoryContext& context, const OperationArguments&) {
-  auto opened = database::open_connection(context.database_file);
+  auto opened = database::open_kept_connection(context.database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   auto settings = load_shop_settings(*opened);
   if (!settings) return Unexpected(std::move(settings).error());

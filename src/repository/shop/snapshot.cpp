@@ -259,7 +259,7 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
 }  // namespace
 
 RepositoryResult<JsonText> get_snapshot(const std::filesystem::path& database_path) {
-  auto opened = database::open_connection(database_path);
+  auto opened = database::open_kept_connection(database_path);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   JsonTextWriter out;
   if (auto written = write_snapshot(*opened, out); !written) return Unexpected(std::move(written).error());

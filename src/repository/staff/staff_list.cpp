@@ -89,7 +89,7 @@ RepositoryResult<Staff> reload_staff(database::Connection& connection, std::int6
 }
 
 RepositoryResult<Json> handle_list_staff(const RepositoryContext& context, const OperationArguments&) {
-  auto opened = database::open_connection(context.database_file);
+  auto opened = database::open_kept_connection(context.database_file);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
   auto staff = list_staff(*opened);
   if (!staff) return Unexpected(std::move(staff).error());
