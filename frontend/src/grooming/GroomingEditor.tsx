@@ -2,7 +2,7 @@ import { History } from 'lucide-react';
 import type { RefObject } from 'react';
 import type { Appointment } from '../repository/records';
 import { WorkflowSection } from '../visits/WorkflowSection';
-import type { DraftTextField } from './groomingDraftForm';
+import type { GroomingNoteField } from '../repository/records';
 import { GroomingPhotos } from './GroomingPhotos';
 import type { useGroomingDraft } from './useGroomingDraft';
 
@@ -16,7 +16,7 @@ interface GroomingEditorProps {
   onError: (sentence: string) => void;
 }
 
-type FieldSpec = [field: DraftTextField, label: string, lines: number, wide: boolean];
+type FieldSpec = [field: GroomingNoteField, label: string, lines: number, wide: boolean];
 
 const groomFields: FieldSpec[] = [
   ['haircutStyle', 'Haircut / style', 1, true],

@@ -1,21 +1,6 @@
-import type { GroomingDraftUpdate, GroomingNoteFields } from '../repository/records';
+import { groomingNoteFields, type GroomingDraftUpdate, type GroomingNoteField, type GroomingNoteFields } from '../repository/records';
 
-export const draftTextFields = [
-  'haircutStyle',
-  'blade',
-  'guard',
-  'products',
-  'shampoo',
-  'coatCondition',
-  'behavior',
-  'ownerRequest',
-  'groomingNotes',
-  'internalNotes',
-] as const;
-
-export type DraftTextField = (typeof draftTextFields)[number];
-
-export type GroomingDraftForm = Record<DraftTextField, string> & {
+export type GroomingDraftForm = Record<GroomingNoteField, string> & {
   beforePhotoIds: string[];
   afterPhotoIds: string[];
 };
@@ -24,7 +9,7 @@ type DraftLike = GroomingNoteFields & { beforePhotoIds?: string[] | undefined; a
 
 /** The form of a stored draft (or a finished record); missing values are empty. */
 export function draftForm(draft: DraftLike | null | undefined): GroomingDraftForm {
-  const texts = Object.fromEntries(draftTextFields.map((field) => [field, draft?.[field] ?? ''])) as Record<DraftTextField, string>;
+  const texts = Object.fromEntries(groomingNoteFields.map((field) => [field, draft?.[field] ?? ''])) as Record<GroomingNoteField, string>;
   return { ...texts, beforePhotoIds: [...(draft?.beforePhotoIds ?? [])], afterPhotoIds: [...(draft?.afterPhotoIds ?? [])] };
 }
 

@@ -5,7 +5,8 @@
 // fetch the draft again.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useRepository } from '../repository/TolvaneProvider';
-import { draftForm, type DraftTextField, type GroomingDraftForm } from './groomingDraftForm';
+import type { GroomingNoteField } from '../repository/records';
+import { draftForm, type GroomingDraftForm } from './groomingDraftForm';
 
 export interface GroomingPhoto {
   id: string;
@@ -44,7 +45,7 @@ export function useGroomingDraft(appointmentId: string) {
     };
   }, [repository, appointmentId, refill]);
 
-  const setField = useCallback((field: DraftTextField, value: string) => {
+  const setField = useCallback((field: GroomingNoteField, value: string) => {
     setState((current) => current && { ...current, form: { ...current.form, [field]: value } });
   }, []);
 

@@ -22,18 +22,23 @@ export interface CheckInInput {
 }
 
 /** The style and note fields shared by a grooming draft, its update and a finished record. */
-export interface GroomingNoteFields {
-  haircutStyle?: string | null;
-  blade?: string | null;
-  guard?: string | null;
-  products?: string | null;
-  shampoo?: string | null;
-  coatCondition?: string | null;
-  behavior?: string | null;
-  ownerRequest?: string | null;
-  groomingNotes?: string | null;
-  internalNotes?: string | null;
-}
+/** The text fields a grooming draft and record carry, in the order they are shown. */
+export const groomingNoteFields = [
+  'haircutStyle',
+  'blade',
+  'guard',
+  'products',
+  'shampoo',
+  'coatCondition',
+  'behavior',
+  'ownerRequest',
+  'groomingNotes',
+  'internalNotes',
+] as const;
+
+export type GroomingNoteField = (typeof groomingNoteFields)[number];
+
+export type GroomingNoteFields = { [Field in GroomingNoteField]?: string | null };
 
 export interface GroomingDraft extends GroomingNoteFields {
   appointmentId: Id;

@@ -1,4 +1,5 @@
 export type * from './checkout';
+export { groomingNoteFields } from './checkout';
 export type * from './clients';
 export type * from './common';
 export type * from './data';

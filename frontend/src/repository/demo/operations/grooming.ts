@@ -9,6 +9,7 @@ import type {
   PageRequest,
   Pet,
 } from '../../records';
+import { groomingNoteFields } from '../../records';
 import { duplicate, invalid, invalidTransition } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
@@ -17,18 +18,6 @@ import { newestFirst, type DemoStore } from '../store';
 import { optionalText, sumChecked } from '../validation';
 import { movedAppointment, storeMove } from './statusMoves';
 
-const noteFields = [
-  'haircutStyle',
-  'blade',
-  'guard',
-  'products',
-  'shampoo',
-  'coatCondition',
-  'behavior',
-  'ownerRequest',
-  'groomingNotes',
-  'internalNotes',
-] as const;
 
 /** A visit's first draft: the pet's usual style and what check-in noted. */
 export function newDraft(appointment: Appointment, pet: Pet): GroomingDraft {
@@ -52,7 +41,7 @@ export function newDraft(appointment: Appointment, pet: Pet): GroomingDraft {
 function petGroomingDefaults(
   pet: Pet,
   draft: GroomingDraft,
-): Record<(typeof noteFields)[number], string | null | undefined> {
+): Record<(typeof groomingNoteFields)[number], string | null | undefined> {
   return {
     haircutStyle: pet.haircutStyle,
     blade: pet.bladeInformation,
@@ -74,7 +63,7 @@ function draftOf(store: DemoStore, appointment: Appointment): GroomingDraft {
 /** The draft with every field the changes hold replaced; note texts trimmed, blank ones removed. */
 function mergeDraft(draft: GroomingDraft, changes: GroomingDraftUpdate): GroomingDraft {
   const merged: Record<string, unknown> = { ...draft };
-  for (const field of noteFields) {
+  for (const field of groomingNoteFields) {
     merged[field] = optionalText(field in changes ? changes[field] : draft[field]);
   }
   merged.beforePhotoIds = [...(changes.beforePhotoIds ?? draft.beforePhotoIds ?? [])];
@@ -131,7 +120,7 @@ function useLastGroom(store: DemoStore, appointmentId: Id): GroomingDraft {
   const texts =
     last === undefined
       ? petGroomingDefaults(store.pet(appointment.petId), current)
-      : Object.fromEntries(noteFields.map((field) => [field, last[field]]));
+      : Object.fromEntries(groomingNoteFields.map((field) => [field, last[field]]));
   const draft: GroomingDraft = withoutAbsent({
     appointmentId: appointment.id,
     petId: current.petId,
@@ -180,7 +169,7 @@ function completeGroom(
       appointment.services.map((line) => line.adjustedPriceCents * line.quantity),
       'Groom price',
     ),
-    ...Object.fromEntries(noteFields.map((field) => [field, draft[field]])),
+    ...Object.fromEntries(groomingNoteFields.map((field) => [field, draft[field]])),
     beforePhotoIds: draft.beforePhotoIds,
     afterPhotoIds: draft.afterPhotoIds,
   }) as GroomingRecord;
