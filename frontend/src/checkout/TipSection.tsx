@@ -1,5 +1,5 @@
-import { formatCents } from '../helpers/money';
-import { formatCentsForInput, tipForPercentage } from './checkoutTotals';
+import { formatCents, formatCentsForInput } from '../helpers/money';
+import { tipForPercentage } from './checkoutTotals';
 import { MoneyInput } from './MoneyInput';
 import { noTip } from './useCheckoutForm';
 

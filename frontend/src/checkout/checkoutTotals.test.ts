@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import sharedCasesText from '../../../tests/shared_cases/repository_cases.json?raw';
+import { formatCentsForInput } from '../helpers/money';
 import type { AppointmentService, ChargeKind } from '../repository/records';
-import { computeCheckoutTotals, formatCentsForInput, tipForPercentage, type AddedCharge } from './checkoutTotals';
+import { computeCheckoutTotals, tipForPercentage, type AddedCharge } from './checkoutTotals';
 import { newPaymentRow, remainingFor } from './paymentRows';
 
 interface TotalsCase {

@@ -74,13 +74,6 @@ export function computeCheckoutTotals(
   };
 }
 
-/** Cents as a money input's text: 1234 → "12.34", −5 → "-0.05". */
-export function formatCentsForInput(cents: number): string {
-  const whole = Math.abs(cents);
-  const sign = cents < 0 ? '-' : '';
-  return `${sign}${Math.floor(whole / 100)}.${String(whole % 100).padStart(2, '0')}`;
-}
-
 /** That share of the services, to the nearest cent with halves up. */
 export function tipForPercentage(serviceCents: number, percentage: number): number {
   return Math.floor((serviceCents * percentage + 50) / 100);

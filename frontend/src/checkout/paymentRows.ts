@@ -1,7 +1,6 @@
 // The payment rows the desk fills in: amounts stay text until sent.
-import { parseDollarsToCents, sumCents } from '../helpers/money';
+import { formatCentsForInput, parseDollarsToCents, sumCents } from '../helpers/money';
 import type { PaymentMethod } from '../repository/records';
-import { formatCentsForInput } from './checkoutTotals';
 
 export interface PaymentRow {
   id: number;

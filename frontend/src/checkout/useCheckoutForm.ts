@@ -1,10 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { looksLikeCardData } from '../helpers/cardData';
-import { formatCents, parseDollarsToCents } from '../helpers/money';
+import { formatCents, formatCentsForInput, parseDollarsToCents } from '../helpers/money';
 import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { CheckoutPaymentInput, PaymentMethod, Transaction } from '../repository/records';
-import { chargeInput, computeCheckoutTotals, formatCentsForInput, type AddedCharge } from './checkoutTotals';
+import { chargeInput, computeCheckoutTotals, type AddedCharge } from './checkoutTotals';
 import { enteredCents, newPaymentRow, remainingFor, type PaymentRow } from './paymentRows';
 import type { PickupEntry } from './pickupQueue';
 

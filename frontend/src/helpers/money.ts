@@ -23,6 +23,13 @@ export function computeTaxCents(amountCents: number, rateBasisPoints: number): n
   return Number((BigInt(amountCents) * BigInt(rateBasisPoints) + 5000n) / 10000n);
 }
 
+/** Whole cents as plain decimal dollars, in integer arithmetic: 1234 → "12.34", −5 → "-0.05". */
+export function formatCentsForInput(cents: number): string {
+  const whole = Math.abs(cents);
+  const sign = cents < 0 ? '-' : '';
+  return `${sign}${Math.floor(whole / 100)}.${String(whole % 100).padStart(2, '0')}`;
+}
+
 export function formatCents(cents: number, locale = 'en-US', currency = 'USD'): string {
   return new Intl.NumberFormat(locale, { style: 'currency', currency }).format(cents / 100);
 }

@@ -1,5 +1,6 @@
 // Writing rows as CSV text for spreadsheets: quoted where needed, CR LF after
 // every row, and text that a spreadsheet would run as a formula kept as text.
+import { formatCentsForInput } from '../helpers/money';
 
 /** A figure in its final decimal form; written as it is, never treated as text. */
 export class CsvNumber {
@@ -10,11 +11,9 @@ export type CsvValue = string | number | CsvNumber | null | undefined;
 
 export const csvHeaderMismatch = 'Every CSV row must match the header length.';
 
-/** Cents as dollars with exactly two decimals, in integer arithmetic. */
+/** Cents as dollars with exactly two decimals. */
 export function csvMoney(cents: number): CsvNumber {
-  const whole = Math.trunc(Math.abs(cents));
-  const sign = cents < 0 ? '-' : '';
-  return new CsvNumber(`${sign}${Math.trunc(whole / 100)}.${String(whole % 100).padStart(2, '0')}`);
+  return new CsvNumber(formatCentsForInput(cents));
 }
 
 export function csvFixed(value: number, decimals: number): CsvNumber {
