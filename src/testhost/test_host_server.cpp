@@ -58,6 +58,9 @@ Expected<std::uint16_t, std::string> TestHostServer::listen(std::uint16_t port) 
   // An idle keep-alive connection holds its worker until this timeout even
   // after stop(); a short one keeps the exit after SIGTERM prompt.
   server_.set_keep_alive_timeout(1);
+  // The library closes a connection after five requests by default; a page
+  // making hundreds of look-ups would then pay a new connection every fifth.
+  server_.set_keep_alive_max_count(10'000);
   route();
   serving_ = std::thread([this] { server_.listen_after_bind(); });
   // httplib's stop() does nothing until the serving thread has marked the
