@@ -2,6 +2,7 @@ import { useId, useState, type FormEvent } from 'react';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
+import { ReadOnlyCheckbox } from '../components/ReadOnlyCheckbox';
 import { takesAppointments } from '../helpers/staffRoles';
 import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -93,15 +94,7 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
           </FormField>
         </div>
         <label className="staff-form__check">
-          {/* The role decides the lane; the box shows that and cannot be changed on its own. */}
-          <input
-            type="checkbox"
-            checked={takesAppointments(values.role)}
-            readOnly
-            aria-readonly="true"
-            aria-describedby={field('lane')}
-            onClick={(event) => event.preventDefault()}
-          />
+          <ReadOnlyCheckbox checked={takesAppointments(values.role)} describedBy={field('lane')} />
           <span>
             Takes grooming appointments
             <small id={field('lane')}>Shows this person in groomer lanes when booking.</small>

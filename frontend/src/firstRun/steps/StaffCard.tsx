@@ -1,3 +1,4 @@
+import { ReadOnlyCheckbox } from '../../components/ReadOnlyCheckbox';
 import type { StaffRole } from '../../repository/records';
 import { WizardField } from '../WizardField';
 import { type StaffDraft, takesAppointments } from '../wizardModel';
@@ -55,15 +56,7 @@ export function StaffCard({ row, number, removable, focusFirstName, onChange, on
         </WizardField>
       </div>
       <label className="first-run-check first-run-record__lane">
-        {/* The role decides the lane; the box shows that and cannot be changed on its own. */}
-        <input
-          type="checkbox"
-          checked={takesAppointments(row.role)}
-          readOnly
-          aria-readonly="true"
-          aria-describedby={id('lane-hint')}
-          onClick={(event) => event.preventDefault()}
-        />
+        <ReadOnlyCheckbox checked={takesAppointments(row.role)} describedBy={id('lane-hint')} />
         Show a groomer lane for this staff member
       </label>
       <p id={id('lane-hint')} className="first-run-hint">
