@@ -2,16 +2,20 @@ interface FormActionsProps {
   submitLabel: string;
   onCancel: () => void;
   busy?: boolean;
+  /** False while the form cannot be sent yet. */
+  canSubmit?: boolean;
+  /** A drawer's sticky footer, or a modal dialog's. */
+  placement?: 'drawer' | 'dialog';
 }
 
-/** The sticky footer of a drawer form: Cancel, and the submit button that reads "Saving…" while busy. */
-export function FormActions({ submitLabel, onCancel, busy = false }: FormActionsProps) {
+/** A form's footer: Cancel, and the submit button that reads "Saving…" while busy. Neither works while saving. */
+export function FormActions({ submitLabel, onCancel, busy = false, canSubmit = true, placement = 'drawer' }: FormActionsProps) {
   return (
-    <footer className="form-actions">
-      <button type="button" className="text-button" onClick={onCancel}>
+    <footer className={placement === 'dialog' ? 'modal-panel__footer' : 'form-actions'}>
+      <button type="button" className="text-button" onClick={onCancel} disabled={busy}>
         Cancel
       </button>
-      <button type="submit" className="primary-button" disabled={busy}>
+      <button type="submit" className="primary-button" disabled={!canSubmit || busy}>
         {busy ? 'Saving…' : submitLabel}
       </button>
     </footer>

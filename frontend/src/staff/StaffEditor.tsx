@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
@@ -101,14 +102,12 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
           </span>
         </label>
         {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
-        <footer className="modal-panel__footer">
-          <button type="button" className="secondary-button" onClick={onClose} disabled={busy}>
-            Cancel
-          </button>
-          <button type="submit" className="primary-button" disabled={busy}>
-            {busy ? 'Saving…' : member === undefined ? 'Add staff member' : 'Save changes'}
-          </button>
-        </footer>
+        <FormActions
+          submitLabel={member === undefined ? 'Add staff member' : 'Save changes'}
+          onCancel={onClose}
+          busy={busy}
+          placement="dialog"
+        />
       </form>
     </ModalDialog>
   );

@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
@@ -80,14 +81,7 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
           </FormField>
         </div>
         {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
-        <footer className="modal-panel__footer">
-          <button type="button" className="secondary-button" onClick={props.onClose} disabled={busy}>
-            Cancel
-          </button>
-          <button type="submit" className="primary-button" disabled={!canSave || busy}>
-            {busy ? 'Saving…' : submitLabel}
-          </button>
-        </footer>
+        <FormActions submitLabel={submitLabel} onCancel={props.onClose} busy={busy} canSubmit={canSave} placement="dialog" />
       </form>
     </ModalDialog>
   );

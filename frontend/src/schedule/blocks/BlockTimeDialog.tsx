@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
@@ -99,14 +100,7 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
             <InlineNotice tone="error">{error}</InlineNotice>
           </div>
         )}
-        <footer className="modal-panel__footer">
-          <button type="button" className="text-button" onClick={onClose} disabled={saving}>
-            Cancel
-          </button>
-          <button type="submit" className="primary-button" disabled={saving}>
-            {saving ? 'Saving…' : 'Block time'}
-          </button>
-        </footer>
+        <FormActions submitLabel="Block time" onCancel={onClose} busy={saving} placement="dialog" />
       </form>
     </ModalDialog>
   );
