@@ -5,11 +5,11 @@ type HeadingProps = Pick<DashboardSummary, 'dayLabel' | 'greetingName' | 'shopNa
 /** Today's date, the greeting and whether the shop is open now. */
 export function DashboardHeading({ dayLabel, greetingName, shopName, shopOpen, businessHoursLabel }: HeadingProps) {
   return (
-    <section className="dashboard-heading" aria-labelledby="dashboard-title">
+    <section className="page-heading dashboard-heading" aria-labelledby="dashboard-title">
       <div>
         <p className="page-eyebrow">TODAY · {dayLabel}</p>
         <h1 id="dashboard-title">Good morning, {greetingName}</h1>
-        <p className="dashboard-heading__line">Here’s how {shopName} is moving today.</p>
+        <p className="page-heading__line">Here’s how {shopName} is moving today.</p>
       </div>
       <div className={`shop-open-badge${shopOpen ? '' : ' shop-open-badge--closed'}`}>
         <span className="shop-open-badge__state">Shop is {shopOpen ? 'open' : 'closed'}</span>

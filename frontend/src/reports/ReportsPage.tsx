@@ -23,11 +23,11 @@ export default function ReportsPage({ onExport }: ReportsPageProps) {
 
   return (
     <div className="reports-page">
-      <header className="reports-heading">
+      <header className="page-heading reports-heading">
         <div>
           <p className="page-eyebrow">BUSINESS HEALTH</p>
           <h1>Reports</h1>
-          <p className="reports-heading__line">Revenue and shop activity, focused on decisions you can act on.</p>
+          <p className="page-heading__line">Revenue and shop activity, focused on decisions you can act on.</p>
         </div>
         <button
           type="button"

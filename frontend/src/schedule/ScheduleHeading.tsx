@@ -15,11 +15,11 @@ export function ScheduleHeading({ view, onViewChange, onNewAppointment }: Schedu
     </button>
   );
   return (
-    <header className="workspace-heading schedule-heading">
+    <header className="page-heading schedule-heading">
       <div>
         <p className="page-eyebrow">APPOINTMENTS</p>
         <h1>Schedule</h1>
-        <p className="schedule-heading__line">Move the day with clear groomer lanes and fast booking.</p>
+        <p className="page-heading__line">Move the day with clear groomer lanes and fast booking.</p>
       </div>
       <div className="schedule-heading__actions">
         <div className="segmented-control schedule-heading__views" role="group" aria-label="Schedule view">

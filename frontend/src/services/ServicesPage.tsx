@@ -41,11 +41,11 @@ export function ServicesPage() {
 
   return (
     <div className="services-page">
-      <header className="services-heading">
+      <header className="page-heading services-heading">
         <div>
           <p className="page-eyebrow">CATALOG &amp; PRICING</p>
           <h1>Services</h1>
-          <p className="services-heading__line">
+          <p className="page-heading__line">
             Keep durations, default prices, tax behavior, and availability accurate.
           </p>
         </div>

@@ -77,11 +77,11 @@ export function SettingsPage({
 
   return (
     <div className="settings-page">
-      <header className="settings-heading">
+      <header className="page-heading settings-heading">
         <div>
           <p className="page-eyebrow">TOLVANE SETUP</p>
           <h1>Settings</h1>
-          <p className="settings-heading__line">Run the shop your way without editing configuration files.</p>
+          <p className="page-heading__line">Run the shop your way without editing configuration files.</p>
         </div>
         <span className={`settings-environment settings-environment--${settingsAdapter.environment}`}>
           {settingsAdapter.label}

@@ -36,11 +36,11 @@ export function StaffPage() {
 
   return (
     <div className="staff-page">
-      <header className="staff-heading">
+      <header className="page-heading staff-heading">
         <div>
           <p className="page-eyebrow">TEAM</p>
           <h1>Staff</h1>
-          <p className="staff-heading__line">
+          <p className="page-heading__line">
             Roles, contact details, quick-login PINs, working hours, and time away. {activeCount} of {members.length}{' '}
             active.
           </p>
