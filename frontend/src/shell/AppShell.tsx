@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 import { CommandPalette } from './CommandPalette';
 import { ScreenBoundary } from './ScreenBoundary';
@@ -22,7 +22,9 @@ export function AppShell() {
     [openGlobalSearch, refreshSession],
   );
 
-  useEffect(() => {
+  // Listening from the commit that draws the shell, so a Ctrl+K pressed as
+  // soon as it shows is never lost to a passive effect still waiting to run.
+  useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'k') {
         event.preventDefault();
