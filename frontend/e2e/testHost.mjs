@@ -9,7 +9,9 @@ import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
 
 const readyLine = /^listening (http:\/\/127\.0\.0\.1:(\d+))\/\?token=(\S+)$/;
-const defaultStartTimeoutMs = 20_000;
+// A sanitizer build starting beside other suites on a busy machine has taken
+// more than 20 s; the wait ends as soon as the ready line comes.
+const defaultStartTimeoutMs = 60_000;
 
 export function testHostPath() {
   const configured = process.env.TOLVANE_TEST_HOST;
