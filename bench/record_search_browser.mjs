@@ -63,12 +63,19 @@ function instrument() {
   }).observe({ type: 'event', durationThreshold: 16 });
 }
 
-/** Resolves, in the page, at the first frame that shows the list answering `word`. */
-function paintedListOf([resultsName, word]) {
+/**
+ * Resolves, in the page, at the first frame that shows the list answering
+ * `word`: its summary names the word, nothing is loading, and its rows are the
+ * repository's first page for it. (The summary follows the deferred text at
+ * once, a moment before the search for it starts, so it alone would stop the
+ * clock while the rows of an earlier prefix still show.)
+ */
+function paintedListOf([resultsName, word, names]) {
   const region = () => document.querySelector(`[aria-label="${resultsName}"]`);
   const shows = () => {
     const text = region()?.textContent ?? '';
-    return text.includes(`Matching “${word}”`) && !/Finding (clients|pets)…/.test(text);
+    const rows = [...(region()?.querySelectorAll('li strong') ?? [])].map((title) => title.textContent);
+    return text.includes(`Matching “${word}”`) && !/Finding (clients|pets)…/.test(text) && JSON.stringify(rows) === JSON.stringify(names);
   };
   return new Promise((resolve) => {
     const check = () => {
@@ -124,7 +131,7 @@ try {
           window.__longTasks = [];
           window.__slowKeys = [];
         });
-        const painted = page.evaluate(paintedListOf, [screen.results, word]);
+        const painted = page.evaluate(paintedListOf, [screen.results, word, expected]);
         await box.pressSequentially(word, { delay: keyDelayMs });
         toList.push(await painted);
         const shown = await results.getByRole('listitem').evaluateAll((rows) => rows.map((row) => row.querySelector('strong').textContent));
