@@ -93,7 +93,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
           ref={search}
           words={words}
           escapeClears
-          search={(request) =>
+          load={(request) =>
             repository.searchClients(request.text, {
               page: request.page,
               pageSize: recordPageSize,

@@ -109,7 +109,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <RecordBrowser
           ref={search}
           words={words}
-          search={(request) =>
+          load={(request) =>
             repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived })
           }
           selectedId={selectedId}

@@ -20,7 +20,8 @@ export interface RecordBrowserWords {
 
 interface RecordBrowserProps<T> {
   words: RecordBrowserWords;
-  search: (request: SearchRequest) => Promise<Page<T>>;
+  /** Asks the repository for one page of results. */
+  load: (request: SearchRequest) => Promise<Page<T>>;
   selectedId: Id | undefined;
   /** A row was chosen, or the first result arrived while nothing is selected. */
   onSelect: (id: Id) => void;
@@ -39,7 +40,7 @@ interface RecordBrowserProps<T> {
  */
 export function RecordBrowser<T extends { id: Id }>({
   words,
-  search: load,
+  load,
   selectedId,
   onSelect,
   Row,
