@@ -25,7 +25,7 @@ interface RecordBrowserProps<T> {
   selectedId: Id | undefined;
   /** A row was chosen, or the first result arrived while nothing is selected. */
   onSelect: (id: Id) => void;
-  /** One result; a memoised component, so a keystroke renders no row whose record is unchanged. */
+  /** One result; a memoised component, so a keystroke, which leaves the shown page as it is, renders no row. */
   Row: ComponentType<ResultRowProps<T>>;
   /** Escape in the box empties it; a key cap says so while it holds text. */
   escapeClears?: boolean;
