@@ -1,19 +1,18 @@
-import { useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
-import { titleCaseCode } from '../helpers/dates';
 import type { Client, Id } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
-import { RecordRow, StateChip } from './browser/RecordRow';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRecordSearch, useRouteSelection } from './browser/useRecordSearch';
+import { recordPageSize, useRouteSelection, type RecordSearchActions } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
-import { clientFullName, clientInitials } from './clientName';
+import { clientFullName } from './clientName';
+import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
 import './clients.css';
@@ -39,14 +38,8 @@ interface ClientsPageProps {
 /** The client book: a paged search beside the selected client's record. */
 export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpenPet }: ClientsPageProps) {
   const { repository, refresh } = useRepository();
-  const search = useRecordSearch((request) =>
-    repository.searchClients(request.text, {
-      page: request.page,
-      pageSize: recordPageSize,
-      includeArchived: request.includeArchived,
-    }),
-  );
-  const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey, search.results);
+  const search = useRef<RecordSearchActions>(null);
+  const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
   const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
   const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
@@ -57,14 +50,17 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const record = shown.record;
   const client = record?.client;
 
-  const select = (clientId: Id) => {
-    setNotice(undefined);
-    setSelectedId(clientId);
-  };
+  const select = useCallback(
+    (clientId: Id) => {
+      setNotice(undefined);
+      setSelectedId(clientId);
+    },
+    [setSelectedId],
+  );
 
   const saved = (savedClient: Client) => {
     setSelectedId(savedClient.id);
-    search.showRecord(clientFullName(savedClient), savedClient.accountStatus === 'archived');
+    search.current?.showRecord(clientFullName(savedClient), savedClient.accountStatus === 'archived');
     setDrawer(undefined);
     refresh();
   };
@@ -74,7 +70,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
     setArchiveError(undefined);
     try {
       await repository.archiveClient(client.id);
-      search.setIncludeArchived(true);
+      search.current?.setIncludeArchived(true);
       setArchiving(false);
       refresh();
       return true;
@@ -94,28 +90,19 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
       workspaceLabel="Client records"
       browser={
         <RecordBrowser
+          ref={search}
           words={words}
-          search={search}
           escapeClears
-          renderRow={(row: Client) => (
-            <RecordRow
-              key={row.id}
-              selected={row.id === selectedId}
-              onSelect={() => select(row.id)}
-              avatar={
-                <span className="crm-avatar" aria-hidden="true">
-                  {clientInitials(row)}
-                </span>
-              }
-              title={clientFullName(row)}
-              line={row.primaryPhone}
-              aside={
-                <StateChip active={row.accountStatus === 'active'}>
-                  {row.accountStatus === 'do_not_book' ? 'Do not book' : titleCaseCode(row.accountStatus)}
-                </StateChip>
-              }
-            />
-          )}
+          load={(request) =>
+            repository.searchClients(request.text, {
+              page: request.page,
+              pageSize: recordPageSize,
+              includeArchived: request.includeArchived,
+            })
+          }
+          selectedId={selectedId}
+          onSelect={select}
+          Row={ClientRow}
         />
       }
     >

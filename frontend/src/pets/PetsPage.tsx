@@ -1,22 +1,19 @@
-import { AlertTriangle } from 'lucide-react';
-import { useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
-import { RecordRow, StateChip } from '../clients/browser/RecordRow';
 import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
-import { recordPageSize, useRecordSearch, useRouteSelection } from '../clients/browser/useRecordSearch';
+import { recordPageSize, useRouteSelection, type RecordSearchActions } from '../clients/browser/useRecordSearch';
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
-import { titleCaseCode } from '../helpers/dates';
 import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { PetDetail } from './PetDetail';
 import { PetForm } from './PetForm';
+import { PetRow } from './PetRow';
 import { PhotoForm } from './PhotoForm';
 import { usePetRecord } from './usePetRecord';
 import { WarningForm } from './WarningForm';
-import { activeWarnings } from './warningTypes';
 import './pets.css';
 
 const words: RecordBrowserWords = {
@@ -47,10 +44,8 @@ interface PetsPageProps {
 /** The pet book: a paged search beside the selected pet's permanent record. */
 export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, booking }: PetsPageProps) {
   const { repository, refresh } = useRepository();
-  const search = useRecordSearch((request) =>
-    repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived }),
-  );
-  const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey, search.results);
+  const search = useRef<RecordSearchActions>(null);
+  const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey);
   const shown = usePetRecord(selectedId);
   const [petDrawer, setPetDrawer] = useState<'create' | 'edit' | undefined>(startWithNewPet ? 'create' : undefined);
   const [sideDrawer, setSideDrawer] = useState<'warning' | 'photo'>();
@@ -59,6 +54,15 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   const [notice, setNotice] = useState<string>();
   const record = shown.record;
   const pet = record?.pet;
+
+  /** Selecting a row also clears the "Use Last Groom" notice. */
+  const select = useCallback(
+    (petId: Id) => {
+      setNotice(undefined);
+      setSelectedId(petId);
+    },
+    [setSelectedId],
+  );
 
   /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
   const act = async (operation: () => Promise<unknown>) => {
@@ -74,7 +78,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
 
   const saved = (savedPet: Pet) => {
     setSelectedId(savedPet.id);
-    search.showRecord(savedPet.name, savedPet.status === 'archived');
+    search.current?.showRecord(savedPet.name, savedPet.status === 'archived');
     setPetDrawer(undefined);
     refresh();
   };
@@ -103,37 +107,14 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
       workspaceLabel="Pet records"
       browser={
         <RecordBrowser
+          ref={search}
           words={words}
-          search={search}
-          renderRow={(row: Pet) => {
-            const warnings = activeWarnings(row.warnings).length;
-            return (
-              <RecordRow
-                key={row.id}
-                selected={row.id === selectedId}
-                onSelect={() => {
-                  setNotice(undefined);
-                  setSelectedId(row.id);
-                }}
-                avatar={
-                  <span className="pet-avatar" aria-hidden="true">
-                    {row.name.charAt(0).toUpperCase()}
-                  </span>
-                }
-                title={row.name}
-                line={row.breed}
-                aside={
-                  warnings > 0 ? (
-                    <span className="crm-warning-count" aria-label={`${warnings} active ${warnings === 1 ? 'warning' : 'warnings'}`}>
-                      <AlertTriangle size={12} aria-hidden="true" /> {warnings}
-                    </span>
-                  ) : (
-                    <StateChip active={row.status === 'active'}>{titleCaseCode(row.status)}</StateChip>
-                  )
-                }
-              />
-            );
-          }}
+          load={(request) =>
+            repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived })
+          }
+          selectedId={selectedId}
+          onSelect={select}
+          Row={PetRow}
         />
       }
     >
@@ -213,7 +194,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             } catch {
               return false;
             }
-            search.setIncludeArchived(true);
+            search.current?.setIncludeArchived(true);
             setArchiving(false);
             return true;
           }}

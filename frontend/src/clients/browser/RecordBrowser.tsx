@@ -1,7 +1,9 @@
 import { ChevronLeft, ChevronRight, Search } from 'lucide-react';
-import { useId, type ReactNode } from 'react';
+import { useEffect, useId, useImperativeHandle, type ComponentType, type Ref } from 'react';
 import { InlineNotice } from '../../components/InlineNotice';
-import type { RecordSearch } from './useRecordSearch';
+import type { Id, Page } from '../../repository/records';
+import type { ResultRowProps } from './RecordRow';
+import { useRecordSearch, type RecordSearchActions, type SearchRequest } from './useRecordSearch';
 import './recordBrowser.css';
 
 export interface RecordBrowserWords {
@@ -18,16 +20,42 @@ export interface RecordBrowserWords {
 
 interface RecordBrowserProps<T> {
   words: RecordBrowserWords;
-  search: RecordSearch<T>;
+  /** Asks the repository for one page of results. */
+  load: (request: SearchRequest) => Promise<Page<T>>;
+  selectedId: Id | undefined;
+  /** A row was chosen, or the first result arrived while nothing is selected. */
+  onSelect: (id: Id) => void;
+  /** One result; a memoised component, so a keystroke, which leaves the shown page as it is, renders no row. */
+  Row: ComponentType<ResultRowProps<T>>;
   /** Escape in the box empties it; a key cap says so while it holds text. */
   escapeClears?: boolean;
-  renderRow: (item: T) => ReactNode;
+  /** Lets the screen put a saved record's name in the box or show archived records after an archive. */
+  ref?: Ref<RecordSearchActions>;
 }
 
-/** The left column of a record screen: the search box, the archive switch, the summary, the rows and the pager. */
-export function RecordBrowser<T>({ words, search, escapeClears = false, renderRow }: RecordBrowserProps<T>) {
+/**
+ * The left column of a record screen: the search box, the archive switch, the
+ * summary, the rows and the pager. The search lives here, so a keystroke
+ * renders this column only, never the record beside it.
+ */
+export function RecordBrowser<T extends { id: Id }>({
+  words,
+  load,
+  selectedId,
+  onSelect,
+  Row,
+  escapeClears = false,
+  ref,
+}: RecordBrowserProps<T>) {
   const archivedId = useId();
+  const search = useRecordSearch(load);
+  const { setText, setIncludeArchived, setPage } = search.actions;
+  useImperativeHandle(ref, () => search.actions, [search.actions]);
   const { data, loading, error } = search.results;
+  const first = data?.items[0]?.id;
+  useEffect(() => {
+    if (selectedId === undefined && first !== undefined) onSelect(first);
+  }, [selectedId, first, onSelect]);
   const total = data?.total ?? 0;
   const pages = Math.max(1, data?.totalPages ?? 1);
   const page = data?.page ?? search.page;
@@ -42,11 +70,11 @@ export function RecordBrowser<T>({ words, search, escapeClears = false, renderRo
           aria-label={words.searchLabel}
           placeholder={words.placeholder}
           value={search.text}
-          onChange={(event) => search.setText(event.target.value)}
+          onChange={(event) => setText(event.target.value)}
           onKeyDown={(event) => {
             if (escapeClears && event.key === 'Escape' && search.text !== '') {
               event.preventDefault();
-              search.setText('');
+              setText('');
             }
           }}
         />
@@ -61,7 +89,7 @@ export function RecordBrowser<T>({ words, search, escapeClears = false, renderRo
           id={archivedId}
           type="checkbox"
           checked={search.includeArchived}
-          onChange={(event) => search.setIncludeArchived(event.target.checked)}
+          onChange={(event) => setIncludeArchived(event.target.checked)}
         />
         Show archived
       </label>
@@ -78,7 +106,13 @@ export function RecordBrowser<T>({ words, search, escapeClears = false, renderRo
             <p>{words.emptyLine}</p>
           </div>
         )}
-        {error === undefined && data !== undefined && data.items.length > 0 && <ul>{data.items.map(renderRow)}</ul>}
+        {error === undefined && data !== undefined && data.items.length > 0 && (
+          <ul>
+            {data.items.map((item) => (
+              <Row key={item.id} item={item} selected={item.id === selectedId} onSelect={onSelect} />
+            ))}
+          </ul>
+        )}
       </div>
       <nav className="record-browser__pager" aria-label={`${singular} pages`}>
         <button
@@ -86,7 +120,7 @@ export function RecordBrowser<T>({ words, search, escapeClears = false, renderRo
           className="crm-icon-button"
           aria-label={`Previous ${singular} page`}
           disabled={page <= 1}
-          onClick={() => search.setPage(page - 1)}
+          onClick={() => setPage(page - 1)}
         >
           <ChevronLeft size={16} aria-hidden="true" />
         </button>
@@ -98,7 +132,7 @@ export function RecordBrowser<T>({ words, search, escapeClears = false, renderRo
           className="crm-icon-button"
           aria-label={`Next ${singular} page`}
           disabled={data === undefined || page >= pages}
-          onClick={() => search.setPage(page + 1)}
+          onClick={() => setPage(page + 1)}
         >
           <ChevronRight size={16} aria-hidden="true" />
         </button>

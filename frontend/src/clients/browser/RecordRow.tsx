@@ -1,4 +1,12 @@
 import type { ReactNode } from 'react';
+import type { Id } from '../../repository/records';
+
+/** What the result browser gives each row of a screen. */
+export interface ResultRowProps<T> {
+  item: T;
+  selected: boolean;
+  onSelect: (id: Id) => void;
+}
 
 interface RecordRowProps {
   selected: boolean;

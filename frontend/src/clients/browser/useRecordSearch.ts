@@ -1,4 +1,4 @@
-import { useDeferredValue, useEffect, useState } from 'react';
+import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import type { Page } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
@@ -11,6 +11,15 @@ export interface SearchRequest {
   includeArchived: boolean;
 }
 
+/** What a record screen may ask of its search; the same functions for the search's whole life. */
+export interface RecordSearchActions {
+  setText: (text: string) => void;
+  setIncludeArchived: (include: boolean) => void;
+  setPage: (page: number) => void;
+  /** Shows one record: its name in the box and the archive switch set to match it. */
+  showRecord: (text: string, archived: boolean) => void;
+}
+
 export interface RecordSearch<T> {
   text: string;
   /** The text the shown list answers; it follows the box at the view library's deferred priority. */
@@ -18,11 +27,7 @@ export interface RecordSearch<T> {
   page: number;
   includeArchived: boolean;
   results: LoadState<Page<T>>;
-  setText: (text: string) => void;
-  setIncludeArchived: (include: boolean) => void;
-  setPage: (page: number) => void;
-  /** Shows one record: its name in the box and the archive switch set to match it. */
-  showRecord: (text: string, archived: boolean) => void;
+  actions: RecordSearchActions;
 }
 
 /**
@@ -40,45 +45,33 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
     () => search({ text: deferredText, page, includeArchived }),
     [deferredText, page, includeArchived, revision],
   );
-  return {
-    text,
-    deferredText,
-    page,
-    includeArchived,
-    results,
-    setText: (next) => {
-      setTextNow(next);
-      setPageNow(1);
-    },
-    setIncludeArchived: (include) => {
-      setArchived(include);
-      setPageNow(1);
-    },
-    setPage: (next) => setPageNow(Math.max(1, next)),
-    showRecord: (name, archived) => {
-      setTextNow(name);
-      setArchived(archived);
-      setPageNow(1);
-    },
-  };
+  const actions = useMemo<RecordSearchActions>(
+    () => ({
+      setText: (next) => {
+        setTextNow(next);
+        setPageNow(1);
+      },
+      setIncludeArchived: (include) => {
+        setArchived(include);
+        setPageNow(1);
+      },
+      setPage: (next) => setPageNow(Math.max(1, next)),
+      showRecord: (name, archived) => {
+        setTextNow(name);
+        setArchived(archived);
+        setPageNow(1);
+      },
+    }),
+    [],
+  );
+  return { text, deferredText, page, includeArchived, results, actions };
 }
 
-/**
- * The selected record's id: the route's on arrival and whenever the route
- * changes while the screen is open; else the first result once a page arrives.
- */
-export function useRouteSelection<T extends { id: string }>(
-  routeId: string | undefined,
-  routeKey: string,
-  results: LoadState<Page<T>>,
-) {
+/** The selected record's id: the route's on arrival and whenever the route changes while the screen is open. */
+export function useRouteSelection(routeId: string | undefined, routeKey: string) {
   const [selectedId, setSelectedId] = useState(routeId);
   useEffect(() => {
     if (routeId !== undefined) setSelectedId(routeId);
   }, [routeId, routeKey]);
-  const first = results.data?.items[0]?.id;
-  useEffect(() => {
-    if (selectedId === undefined && first !== undefined) setSelectedId(first);
-  }, [selectedId, first]);
   return [selectedId, setSelectedId] as const;
 }

@@ -1,0 +1,95 @@
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import type { ComponentProps, ReactElement } from 'react';
+import { MemoryRouter } from 'react-router-dom';
+import { describe, expect, it, vi } from 'vitest';
+import { PetsPage } from '../../pets/PetsPage';
+import type { DemoRepository } from '../../repository/demo';
+import { TolvaneProvider } from '../../repository/TolvaneProvider';
+import { testRepository } from '../../test/demoRepository';
+import { ClientsPage } from '../ClientsPage';
+
+// Each render of the open record beside the list, counted through its component.
+const recordRenders = vi.hoisted(() => ({ count: 0 }));
+
+vi.mock('../ClientDetail', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../ClientDetail')>();
+  return {
+    ClientDetail: (props: ComponentProps<typeof original.ClientDetail>) => {
+      recordRenders.count += 1;
+      return <original.ClientDetail {...props} />;
+    },
+  };
+});
+
+vi.mock('../../pets/PetDetail', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../../pets/PetDetail')>();
+  return {
+    PetDetail: (props: ComponentProps<typeof original.PetDetail>) => {
+      recordRenders.count += 1;
+      return <original.PetDetail {...props} />;
+    },
+  };
+});
+
+interface SearchScreen {
+  name: string;
+  page: ReactElement;
+  box: string;
+  results: string;
+  record: string;
+  typed: string;
+  /** The names the repository's own first page lists for the typed text. */
+  expected: (repository: DemoRepository, text: string) => Promise<string[]>;
+}
+
+const screens: SearchScreen[] = [
+  {
+    name: 'Clients',
+    page: <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />,
+    box: 'Search clients',
+    results: 'Client search results',
+    record: 'Client record',
+    typed: 'Hart',
+    expected: async (repository, text) =>
+      (await repository.searchClients(text, { pageSize: 20 })).items.map((client) => `${client.firstName} ${client.lastName}`),
+  },
+  {
+    name: 'Pets',
+    page: <PetsPage routeKey="first" startWithNewPet={false} onOpenClient={() => undefined} />,
+    box: 'Search pets',
+    results: 'Pet search results',
+    record: 'Pet record',
+    typed: 'Bisc',
+    expected: async (repository, text) => (await repository.searchPets(text, { pageSize: 20 })).items.map((pet) => pet.name),
+  },
+];
+
+describe('typing in a record search box', () => {
+  it.each(screens)('narrows the $name list without rendering the open record again', async ({ page, box, results, record, typed, expected }) => {
+    const { repository } = testRepository();
+    const names = await expected(repository, typed);
+    render(
+      <MemoryRouter>
+        <TolvaneProvider repository={repository}>{page}</TolvaneProvider>
+      </MemoryRouter>,
+    );
+    const shown = await screen.findByRole('region', { name: record });
+    const heading = within(shown).getByRole('heading', { level: 2 }).textContent;
+    const rendersBefore = recordRenders.count;
+
+    const input = screen.getByRole('searchbox', { name: box });
+    for (let length = 1; length <= typed.length; length += 1) {
+      fireEvent.change(input, { target: { value: typed.slice(0, length) } });
+    }
+    const list = screen.getByRole('region', { name: results });
+    await within(list).findByText(`· Matching “${typed}”`, { exact: false });
+    await waitFor(() => {
+      const rows = within(list).getAllByRole('listitem').map((row) => row.textContent ?? '');
+      expect(rows).toHaveLength(names.length);
+      rows.forEach((row, index) => expect(row).toContain(names[index]));
+    });
+
+    expect(recordRenders.count).toBe(rendersBefore);
+    expect(within(screen.getByRole('region', { name: record })).getByRole('heading', { level: 2 }).textContent).toBe(heading);
+  });
+});
