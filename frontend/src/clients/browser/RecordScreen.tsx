@@ -18,11 +18,11 @@ interface RecordScreenProps {
 export function RecordScreen({ eyebrow, title, line, newLabel, onNew, workspaceLabel, browser, children }: RecordScreenProps) {
   return (
     <div className="record-screen">
-      <header className="record-screen__heading">
+      <header className="page-heading">
         <div>
           <p className="page-eyebrow">{eyebrow}</p>
           <h1>{title}</h1>
-          <p className="record-screen__line">{line}</p>
+          <p className="page-heading__line">{line}</p>
         </div>
         <button type="button" className="crm-button crm-button--primary" onClick={onNew}>
           <Plus size={16} aria-hidden="true" /> {newLabel}
