@@ -30,10 +30,19 @@ type Send = (request: SessionRequest, cancelled: () => boolean) => Promise<unkno
 
 class WorkerUnavailable extends Error {}
 
-/** The session on the page: every step runs in slices that yield to input and painting. */
-export function onPageSender(): Send {
+/**
+ * The session on the page: every step runs in slices that yield to input and
+ * painting, one request after another as in the worker, so an older file's
+ * read can never finish after a newer one's.
+ */
+function onPageSender(): Send {
   const session = new ImportSession();
-  return (request, cancelled) => serveRequest(session, request, (steps) => runInSlices(steps, cancelled));
+  let queue: Promise<unknown> = Promise.resolve();
+  return (request, cancelled) => {
+    const served = queue.then(() => serveRequest(session, request, (steps) => runInSlices(steps, cancelled)));
+    queue = served.catch(() => undefined);
+    return served;
+  };
 }
 
 export type StartWorker = () => Worker;
@@ -106,14 +115,16 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
       } catch (failure) {
         if (!(failure instanceof WorkerUnavailable)) throw failure;
         worker = null;
+        // The page's session starts empty: it is given the file, and the check, the worker had.
+        const toTheEnd = () => false;
+        if (request !== lastRead && lastRead !== null) await onPage(lastRead, toTheEnd);
+        if (request.kind === 'part' && lastCheck !== null) await onPage(lastCheck, toTheEnd);
       }
     }
-    if (request.kind !== 'read' && lastRead !== null) await onPage(lastRead, cancelled);
-    if (request.kind === 'part' && lastCheck !== null) await onPage(lastCheck, cancelled);
     return onPage(request, cancelled);
   };
 
-  const whole = async <T>(checkId: number, list: RowList): Promise<T[]> => {
+  const wholeList = async <T>(checkId: number, list: RowList): Promise<T[]> => {
     const items: T[] = [];
     for (let from = 0, total = 1; from < total; from += itemsPerPart) {
       const part = (await send({ kind: 'part', checkId, list, from }, () => false)) as ListPart;
@@ -140,9 +151,9 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
       return (await send(request, cancelled)) as PreviewSummary;
     },
     async collect(checkId) {
-      const rows = await whole<string[]>(checkId, 'rows');
-      const records = await whole<CheckedRows['records'][number]>(checkId, 'records');
-      const issues = await whole<CheckedRows['issues'][number]>(checkId, 'issues');
+      const rows = await wholeList<string[]>(checkId, 'rows');
+      const records = await wholeList<CheckedRows['records'][number]>(checkId, 'records');
+      const issues = await wholeList<CheckedRows['issues'][number]>(checkId, 'issues');
       return { document: { headers, rows }, records, issues };
     },
     close() {
