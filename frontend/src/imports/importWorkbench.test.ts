@@ -40,6 +40,14 @@ class UnloadableWorker extends LoopbackWorker {
   }
 }
 
+/** A worker that breaks while the rows are being taken in, with several parts still owed. */
+class BreakingWorker extends LoopbackWorker {
+  override postMessage(message: NumberedRequest) {
+    if (message.request.kind === 'part' && message.request.from > 0) setTimeout(() => this.onerror?.(new Event('error')));
+    else super.postMessage(message);
+  }
+}
+
 const startWith = (kind: typeof LoopbackWorker): StartWorker => () => new kind() as unknown as Worker;
 
 const matches: ColumnMatch[] = [
@@ -68,7 +76,7 @@ async function everything(workbench: ImportWorkbench, file: File) {
 }
 
 describe('the import workbench', () => {
-  it('answers from the worker exactly as on the page, and falls back to the page where no worker loads', async () => {
+  it('answers from the worker exactly as on the page, and on the page where the worker does not load or breaks', async () => {
     const file = clientFile();
     const onPage = await everything(createImportWorkbench(null), file);
     expect(onPage.preview).toMatchObject({ recordCount: itemsPerPart + 40, invalidRows: 1, warningCount: 11 });
@@ -76,6 +84,7 @@ describe('the import workbench', () => {
     expect(onPage.source.columnExamples[4]).toEqual([]);
     expect(await everything(createImportWorkbench(startWith(LoopbackWorker)), file)).toEqual(onPage);
     expect(await everything(createImportWorkbench(startWith(UnloadableWorker)), file)).toEqual(onPage);
+    expect(await everything(createImportWorkbench(startWith(BreakingWorker)), file)).toEqual(onPage);
   });
 
   it('passes a reading refusal on with its sentence, and refuses rows of a check that was replaced', async () => {

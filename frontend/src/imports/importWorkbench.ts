@@ -108,29 +108,43 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
   let lastCheck: SessionRequest | null = null;
   let headers: string[] = [];
 
+  // The page's session starts empty: it is given the file, and the check, the worker had.
+  const handOver = async (request: SessionRequest) => {
+    const toTheEnd = () => false;
+    if (request !== lastRead && lastRead !== null) await onPage(lastRead, toTheEnd);
+    if (request.kind === 'part' && lastCheck !== null) await onPage(lastCheck, toTheEnd);
+  };
+  let handedOver: Promise<void> = Promise.resolve();
+
   const send: Send = async (request, cancelled) => {
-    if (worker !== null) {
+    const asked = worker;
+    if (asked !== null) {
       try {
-        return await worker.send(request, cancelled);
+        return await asked.send(request, cancelled);
       } catch (failure) {
         if (!(failure instanceof WorkerUnavailable)) throw failure;
-        worker = null;
-        // The page's session starts empty: it is given the file, and the check, the worker had.
-        const toTheEnd = () => false;
-        if (request !== lastRead && lastRead !== null) await onPage(lastRead, toTheEnd);
-        if (request.kind === 'part' && lastCheck !== null) await onPage(lastCheck, toTheEnd);
+        // Every request the worker still owed lands here; the first hands the work over once.
+        if (worker === asked) {
+          worker = null;
+          handedOver = handOver(request);
+        }
+        await handedOver;
       }
     }
     return onPage(request, cancelled);
   };
 
+  const part = (checkId: number, list: RowList, from: number) =>
+    send({ kind: 'part', checkId, list, from }, () => false) as Promise<ListPart>;
+
+  // The first part tells how many follow; those are all asked for at once, so
+  // the worker copies out the next while the page takes in the last.
   const wholeList = async <T>(checkId: number, list: RowList): Promise<T[]> => {
-    const items: T[] = [];
-    for (let from = 0, total = 1; from < total; from += itemsPerPart) {
-      const part = (await send({ kind: 'part', checkId, list, from }, () => false)) as ListPart;
-      total = part.total;
-      for (const item of part.items) items.push(item as T);
-    }
+    const first = await part(checkId, list, 0);
+    const rest: Promise<ListPart>[] = [];
+    for (let from = itemsPerPart; from < first.total; from += itemsPerPart) rest.push(part(checkId, list, from));
+    const items = first.items as T[];
+    for (const next of rest) for (const item of (await next).items) items.push(item as T);
     return items;
   };
 
@@ -151,9 +165,11 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
       return (await send(request, cancelled)) as PreviewSummary;
     },
     async collect(checkId) {
-      const rows = await wholeList<string[]>(checkId, 'rows');
-      const records = await wholeList<CheckedRows['records'][number]>(checkId, 'records');
-      const issues = await wholeList<CheckedRows['issues'][number]>(checkId, 'issues');
+      const [rows, records, issues] = await Promise.all([
+        wholeList<string[]>(checkId, 'rows'),
+        wholeList<CheckedRows['records'][number]>(checkId, 'records'),
+        wholeList<CheckedRows['issues'][number]>(checkId, 'issues'),
+      ]);
       return { document: { headers, rows }, records, issues };
     },
     close() {
