@@ -134,17 +134,14 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
     return onPage(request, cancelled);
   };
 
-  const part = (checkId: number, list: RowList, from: number) =>
-    send({ kind: 'part', checkId, list, from }, () => false) as Promise<ListPart>;
-
-  // The first part tells how many follow; those are all asked for at once, so
-  // the worker copies out the next while the page takes in the last.
+  // One part at a time, so only one part's copy is ever in flight.
   const wholeList = async <T>(checkId: number, list: RowList): Promise<T[]> => {
-    const first = await part(checkId, list, 0);
-    const rest: Promise<ListPart>[] = [];
-    for (let from = itemsPerPart; from < first.total; from += itemsPerPart) rest.push(part(checkId, list, from));
-    const items = first.items as T[];
-    for (const next of rest) for (const item of (await next).items) items.push(item as T);
+    const items: T[] = [];
+    for (let from = 0, total = 1; from < total; from += itemsPerPart) {
+      const part = (await send({ kind: 'part', checkId, list, from }, () => false)) as ListPart;
+      total = part.total;
+      for (const item of part.items) items.push(item as T);
+    }
     return items;
   };
 
@@ -165,11 +162,9 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
       return (await send(request, cancelled)) as PreviewSummary;
     },
     async collect(checkId) {
-      const [rows, records, issues] = await Promise.all([
-        wholeList<string[]>(checkId, 'rows'),
-        wholeList<CheckedRows['records'][number]>(checkId, 'records'),
-        wholeList<CheckedRows['issues'][number]>(checkId, 'issues'),
-      ]);
+      const rows = await wholeList<string[]>(checkId, 'rows');
+      const records = await wholeList<CheckedRows['records'][number]>(checkId, 'records');
+      const issues = await wholeList<CheckedRows['issues'][number]>(checkId, 'issues');
       return { document: { headers, rows }, records, issues };
     },
     close() {
