@@ -50,7 +50,7 @@ export type StartWorker = () => Worker;
 const startImportWorker: StartWorker = () =>
   new Worker(new URL('./importSession.worker.ts', import.meta.url), { type: 'module', name: 'import' });
 
-/** Requests to one worker; `restart` drops it (and its answers still owed) for a fresh one. */
+/** Requests to one worker; `drop` ends it and the answers it still owes, and the next request starts a fresh one. */
 function workerSender(start: StartWorker) {
   let worker: Worker | null = null;
   let nextId = 0;
@@ -93,7 +93,7 @@ function workerSender(start: StartWorker) {
       owed.set(nextId, { resolve, reject });
       worker.postMessage({ id: nextId, request } satisfies NumberedRequest);
     });
-  return { send, restart: () => stop(new RunCancelled()), close: () => stop(new RunCancelled()) };
+  return { send, drop: () => stop(new RunCancelled()) };
 }
 
 /**
@@ -148,7 +148,7 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
   return {
     async read(file, cancelled) {
       // A new file replaces the old one: whatever the worker still does for it is void.
-      worker?.restart();
+      worker?.drop();
       const request: SessionRequest = { kind: 'read', file };
       lastRead = request;
       lastCheck = null;
@@ -168,7 +168,7 @@ export function createImportWorkbench(start: StartWorker | null = startImportWor
       return { document: { headers, rows }, records, issues };
     },
     close() {
-      worker?.close();
+      worker?.drop();
     },
   };
 }
