@@ -56,7 +56,7 @@ const firstRowsKept = 5;
 const firstIssuesKept = 100;
 const examplesPerColumn = 2;
 /** Small enough that taking one part in on the page stays a short task. */
-export const itemsPerPart = 10_000;
+export const itemsPerPart = 25_000;
 
 // A megabyte at a time, so decoding a large file never holds the page in one long task.
 async function readText(file: File): Promise<string> {

@@ -63,7 +63,7 @@ function clientFile(): File {
   const lines = ['First,Last,Phone,Email,Spare'];
   for (let index = 0; index < itemsPerPart + 40; index += 1) {
     const first = index === 7 ? '' : ` Ada${index} `;
-    const email = index % 1000 === 3 ? 'ada@home' : `ada${index}@example.com`;
+    const email = index === 3 || index === itemsPerPart + 39 ? 'ada@home' : `ada${index}@example.com`;
     lines.push(`${first},"Byrne, ${index}",541-555-${String(index % 10_000).padStart(4, '0')},${email},`);
   }
   return new File([`${lines.join('\r\n')}\r\n`], 'clients.csv', { type: 'text/csv' });
@@ -79,7 +79,7 @@ describe('the import workbench', () => {
   it('answers from the worker exactly as on the page, and on the page where the worker does not load or breaks', async () => {
     const file = clientFile();
     const onPage = await everything(createImportWorkbench(null), file);
-    expect(onPage.preview).toMatchObject({ recordCount: itemsPerPart + 40, invalidRows: 1, warningCount: 11 });
+    expect(onPage.preview).toMatchObject({ recordCount: itemsPerPart + 40, invalidRows: 1, warningCount: 2 });
     expect(onPage.checked.document.rows).toHaveLength(itemsPerPart + 40);
     expect(onPage.source.columnExamples[4]).toEqual([]);
     expect(await everything(createImportWorkbench(startWith(LoopbackWorker)), file)).toEqual(onPage);
