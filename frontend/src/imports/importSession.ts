@@ -70,7 +70,7 @@ async function readText(file: File): Promise<string> {
   return parts.join('');
 }
 
-export async function readFileText(file: File): Promise<string> {
+async function readFileText(file: File): Promise<string> {
   if (file.size > fileLimitBytes) {
     throw new CsvReadError('The selected CSV is larger than the 25 MB import preview limit.');
   }
