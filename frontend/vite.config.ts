@@ -5,6 +5,12 @@ import { defineConfig } from 'vite';
 // The desktop shell embeds every file of dist/ under its request path, so the
 // names must follow "/assets/<name>-<8 hex digits>.<ext>".
 const hashedName = 'assets/[name]-[hash:8]';
+const hashedOutput = {
+  hashCharacters: 'hex',
+  entryFileNames: `${hashedName}.js`,
+  chunkFileNames: `${hashedName}.js`,
+  assetFileNames: `${hashedName}[extname]`,
+} as const;
 
 export default defineConfig({
   plugins: [react()],
@@ -16,15 +22,10 @@ export default defineConfig({
     // The content-security policy only admits fonts and scripts from the page's
     // own origin, so nothing may be inlined as a data: URL.
     assetsInlineLimit: 0,
-    rolldownOptions: {
-      output: {
-        hashCharacters: 'hex',
-        entryFileNames: `${hashedName}.js`,
-        chunkFileNames: `${hashedName}.js`,
-        assetFileNames: `${hashedName}[extname]`,
-      },
-    },
+    rolldownOptions: { output: hashedOutput },
   },
+  // The import worker is a module chunk of its own, named like every other asset.
+  worker: { format: 'es', rolldownOptions: { output: hashedOutput } },
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],

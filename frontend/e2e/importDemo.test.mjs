@@ -17,6 +17,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
   let browser;
   let page;
   let problems;
+  const workers = [];
   const wizard = () => page.locator('.import-wizard');
   const step = (title) => page.getByRole('region', { name: title });
 
@@ -32,6 +33,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     page = await context.newPage();
     await page.clock.setFixedTime(fixedNow);
     problems = watchPageProblems(page);
+    page.on('worker', (worker) => workers.push(new URL(worker.url()).pathname));
     await page.goto(`${site.url}#/settings/imports`);
     await page.getByRole('heading', { level: 1, name: 'Import business data' }).waitFor();
   });
@@ -65,6 +67,8 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     await chooseCsv(page, 'pets.csv', badPets);
     await wizard().getByText('pets.csv', { exact: true }).waitFor();
     await wizard().getByText('Showing 2 of 2').waitFor();
+    // Read off the page, by the import worker the built page ships.
+    assert.match(workers.at(-1) ?? '', /^\/assets\/importSession\.worker-[0-9a-f]{8}\.js$/);
     await shootBothThemes(page, 'import-select-file');
     await page.getByRole('button', { name: 'Map CSV columns' }).click();
 

@@ -30,6 +30,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
   let browser;
   let page;
   let problems;
+  const workers = [];
 
   async function storedRows(sql) {
     const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
@@ -69,6 +70,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     page = await context.newPage();
     await page.clock.setFixedTime(morning);
     problems = watchPageProblems(page);
+    page.on('worker', (worker) => workers.push(worker));
   });
 
   after(async () => {
@@ -79,6 +81,10 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
   it('keeps the backup and nothing else when the repository refuses a row, and names the row', async () => {
     await importFile('pets', 'pets.csv', petsFile('555-999-0000'), 2);
     await page.getByRole('heading', { name: 'Import transaction rolled back' }).waitFor();
+    // The host's content policy let the import worker load and run: it answers messages.
+    const worker = workers.at(-1);
+    assert.match(new URL(worker.url()).pathname, /^\/assets\/importSession\.worker-[0-9a-f]{8}\.js$/);
+    assert.equal(await worker.evaluate(() => typeof self.onmessage), 'function');
     await page.getByRole('alert').getByText(`${rolledBack} Row 3: ${noOwner}`, { exact: true }).waitFor();
     const outcomes = page.getByRole('table', { name: 'Source row import outcomes' });
     assert.equal(await outcomes.getByText('Imported', { exact: true }).count(), 0);

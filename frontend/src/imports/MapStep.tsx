@@ -1,4 +1,3 @@
-import { useMemo } from 'react';
 import { targetFields } from './importTypes';
 import type { ColumnMatch } from './columnMatching';
 import { countText } from './importFormatting';
@@ -11,23 +10,12 @@ function confidenceChip(match: ColumnMatch): { modifier: string; text: string } 
   return { modifier: match.confidence >= 0.8 ? 'high' : 'review', text: `${Math.round(match.confidence * 100)}%` };
 }
 
-/** The first two non-empty values of a column over all rows. */
-function exampleValues(rows: readonly string[][], column: number): string {
-  const examples: string[] = [];
-  for (const cells of rows) {
-    const value = (cells[column] ?? '').trim();
-    if (value !== '') examples.push(value);
-    if (examples.length === 2) break;
-  }
-  return examples.length === 0 ? 'No values in preview' : examples.join(' · ');
-}
+const examplesText = (examples: readonly string[] = []) =>
+  examples.length === 0 ? 'No values in preview' : examples.join(' · ');
 
 export function MapStep({ wizard }: { wizard: CsvImportWizardState }) {
   const { matches, source, entity, missingRequired } = wizard;
   const fields = targetFields(entity);
-  const rows = source?.document.rows ?? [];
-  const headers = source?.document.headers;
-  const examples = useMemo(() => (headers ?? []).map((_, column) => exampleValues(rows, column)), [headers, rows]);
   const mappedCount = matches.filter((match) => match.targetField !== null).length;
   return (
     <StepFrame
@@ -75,7 +63,7 @@ export function MapStep({ wizard }: { wizard: CsvImportWizardState }) {
                 <th scope="row" className="mapping-source">
                   {match.sourceColumn}
                 </th>
-                <td className="mapping-samples">{examples[column]}</td>
+                <td className="mapping-samples">{examplesText(source?.columnExamples[column])}</td>
                 <td>
                   <div className="mapping-select-wrap">
                     <select

@@ -39,15 +39,15 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
   // The first records in the forms the repository stores, dates and times on this computer's clock.
   const firstRecords = useMemo(
     () =>
-      (preview?.records ?? []).slice(0, shownRecords).map((record, index) => {
+      (preview?.firstRecords ?? []).slice(0, shownRecords).map((record, index) => {
         const forms = storedForms(record);
         return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };
       }),
     [preview, mappedFields],
   );
   if (source === null || preview === null) return null;
-  const warnings = preview.issues.filter((issue) => issue.severity === 'warning').length;
-  const total = preview.records.length;
+  const warnings = preview.warningCount;
+  const total = preview.recordCount;
   return (
     <StepFrame
       number={4}

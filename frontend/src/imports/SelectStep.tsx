@@ -66,7 +66,6 @@ function DropZone({ reading, onFile }: { reading: boolean; onFile: (file: File) 
 export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
   const typeId = useId();
   const { source, entity } = wizard;
-  const document = source?.document;
   return (
     <StepFrame
       number={1}
@@ -101,13 +100,13 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
         </div>
         <p className="import-form-field__hint">{importTypeInfo(entity).description}</p>
       </div>
-      {source && document ? (
+      {source ? (
         <div className="import-source-card">
           <FileSpreadsheet size={22} aria-hidden="true" />
           <div>
             <strong>{source.name}</strong>
             <span>
-              {fileSizeText(source.size)} · {countText(document.rows.length)} data rows · {countText(document.headers.length)}{' '}
+              {fileSizeText(source.size)} · {countText(source.rowCount)} data rows · {countText(source.headers.length)}{' '}
               columns
             </span>
           </div>
@@ -124,18 +123,18 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
           <span>{wizard.fileError}</span>
         </div>
       )}
-      {source && document && (
+      {source && (
         <section className="import-preview-card" aria-label="Parsed preview">
           <p className="page-eyebrow">PARSED PREVIEW</p>
           <h3>First rows in {source.name}</h3>
           <p>
-            Showing {countText(Math.min(previewRows, document.rows.length))} of {countText(document.rows.length)}
+            Showing {countText(Math.min(previewRows, source.rowCount))} of {countText(source.rowCount)}
           </p>
           <ImportDataTable
             caption="First records from the selected CSV"
             rowHeading="Row"
-            columns={document.headers}
-            rows={document.rows.slice(0, previewRows).map((cells, index) => ({ row: index + 2, cells }))}
+            columns={source.headers}
+            rows={source.firstRows.slice(0, previewRows).map((cells, index) => ({ row: index + 2, cells }))}
           />
         </section>
       )}

@@ -1,7 +1,7 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
 import { countText } from './importFormatting';
 import { fieldLabel } from './importTypes';
-import type { ImportPreview } from './importPreview';
+import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 
@@ -16,8 +16,8 @@ function ValidationMetric({ label, value, tone }: { label: string; value: number
   );
 }
 
-function Verdict({ preview, onChooseAgain }: { preview: ImportPreview; onChooseAgain: () => void }) {
-  const warnings = preview.issues.filter((issue) => issue.severity === 'warning').length;
+function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChooseAgain: () => void }) {
+  const warnings = preview.warningCount;
   if (preview.invalidRows > 0) {
     const n = countText(preview.invalidRows);
     return (
@@ -36,7 +36,7 @@ function Verdict({ preview, onChooseAgain }: { preview: ImportPreview; onChooseA
   }
   return (
     <div className="import-notice import-notice--success" role="status">
-      <strong>All {countText(preview.records.length)} source rows can be imported</strong>
+      <strong>All {countText(preview.recordCount)} source rows can be imported</strong>
       <span>
         {warnings > 0
           ? `${countText(warnings)} non-blocking warnings will be included in the report.`
@@ -46,14 +46,14 @@ function Verdict({ preview, onChooseAgain }: { preview: ImportPreview; onChooseA
   );
 }
 
-function IssueLog({ preview }: { preview: ImportPreview }) {
-  const { issues } = preview;
+function IssueLog({ preview }: { preview: PreviewSummary }) {
+  const { firstIssues, issueCount } = preview;
   return (
     <section className="validation-issues" aria-labelledby="import-issue-log">
       <p className="page-eyebrow">ISSUE LOG</p>
       <h3 id="import-issue-log">Warnings and errors</h3>
-      <p>{countText(issues.length)} total</p>
-      {issues.length === 0 ? (
+      <p>{countText(issueCount)} total</p>
+      {issueCount === 0 ? (
         <div className="validation-empty">
           <CircleCheck size={20} aria-hidden="true" />
           <strong>No issues found</strong>
@@ -61,7 +61,7 @@ function IssueLog({ preview }: { preview: ImportPreview }) {
         </div>
       ) : (
         <ul className="validation-issue-list">
-          {issues.slice(0, shownIssues).map((issue, index) => (
+          {firstIssues.slice(0, shownIssues).map((issue, index) => (
             <li key={index} className={`validation-issue validation-issue--${issue.severity}`}>
               {issue.severity === 'error' ? <CircleX size={16} aria-hidden="true" /> : <AlertTriangle size={16} aria-hidden="true" />}
               <span className="validation-issue__row">CSV row {issue.row}</span>
@@ -72,9 +72,9 @@ function IssueLog({ preview }: { preview: ImportPreview }) {
           ))}
         </ul>
       )}
-      {issues.length > shownIssues && (
+      {issueCount > shownIssues && (
         <p className="validation-issue-overflow">
-          Showing 100 of {countText(issues.length)} issues. The complete issue list will be retained in the report.
+          Showing 100 of {countText(issueCount)} issues. The complete issue list will be retained in the report.
         </p>
       )}
     </section>
@@ -83,7 +83,7 @@ function IssueLog({ preview }: { preview: ImportPreview }) {
 
 export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
   const { preview } = wizard;
-  const warnings = preview?.issues.filter((issue) => issue.severity === 'warning').length ?? 0;
+  const warnings = preview?.warningCount ?? 0;
   return (
     <StepFrame
       number={3}
@@ -107,7 +107,7 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
       ) : (
         <>
           <div className="validation-metrics">
-            <ValidationMetric label="Total source rows" value={preview.records.length} />
+            <ValidationMetric label="Total source rows" value={preview.recordCount} />
             <ValidationMetric label="Ready to import" value={preview.validRows} />
             <ValidationMetric
               label="Rows with errors"

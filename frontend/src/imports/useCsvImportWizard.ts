@@ -1,59 +1,30 @@
 // The wizard's state: the chosen type and file, the column matches, the
 // preview recomputed from them, the two ticks and the one run. Reading and
-// checking a large file happen in short slices; a newer load, a removal or a
-// change of matches makes any older result void.
+// checking the file happen on the workbench (a worker, or slices on the page),
+// which keeps the rows; a newer load, a removal or a change of matches makes
+// any older result void.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { describeCommandError } from '../runtime/commandError';
 import { matchColumns, type ColumnMatch } from './columnMatching';
-import { CsvReadError, parseCsvSteps, type CsvDocument } from './csvParser';
 import type { ImportProvider } from './importProviders';
-import { buildPreviewSteps, missingRequiredFields, type ImportPreview } from './importPreview';
+import { missingRequiredFields } from './importPreview';
 import { buildReport, rolledBackExecution, type ImportExecution, type ImportReport, type PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
-import { RunCancelled, runInSlices } from './slices';
+import type { ImportIssue } from './recordChecks';
+import type { PreviewSummary, SourceSummary } from './importSession';
+import { pageImportWorkbench, type ImportWorkbench } from './importWorkbench';
+import { RunCancelled } from './slices';
 
 export type WizardStep = 'select' | 'map' | 'validate' | 'review' | 'complete';
 export type OperationPhase = 'idle' | 'creating-backup' | 'importing';
 
-export interface LoadedSource {
+export interface LoadedSource extends SourceSummary {
   name: string;
   size: number;
   lastModified: number;
-  document: CsvDocument;
 }
 
-const fileLimitBytes = 25_000_000;
-const bytesPerRead = 1 << 20;
-
-// A megabyte at a time, so decoding a large file never holds the page in one long task.
-async function readText(file: File): Promise<string> {
-  const decoder = new TextDecoder('utf-8');
-  const parts: string[] = [];
-  for (let start = 0; start < file.size; start += bytesPerRead) {
-    const bytes = await file.slice(start, start + bytesPerRead).arrayBuffer();
-    parts.push(decoder.decode(bytes, { stream: true }));
-  }
-  parts.push(decoder.decode());
-  return parts.join('');
-}
 const fallbackSentence = 'Tolvane could not complete this import operation.';
-
-async function readSource(file: File, stillWanted: () => boolean): Promise<LoadedSource> {
-  if (file.size > fileLimitBytes) {
-    throw new CsvReadError('The selected CSV is larger than the 25 MB import preview limit.');
-  }
-  let text: string;
-  try {
-    text = await readText(file);
-  } catch {
-    throw new CsvReadError('Tolvane could not read the selected file.');
-  }
-  const document = await runInSlices(parseCsvSteps(text), () => !stillWanted());
-  if (document.rows.length === 0) {
-    throw new CsvReadError('The selected CSV contains column headings but no data rows.');
-  }
-  return { name: file.name, size: file.size, lastModified: file.lastModified, document };
-}
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
   const [entity, setEntity] = useState<ImportType>(initialEntity);
@@ -68,8 +39,19 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const [operationError, setOperationError] = useState<string | null>(null);
   const [backup, setBackup] = useState<PreImportBackup | null>(null);
   const [report, setReport] = useState<ImportReport | null>(null);
-  const [preview, setPreview] = useState<ImportPreview | null>(null);
+  const [preview, setPreview] = useState<PreviewSummary | null>(null);
   const loadCounter = useRef(0);
+  const checkCounter = useRef(0);
+  // Made on first use and closed with the wizard, so a closed one is never reused.
+  const workbenchRef = useRef<ImportWorkbench | null>(null);
+  const workbench = useCallback(() => (workbenchRef.current ??= pageImportWorkbench()), []);
+  useEffect(
+    () => () => {
+      workbenchRef.current?.close();
+      workbenchRef.current = null;
+    },
+    [],
+  );
   const entityRef = useRef(entity);
   entityRef.current = entity;
 
@@ -78,7 +60,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setPreview(null);
     if (source === null) return;
     let current = true;
-    runInSlices(buildPreviewSteps(entity, source.document, matches), () => !current).then(
+    checkCounter.current += 1;
+    workbench().check(checkCounter.current, entity, matches, () => !current).then(
       (built) => current && setPreview(built),
       (failure: unknown) => {
         if (!(failure instanceof RunCancelled)) throw failure;
@@ -87,7 +70,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     return () => {
       current = false;
     };
-  }, [entity, source, matches]);
+  }, [entity, source, matches, workbench]);
 
   const clearOutcome = useCallback(() => {
     setAcknowledgedUnmapped(false);
@@ -106,10 +89,10 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
       setFileError(null);
       clearOutcome();
       try {
-        const loaded = await readSource(file, stillWanted);
+        const summary = await workbench().read(file, () => !stillWanted());
         if (!stillWanted()) return;
-        setSource(loaded);
-        setMatches(matchColumns(entityRef.current, loaded.document.headers));
+        setSource({ name: file.name, size: file.size, lastModified: file.lastModified, ...summary });
+        setMatches(matchColumns(entityRef.current, summary.headers));
         setStep('select');
       } catch (failure) {
         if (!stillWanted() || failure instanceof RunCancelled) return;
@@ -120,7 +103,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         if (stillWanted()) setReading(false);
       }
     },
-    [clearOutcome],
+    [clearOutcome, workbench],
   );
 
   const removeFile = useCallback(() => {
@@ -136,7 +119,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const chooseEntity = useCallback(
     (next: ImportType) => {
       setEntity(next);
-      setMatches(source === null ? [] : matchColumns(next, source.document.headers));
+      setMatches(source === null ? [] : matchColumns(next, source.headers));
       setStep('select');
       clearOutcome();
     },
@@ -193,7 +176,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         reason: 'pre-import',
         entity,
         sourceFileName: source.name,
-        sourceRowCount: preview.records.length,
+        sourceRowCount: preview.recordCount,
       });
     } catch (failure) {
       setOperationError(describeCommandError(failure, fallbackSentence));
@@ -203,32 +186,35 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setBackup(created);
     setPhase('importing');
     let execution: ImportExecution;
+    let issues: ImportIssue[] = [];
     try {
+      const checked = await workbench().collect(preview.checkId);
+      issues = checked.issues;
       execution = await provider.executeImport({
         entity,
         sourceFileName: source.name,
-        document: source.document,
+        document: checked.document,
         mappings: matches,
-        records: preview.records,
+        records: checked.records,
         backupId: created.backupId,
         transactionMode: 'all-or-nothing',
       });
     } catch (failure) {
-      execution = rolledBackExecution(preview.records.length, describeCommandError(failure, fallbackSentence));
+      execution = rolledBackExecution(preview.recordCount, describeCommandError(failure, fallbackSentence));
     }
     setReport(
       buildReport(execution, {
         entity,
         sourceFileName: source.name,
-        rowCount: preview.records.length,
+        rowCount: preview.recordCount,
         mappings: matches,
-        issues: preview.issues,
+        issues,
         backup: created,
       }),
     );
     setStep('complete');
     setPhase('idle');
-  }, [canRun, source, preview, provider, entity, matches]);
+  }, [canRun, source, preview, provider, entity, matches, workbench]);
 
   return {
     entity,
