@@ -5,7 +5,7 @@ import { StatusPill } from '../components/StatusPill';
 import { formatShortDateTime } from '../helpers/dates';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import type { Id } from '../repository/records';
-import { useWindowedRows } from './useWindowedRows';
+import { useWindowedRows } from '../components/useWindowedRows';
 
 const rowHeight = 66;
 
