@@ -1,7 +1,7 @@
 import { memo } from 'react';
 import { serviceNames } from '../visits/visitFacts';
 import { PetNameWithWarning } from '../visits/WorkflowParts';
-import { WorkflowQueue, WorkflowQueueCard } from '../visits/WorkflowQueue';
+import { WorkflowQueue, WorkflowQueueCard, type QueueCardProps } from '../visits/WorkflowQueue';
 import { WorkflowStatus } from '../visits/WorkflowStatus';
 import type { Arrival } from './arrivalQueue';
 
@@ -15,14 +15,8 @@ interface ArrivalQueuePanelProps {
 const cardHeight = 96;
 const startTime = new Intl.DateTimeFormat('en-US', { hour: 'numeric', minute: '2-digit' });
 
-interface ArrivalCardProps {
-  arrival: Arrival;
-  selected: boolean;
-  onSelect: (appointmentId: string) => void;
-}
-
 /** Redrawn only when its own visit or its being chosen changes. */
-const ArrivalCard = memo(function ArrivalCard({ arrival: { appointment, pet, client }, selected, onSelect }: ArrivalCardProps) {
+const ArrivalCard = memo(function ArrivalCard({ entry: { appointment, pet, client }, selected, onSelect }: QueueCardProps<Arrival>) {
   return (
     <WorkflowQueueCard appointmentId={appointment.id} selected={selected} onSelect={onSelect}>
       <span className="workflow-queue-card__time">{startTime.format(new Date(appointment.startsAt))}</span>
@@ -49,7 +43,7 @@ export const ArrivalQueuePanel = memo(function ArrivalQueuePanel({ queue, select
       cardHeight={cardHeight}
       empty={{ title: 'All caught up', line: 'No expected arrivals need check-in.' }}
       renderCard={(arrival) => (
-        <ArrivalCard arrival={arrival} selected={arrival.appointment.id === selectedId} onSelect={onSelect} />
+        <ArrivalCard entry={arrival} selected={arrival.appointment.id === selectedId} onSelect={onSelect} />
       )}
     />
   );

@@ -2,7 +2,7 @@ import { memo } from 'react';
 import { formatShortDateTime } from '../helpers/dates';
 import { petInitial } from '../visits/visitFacts';
 import { PetNameWithWarning } from '../visits/WorkflowParts';
-import { WorkflowQueue, WorkflowQueueCard } from '../visits/WorkflowQueue';
+import { WorkflowQueue, WorkflowQueueCard, type QueueCardProps } from '../visits/WorkflowQueue';
 import type { PickupEntry } from './pickupQueue';
 
 interface PickupQueueProps {
@@ -14,14 +14,8 @@ interface PickupQueueProps {
 /** A card's drawn height (69 px) and the gap below it, as workflow.css draws them. */
 const cardHeight = 77;
 
-interface PickupCardProps {
-  entry: PickupEntry;
-  selected: boolean;
-  onSelect: (appointmentId: string) => void;
-}
-
 /** Redrawn only when its own visit or its being chosen changes. */
-const PickupCard = memo(function PickupCard({ entry: { appointment, pet, client }, selected, onSelect }: PickupCardProps) {
+const PickupCard = memo(function PickupCard({ entry: { appointment, pet, client }, selected, onSelect }: QueueCardProps<PickupEntry>) {
   return (
     <WorkflowQueueCard appointmentId={appointment.id} selected={selected} onSelect={onSelect}>
       <span className="pet-avatar" aria-hidden="true">

@@ -2,6 +2,7 @@ import { memo, useMemo } from 'react';
 import { WindowedList } from '../components/WindowedList';
 import { petInitial, serviceNames } from '../visits/visitFacts';
 import { PetNameWithWarning } from '../visits/WorkflowParts';
+import type { QueueCardProps } from '../visits/WorkflowQueue';
 import { boardColumns, type GroomingItem } from './groomingQueue';
 
 interface GroomingBoardProps {
@@ -16,14 +17,8 @@ const cardHeight = 71;
 const columnHeight = 390;
 const appointmentIdOf = (item: GroomingItem) => item.appointment.id;
 
-interface GroomingCardProps {
-  item: GroomingItem;
-  selected: boolean;
-  onSelect: (appointmentId: string) => void;
-}
-
 /** Redrawn only when its own visit or its being chosen changes. */
-const GroomingCard = memo(function GroomingCard({ item: { appointment, pet, groomer }, selected, onSelect }: GroomingCardProps) {
+const GroomingCard = memo(function GroomingCard({ entry: { appointment, pet, groomer }, selected, onSelect }: QueueCardProps<GroomingItem>) {
   return (
     <button
       type="button"
@@ -68,7 +63,7 @@ export const GroomingBoard = memo(function GroomingBoard({ queue, selectedId, on
               className="grooming-board__cards"
               initialHeight={columnHeight}
               revealIndex={items.findIndex((item) => item.appointment.id === selectedId)}
-              renderItem={(item) => <GroomingCard item={item} selected={item.appointment.id === selectedId} onSelect={onSelect} />}
+              renderItem={(item) => <GroomingCard entry={item} selected={item.appointment.id === selectedId} onSelect={onSelect} />}
             />
           )}
         </section>

@@ -59,6 +59,13 @@ export function WorkflowQueue<T extends { appointment: Appointment }>({
   );
 }
 
+/** What a queue's card is drawn from; memoised cards redraw only when these change. */
+export interface QueueCardProps<T> {
+  entry: T;
+  selected: boolean;
+  onSelect: (appointmentId: string) => void;
+}
+
 interface WorkflowQueueCardProps {
   appointmentId: string;
   selected: boolean;
