@@ -12,6 +12,7 @@ interface WindowedListProps<T> {
   initialHeight?: number | undefined;
   /** The row kept in view, such as the chosen one (-1 for none). */
   revealIndex?: number | undefined;
+  overscan?: number | undefined;
   renderItem: (item: T) => ReactNode;
 }
 
@@ -19,9 +20,9 @@ interface WindowedListProps<T> {
  * A list in a scrolled box that draws only the rows in view. Each row says
  * where it stands in the whole list, so a screen reader counts every item.
  */
-export function WindowedList<T>({ items, itemKey, rowHeight, className, initialHeight, revealIndex, renderItem }: WindowedListProps<T>) {
+export function WindowedList<T>({ items, itemKey, rowHeight, className, initialHeight, revealIndex, overscan, renderItem }: WindowedListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
-  const rows = useWindowedRows(box, items.length, rowHeight, { initialHeight, revealIndex });
+  const rows = useWindowedRows(box, items.length, rowHeight, { initialHeight, revealIndex, overscan });
   return (
     <div className={className} ref={box}>
       <ul className="windowed-list" style={{ paddingTop: rows.before, paddingBottom: rows.after }}>

@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useState, type RefObject } from 'react';
 
-const overscan = 6;
-
 interface WindowOptions {
   /** The box's height until it has been measured: its usual height saves a redraw. */
   initialHeight?: number | undefined;
   /** A row to keep in view: the box scrolls to it whenever this index changes. */
   revealIndex?: number | undefined;
+  /** Rows drawn beyond each edge of the view, so the keyboard can step onto the next one. */
+  overscan?: number | undefined;
 }
 
 /**
@@ -18,7 +18,7 @@ export function useWindowedRows(
   box: RefObject<HTMLElement | null>,
   count: number,
   rowHeight: number,
-  { initialHeight = 900, revealIndex = -1 }: WindowOptions = {},
+  { initialHeight = 900, revealIndex = -1, overscan = 6 }: WindowOptions = {},
 ) {
   const [view, setView] = useState({ top: 0, height: initialHeight });
 

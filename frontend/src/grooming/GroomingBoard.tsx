@@ -15,6 +15,8 @@ interface GroomingBoardProps {
 const cardHeight = 71;
 /** A column's scrolled box, as grooming.css bounds it. */
 const columnHeight = 390;
+/** Four columns share the first draw, so each draws fewer cards beyond its view. */
+const overscan = 2;
 const appointmentIdOf = (item: GroomingItem) => item.appointment.id;
 
 /** Redrawn only when its own visit or its being chosen changes. */
@@ -62,6 +64,7 @@ export const GroomingBoard = memo(function GroomingBoard({ queue, selectedId, on
               rowHeight={cardHeight}
               className="grooming-board__cards"
               initialHeight={columnHeight}
+              overscan={overscan}
               revealIndex={items.findIndex((item) => item.appointment.id === selectedId)}
               renderItem={(item) => <GroomingCard entry={item} selected={item.appointment.id === selectedId} onSelect={onSelect} />}
             />
