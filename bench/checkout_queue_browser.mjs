@@ -1,7 +1,9 @@
 // The checkout screen on a shop snapshot at its limits (4,000 visits, 10,000
 // clients, 20,000 pets, 40 pets ready for pickup), in headless Chromium over
 // the test host: from the snapshot's answer to the painted pickup queue and
-// the first pet's form. The records are copies of ones the host stored, so
+// the first pet's form (the queue counts as painted once its first cards are
+// drawn and its badge counts the whole queue, drawn in full or only in view).
+// The records are copies of ones the host stored, so
 // they have the answer's exact shape; the page is served the big snapshot in
 // place of the host's small one.
 // Not a test: run it by hand and read the figures beside the load average.
@@ -113,6 +115,7 @@ try {
   });
 
   const timings = [];
+  let drawn = 0;
   const pageTimings = [];
   const domTimings = [];
   for (let run = 0; run <= runs; run += 1) {
@@ -127,14 +130,16 @@ try {
     const painted = await page.evaluate(
       (count) =>
         new Promise((resolve) => {
+          const queueShown = () =>
+            document.querySelector('.workflow-queue-card') !== null &&
+            Number(document.querySelector('.workflow-count-badge')?.textContent) === count;
           let committed;
           const observer = new MutationObserver(() => {
-            if (committed === undefined && document.querySelectorAll('.workflow-queue-card').length >= count) committed = performance.now();
+            if (committed === undefined && queueShown()) committed = performance.now();
           });
           observer.observe(document.body, { childList: true, subtree: true });
           const check = () => {
-            const queue = document.querySelectorAll('.workflow-queue-card').length;
-            if (queue < count || document.querySelector('.checkout-form') === null) return requestAnimationFrame(check);
+            if (!queueShown() || document.querySelector('.checkout-form') === null) return requestAnimationFrame(check);
             // The frame after the one that drew the queue: it has been painted.
             requestAnimationFrame(() =>
               setTimeout(() => {
@@ -144,6 +149,7 @@ try {
                   fromAnswer: now - window.__snapshotAnswered[0],
                   fromRecords: now - window.__snapshotRead,
                   toDom: committed - window.__snapshotRead,
+                  drawn: document.querySelectorAll('.workflow-queue-card').length,
                 });
               }),
             );
@@ -157,6 +163,7 @@ try {
       timings.push(painted.fromAnswer);
       pageTimings.push(painted.fromRecords);
       domTimings.push(painted.toDom);
+      drawn = painted.drawn;
     }
   }
   // The share of that which is reading the JSON text alone.
@@ -171,7 +178,7 @@ try {
   );
   console.log(
     `snapshot of ${limits.appointments} visits, ${limits.clients} clients, ${limits.pets} pets, ${readyForPickup} ready; ` +
-      `${(answer.length / 1e6).toFixed(1)} MB of JSON`,
+      `${(answer.length / 1e6).toFixed(1)} MB of JSON; ${drawn} queue cards drawn`,
   );
   console.log(
     `answer to painted checkout queue, median of ${runs}: ${median(timings).toFixed(0)} ms ` +

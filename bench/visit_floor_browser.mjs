@@ -7,7 +7,9 @@
 // shop of 300 clients, pets and visits. Measured per screen and shop, over
 // several loads: from the parsed snapshot's answer to the painted queue, the
 // bridge's JSON parse before it, and the long tasks (50 ms and more) after the
-// answer.
+// answer. The queue counts as painted once its first cards are drawn and its
+// counts show the whole queue, so a queue that draws only the cards in view is
+// timed the same way as one that draws them all.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_TEST_HOST=build/asan/src/testhost/tolvane-test-host node bench/visit_floor_browser.mjs
 import { loadavg } from 'node:os';
@@ -104,46 +106,47 @@ try {
     });
   });
 
-  /** One load of the route: answer → painted queue of `count` cards, and the long tasks in between. */
-  async function measure(route, selector, count) {
+  /** One load of the route: answer → painted queue counting `count` visits, and the long tasks in between. */
+  async function measure(route, selector, counted, count) {
     await page.goto('about:blank'); // a fresh document each time, not a hash change
     await page.goto(`${host.url}#${route}`);
     return page.evaluate(
-      ({ selector, count }) =>
+      ({ selector, counted, count }) =>
         new Promise((resolve) => {
+          const shownCount = () => [...document.querySelectorAll(counted)].reduce((sum, element) => sum + Number(element.textContent), 0);
           const check = () => {
-            if (window.__snapshotAnswered === undefined || document.querySelectorAll(selector).length < count) return requestAnimationFrame(check);
+            if (window.__snapshotAnswered === undefined || document.querySelector(selector) === null || shownCount() !== count) return requestAnimationFrame(check);
             requestAnimationFrame(() =>
               setTimeout(() => {
                 const painted = performance.now();
                 const answered = window.__snapshotAnswered;
                 const longTasks = window.__longTasks.filter(({ start }) => start >= answered).map(({ duration }) => Math.round(duration));
-                resolve({ toPaint: painted - answered, parse: answered - window.__snapshotRead, longTasks });
+                resolve({ toPaint: painted - answered, parse: answered - window.__snapshotRead, longTasks, drawn: document.querySelectorAll(selector).length });
               }),
             );
           };
           check();
         }),
-      { selector, count },
+      { selector, counted, count },
     );
   }
 
   const screens = [
-    ['check-in', '/check-in', '.workflow-queue-card', limits.arrivals],
-    ['grooming', '/grooming', '.grooming-pet-card', limits.onBoard],
+    ['check-in', '/check-in', '.workflow-queue-card', '.workflow-count-badge', limits.arrivals],
+    ['grooming', '/grooming', '.grooming-pet-card', '.grooming-board__column-header span', limits.onBoard],
   ];
   const describe = (counts) => `${counts.clients} clients, ${counts.pets} pets, ${counts.visits} visits`;
   console.log(`snapshot at the limits: ${describe(limits)}, ${(bodies.limits.length / 1e6).toFixed(1)} MB of JSON; baseline: ${describe(smallShop)}`);
-  for (const [name, route, selector, count] of screens) {
+  for (const [name, route, selector, counted, count] of screens) {
     for (const [label, shop] of [['limits', 'limits'], ['baseline', 'small']]) {
       body = bodies[shop];
-      await measure(route, selector, count); // warm the chunk and the browser's caches
+      await measure(route, selector, counted, count); // warm the chunk and the browser's caches
       const results = [];
-      for (let run = 0; run < runs; run += 1) results.push(await measure(route, selector, count));
+      for (let run = 0; run < runs; run += 1) results.push(await measure(route, selector, counted, count));
       const times = results.map(({ toPaint }) => toPaint);
       const parses = results.map(({ parse }) => parse);
       console.log(
-        `${name} (${label}): parsed answer → painted queue of ${count}: median ${median(times).toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}) over ${runs} loads; ` +
+        `${name} (${label}): parsed answer → painted queue of ${count} (${results[0].drawn} cards drawn): median ${median(times).toFixed(1)} ms (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}) over ${runs} loads; ` +
           `the bridge's JSON parse before it: median ${median(parses).toFixed(1)} ms; ` +
           `long tasks after the answer: ${JSON.stringify(results.map(({ longTasks }) => longTasks))}`,
       );

@@ -1,5 +1,5 @@
 import { Clock } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { Transaction } from '../repository/records';
 import { SnapshotPending } from '../visits/WorkflowParts';
 import { emptyChargeDraft } from './chargeDraft';
@@ -32,10 +32,10 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
   }, [shownId, selectedId]);
 
   const shown = queue.find((entry) => entry.appointment.id === shownId);
-  const select = (id: string) => {
+  const select = useCallback((id: string) => {
     setCompleted(undefined);
     setSelectedId(id);
-  };
+  }, []);
 
   if (snapshot === undefined) return <SnapshotPending error={error} loadingText="Loading the pickup queue…" />;
 

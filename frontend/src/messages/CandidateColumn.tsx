@@ -1,13 +1,13 @@
 import { ChevronRight, Search } from 'lucide-react';
-import { useRef } from 'react';
 import { Link } from 'react-router-dom';
 import { StatusPill } from '../components/StatusPill';
 import { formatShortDateTime } from '../helpers/dates';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import type { Id } from '../repository/records';
-import { useWindowedRows } from './useWindowedRows';
+import { WindowedList } from '../components/WindowedList';
 
 const rowHeight = 66;
+const appointmentIdOf = (candidate: MessageCandidate) => candidate.appointment.id;
 
 interface CandidateColumnProps {
   candidates: readonly MessageCandidate[];
@@ -20,8 +20,6 @@ interface CandidateColumnProps {
 
 /** The visits to text about, searchable; only the rows in view are drawn. */
 export function CandidateColumn({ candidates, search, onSearch, selectedId, onChoose, confirmationsOnly }: CandidateColumnProps) {
-  const box = useRef<HTMLDivElement>(null);
-  const rows = useWindowedRows(box, candidates.length, rowHeight);
   return (
     <section className="messages-column messages-candidates" aria-label="Upcoming appointment recipients">
       <header className="messages-column__header">
@@ -46,43 +44,45 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
           onChange={(event) => onSearch(event.target.value)}
         />
       </label>
-      <div className="messages-candidates__list" ref={box}>
-        {candidates.length === 0 ? (
+      {candidates.length === 0 ? (
+        <div className="messages-candidates__list">
           <div className="messages-empty">
             <strong>No matching appointments</strong>
             <span>Try a pet, client, or phone number.</span>
           </div>
-        ) : (
-          <ul style={{ paddingTop: rows.before, paddingBottom: rows.after }}>
-            {candidates.slice(rows.first, rows.last).map(({ appointment, client, pet }) => {
-              const chosen = appointment.id === selectedId;
-              return (
-                <li key={appointment.id} style={{ height: rowHeight }}>
-                  <button
-                    type="button"
-                    className={`messages-candidate${chosen ? ' messages-candidate--selected' : ''}`}
-                    aria-current={chosen ? 'true' : undefined}
-                    onClick={() => onChoose(appointment.id)}
-                  >
-                    <span className="pet-avatar" aria-hidden="true">
-                      {pet.name.charAt(0).toUpperCase()}
-                    </span>
-                    <span className="messages-candidate__text">
-                      <strong>{pet.name}</strong>
-                      <span>
-                        {client.firstName} {client.lastName}
-                      </span>
-                      <span>{formatShortDateTime(appointment.startsAt)}</span>
-                    </span>
-                    <StatusPill status={appointment.status} compact />
-                    <ChevronRight size={15} aria-hidden="true" />
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
-        )}
-      </div>
+        </div>
+      ) : (
+        <WindowedList
+          items={candidates}
+          itemKey={appointmentIdOf}
+          rowHeight={rowHeight}
+          className="messages-candidates__list"
+          renderItem={({ appointment, client, pet }) => {
+            const chosen = appointment.id === selectedId;
+            return (
+              <button
+                type="button"
+                className={`messages-candidate${chosen ? ' messages-candidate--selected' : ''}`}
+                aria-current={chosen ? 'true' : undefined}
+                onClick={() => onChoose(appointment.id)}
+              >
+                <span className="pet-avatar" aria-hidden="true">
+                  {pet.name.charAt(0).toUpperCase()}
+                </span>
+                <span className="messages-candidate__text">
+                  <strong>{pet.name}</strong>
+                  <span>
+                    {client.firstName} {client.lastName}
+                  </span>
+                  <span>{formatShortDateTime(appointment.startsAt)}</span>
+                </span>
+                <StatusPill status={appointment.status} compact />
+                <ChevronRight size={15} aria-hidden="true" />
+              </button>
+            );
+          }}
+        />
+      )}
     </section>
   );
 }

@@ -6,6 +6,14 @@ import { afterEach } from 'vitest';
 // A wait still ends as soon as what it waits for is there.
 configure({ asyncUtilTimeout: 5_000 });
 
+// jsdom lays nothing out, so no box ever changes size: an observer that never
+// reports stands in for the browser's.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
+
 afterEach(() => {
   cleanup();
   delete window.__TOLVANE_BRIDGE__;

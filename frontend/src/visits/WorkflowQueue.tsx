@@ -1,18 +1,35 @@
 import { CircleCheck } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { WindowedList } from '../components/WindowedList';
+import type { Appointment } from '../repository/records';
 
-interface WorkflowQueueProps {
+interface WorkflowQueueProps<T extends { appointment: Appointment }> {
   label: string;
   eyebrow: string;
   title: string;
-  count: number;
+  /** The whole queue; only the cards in view are drawn. */
+  queue: readonly T[];
+  selectedId: string | undefined;
+  /** A card's height with the gap below it, as the queue's style sheet draws it. */
+  cardHeight: number;
   /** The bold line and the sentence shown when the queue is empty. */
   empty: { title: string; line: string };
-  children: ReactNode;
+  renderCard: (entry: T) => ReactNode;
 }
 
-/** A shop-floor queue beside the workspace: header with the count, then its cards or the empty note. */
-export function WorkflowQueue({ label, eyebrow, title, count, empty, children }: WorkflowQueueProps) {
+const appointmentIdOf = (entry: { appointment: Appointment }) => entry.appointment.id;
+
+/** A shop-floor queue beside the workspace: header with the full count, then its cards or the empty note. */
+export function WorkflowQueue<T extends { appointment: Appointment }>({
+  label,
+  eyebrow,
+  title,
+  queue,
+  selectedId,
+  cardHeight,
+  empty,
+  renderCard,
+}: WorkflowQueueProps<T>) {
   return (
     <aside className="workflow-queue" aria-label={label}>
       <header className="workflow-queue__header">
@@ -20,39 +37,52 @@ export function WorkflowQueue({ label, eyebrow, title, count, empty, children }:
           <p className="panel__eyebrow">{eyebrow}</p>
           <h2>{title}</h2>
         </div>
-        <span className="workflow-count-badge">{count}</span>
+        <span className="workflow-count-badge">{queue.length}</span>
       </header>
-      {count === 0 ? (
+      {queue.length === 0 ? (
         <div className="workflow-empty workflow-empty--compact">
           <CircleCheck size={22} aria-hidden="true" />
           <strong>{empty.title}</strong>
           <p>{empty.line}</p>
         </div>
       ) : (
-        <ul className="workflow-queue__list">{children}</ul>
+        <WindowedList
+          items={queue}
+          itemKey={appointmentIdOf}
+          rowHeight={cardHeight}
+          className="workflow-queue__list"
+          revealIndex={queue.findIndex((entry) => entry.appointment.id === selectedId)}
+          renderItem={renderCard}
+        />
       )}
     </aside>
   );
 }
 
-interface WorkflowQueueCardProps {
+/** What a queue's card is drawn from; memoised cards redraw only when these change. */
+export interface QueueCardProps<T> {
+  entry: T;
   selected: boolean;
-  onSelect: () => void;
+  onSelect: (appointmentId: string) => void;
+}
+
+interface WorkflowQueueCardProps {
+  appointmentId: string;
+  selected: boolean;
+  onSelect: (appointmentId: string) => void;
   children: ReactNode;
 }
 
 /** One visit in a queue; the chosen one is marked as the current item. */
-export function WorkflowQueueCard({ selected, onSelect, children }: WorkflowQueueCardProps) {
+export function WorkflowQueueCard({ appointmentId, selected, onSelect, children }: WorkflowQueueCardProps) {
   return (
-    <li>
-      <button
-        type="button"
-        className={selected ? 'workflow-queue-card workflow-queue-card--selected' : 'workflow-queue-card'}
-        aria-current={selected ? 'true' : undefined}
-        onClick={onSelect}
-      >
-        {children}
-      </button>
-    </li>
+    <button
+      type="button"
+      className={selected ? 'workflow-queue-card workflow-queue-card--selected' : 'workflow-queue-card'}
+      aria-current={selected ? 'true' : undefined}
+      onClick={() => onSelect(appointmentId)}
+    >
+      {children}
+    </button>
   );
 }
