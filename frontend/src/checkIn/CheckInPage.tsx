@@ -14,11 +14,11 @@ export function CheckInPage({ appointmentId }: { appointmentId: string | null })
   const { queue, shown, form } = checkIn;
   return (
     <div className="workflow-page">
-      <header className="workspace-heading workflow-heading">
+      <header className="page-heading">
         <div>
           <p className="page-eyebrow">FRONT DESK</p>
           <h1 id="checkin-title">Check in</h1>
-          <p className="workflow-heading__line">Review safety notes, confirm today’s groom, and set pickup expectations.</p>
+          <p className="page-heading__line">Review safety notes, confirm today’s groom, and set pickup expectations.</p>
         </div>
         <span className="workflow-heading__badge">
           <Clock size={14} aria-hidden="true" /> {queue.length} expected

@@ -41,11 +41,11 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
 
   return (
     <section className="workflow-page" aria-labelledby="checkout-title">
-      <header className="workflow-heading">
+      <header className="page-heading">
         <div>
           <p className="page-eyebrow">FRONT DESK</p>
           <h1 id="checkout-title">Checkout</h1>
-          <p className="workflow-heading__line">
+          <p className="page-heading__line">
             Review every charge, collect exact payment, and rebook before the client leaves.
           </p>
         </div>

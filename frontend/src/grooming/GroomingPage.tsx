@@ -33,11 +33,11 @@ export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: Groomi
   if (index === undefined) return <SnapshotPending error={error} loadingText="Loading the grooming queue…" />;
   return (
     <div className="workflow-page">
-      <header className="workspace-heading workflow-heading">
+      <header className="page-heading">
         <div>
           <p className="page-eyebrow">SHOP FLOOR</p>
           <h1 id="grooming-title">Grooming queue</h1>
-          <p className="workflow-heading__line">Everything a groomer needs for the pets in their care today.</p>
+          <p className="page-heading__line">Everything a groomer needs for the pets in their care today.</p>
         </div>
         <label className="grooming-filter">
           Groomer
