@@ -14,7 +14,7 @@ export function CheckInPage({ appointmentId }: { appointmentId: string | null })
   const { queue, shown, form } = checkIn;
   return (
     <div className="workflow-page">
-      <header className="page-heading">
+      <header className="page-heading workflow-heading">
         <div>
           <p className="page-eyebrow">FRONT DESK</p>
           <h1 id="checkin-title">Check in</h1>

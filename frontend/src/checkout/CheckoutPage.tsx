@@ -41,7 +41,7 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
 
   return (
     <section className="workflow-page" aria-labelledby="checkout-title">
-      <header className="page-heading">
+      <header className="page-heading workflow-heading">
         <div>
           <p className="page-eyebrow">FRONT DESK</p>
           <h1 id="checkout-title">Checkout</h1>

@@ -33,7 +33,7 @@ export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: Groomi
   if (index === undefined) return <SnapshotPending error={error} loadingText="Loading the grooming queue…" />;
   return (
     <div className="workflow-page">
-      <header className="page-heading">
+      <header className="page-heading workflow-heading">
         <div>
           <p className="page-eyebrow">SHOP FLOOR</p>
           <h1 id="grooming-title">Grooming queue</h1>
