@@ -58,7 +58,7 @@ void run_ours(benchmark::State& state, const BenchOperation* operation) {
     benchmark::DoNotOptimize(answer);
     if (!operation->undo_after_ours.empty()) {
       state.PauseTiming();
-      replay_bare(context.database_file, operation->undo_after_ours);
+      run_on_kept_connection(context.database_file, operation->undo_after_ours);
       state.ResumeTiming();
     }
   }
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
                       recorded_result.at("id").get<std::string>())};
     }
     if (operation.operation == "bookAppointment") make_booking_repeatable(operation);
-    if (!operation.undo_after_ours.empty()) replay_bare(context.database_file, operation.undo_after_ours);
+    if (!operation.undo_after_ours.empty()) run_on_kept_connection(context.database_file, operation.undo_after_ours);
     if (operation.show_query_plans) {
       std::cout << "Query plans of " << operation.label << ":\n";
       for (const std::string& plan : query_plans(context.database_file, operation.statements)) std::cout << plan;
