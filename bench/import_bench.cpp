@@ -197,29 +197,21 @@ void clients_ours(benchmark::State& state) {
   set_rate(state, kClientRows);
 }
 
-void clients_bare(benchmark::State& state) {
+void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
   for (auto _ : state) {
     state.PauseTiming();
     repository::RepositoryContext context;
     fresh_shop(context);
     BareShop shop(context.database_file);
     state.ResumeTiming();
-    shop.insert_clients();
+    shop.insert_clients(search_upkeep);
   }
   set_rate(state, kClientRows);
 }
 
-void clients_bare_without_search(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    repository::RepositoryContext context;
-    fresh_shop(context);
-    BareShop shop(context.database_file);
-    state.ResumeTiming();
-    shop.insert_clients(false);
-  }
-  set_rate(state, kClientRows);
-}
+void clients_bare(benchmark::State& state) { insert_clients_bare(state, true); }
+
+void clients_bare_without_search(benchmark::State& state) { insert_clients_bare(state, false); }
 
 void pets_ours(benchmark::State& state) {
   const auto clients = client_cells();
