@@ -3,8 +3,11 @@
 // clients), each file imported by one executeImport as the page sends it
 // ("ours"), beside the bare insert of the same rows through the SQLite C API:
 // one prepared statement per table, bound per row, in one transaction, the
-// pets' owners looked up by phone, on a connection opened as ours are ("bare"). The rows/s counter is the figure
-// to read; the shop is copied afresh, untimed, for every run.
+// pets' owners looked up by phone, on a connection opened as ours are
+// ("bare"). The client rows are also timed without their search documents
+// ("bare_without_search"), which shows the full-text work's share. The rows/s
+// counter is the figure to read; the shop is copied afresh, untimed, for
+// every run.
 //
 //   tolvane-import-bench [--benchmark_repetitions=5]
 
