@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "database/text_functions.h"
+#include "database/connection.h"
 
 namespace tolvane::bench {
 namespace {
@@ -43,23 +43,16 @@ int on_open(sqlite3* connection, const char**, const sqlite3_api_routines*) {
   throw std::runtime_error(message);
 }
 
-// The replay's connection to `database_file`, opened on first use and kept for
-// the program's life, as the operations keep theirs.
+// The replay's connection to `database_file`, opened as the operations open
+// theirs (the same pragmas and SQL functions: synchronous level, foreign keys,
+// page cache and memory map alike) on first use and kept for the program's
+// life, as the operations keep theirs.
 sqlite3* replay_connection(const std::filesystem::path& database_file) {
-  static std::map<std::filesystem::path, sqlite3*> connections;
-  sqlite3*& connection = connections[database_file];
-  if (connection != nullptr) return connection;
-  if (sqlite3_open_v2(database_file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(connection);
-    connection = nullptr;
-    throw std::runtime_error("bare replay could not open " + database_file.string());
-  }
-  sqlite3_busy_timeout(connection, 5000);
-  // The SQL functions the statements call, which every connection of ours has.
-  database::define_text_functions(connection);
-  // The application's page cache, so that both sides read the file alike.
-  sqlite3_exec(connection, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-  return connection;
+  static std::map<std::filesystem::path, database::Connection> connections;
+  if (const auto open = connections.find(database_file); open != connections.end()) return open->second.handle();
+  auto opened = database::open_connection(database_file);
+  if (!opened) throw std::runtime_error("bare replay could not open " + database_file.string());
+  return connections.emplace(database_file, std::move(*opened)).first->second.handle();
 }
 
 }  // namespace

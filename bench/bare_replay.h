@@ -25,9 +25,10 @@ void install_statement_recorder();
 std::vector<std::string> record_statements(const std::function<void()>& run);
 
 // Prepares and steps each statement through the C API, reading every column
-// of every row, on a connection to `database_file` that stays open from the
-// first replay to the end of the program (the baseline of an operation is its
-// statements on a connection already open). Throws std::runtime_error when a
+// of every row, on a connection to `database_file` opened as open_connection
+// opens one (the operations' pragmas) that stays open from the first replay to
+// the end of the program (the baseline of an operation is its statements on a
+// connection already open). Throws std::runtime_error when a
 // statement fails.
 void replay_bare(const std::filesystem::path& database_file, const std::vector<std::string>& statements);
 

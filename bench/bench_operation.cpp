@@ -8,6 +8,12 @@
 
 namespace tolvane::bench {
 
+void run_on_kept_connection(const std::filesystem::path& database_file, const std::vector<std::string>& statements) {
+  auto connection = database::open_kept_connection(database_file);
+  if (!connection) throw std::runtime_error(connection.error().technical_text());
+  for (const std::string& sql : statements) connection->exec(sql);
+}
+
 std::string first_text(const std::filesystem::path& database_file, std::string_view sql) {
   auto connection = database::open_connection(database_file);
   if (!connection) throw std::runtime_error(connection.error().technical_text());

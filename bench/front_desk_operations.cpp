@@ -117,12 +117,14 @@ BenchOperation checkout(Shop& shop) {
       {"payments", Json::array({{{"method", "credit_card"}, {"amountCents", kCardCents}, {"reference", "Auth 0412"}},
                                 {{"method", "cash"}, {"amountCents", total - kCardCents}}})},
   };
-  const std::string sale = fmt::format("(SELECT id FROM transactions WHERE appointment_id={})", visit);
+  // The visit's live sale, found through the one-live-sale-per-visit index rather than a pass over every sale.
+  const std::string live_sale = fmt::format("appointment_id={} AND status<>'voided'", visit);
+  const std::string sale = fmt::format("(SELECT id FROM transactions WHERE {})", live_sale);
   const std::vector<std::string> undo = {
       "DELETE FROM payments WHERE transaction_id=" + sale,
       "DELETE FROM transaction_discounts WHERE transaction_id=" + sale,
       "DELETE FROM transaction_items WHERE transaction_id=" + sale,
-      fmt::format("DELETE FROM transactions WHERE appointment_id={}", visit),
+      "DELETE FROM transactions WHERE " + live_sale,
       fmt::format("UPDATE appointments SET status='ready_for_pickup',completed_at=NULL WHERE id={}", visit),
   };
   return {.label = "completeCheckout",

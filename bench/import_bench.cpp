@@ -3,8 +3,11 @@
 // clients), each file imported by one executeImport as the page sends it
 // ("ours"), beside the bare insert of the same rows through the SQLite C API:
 // one prepared statement per table, bound per row, in one transaction, the
-// pets' owners looked up by phone ("bare"). The rows/s counter is the figure
-// to read; the shop is copied afresh, untimed, for every run.
+// pets' owners looked up by phone, on a connection opened as ours are
+// ("bare"). The client rows are also timed without their search documents
+// ("bare_without_search"), which shows the full-text work's share. The rows/s
+// counter is the figure to read; the shop is copied afresh, untimed, for
+// every run.
 //
 //   tolvane-import-bench [--benchmark_repetitions=5]
 
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,16 +104,20 @@ void run_import(const repository::RepositoryContext& context, std::string_view t
 // The bare side: the C API over one connection, statements prepared once.
 class BareShop {
  public:
+  // Opened as ours are (the same pragmas: the search triggers rely on recursive triggers).
   explicit BareShop(const std::filesystem::path& database_file) {
-    if (sqlite3_open_v2(database_file.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the shop");
+    auto opened = database::open_connection(database_file);
+    if (!opened) throw std::runtime_error(opened.error().technical_text());
+    owner_.emplace(std::move(*opened));
+    connection_ = owner_->handle();
   }
-  BareShop(const BareShop&) = delete;
-  BareShop& operator=(const BareShop&) = delete;
-  ~BareShop() { sqlite3_close(connection_); }
 
-  void insert_clients() {
+  // Without search upkeep the clients' insert trigger is dropped first (the
+  // copy of the shop is thrown away after the run): the rows alone, against
+  // which the search documents' share of the bare insert shows.
+  void insert_clients(bool search_upkeep = true) {
     exec("BEGIN IMMEDIATE");
+    if (!search_upkeep) exec("DROP TRIGGER clients_search_insert");
     sqlite3_stmt* insert = prepare(
         "INSERT INTO clients(first_name,last_name,primary_phone,normalized_primary_phone,email,normalized_email,"
         "street_address,city,state_region,postal_code,created_at,updated_at) VALUES (?1,'Moss',?2,?3,?4,?5,?6,"
@@ -171,6 +179,7 @@ class BareShop {
     sqlite3_reset(statement);
   }
 
+  std::optional<database::Connection> owner_;
   sqlite3* connection_ = nullptr;
 };
 
@@ -191,17 +200,21 @@ void clients_ours(benchmark::State& state) {
   set_rate(state, kClientRows);
 }
 
-void clients_bare(benchmark::State& state) {
+void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
   for (auto _ : state) {
     state.PauseTiming();
     repository::RepositoryContext context;
     fresh_shop(context);
     BareShop shop(context.database_file);
     state.ResumeTiming();
-    shop.insert_clients();
+    shop.insert_clients(search_upkeep);
   }
   set_rate(state, kClientRows);
 }
+
+void clients_bare(benchmark::State& state) { insert_clients_bare(state, true); }
+
+void clients_bare_without_search(benchmark::State& state) { insert_clients_bare(state, false); }
 
 void pets_ours(benchmark::State& state) {
   const auto clients = client_cells();
@@ -240,6 +253,7 @@ int main(int argc, char** argv) {
   using Run = void (*)(benchmark::State&);
   const std::pair<const char*, Run> runs[] = {{"import/clients_50000/ours", clients_ours},
                                               {"import/clients_50000/bare", clients_bare},
+                                              {"import/clients_50000/bare_without_search", clients_bare_without_search},
                                               {"import/pets_75000/ours", pets_ours},
                                               {"import/pets_75000/bare", pets_bare}};
   for (const auto& [name, run] : runs)

@@ -1,7 +1,9 @@
 #include "large_shop.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "database/connection.h"
@@ -437,8 +440,35 @@ std::filesystem::path pristine_large_shop(const char* program) {
   return pristine;
 }
 
+namespace {
+
+// The working folders of this process, removed as it exits (after the
+// connections kept open on their files, which were opened later, have closed).
+class WorkingFolders {
+ public:
+  WorkingFolders() = default;
+  WorkingFolders(const WorkingFolders&) = delete;
+  WorkingFolders& operator=(const WorkingFolders&) = delete;
+  ~WorkingFolders() {
+    std::error_code ignored;
+    for (const auto& folder : folders_) std::filesystem::remove_all(folder, ignored);
+  }
+  void add(const std::filesystem::path& folder) {
+    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
+  }
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+};
+
+}  // namespace
+
 std::filesystem::path working_copy(const std::filesystem::path& pristine, std::string_view folder_name) {
-  const auto folder = std::filesystem::temp_directory_path() / folder_name;
+  static WorkingFolders working_folders;
+  // One folder per process: two benchmark programs running at once on one
+  // machine must not empty each other's copy from under their connections.
+  const auto folder = std::filesystem::temp_directory_path() / fmt::format("{}-{}", folder_name, ::getpid());
+  working_folders.add(folder);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const auto copy = folder / "tolvane.sqlite3";

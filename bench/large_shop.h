@@ -42,8 +42,9 @@ void generate_large_shop(const std::filesystem::path& database_file, const Large
 std::filesystem::path pristine_large_shop(const char* program);
 
 // A fresh copy of `pristine` as tolvane.sqlite3 in the emptied temporary
-// folder `folder_name`, brought to the newest schema generation as the
-// application does at start-up. Writes never reach the pristine shop.
+// folder `folder_name`-{process id}, brought to the newest schema generation
+// as the application does at start-up; the folder is removed when the program
+// exits. Writes never reach the pristine shop.
 std::filesystem::path working_copy(const std::filesystem::path& pristine, std::string_view folder_name);
 
 }  // namespace tolvane::bench

@@ -58,7 +58,7 @@ void run_ours(benchmark::State& state, const BenchOperation* operation) {
     benchmark::DoNotOptimize(answer);
     if (!operation->undo_after_ours.empty()) {
       state.PauseTiming();
-      replay_bare(context.database_file, operation->undo_after_ours);
+      run_on_kept_connection(context.database_file, operation->undo_after_ours);
       state.ResumeTiming();
     }
   }
@@ -176,6 +176,17 @@ void make_booking_repeatable(BenchOperation& operation) {
   operation.undo_before_replay = operation.undo_after_ours;
 }
 
+// Putting a write back removes rows of its own run only. With foreign-key
+// checks, each removed appointment or sale would be looked for in the tables
+// that refer to it, some of which index that key only partially: a pass over
+// the whole table per removed row, untimed but making a run take many minutes.
+std::vector<std::string> without_foreign_key_checks(std::vector<std::string> statements) {
+  if (statements.empty()) return statements;
+  statements.insert(statements.begin(), "PRAGMA foreign_keys = OFF");
+  statements.push_back("PRAGMA foreign_keys = ON");
+  return statements;
+}
+
 }  // namespace
 }  // namespace tolvane::bench
 
@@ -209,7 +220,9 @@ int main(int argc, char** argv) {
                       recorded_result.at("id").get<std::string>())};
     }
     if (operation.operation == "bookAppointment") make_booking_repeatable(operation);
-    if (!operation.undo_after_ours.empty()) replay_bare(context.database_file, operation.undo_after_ours);
+    operation.undo_before_replay = without_foreign_key_checks(std::move(operation.undo_before_replay));
+    operation.undo_after_ours = without_foreign_key_checks(std::move(operation.undo_after_ours));
+    if (!operation.undo_after_ours.empty()) run_on_kept_connection(context.database_file, operation.undo_after_ours);
     if (operation.show_query_plans) {
       std::cout << "Query plans of " << operation.label << ":\n";
       for (const std::string& plan : query_plans(context.database_file, operation.statements)) std::cout << plan;
