@@ -2,22 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <string_view>
 #include <utility>
 
 #include "commands/repository_command.h"
 
 namespace tolvane::commands {
-namespace {
-
-// The entry's member `key` when it has the JSON type `is_wanted` checks, else none.
-template <typename Check>
-const Json* member(const Json& entry, std::string_view key, Check is_wanted) {
-  const auto found = entry.find(key);
-  return found != entry.end() && is_wanted(*found) ? &*found : nullptr;
-}
-
-}  // namespace
 
 std::vector<RepositoryCall> read_repository_calls(const CommandArguments& arguments) {
   const Json& calls = arguments.required_array("calls");
@@ -26,12 +15,11 @@ std::vector<RepositoryCall> read_repository_calls(const CommandArguments& argume
   std::vector<RepositoryCall> read;
   read.reserve(calls.size());
   for (std::size_t index = 0; index < calls.size(); ++index) {
+    // find answers end() on anything but an object.
     const Json& entry = calls[index];
-    const Json* operation =
-        entry.is_object() ? member(entry, "operation", [](const Json& value) { return value.is_string(); }) : nullptr;
-    const Json* args =
-        entry.is_object() ? member(entry, "args", [](const Json& value) { return value.is_array(); }) : nullptr;
-    if (operation == nullptr || args == nullptr)
+    const auto operation = entry.find("operation");
+    const auto args = entry.find("args");
+    if (operation == entry.end() || !operation->is_string() || args == entry.end() || !args->is_array())
       arguments.refuse("calls", fmt::format("call {} is not an object of `operation` (a string) and `args` (an array)",
                                             index + 1));
     read.push_back({operation->get<std::string>(), *args});
