@@ -39,8 +39,10 @@ try {
     const send = window.fetch.bind(window);
     window.fetch = (url, init) => {
       if (String(url).includes('/__ipc/')) {
-        const { operation } = JSON.parse(init.body);
-        window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
+        // A batch message carries several calls: each is counted, and the messages apart.
+        const body = JSON.parse(init.body);
+        window.__calls.messages = (window.__calls.messages ?? 0) + 1;
+        for (const { operation } of body.calls ?? [body]) window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
       }
       return send(url, init);
     };
@@ -101,7 +103,7 @@ try {
   const matched = await page.getByRole('region', { name: 'Upcoming appointment recipients' }).locator('.count-badge').textContent();
   const longTasks = await page.evaluate(() => window.__longTasks);
 
-  console.log(`61 days of the large shop: ${listed} visits listed; repository calls per open: ${JSON.stringify(calls)}`);
+  console.log(`61 days of the large shop: ${listed} visits listed; repository calls (and bridge messages) per open: ${JSON.stringify(calls)}`);
   console.log(
     `open to the first visit chosen, median of ${runs}: ${median(opens).toFixed(0)} ms ` +
       `(min ${Math.min(...opens).toFixed(0)}, max ${Math.max(...opens).toFixed(0)}); target under 2000 ms`,

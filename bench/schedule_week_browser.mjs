@@ -120,7 +120,9 @@ try {
     const send = window.fetch.bind(window);
     window.fetch = async (url, init) => {
       if (!String(url).includes('/__ipc/')) return send(url, init);
-      const call = { operation: JSON.parse(init.body).operation, start: performance.now() };
+      // A batch message carries several calls.
+      const body = JSON.parse(init.body);
+      const call = { operations: (body.calls ?? [body]).map(({ operation }) => operation), start: performance.now() };
       window.__calls.push(call);
       window.__inFlight += 1;
       try {
@@ -176,7 +178,10 @@ try {
                   const first = Math.min(...calls.map(({ start }) => start));
                   const last = Math.max(...calls.map(({ end }) => end));
                   const operations = {};
-                  for (const { operation } of calls) operations[operation] = (operations[operation] ?? 0) + 1;
+                  for (const { operations: sent } of calls) {
+                    for (const operation of sent) operations[operation] = (operations[operation] ?? 0) + 1;
+                  }
+                  operations.messages = calls.length;
                   resolve({ load: last - first, paint: painted - last, operations, longTasks: [...window.__longTasks] });
                 }),
               );
@@ -190,7 +195,9 @@ try {
 
   // The bridge's floor beside the range load: as many calls of the lightest
   // operation (the staff list), eight in flight, as one week load makes.
-  const callsPerLoad = Object.values(weekRuns[0].operations).reduce((sum, count) => sum + count, 0);
+  const callsPerLoad = Object.entries(weekRuns[0].operations)
+    .filter(([name]) => name !== 'messages')
+    .reduce((sum, [, count]) => sum + count, 0);
   await settled();
   const floor = await page.evaluate(async (count) => {
     let next = 0;
@@ -226,7 +233,7 @@ try {
   const paints = weekRuns.map(({ paint }) => paint);
   console.log(
     `week of ${booked.visits} visits over ${booked.groomers} groomers (${booked.lanes} lanes), ${booked.pets} distinct pets; ` +
-      `repository calls per load: ${JSON.stringify(weekRuns[0].operations)}`,
+      `repository calls (and bridge messages) per load: ${JSON.stringify(weekRuns[0].operations)}`,
   );
   console.log(`range load, median of ${runs}: ${median(loads).toFixed(0)} ms (min ${Math.min(...loads).toFixed(0)}, max ${Math.max(...loads).toFixed(0)}); target under 1000 ms`);
   console.log(

@@ -8,6 +8,7 @@
 #include "commands/messaging_token_command.h"
 #include "commands/remote_support_commands.h"
 #include "commands/remote_support_install_command.h"
+#include "commands/repository_batch_command.h"
 #include "commands/repository_command.h"
 #include "commands/runtime_commands.h"
 #include "commands/service_admin_commands.h"
@@ -24,6 +25,7 @@ constexpr CommandSpec kCommands[] = {
     {"verify_database", CommandMode::sync, prepare_verify_database},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
+    {"tolvane_repository_batch", CommandMode::async, prepare_tolvane_repository_batch},
     {"create_backup", CommandMode::async, prepare_create_backup},
     {"list_backups", CommandMode::async, prepare_list_backups},
     {"restore_backup", CommandMode::async, prepare_restore_backup},
@@ -49,6 +51,10 @@ constexpr CommandSpec kCommands[] = {
     {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 
+}  // namespace
+
+std::span<const CommandSpec> command_table() { return kCommands; }
+
 // A command that throws has failed in a way its own sentences do not cover;
 // the page still gets one sentence and the log gets the detail.
 CommandReply run_guarded(std::string_view name, const CommandJob& job) {
@@ -61,10 +67,6 @@ CommandReply run_guarded(std::string_view name, const CommandJob& job) {
   }
   return CommandReply::failure(kCommandFailedSentence);
 }
-
-}  // namespace
-
-std::span<const CommandSpec> command_table() { return kCommands; }
 
 bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn reply) const {
   const auto* spec = std::find_if(std::begin(kCommands), std::end(kCommands),

@@ -37,6 +37,10 @@ struct CommandSpec {
 // Every command the router accepts.
 std::span<const CommandSpec> command_table();
 
+// Runs `job`; should it throw, logs the failure under the command's `name` and
+// answers kCommandFailedSentence instead.
+CommandReply run_guarded(std::string_view name, const CommandJob& job);
+
 class CommandRouter {
  public:
   CommandRouter(const runtime::ManagedState& state, runtime::TaskPool& pool) : state_(state), pool_(pool) {}

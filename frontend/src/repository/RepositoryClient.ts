@@ -2,8 +2,10 @@
 // `tolvane_repository` command with the operation's name and its positional
 // arguments. A position the caller leaves out travels as null, so the list
 // keeps its length. Every failure becomes a `RepositoryError` with the native
-// sentence as its message.
+// sentence as its message. Over the shell's bridge, the calls of one task
+// travel together (gatherRepositoryCalls.ts).
 import { invokeCommand } from '../runtime/bridge';
+import { gatherRepositoryCalls } from './gatherRepositoryCalls';
 import { toPageMessage, withStoredMessageType, fromNativeMessageType } from './messageTypes';
 import type * as R from './records';
 import { toRepositoryError } from './RepositoryError';
@@ -14,7 +16,7 @@ export type InvokeFn = (command: string, args: Record<string, unknown>) => Promi
 export class RepositoryClient {
   readonly #invoke: InvokeFn;
 
-  constructor(invoke: InvokeFn = invokeCommand) {
+  constructor(invoke: InvokeFn = gatherRepositoryCalls(invokeCommand)) {
     this.#invoke = invoke;
   }
 

@@ -1,6 +1,6 @@
 // Lists that a screen needs whole (a range of the book, a day's sales) are
 // answered a page at a time, at most `largestPageSize` records a page. This
-// asks for each page in turn and joins them.
+// asks for the first page, then for all the others at once, and joins them.
 import type { Page } from './records';
 
 /** The most records one page of a list holds. */
@@ -8,11 +8,13 @@ export const largestPageSize = 200;
 
 /**
  * Every record of a paged list: page 1, then as many more as its `totalPages`
- * says, one after another. Should the list change while it loads, the load
- * still ends: it asks for no page beyond the count the first answer gave, and
- * stops early at an empty page or when a later answer counts fewer pages. A
- * record that moved onto the next page as others were added is kept once.
- * The write that changed the list refreshes the screen, which loads it again.
+ * says, side by side (over the desktop bridge they travel in one message).
+ * Should the list change while it loads, the load still ends: it asks for no
+ * page beyond the count the first answer gave, and joins the pages in order
+ * up to an empty page or the last page a later answer counts, leaving out
+ * what follows. A record that moved onto the next page as others were added
+ * is kept once. The write that changed the list refreshes the screen, which
+ * loads it again.
  *
  *   const visits = await loadAllPages((page) =>
  *     repository.listAppointments({ startsFrom, startsBefore, page, pageSize: largestPageSize }),
@@ -23,10 +25,10 @@ export async function loadAllPages<T extends { id: string }>(
 ): Promise<T[]> {
   const first = await fetchPage(1);
   const records = new Map(first.items.map((record) => [record.id, record]));
-  for (let page = 2; page <= first.totalPages; page += 1) {
-    const answer = await fetchPage(page);
+  const laterPages = Array.from({ length: Math.max(first.totalPages - 1, 0) }, (_, index) => fetchPage(index + 2));
+  for (const [index, answer] of (await Promise.all(laterPages)).entries()) {
     for (const record of answer.items) if (!records.has(record.id)) records.set(record.id, record);
-    if (answer.items.length === 0 || page >= answer.totalPages) break;
+    if (answer.items.length === 0 || index + 2 >= answer.totalPages) break;
   }
   return [...records.values()];
 }

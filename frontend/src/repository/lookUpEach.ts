@@ -1,14 +1,21 @@
+/** Look-ups running at once: two full batches of the bridge. */
+export const lookUpsInFlight = 500;
+
 /**
  * Looks each distinct id up once, with at most `inFlight` look-ups running at
  * a time, and answers the records found by id (an id the repository no longer
  * knows is left out). The first failed look-up fails the whole answer; a
  * caller that would rather show a record as unknown passes a `lookUp` that
  * answers null on failure.
+ *
+ * The look-ups started together travel together over the desktop bridge
+ * (gatherRepositoryCalls.ts), so the bound is large: what costs is each
+ * message, not each record.
  */
 export async function lookUpEach<T>(
   ids: Iterable<string>,
   lookUp: (id: string) => Promise<T | null | undefined>,
-  inFlight = 8,
+  inFlight = lookUpsInFlight,
 ): Promise<Map<string, T>> {
   const waiting = [...new Set(ids)];
   const found = new Map<string, T>();

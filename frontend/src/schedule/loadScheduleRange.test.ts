@@ -14,14 +14,9 @@ const visits = Array.from({ length: 450 }, (_, n) => ({
 
 function countingRepository() {
   const asked = { clients: [] as string[], pets: [] as string[], pages: [] as number[] };
-  let inFlight = 0;
-  let mostInFlight = 0;
   const lookup = (kind: 'clients' | 'pets') => async (id: string) => {
     asked[kind].push(id);
-    inFlight += 1;
-    mostInFlight = Math.max(mostInFlight, inFlight);
     await new Promise((resolve) => setTimeout(resolve, 1));
-    inFlight -= 1;
     // One client is gone, and one pet's lookup fails: each is shown as unknown.
     if (id === 'client-7') return null;
     if (id === 'pet-9') throw new Error('Tolvane could not load that pet.');
@@ -49,12 +44,12 @@ function countingRepository() {
     getClient: lookup('clients'),
     getPet: lookup('pets'),
   } as unknown as TolvaneRepository;
-  return { repository, asked, mostInFlight: () => mostInFlight };
+  return { repository, asked };
 }
 
 describe('loading a range', () => {
-  it('loads every page, asks for each client and pet once with few requests in flight, and keeps the lanes in staff order', async () => {
-    const { repository, asked, mostInFlight } = countingRepository();
+  it('loads every page, asks for each client and pet once, and keeps the lanes in staff order', async () => {
+    const { repository, asked } = countingRepository();
     const range = { start: new Date('2025-03-10T05:00:00Z'), end: new Date('2025-03-17T05:00:00Z') };
     const data = await loadScheduleRange(repository, range);
 
@@ -62,7 +57,6 @@ describe('loading a range', () => {
     expect(data.items.map(({ appointment }) => appointment.id)).toEqual(visits.map(({ id }) => id));
     expect([asked.clients.length, new Set(asked.clients).size]).toEqual([60, 60]);
     expect([asked.pets.length, new Set(asked.pets).size]).toEqual([120, 120]);
-    expect(mostInFlight()).toBeLessThanOrEqual(8);
 
     expect(data.groomers.map(({ displayName }) => displayName)).toEqual(['Zed', 'Ada']);
     const item = (n: number) => data.items[n]!;

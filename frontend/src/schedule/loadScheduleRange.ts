@@ -23,9 +23,6 @@ export interface ScheduleData {
   blocks: ScheduleBlock[];
 }
 
-// A failed look-up leaves its record unknown: the card still shows the visit.
-const lookupsInFlight = 8;
-
 export async function loadScheduleRange(repository: TolvaneRepository, range: ScheduleRange): Promise<ScheduleData> {
   const startsFrom = range.start.toISOString();
   const startsBefore = range.end.toISOString();
@@ -34,16 +31,15 @@ export async function loadScheduleRange(repository: TolvaneRepository, range: Sc
     repository.listStaff(),
     repository.listScheduleBlocks(startsFrom, startsBefore),
   ]);
+  // A failed look-up leaves its record unknown: the card still shows the visit.
   const [clients, pets] = await Promise.all([
     lookUpEach(
       appointments.map(({ clientId }) => clientId),
       (id) => repository.getClient(id).catch(() => null),
-      lookupsInFlight / 2,
     ),
     lookUpEach(
       appointments.map(({ petId }) => petId),
       (id) => repository.getPet(id).catch(() => null),
-      lookupsInFlight / 2,
     ),
   ]);
   const staffById = new Map(staff.map((member) => [member.id, member]));

@@ -32,13 +32,24 @@ export function renderApp({
   commands = {},
 }: { hash?: string; operations?: Record<string, OperationHandler>; commands?: Record<string, CommandHandler> } = {}) {
   const allOperations: Record<string, OperationHandler> = { getShopSettings: async () => shopSettings, ...operations };
+  const answer = async ({ operation, args }: Record<string, unknown>) => {
+    const handler = allOperations[operation as string];
+    if (handler === undefined) throw `The Tolvane operation '${String(operation)}' is not available in this build.`;
+    return handler(args as unknown[]);
+  };
   const invoke = installFakeBridge({
     ...commands,
-    tolvane_repository: async ({ operation, args }) => {
-      const handler = allOperations[operation as string];
-      if (handler === undefined) throw `The Tolvane operation '${String(operation)}' is not available in this build.`;
-      return handler(args as unknown[]);
-    },
+    tolvane_repository: answer,
+    // As the native side answers a batch: each call in its place, a failure as its sentence.
+    tolvane_repository_batch: async ({ calls }) =>
+      Promise.all(
+        (calls as Record<string, unknown>[]).map((call) =>
+          answer(call).then(
+            (value) => ({ ok: true, value }),
+            (reason: unknown) => ({ ok: false, error: reason instanceof Error ? reason.message : reason }),
+          ),
+        ),
+      ),
   });
   window.location.hash = hash;
   const view = render(
@@ -49,7 +60,10 @@ export function renderApp({
   return { invoke, view };
 }
 
-/** The operations the page sent through `tolvane_repository`, in order. */
+/** The operations the page sent through `tolvane_repository`, alone or in a batch, in order. */
 export function repositoryCalls(invoke: ReturnType<typeof installFakeBridge>) {
-  return invoke.mock.calls.filter(([command]) => command === 'tolvane_repository').map(([, args]) => args);
+  return invoke.mock.calls.flatMap(([command, args]) => {
+    if (command === 'tolvane_repository') return [args];
+    return command === 'tolvane_repository_batch' ? (args.calls as Record<string, unknown>[]) : [];
+  });
 }
