@@ -343,7 +343,8 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
     await fillSetup(page);
     await page.screenshot({ path: `${resultsDir}first-run-step6-dark.png` });
     await page.getByRole('button', { name: 'Load Demo Shop' }).click();
-    await page.getByText('Demo mode', { exact: true }).waitFor();
+    // Seeding the demo shop is the longest single write of the suite under the sanitizers.
+    await page.getByText('Demo mode', { exact: true }).waitFor({ timeout: 90_000 });
 
     const settings = await callRepository(host, 'getShopSettings');
     assert.deepEqual(
