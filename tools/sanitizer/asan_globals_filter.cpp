@@ -1,13 +1,14 @@
-// Linked into every program of the sanitizer build. GCC hands AddressSanitizer
-// the descriptors it makes for UndefinedBehaviorSanitizer's checks (the
-// `.Lubsan_data` and `.Lubsan_type` globals, one per check and per translation
-// unit) as if they were the program's own globals: some 2.7 million in the test
-// program, registered at every start and unregistered at every exit, most of a
-// second per process. Only the UBSan runtime reads them, and no program code
-// indexes them, so a redzone around them can catch nothing. This wrapper keeps
-// them out of the registration; every other global (variables, string
-// literals) is registered as before. Compiled without instrumentation: it runs
-// inside the module constructors that register the globals.
+// Linked into each program of the sanitizer build that holds the core. GCC
+// hands AddressSanitizer the descriptors it makes for UndefinedBehaviorSanitizer's
+// checks (the `.Lubsan_data` and `.Lubsan_type` globals, one per check and per
+// translation unit) as if they were the program's own globals: some 2.7 million
+// in the test program, registered at every start and unregistered at every exit,
+// which was most of a test process's own start-up work. Only the UBSan runtime
+// reads them, and no program code indexes them, so a redzone around them can
+// catch nothing. This wrapper keeps them out of the registration; every other
+// global (variables, string literals) is registered as before. Compiled without
+// instrumentation: it runs inside the module constructors that register the
+// globals.
 
 #include <dlfcn.h>
 
