@@ -2,14 +2,8 @@ import { memo, useMemo } from 'react';
 import { WindowedList } from '../components/WindowedList';
 import { petInitial, serviceNames } from '../visits/visitFacts';
 import { PetNameWithWarning } from '../visits/WorkflowParts';
-import type { QueueCardProps } from '../visits/WorkflowQueue';
+import type { QueueCardProps, QueuePanelProps } from '../visits/WorkflowQueue';
 import { boardColumns, type GroomingItem } from './groomingQueue';
-
-interface GroomingBoardProps {
-  queue: readonly GroomingItem[];
-  selectedId: string | undefined;
-  onSelect: (appointmentId: string) => void;
-}
 
 /** A card's drawn height (63 px) and the gap below it, as grooming.css draws them. */
 const cardHeight = 71;
@@ -42,7 +36,7 @@ const GroomingCard = memo(function GroomingCard({ entry: { appointment, pet, gro
   );
 });
 
-export const GroomingBoard = memo(function GroomingBoard({ queue, selectedId, onSelect }: GroomingBoardProps) {
+export const GroomingBoard = memo(function GroomingBoard({ queue, selectedId, onSelect }: QueuePanelProps<GroomingItem>) {
   const columns = useMemo(
     () => boardColumns.map((column) => ({ ...column, items: queue.filter((item) => item.appointment.status === column.status) })),
     [queue],

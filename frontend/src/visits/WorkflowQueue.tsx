@@ -1,20 +1,33 @@
 import { CircleCheck } from 'lucide-react';
-import type { ReactNode } from 'react';
+import type { ComponentType, ReactNode } from 'react';
 import { WindowedList } from '../components/WindowedList';
-import type { Appointment } from '../repository/records';
+import type { Appointment, Client, Pet } from '../repository/records';
+import { PetNameWithWarning } from './WorkflowParts';
 
-interface WorkflowQueueProps<T extends { appointment: Appointment }> {
+/** What a shop-floor screen hands its queue: every entry, the chosen visit and how to choose one. */
+export interface QueuePanelProps<T> {
+  queue: readonly T[];
+  selectedId: string | undefined;
+  onSelect: (appointmentId: string) => void;
+}
+
+/** What a queue's card is drawn from; memoised cards redraw only when these change. */
+export interface QueueCardProps<T> {
+  entry: T;
+  selected: boolean;
+  onSelect: (appointmentId: string) => void;
+}
+
+interface WorkflowQueueProps<T extends { appointment: Appointment }> extends QueuePanelProps<T> {
   label: string;
   eyebrow: string;
   title: string;
-  /** The whole queue; only the cards in view are drawn. */
-  queue: readonly T[];
-  selectedId: string | undefined;
   /** A card's height with the gap below it, as the queue's style sheet draws it. */
   cardHeight: number;
   /** The bold line and the sentence shown when the queue is empty. */
   empty: { title: string; line: string };
-  renderCard: (entry: T) => ReactNode;
+  /** Draws one entry; only the cards in view are drawn. */
+  Card: ComponentType<QueueCardProps<T>>;
 }
 
 const appointmentIdOf = (entry: { appointment: Appointment }) => entry.appointment.id;
@@ -26,9 +39,10 @@ export function WorkflowQueue<T extends { appointment: Appointment }>({
   title,
   queue,
   selectedId,
+  onSelect,
   cardHeight,
   empty,
-  renderCard,
+  Card,
 }: WorkflowQueueProps<T>) {
   return (
     <aside className="workflow-queue" aria-label={label}>
@@ -52,18 +66,11 @@ export function WorkflowQueue<T extends { appointment: Appointment }>({
           rowHeight={cardHeight}
           className="workflow-queue__list"
           revealIndex={queue.findIndex((entry) => entry.appointment.id === selectedId)}
-          renderItem={renderCard}
+          renderItem={(entry) => <Card entry={entry} selected={entry.appointment.id === selectedId} onSelect={onSelect} />}
         />
       )}
     </aside>
   );
-}
-
-/** What a queue's card is drawn from; memoised cards redraw only when these change. */
-export interface QueueCardProps<T> {
-  entry: T;
-  selected: boolean;
-  onSelect: (appointmentId: string) => void;
 }
 
 interface WorkflowQueueCardProps {
@@ -84,5 +91,18 @@ export function WorkflowQueueCard({ appointmentId, selected, onSelect, children 
     >
       {children}
     </button>
+  );
+}
+
+/** A queue card's middle: the pet (with its warning mark), the client, and one line about the visit. */
+export function QueueCardPeople({ pet, client, line }: { pet: Pet; client: Client; line: ReactNode }) {
+  return (
+    <span className="workflow-queue-card__main">
+      <PetNameWithWarning pet={pet} />
+      <span>
+        {client.firstName} {client.lastName}
+      </span>
+      <small>{line}</small>
+    </span>
   );
 }
