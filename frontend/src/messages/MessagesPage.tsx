@@ -64,13 +64,13 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
   }
   return (
     <div className="messages-page">
-      <header className="messages-heading">
+      <header className="page-heading page-heading--top">
         <div>
           <p className="page-eyebrow">CUSTOMER CARE</p>
           <h1>Messages</h1>
-          <p>Text clients from live appointment, pet, and phone records.</p>
+          <p className="page-heading__line">Text clients from live appointment, pet, and phone records.</p>
         </div>
-        <div className="messages-heading__badges">
+        <div className="messages-badges">
           {data.readiness.mode !== 'live' && <span className="messages-setup-badge">SETUP MODE · NOT DELIVERED YET</span>}
           <span className="messages-chip">Tolvane messaging</span>
         </div>
