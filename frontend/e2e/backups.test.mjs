@@ -7,10 +7,9 @@ import assert from 'node:assert/strict';
 import { access, mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage, resultsDir } from './browser.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const ownerPin = '8642';
 
@@ -47,8 +46,7 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     assert.equal(dirname(backupFolder), host.dataDir);
 
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

@@ -4,7 +4,7 @@
 // read back from the shop database through the bridge.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
@@ -56,10 +56,7 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
       },
     ]);
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { now: fixedNow }));
     await page.goto(`${host.url}#/schedule`);
   });
 

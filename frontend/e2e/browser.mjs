@@ -1,6 +1,9 @@
 // Debian's Chromium driven by playwright-core; no browser is ever downloaded.
 import { chromium } from 'playwright-core';
 
+/** Where screenshots and saved files are written. */
+export const resultsDir = new URL('../test-results/', import.meta.url).pathname;
+
 export function launchChromium() {
   return chromium.launch({
     executablePath: process.env.TOLVANE_CHROMIUM ?? '/usr/bin/chromium',
@@ -15,6 +18,24 @@ export function launchChromium() {
       '--disable-sync',
     ],
   });
+}
+
+/** This computer's time zone: what the window's page runs in, where a test reads times the native side wrote. */
+export const localTimeZone = Intl.DateTimeFormat().resolvedOptions().timeZone;
+
+/**
+ * A fresh page in a context of its own at the screenshot size, 1440×900, in
+ * the shop's time zone unless told otherwise, watched for problems; `now`
+ * fixes the page's clock. Answers `{ page, problems, context }`.
+ */
+export async function openShopPage(
+  browser,
+  { timezoneId = 'America/Chicago', colorScheme = 'light', now } = {},
+) {
+  const context = await browser.newContext({ timezoneId, viewport: { width: 1440, height: 900 }, colorScheme });
+  const page = await context.newPage();
+  if (now) await page.clock.setFixedTime(now);
+  return { page, problems: watchPageProblems(page), context };
 }
 
 /** Records everything that would show up as a fault in the page's console or network panel. */

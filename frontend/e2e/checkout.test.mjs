@@ -4,7 +4,7 @@
 // the shop database file is read to see what was stored.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { addGroomers, addHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
@@ -49,9 +49,7 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     await callRepository(host, 'markReadyForPickup', [visit.id]);
 
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser));
     await page.goto(`${host.url}#/checkout?appointment=${visit.id}`);
   });
 

@@ -2,7 +2,7 @@
 // bridge, then what the page shows compared with what the database holds.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { dashboardRegion, metricNames, metricTexts, regionText, shopFloorCardTexts, upcomingRowTexts } from './dashboardPage.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
@@ -119,11 +119,8 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     await call('transitionAppointment', visits.cancelled.id, { status: 'cancelled', reason: 'Owner is travelling' });
 
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: timeZone, viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
     // Midday today: the shop's hours (08:00–17:00) say it is open.
-    await page.clock.setFixedTime(at(12, 0));
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: timeZone, now: at(12, 0) }));
     await page.goto(`${host.url}#/`);
     await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
   });

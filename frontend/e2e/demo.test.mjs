@@ -1,33 +1,18 @@
 // The built page in a plain browser: no bridge, a fixed clock and time zone.
 // It runs the demo shop in memory and finds its clients and pets.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-// A Wednesday afternoon in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+import { before, describe, it } from 'node:test';
+import { demoShopSuite } from './demoShop.mjs';
 
 describe('the page in demo mode', { timeout: 120_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
   const requests = [];
 
   before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
+    ({ page, problems } = await shop.newPage());
     page.on('request', (request) => requests.push(new URL(request.url()).pathname));
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   const palette = () => page.getByRole('dialog', { name: 'Search Tolvane' });
@@ -51,7 +36,7 @@ describe('the page in demo mode', { timeout: 120_000 }, () => {
   }
 
   it('boots into demo mode and shows the shell of the demo shop', async () => {
-    await page.goto(site.url);
+    await page.goto(shop.url);
     await page.getByRole('complementary', { name: 'Primary' }).waitFor();
     await page.locator('.demo-indicator', { hasText: 'Demo mode' }).waitFor();
     assert.equal(await page.locator('.topbar__context').textContent(), 'Mossgate Grooming Co.');

@@ -4,13 +4,13 @@
 // the same days.
 import { mkdir } from 'node:fs/promises';
 import { after, before } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage, resultsDir } from './browser.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
+
+export { resultsDir };
 
 /** Wednesday 12 March 2025, 15:30 in Chicago (UTC−5). */
 export const demoNow = new Date('2025-03-12T20:30:00.000Z');
-/** Where screenshots are written. */
-export const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 
 /**
  * Registers the suite's set-up and tear-down (call it inside `describe`, before
@@ -34,17 +34,14 @@ export function demoShopSuite() {
     get url() {
       return site.url;
     },
+    /** A fresh page on the demo shop that has not loaded yet, for tests that watch or route its loading. */
+    newPage({ colorScheme = 'light' } = {}) {
+      return openShopPage(browser, { colorScheme, now: demoNow });
+    },
     async open(route = '/', { colorScheme = 'light' } = {}) {
-      const context = await browser.newContext({
-        timezoneId: 'America/Chicago',
-        viewport: { width: 1440, height: 900 },
-        colorScheme,
-      });
-      const page = await context.newPage();
-      await page.clock.setFixedTime(demoNow);
-      const problems = watchPageProblems(page);
-      await page.goto(`${site.url}#${route}`);
-      return { page, problems, context };
+      const opened = await this.newPage({ colorScheme });
+      await opened.page.goto(`${site.url}#${route}`);
+      return opened;
     },
   };
 }

@@ -5,10 +5,8 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, resultsDir, watchPageProblems } from './browser.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 
 describe('first-run setup against the native test host', { timeout: 240_000 }, () => {
   let browser;

@@ -1,20 +1,17 @@
 // The CSV import wizard in a plain browser: the demo provider simulates the
 // backup and the import, and the report is a real download.
 import assert from 'node:assert/strict';
-import { mkdir, readFile } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { focusedName, launchChromium, watchPageProblems } from './browser.mjs';
-import { chooseCsv, resultsDir, shootBothThemes } from './importShots.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+import { readFile } from 'node:fs/promises';
+import { before, describe, it } from 'node:test';
+import { focusedName } from './browser.mjs';
+import { demoShopSuite } from './demoShop.mjs';
+import { chooseCsv, shootBothThemes } from './importShots.mjs';
 
 const badPets = 'Pet Name,Owner Phone,Birthday,Favourite Toy\nBiscuit,541-555-0100,Feb 30 2020,rope\nMochi,541-555-0101,3/5/2019,\n';
 const fixedPets = 'Pet Name,Owner Phone,Birthday,Favourite Toy\nBiscuit,541-555-0100,Feb 28 2020,rope\nMochi,541-555-0101,3/5/2019,\n';
 
 describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
   const workers = [];
@@ -22,25 +19,10 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
   const step = (title) => page.getByRole('region', { name: title });
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      acceptDownloads: true,
-    });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
+    ({ page, problems } = await shop.newPage());
     page.on('worker', (worker) => workers.push(new URL(worker.url()).pathname));
-    await page.goto(`${site.url}#/settings/imports`);
+    await page.goto(`${shop.url}#/settings/imports`);
     await page.getByRole('heading', { level: 1, name: 'Import business data' }).waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   it('says it is a demo and names the record type and the chooser for the keyboard', async () => {

@@ -1,7 +1,6 @@
 // Screenshots of the import wizard's current step in both themes.
 import { join } from 'node:path';
-
-export const resultsDir = new URL('../test-results/', import.meta.url).pathname;
+import { resultsDir } from './browser.mjs';
 
 export async function shootBothThemes(page, name) {
   for (const theme of ['light', 'dark']) {

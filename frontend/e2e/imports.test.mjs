@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { chooseCsv, shootBothThemes } from './importShots.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
@@ -66,10 +66,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
       { clientId: client.id, name: 'Honey', species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' },
     ]);
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(morning);
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { now: morning }));
     page.on('worker', (worker) => workers.push(worker));
   });
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { resultsDir } from './demoShop.mjs';
 import { addHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
@@ -44,9 +44,7 @@ describe('a long check-in queue against the native test host', { timeout: 240_00
       );
     }
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, timezoneId: Intl.DateTimeFormat().resolvedOptions().timeZone });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

@@ -6,11 +6,9 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage, resultsDir } from './browser.mjs';
 import { addGroomers, addHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 
 /** 10:00 in Chicago, the page's time zone, the given number of days from today. */
 function atTen(days) {
@@ -48,9 +46,7 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
     // The day after tomorrow: not one of tomorrow's confirmations.
     await book(pepper, 2);
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser));
     await page.goto(`${host.url}#/messages?filter=confirmations`);
     await page.getByRole('heading', { name: 'Honey', level: 2 }).waitFor();
   });

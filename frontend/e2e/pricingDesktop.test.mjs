@@ -3,7 +3,7 @@
 // own limits and sentences meet the page's.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
@@ -35,8 +35,7 @@ describe('the pricing cards against the native test host', { timeout: 180_000 },
       { clientId: client.id, name: 'Honey', species: 'dog', breed: 'Goldendoodle', mixedBreed: false, sex: 'female' },
     ]);
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
     await page.goto(`${host.url}#/settings?panel=pricing`);
   });
 

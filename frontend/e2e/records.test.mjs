@@ -8,7 +8,7 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { addGroomers } from './shopRecords.mjs';
 import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
@@ -40,9 +40,7 @@ describe('client and pet records against the native test host', { timeout: 300_0
     await writeFile(photoPath, onePixelPng);
 
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, timezoneId: 'America/Chicago' });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser));
     await page.goto(`${host.url}#/clients?action=new`);
   });
 

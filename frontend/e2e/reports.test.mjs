@@ -7,8 +7,9 @@ import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
+import { demoNow } from './demoShop.mjs';
 
 const fixture = new URL('../../tests/fixtures/demo_seed_payload.json', import.meta.url);
 const formulaService = '=Full Groom, "Deluxe"';
@@ -42,10 +43,7 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
     host = await startTestHost();
     await callRepository(host, 'seedDemoShop', [await payloadWithFormulaNames()]);
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(new Date('2025-03-12T20:30:00.000Z'));
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { now: demoNow }));
     await page.goto(`${host.url}#/reports`);
     await tile('Completed revenue').waitFor();
   });

@@ -3,20 +3,16 @@
 // groomer renamed the way a spreadsheet would misread them, so the saved CSV
 // shows its quoting and its guard against formulas.
 import assert from 'node:assert/strict';
-import { mkdir, readFile } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
+import { readFile } from 'node:fs/promises';
+import { before, describe, it } from 'node:test';
+import { namesAlongTab, resultsDir } from './browser.mjs';
+import { demoShopSuite } from './demoShop.mjs';
 
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
-// A Wednesday afternoon in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
 const formulaService = '=Full Groom, "Deluxe"';
 const formulaGroomer = '@Maren';
 
 describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
@@ -27,18 +23,7 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
   const days = async () => [await dateField('From').inputValue(), await dateField('Through').inputValue()];
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      colorScheme: 'light',
-      acceptDownloads: true,
-    });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
+    ({ page, problems } = await shop.newPage());
     await page.route(/\/assets\/demoMenu-[0-9a-f]{8}\.js$/, async (route) => {
       const response = await route.fetch();
       const code = (await response.text())
@@ -47,13 +32,8 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
       assert.ok(code.includes(formulaService) && code.includes(formulaGroomer), 'the demo menu names were renamed');
       await route.fulfill({ response, body: code });
     });
-    await page.goto(`${site.url}#/reports`);
+    await page.goto(`${shop.url}#/reports`);
     await page.getByRole('heading', { level: 1, name: 'Reports' }).waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   it('opens on this month and sets the days of each preset', async () => {

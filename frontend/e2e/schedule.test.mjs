@@ -4,7 +4,7 @@
 // page sent is read back from the shop database file itself.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
@@ -66,10 +66,7 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
     ]);
 
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(new Date(local(10, '08:30')));
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { now: new Date(local(10, '08:30')) }));
     await page.goto(`${host.url}#/schedule`);
     await lane('Theo').waitFor();
   });

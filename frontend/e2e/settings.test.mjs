@@ -3,7 +3,7 @@
 // the repository's; folders open through the shell.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { callRepository, openedPaths, startTestHost } from './testHost.mjs';
 
 describe('the Settings screen against the native test host', { timeout: 180_000 }, () => {
@@ -34,8 +34,7 @@ describe('the Settings screen against the native test host', { timeout: 180_000 
     host = await startTestHost();
     await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

@@ -1,14 +1,9 @@
 // The Settings screen in a plain browser: the demo shop in memory, a fixed
 // clock and time zone. Its code is fetched when the route first renders.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
-// A Wednesday afternoon in the shop's time zone.
-const fixedNow = new Date('2025-03-12T20:30:00.000Z');
+import { before, describe, it } from 'node:test';
+import { resultsDir } from './browser.mjs';
+import { demoNow, demoShopSuite } from './demoShop.mjs';
 
 // Each section's own texts, by its menu label (the hosted pricing and backup cards test their own).
 const sectionTexts = [
@@ -80,8 +75,7 @@ const sectionTexts = [
 ];
 
 describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
@@ -92,22 +86,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
   const chooseSection = (label) => menu().getByRole('button', { name: label, exact: true }).click();
 
   before(async () => {
-    await mkdir(resultsDir, { recursive: true });
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({
-      timezoneId: 'America/Chicago',
-      viewport: { width: 1440, height: 900 },
-      colorScheme: 'light',
-    });
-    page = await context.newPage();
-    await page.clock.setFixedTime(fixedNow);
-    problems = watchPageProblems(page);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
+    ({ page, problems } = await shop.newPage());
   });
 
   it('keeps the sidebar and top bar while the screen’s code is held back, then shows the screen', async () => {
@@ -118,7 +97,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
       await route.continue();
     });
     // Opened by its address, so the shell is drawn while the screen's code is on its way.
-    await page.goto(`${site.url}#/settings`);
+    await page.goto(`${shop.url}#/settings`);
     await sidebar().waitFor();
     await page.locator('.app-content').getByRole('status').filter({ hasText: 'Opening Tolvane…' }).waitFor();
     assert.equal(await sidebar().isVisible(), true);
@@ -151,7 +130,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
   });
 
   it('opens the section named by ?panel= and the shortcuts from the sidebar’s help link', async () => {
-    await page.goto(`${site.url}#/settings?panel=pricing`);
+    await page.goto(`${shop.url}#/settings?panel=pricing`);
     await page.getByRole('textbox', { name: 'Tax rate (%)' }).waitFor();
     assert.equal(await menu().getByRole('button', { name: 'Pricing' }).getAttribute('aria-current'), 'page');
 
@@ -174,11 +153,11 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
       ['Messages', 'Open messages', '#/messages'],
       ['Imports', 'Start an import', '#/settings/imports'],
     ]) {
-      await page.goto(`${site.url}#/settings?panel=${section.toLowerCase()}`);
+      await page.goto(`${shop.url}#/settings?panel=${section.toLowerCase()}`);
       await content().getByRole('button', { name: button }).click();
       await page.waitForURL((url) => url.hash === hash);
     }
-    await page.goto(`${site.url}#/settings?panel=data`);
+    await page.goto(`${shop.url}#/settings?panel=data`);
     await content().getByRole('button', { name: 'Export business data' }).click();
     await page.waitForFunction(() => document.activeElement?.textContent === 'Export business data');
   });
@@ -190,7 +169,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
     await content().getByText('Demo shop reloaded with a fresh fictional dataset.').waitFor();
 
     await content().getByRole('button', { name: 'Clients CSV' }).click();
-    await content().getByText(`Exported 0 rows to exports/tolvane-clients-${fixedNow.getTime()}.csv`).waitFor();
+    await content().getByText(`Exported 0 rows to exports/tolvane-clients-${demoNow.getTime()}.csv`).waitFor();
 
     await content().getByRole('group', { name: 'Database' }).getByRole('button', { name: 'Open' }).click();
     await page.getByText('Demo Mode has no folder to open; installed Tolvane will open it here.').waitFor();
@@ -199,7 +178,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
   });
 
   it('reaches every control of the shop form and the menu with Tab, each by its name', async () => {
-    await page.goto(`${site.url}#/settings?panel=shop`);
+    await page.goto(`${shop.url}#/settings?panel=shop`);
     await menu().getByRole('button', { name: 'Shop', exact: true }).focus();
     const expected = [
       ...['Schedule', 'Staff', 'Services', 'Pricing', 'Messages', 'Backups', 'Imports', 'Appearance', 'Data', 'Advanced'].map(
@@ -248,7 +227,7 @@ describe('the Settings screen in demo mode', { timeout: 180_000 }, () => {
   });
 
   it('looks right in the light and dark themes (screenshots at 1440×900)', async () => {
-    await page.goto(`${site.url}#/settings?panel=appearance`);
+    await page.goto(`${shop.url}#/settings?panel=appearance`);
     await page.getByRole('radio', { name: 'Light' }).check();
     await chooseSection('Shop');
     assert.equal(await theme(), 'light');

@@ -4,10 +4,8 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage, resultsDir } from './browser.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
-
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 
 const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 
@@ -39,8 +37,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
     await mkdir(resultsDir, { recursive: true });
     host = await startTestHost();
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
     page.on('request', (request) => {
       if (request.url().endsWith('/__ipc/tolvane_repository')) repositoryRequests.push(request.postDataJSON());
     });

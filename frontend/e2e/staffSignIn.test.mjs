@@ -4,7 +4,7 @@
 // the session end at sign-out.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
 
 const groomerPin = '2468';
@@ -60,8 +60,7 @@ describe('staff sign-in against the native test host', { timeout: 120_000 }, () 
     await callRepository(host, 'updateShopSettings', [{ loginEnabled: true }]);
 
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

@@ -4,10 +4,9 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, namesAlongTab, openShopPage, resultsDir } from './browser.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
 
-const resultsDir = new URL('../test-results/', import.meta.url).pathname;
 const password = 'Groom-Desk-Key-2025!';
 
 describe('the Support screen against the native test host', { timeout: 180_000 }, () => {
@@ -34,8 +33,7 @@ describe('the Support screen against the native test host', { timeout: 180_000 }
     host = await startTestHost();
     await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
     browser = await launchChromium();
-    page = await browser.newPage({ viewport: { width: 1440, height: 900 }, colorScheme: 'light' });
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

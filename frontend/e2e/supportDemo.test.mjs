@@ -2,15 +2,14 @@
 // the desktop-only sentence, and the Service Admin set-up checks its two
 // passwords on the page before anything is sent.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { focusedName, launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
-import { serveBuiltPage } from './staticPage.mjs';
+import { before, describe, it } from 'node:test';
+import { focusedName, namesAlongTab } from './browser.mjs';
+import { demoShopSuite } from './demoShop.mjs';
 
 const desktopOnly = 'This control is only available in the installed Tolvane desktop application.';
 
 describe('the Support screen in demo mode', { timeout: 180_000 }, () => {
-  let site;
-  let browser;
+  const shop = demoShopSuite();
   let page;
   let problems;
 
@@ -18,20 +17,10 @@ describe('the Support screen in demo mode', { timeout: 180_000 }, () => {
   const alerts = () => page.getByRole('alert');
 
   before(async () => {
-    site = await serveBuiltPage();
-    browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    await page.clock.setFixedTime(new Date('2025-03-12T20:30:00.000Z'));
-    problems = watchPageProblems(page);
-    await page.goto(`${site.url}#/`);
+    ({ page, problems } = await shop.newPage());
+    await page.goto(`${shop.url}#/`);
     await page.getByRole('complementary', { name: 'Primary' }).getByRole('link', { name: 'Help', exact: true }).click();
     await page.getByRole('heading', { level: 1, name: 'Support' }).waitFor();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.stop();
   });
 
   it('says remote support needs the installed application and keeps the session button off', async () => {

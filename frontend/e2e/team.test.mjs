@@ -5,7 +5,7 @@
 // What the page sent is read back from the shop database file itself.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, openShopPage } from './browser.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 describe('services and staff against the native test host', { timeout: 300_000 }, () => {
@@ -29,9 +29,7 @@ describe('services and staff against the native test host', { timeout: 300_000 }
     await callRepository(host, 'setStaffPin', [ada.id, '1111']);
 
     browser = await launchChromium();
-    const context = await browser.newContext({ timezoneId: 'America/Chicago', viewport: { width: 1440, height: 900 } });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser));
   });
 
   after(async () => {

@@ -9,7 +9,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, watchPageProblems } from './browser.mjs';
+import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
@@ -49,9 +49,7 @@ describe('check-in, grooming and the pickup text against the native test host', 
     await writeFile(join(photoDir, 'honey-before.png'), pixelPng);
 
     browser = await launchChromium();
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, timezoneId: Intl.DateTimeFormat().resolvedOptions().timeZone });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });
 
   after(async () => {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, namesAlongTab, watchPageProblems } from './browser.mjs';
+import { launchChromium, namesAlongTab, openShopPage } from './browser.mjs';
 import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
@@ -20,7 +20,6 @@ describe('blocked time and the waitlist against the native test host', { timeout
   const pets = {};
   const entries = {};
   let bookedStart;
-
 
   before(async () => {
     host = await startTestHost();
@@ -43,9 +42,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
     entries.Biscuit = await add('Biscuit', { priority: 0 });
 
     browser = await launchChromium();
-    context = await browser.newContext({ viewport: { width: 1440, height: 900 }, colorScheme: 'light', timezoneId: 'America/Chicago' });
-    page = await context.newPage();
-    problems = watchPageProblems(page);
+    ({ page, problems, context } = await openShopPage(browser));
     await page.goto(`${host.url}#/schedule`);
     await page.getByRole('button', { name: 'Waitlist', exact: true }).waitFor();
   });
