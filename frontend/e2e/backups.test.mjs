@@ -8,9 +8,9 @@ import { access, mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage, resultsDir } from './browser.mjs';
+import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const ownerPin = '8642';
 
 describe('backups against the native test host', { timeout: 180_000 }, () => {
@@ -35,7 +35,7 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
   before(async () => {
     await mkdir(resultsDir, { recursive: true });
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
     await callRepository(host, 'setStaffPin', [owner.id, ownerPin]);
     await callRepository(host, 'createClient', [

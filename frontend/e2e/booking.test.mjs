@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
+import { addService, blankAddress, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 // Wednesday 12 March 2025, 2:30 PM in the shop's time zone; " New appointment" proposes 9:00 AM that day.
 const fixedNow = new Date('2025-03-12T20:30:00.000Z');
 const nineAm = '2025-03-12T14:00:00.000Z';
@@ -21,11 +21,8 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
-    const service = (name, defaultDurationMinutes, defaultPriceCents) =>
-      callRepository(host, 'createService', [
-        { name, category: 'Grooming', description: '', defaultDurationMinutes, defaultPriceCents, taxable: true },
-      ]);
+    await openShop(host);
+    const service = (name, minutes, cents) => addService(host, { name, category: 'Grooming', minutes, cents });
     shop.fullGroom = await service('Full Groom', 120, 7200);
     shop.nailTrim = await service('Nail Trim', 15, 1800);
     const groomer = (firstName, lastName) =>

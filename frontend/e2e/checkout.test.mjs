@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { addGroomers, addHouseholds } from './shopRecords.mjs';
+import { addGroomers, addHouseholds, addService, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 /** Tomorrow at 10:00 in Chicago, as the page's clock sees it. */
@@ -26,11 +26,9 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true, taxRateBasisPoints: 825 }]);
+    await openShop(host, { taxRateBasisPoints: 825 });
     const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
-    const fullGroom = await callRepository(host, 'createService', [
-      { name: 'Full Groom', category: 'Groom', description: '', defaultDurationMinutes: 60, defaultPriceCents: 7500, taxable: true },
-    ]);
+    const fullGroom = await addService(host, { name: 'Full Groom', category: 'Groom', minutes: 60, cents: 7500 });
     ({ Honey: honey } = await addHouseholds(host, [['Jasper', 'Quinlan', 'Honey']]));
     visit = await callRepository(host, 'bookAppointment', [
       {

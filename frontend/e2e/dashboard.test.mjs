@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { dashboardRegion, metricNames, metricTexts, regionText, shopFloorCardTexts, upcomingRowTexts } from './dashboardPage.mjs';
+import { blankAddress } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const openHours = { open: '08:00', close: '17:00', closed: false };
 
 // Today's local calendar, shared by this process and the browser (same time zone).

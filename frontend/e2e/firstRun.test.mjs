@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, resultsDir, watchPageProblems } from './browser.mjs';
+import { addService } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 describe('first-run setup against the native test host', { timeout: 240_000 }, () => {
@@ -306,9 +307,7 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
         await callRepository(host, 'createStaff', [
           { firstName: 'Ada', lastName: 'Moss', role: 'owner_admin', color: '#2e726c', canTakeAppointments: true },
         ]);
-        const service = await callRepository(host, 'createService', [
-          { name: 'nail trim', category: 'Quick Services', description: '', defaultDurationMinutes: 15, defaultPriceCents: 1800, taxable: true },
-        ]);
+        const service = await addService(host, { name: 'nail trim', category: 'Quick Services', minutes: 15, cents: 1800 });
         await callRepository(host, 'deactivateService', [service.id]);
       },
     });

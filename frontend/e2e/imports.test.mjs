@@ -12,10 +12,10 @@ import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { chooseCsv, shootBothThemes } from './importShots.mjs';
+import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
 const run = promisify(execFile);
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 const rolledBack =
   'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
 const noOwner = "No existing client matches this pet's owner phone or email. Import clients first.";
@@ -57,7 +57,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     await callRepository(host, 'createStaff', [{ firstName: 'Maya', lastName: 'Lopez', role: 'groomer', canTakeAppointments: true }]);
     const client = await callRepository(host, 'createClient', [
       { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },

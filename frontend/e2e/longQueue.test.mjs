@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { resultsDir } from './demoShop.mjs';
-import { addHouseholds } from './shopRecords.mjs';
+import { addHouseholds, addService, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const expected = 40;
@@ -24,10 +24,8 @@ describe('a long check-in queue against the native test host', { timeout: 240_00
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
-    const bath = await callRepository(host, 'createService', [
-      { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 30, defaultPriceCents: 4500, taxable: true },
-    ]);
+    await openShop(host);
+    const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 30, cents: 4500 });
     const pets = await addHouseholds(
       host,
       Array.from({ length: expected }, (_, n) => [`Owner${n + 1}`, 'Family', petName(n + 1)]),

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage, resultsDir } from './browser.mjs';
-import { addGroomers, addHouseholds } from './shopRecords.mjs';
+import { addGroomers, addHouseholds, addService, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 /** 10:00 in Chicago, the page's time zone, the given number of days from today. */
@@ -27,11 +27,9 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
-    const bath = await callRepository(host, 'createService', [
-      { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
-    ]);
+    const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
     let pepper;
     ({ Honey: honey, Pepper: pepper } = await addHouseholds(host, [
       ['Jasper', 'Quinlan', 'Honey'],

@@ -4,9 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
+import { addService, blankAddress, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
-
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 
 describe('the pricing cards against the native test host', { timeout: 180_000 }, () => {
   let host;
@@ -17,17 +16,8 @@ describe('the pricing cards against the native test host', { timeout: 180_000 },
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
-    fullGroom = await callRepository(host, 'createService', [
-      {
-        name: 'Full Groom',
-        category: 'Grooming',
-        description: '',
-        defaultDurationMinutes: 120,
-        defaultPriceCents: 7200,
-        taxable: true,
-      },
-    ]);
+    await openShop(host);
+    fullGroom = await addService(host, { name: 'Full Groom', category: 'Grooming', minutes: 120, cents: 7200 });
     const client = await callRepository(host, 'createClient', [
       { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
     ]);

@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { addGroomers } from './shopRecords.mjs';
-import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
+import { addGroomers, addService, openShop } from './shopRecords.mjs';
+import { queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
 /** A 1×1 PNG. */
 const onePixelPng = Buffer.from(
@@ -30,11 +30,9 @@ describe('client and pet records against the native test host', { timeout: 300_0
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     await addGroomers(host, [['Maya', 'Lopez']]);
-    bath = await callRepository(host, 'createService', [
-      { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
-    ]);
+    bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
     photoDir = await mkdtemp(join(tmpdir(), 'tolvane-photo-'));
     photoPath = join(photoDir, 'Nova on the table.png');
     await writeFile(photoPath, onePixelPng);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
+import { addGroomers, addHouseholds, addService, openShop, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 const pixelsPerMinute = 1.05;
@@ -49,14 +49,12 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     Object.assign(groomers, await addGroomers(host, [
       ['Maya', 'Lopez'],
       ['Theo', 'Park'],
     ]));
-    fullGroom = await callRepository(host, 'createService', [
-      { name: 'Full Groom', category: 'Groom', description: '', defaultDurationMinutes: 60, defaultPriceCents: 7500, taxable: true },
-    ]);
+    fullGroom = await addService(host, { name: 'Full Groom', category: 'Groom', minutes: 60, cents: 7500 });
     Object.assign(pets, await addHouseholds(host, threeHouseholds));
     visits.honey = await book('Honey', 'Maya', local(10, '09:00'));
     visits.pepper = await book('Pepper', 'Theo', local(10, '11:00'));

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
+import { openShop } from './shopRecords.mjs';
 import { callRepository, openedPaths, startTestHost } from './testHost.mjs';
 
 describe('the Settings screen against the native test host', { timeout: 180_000 }, () => {
@@ -32,7 +33,7 @@ describe('the Settings screen against the native test host', { timeout: 180_000 
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });

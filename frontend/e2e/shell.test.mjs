@@ -5,9 +5,8 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage, resultsDir } from './browser.mjs';
+import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
-
-const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 
 describe('application shell against the native test host', { timeout: 120_000 }, () => {
   let host;
@@ -66,7 +65,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
   });
 
   it('shows the shell once setup is recorded as complete', async () => {
-    const saved = await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    const saved = await openShop(host);
     assert.equal(saved.firstRunComplete, true);
 
     await openShell();

@@ -4,6 +4,18 @@ import { callRepository } from './testHost.mjs';
 
 export const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 
+/** Names the shop and marks its first run done, so the page opens on the dashboard. */
+export function openShop(host, settings = {}) {
+  return callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true, ...settings }]);
+}
+
+/** Adds a taxable service to the menu. */
+export function addService(host, { name, category, minutes, cents }) {
+  return callRepository(host, 'createService', [
+    { name, category, description: '', defaultDurationMinutes: minutes, defaultPriceCents: cents, taxable: true },
+  ]);
+}
+
 /** The three households the scheduling tests share, as [first name, last name, pet]. */
 export const threeHouseholds = [
   ['Jasper', 'Quinlan', 'Honey'],

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
+import { openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
 
 const groomerPin = '2468';
@@ -51,7 +52,7 @@ describe('staff sign-in against the native test host', { timeout: 120_000 }, () 
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
     groomer = await callRepository(host, 'createStaff', [
       { firstName: 'Mia', lastName: 'Lopez', displayName: 'Mia Lopez', role: 'groomer' },

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, namesAlongTab, openShopPage, resultsDir } from './browser.mjs';
-import { callCommand, callRepository, startTestHost } from './testHost.mjs';
+import { openShop } from './shopRecords.mjs';
+import { callCommand, startTestHost } from './testHost.mjs';
 
 const password = 'Groom-Desk-Key-2025!';
 
@@ -31,7 +32,7 @@ describe('the Support screen against the native test host', { timeout: 180_000 }
   before(async () => {
     await mkdir(resultsDir, { recursive: true });
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
   });

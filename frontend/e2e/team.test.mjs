@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
+import { openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 describe('services and staff against the native test host', { timeout: 300_000 }, () => {
@@ -23,7 +24,7 @@ describe('services and staff against the native test host', { timeout: 300_000 }
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     const ada = await callRepository(host, 'createStaff', [{ firstName: 'Ada', lastName: 'Lowe', role: 'owner_admin' }]);
     await callRepository(host, 'createStaff', [{ firstName: 'Bea', lastName: 'Marsh', role: 'groomer' }]);
     await callRepository(host, 'setStaffPin', [ada.id, '1111']);

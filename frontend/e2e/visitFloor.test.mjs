@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
-import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
+import { addGroomers, addHouseholds, addService, openShop, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
 // One transparent pixel.
@@ -30,11 +30,9 @@ describe('check-in, grooming and the pickup text against the native test host', 
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
-    const bath = await callRepository(host, 'createService', [
-      { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
-    ]);
+    const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
     ({ Honey: honey } = await addHouseholds(host, threeHouseholds.slice(0, 1)));
     await callRepository(host, 'addPetWarning', [honey.id, { type: 'allergy', label: 'Allergy', details: 'Fragrance-free shampoo only.', severity: 'critical' }]);
     await callRepository(host, 'saveClientPhone', [

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, namesAlongTab, openShopPage } from './browser.mjs';
-import { addGroomers, addHouseholds, threeHouseholds } from './shopRecords.mjs';
+import { addGroomers, addHouseholds, addService, openShop, threeHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 const screenshots = new URL('../test-results/', import.meta.url);
@@ -23,14 +23,12 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
   before(async () => {
     host = await startTestHost();
-    await callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true }]);
+    await openShop(host);
     Object.assign(groomers, await addGroomers(host, [
       ['Maya', 'Lopez'],
       ['Theo', 'Park'],
     ]));
-    const bath = await callRepository(host, 'createService', [
-      { name: 'Bath & Brush', category: 'Bath', description: '', defaultDurationMinutes: 60, defaultPriceCents: 4500, taxable: true },
-    ]);
+    const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
     Object.assign(pets, await addHouseholds(host, threeHouseholds));
     const add = (petName, change) =>
       callRepository(host, 'addWaitlistEntry', [
