@@ -3,27 +3,6 @@ import type { Address, Id, Instant } from './common';
 export type ContactMethod = 'sms' | 'phone' | 'email' | 'none';
 export type AccountStatus = 'active' | 'do_not_book' | 'archived';
 
-export interface Client {
-  id: Id;
-  firstName: string;
-  lastName: string;
-  preferredName?: string | null;
-  primaryPhone: string;
-  alternatePhone?: string | null;
-  email?: string | null;
-  address: Address;
-  preferredContactMethod: ContactMethod;
-  emergencyContact?: string | null;
-  internalNotes?: string | null;
-  accountStatus: AccountStatus;
-  createdAt: Instant;
-  updatedAt: Instant;
-  lastVisitAt?: Instant | null;
-  nextAppointmentAt?: Instant | null;
-  totalVisits: number;
-  lifetimeSpendCents: number;
-}
-
 export interface ClientWriteInput {
   firstName: string;
   lastName: string;
@@ -36,6 +15,18 @@ export interface ClientWriteInput {
   emergencyContact?: string | null;
   internalNotes?: string | null;
   accountStatus?: AccountStatus;
+}
+
+/** A stored client: what the desk writes, and what the shop keeps about it. */
+export interface Client extends Omit<ClientWriteInput, 'accountStatus'> {
+  id: Id;
+  accountStatus: AccountStatus;
+  createdAt: Instant;
+  updatedAt: Instant;
+  lastVisitAt?: Instant | null;
+  nextAppointmentAt?: Instant | null;
+  totalVisits: number;
+  lifetimeSpendCents: number;
 }
 
 export type ClientUpdateInput = ClientWriteInput;

@@ -1,18 +1,5 @@
 import type { CalendarDate, Id, Instant } from './common';
 
-export interface Service {
-  id: Id;
-  name: string;
-  category: string;
-  description: string;
-  defaultDurationMinutes: number;
-  defaultPriceCents: number;
-  taxable: boolean;
-  active: boolean;
-  createdAt: Instant;
-  updatedAt: Instant;
-}
-
 export interface ServiceListOptions {
   page?: number;
   pageSize?: number;
@@ -27,6 +14,13 @@ export interface ServiceWriteInput {
   defaultPriceCents: number;
   taxable: boolean;
   active?: boolean;
+}
+
+/** A service on the menu, as stored. */
+export interface Service extends Required<ServiceWriteInput> {
+  id: Id;
+  createdAt: Instant;
+  updatedAt: Instant;
 }
 
 export type ServiceUpdateInput = Partial<ServiceWriteInput>;

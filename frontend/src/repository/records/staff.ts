@@ -31,16 +31,6 @@ export type StaffUpdateInput = Partial<StaffWriteInput>;
 
 export type AvailabilityType = 'working_hours' | 'break' | 'unavailable';
 
-export interface StaffAvailability {
-  id: Id;
-  staffId: Id;
-  availabilityType: AvailabilityType;
-  weekday: number;
-  startsAtLocal: string;
-  endsAtLocal: string;
-  label?: string | null;
-}
-
 /** With an id it updates that row. */
 export interface StaffAvailabilityInput {
   id?: Id;
@@ -50,6 +40,11 @@ export interface StaffAvailabilityInput {
   startsAtLocal: string;
   endsAtLocal: string;
   label?: string | null;
+}
+
+/** One weekly row of a staff member's hours, as stored. */
+export interface StaffAvailability extends StaffAvailabilityInput {
+  id: Id;
 }
 
 /** The signed-in staff member, as the sign-in commands answer it. */
