@@ -1,10 +1,11 @@
-import { ChevronRight, Search } from 'lucide-react';
+import { ChevronRight } from 'lucide-react';
 import { Link } from 'react-router-dom';
 import { StatusPill } from '../components/StatusPill';
 import { formatShortDateTime } from '../helpers/dates';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import type { Id } from '../repository/records';
 import { WindowedList } from '../components/WindowedList';
+import { SearchBox } from '../components/SearchBox';
 
 const rowHeight = 66;
 const appointmentIdOf = (candidate: MessageCandidate) => candidate.appointment.id;
@@ -34,16 +35,12 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
           Tomorrow’s visits to confirm. <Link to="/messages">Show all appointments</Link>
         </p>
       )}
-      <label className="messages-search">
-        <Search size={15} aria-hidden="true" />
-        <input
-          type="search"
-          aria-label="Search clients, pets, and phone numbers"
-          placeholder="Pet, client, phone…"
-          value={search}
-          onChange={(event) => onSearch(event.target.value)}
-        />
-      </label>
+      <SearchBox
+        aria-label="Search clients, pets, and phone numbers"
+        placeholder="Pet, client, phone…"
+        value={search}
+        onChange={(event) => onSearch(event.target.value)}
+      />
       {candidates.length === 0 ? (
         <div className="messages-candidates__list">
           <div className="messages-empty">

@@ -1,8 +1,9 @@
-import { ChevronLeft, ChevronRight, Search } from 'lucide-react';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Service } from '../repository/records';
 import { serviceStatusChoices, type ServicePage, type ServiceStatusFilter } from './serviceCatalog';
 import { ServiceRow } from './ServiceRow';
+import { SearchBox } from '../components/SearchBox';
 
 interface ServiceListPanelProps {
   query: string;
@@ -32,16 +33,12 @@ export function ServiceListPanel({
   return (
     <section className="services-list-panel">
       <div className="service-toolbar">
-        <label className="service-toolbar__search">
-          <Search size={15} aria-hidden="true" />
-          <input
-            type="search"
-            aria-label="Search services"
-            placeholder="Service, category, or description"
-            value={query}
-            onChange={(event) => onQueryChange(event.target.value)}
-          />
-        </label>
+        <SearchBox
+          aria-label="Search services"
+          placeholder="Service, category, or description"
+          value={query}
+          onChange={(event) => onQueryChange(event.target.value)}
+        />
         <label className="service-toolbar__status">
           <span>Status</span>
           <select

@@ -1,10 +1,11 @@
-import { ChevronLeft, ChevronRight, Search } from 'lucide-react';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useEffect, useId, useImperativeHandle, type ComponentType, type Ref } from 'react';
 import { InlineNotice } from '../../components/InlineNotice';
 import type { Id, Page } from '../../repository/records';
 import type { ResultRowProps } from './RecordRow';
 import { useRecordSearch, type RecordSearchActions, type SearchRequest } from './useRecordSearch';
 import './recordBrowser.css';
+import { SearchBox } from '../../components/SearchBox';
 
 export interface RecordBrowserWords {
   /** The region's name, e.g. "Client search results". */
@@ -63,27 +64,26 @@ export function RecordBrowser<T extends { id: Id }>({
   const summary = `${total} ${total === 1 ? singular : plural}`;
   return (
     <section className="record-browser" aria-label={words.label}>
-      <div className="record-browser__search">
-        <Search size={15} aria-hidden="true" />
-        <input
-          type="search"
-          aria-label={words.searchLabel}
-          placeholder={words.placeholder}
-          value={search.text}
-          onChange={(event) => setText(event.target.value)}
-          onKeyDown={(event) => {
-            if (escapeClears && event.key === 'Escape' && search.text !== '') {
-              event.preventDefault();
-              setText('');
-            }
-          }}
-        />
-        {escapeClears && search.text !== '' && (
-          <kbd className="record-browser__keycap" aria-hidden="true">
-            ESC
-          </kbd>
-        )}
-      </div>
+      <SearchBox
+        aria-label={words.searchLabel}
+        placeholder={words.placeholder}
+        value={search.text}
+        onChange={(event) => setText(event.target.value)}
+        onKeyDown={(event) => {
+          if (escapeClears && event.key === 'Escape' && search.text !== '') {
+            event.preventDefault();
+            setText('');
+          }
+        }}
+        trailing={
+          escapeClears &&
+          search.text !== '' && (
+            <kbd className="record-browser__keycap" aria-hidden="true">
+              ESC
+            </kbd>
+          )
+        }
+      />
       <label className="record-browser__archived" htmlFor={archivedId}>
         <input
           id={archivedId}

@@ -1,8 +1,8 @@
-import { Search } from 'lucide-react';
 import { InlineNotice } from '../../components/InlineNotice';
 import type { Pet } from '../../repository/records';
 import { PetAvatar } from './PetAvatar';
 import { usePetSearch } from './useBookingLoads';
+import { SearchBox } from '../../components/SearchBox';
 
 interface PetSearchProps {
   text: string;
@@ -18,17 +18,13 @@ export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
   const pets = search.data?.items ?? [];
   return (
     <div className="booking-search">
-      <div className="booking-search__box">
-        <Search size={16} aria-hidden="true" />
-        <input
-          type="search"
-          value={text}
-          onChange={(event) => onTextChange(event.target.value)}
-          placeholder="Search owner, pet, phone, or email"
-          aria-label="Search for a client or pet"
-          autoFocus
-        />
-      </div>
+      <SearchBox
+        value={text}
+        onChange={(event) => onTextChange(event.target.value)}
+        placeholder="Search owner, pet, phone, or email"
+        aria-label="Search for a client or pet"
+        autoFocus
+      />
       {search.error !== undefined && <InlineNotice tone="error">{search.error}</InlineNotice>}
       {pets.length > 0 && (
         <ul className="booking-pet-results" aria-label="Matching pets">
