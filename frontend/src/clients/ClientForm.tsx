@@ -4,7 +4,7 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
-import { useSubmission } from './browser/useSubmission';
+import { useSubmission } from '../components/useSubmission';
 import { clientInput, clientValues, newClientValues, type ClientFormValues } from './clientFormValues';
 
 interface ClientFormProps {

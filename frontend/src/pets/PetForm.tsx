@@ -2,7 +2,7 @@ import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'reac
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
-import { useSubmission } from '../clients/browser/useSubmission';
+import { useSubmission } from '../components/useSubmission';
 import { clientFullName } from '../clients/clientName';
 import type { Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';

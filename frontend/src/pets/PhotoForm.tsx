@@ -1,6 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 import { describeSaveError } from '../components/describeSaveError';
-import { useSubmission } from '../clients/browser/useSubmission';
+import { useSubmission } from '../components/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';

@@ -1,5 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
-import { useSubmission } from '../clients/browser/useSubmission';
+import { useSubmission } from '../components/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';

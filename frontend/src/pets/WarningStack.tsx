@@ -1,6 +1,6 @@
 import { AlertTriangle, Plus } from 'lucide-react';
 import { useState } from 'react';
-import { useSubmission } from '../clients/browser/useSubmission';
+import { useSubmission } from '../components/useSubmission';
 import { ConfirmationCard } from '../components/ConfirmationCard';
 import { titleCaseCode } from '../helpers/dates';
 import type { Pet, PetWarning } from '../repository/records';

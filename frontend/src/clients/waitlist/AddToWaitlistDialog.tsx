@@ -7,7 +7,7 @@ import { loadAllPages, largestPageSize } from '../../repository/loadAllPages';
 import type { Client, Pet } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
-import { useSubmission } from '../browser/useSubmission';
+import { useSubmission } from '../../components/useSubmission';
 import { clientFullName } from '../clientName';
 import { newWaitlistValues, toggled, waitlistEntryInput, weekdayNames, type WaitlistEntryValues } from './waitlistEntryValues';
 

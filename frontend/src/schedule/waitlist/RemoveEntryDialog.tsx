@@ -1,5 +1,5 @@
-import { useState } from 'react';
 import { ConfirmationCard } from '../../components/ConfirmationCard';
+import { useSubmission } from '../../components/useSubmission';
 import type { WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { describeCommandError } from '../../runtime/commandError';
@@ -12,7 +12,8 @@ interface RemoveEntryDialogProps {
   onCancel: () => void;
 }
 
-const removeFailureFallback = 'Tolvane could not remove that waitlist entry.';
+const describeRemoveFailure = (failure: unknown) =>
+  describeCommandError(failure, 'Tolvane could not remove that waitlist entry.');
 
 /**
  * Asks before an entry leaves the waitlist. The entry is closed, not deleted,
@@ -20,20 +21,12 @@ const removeFailureFallback = 'Tolvane could not remove that waitlist entry.';
  */
 export function RemoveEntryDialog({ entry, petName, ownerName, onRemoved, onCancel }: RemoveEntryDialogProps) {
   const { repository } = useRepository();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
-
-  async function remove() {
-    setBusy(true);
-    setError(undefined);
-    try {
+  const { busy, error, submit } = useSubmission(describeRemoveFailure);
+  const remove = () =>
+    submit(async () => {
       await repository.updateWaitlistEntry(entry.id, { status: 'cancelled' });
       onRemoved();
-    } catch (failure) {
-      setError(describeCommandError(failure, removeFailureFallback));
-      setBusy(false);
-    }
-  }
+    });
 
   const pet = petName ?? 'This pet';
   return (

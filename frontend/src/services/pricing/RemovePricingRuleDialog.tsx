@@ -1,5 +1,5 @@
-import { useState } from 'react';
 import { ConfirmationCard } from '../../components/ConfirmationCard';
+import { useSubmission } from '../../components/useSubmission';
 import type { PricingRule } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { ruleFailureSentence } from './ruleFailureSentence';
@@ -17,20 +17,12 @@ interface RemovePricingRuleDialogProps {
  */
 export function RemovePricingRuleDialog({ rule, serviceName, onRemoved, onCancel }: RemovePricingRuleDialogProps) {
   const { repository } = useRepository();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
-
-  async function remove() {
-    setBusy(true);
-    setError(undefined);
-    try {
+  const { busy, error, submit } = useSubmission(ruleFailureSentence);
+  const remove = () =>
+    submit(async () => {
       await repository.deletePricingRule(rule.id);
       onRemoved();
-    } catch (failure) {
-      setError(ruleFailureSentence(failure));
-      setBusy(false);
-    }
-  }
+    });
 
   return (
     <ConfirmationCard

@@ -1,8 +1,11 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
+import { describeSaveError } from './describeSaveError';
 
-/** A form's one write at a time: busy while it runs, the failure's sentence after, cleared on the next try. */
-export function useSubmission() {
+/**
+ * One write at a time: busy while it runs, the failure's sentence after
+ * (from `describe`, a save's sentence unless told), cleared on the next try.
+ */
+export function useSubmission(describe: (failure: unknown) => string = describeSaveError) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string>();
   const submit = async (write: () => Promise<void>) => {
@@ -11,7 +14,7 @@ export function useSubmission() {
     try {
       await write();
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(describe(failure));
     } finally {
       setBusy(false);
     }
