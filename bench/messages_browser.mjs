@@ -1,7 +1,8 @@
 // The Messages screen on the large shop, in headless Chromium against the
 // release test host: from the route's change to the first visit of the 61
 // days shown and chosen, with every page of visits and each visit's client and
-// pet loaded. Then a search across the whole list, watched for long tasks.
+// pet loaded, and when the last page and the last look-up were answered. Then
+// a search across the whole list, watched for long tasks.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
@@ -36,15 +37,20 @@ try {
   const page = await context.newPage();
   await page.addInitScript(() => {
     window.__calls = {};
+    window.__answered = {};
     const send = window.fetch.bind(window);
     window.fetch = (url, init) => {
-      if (String(url).includes('/__ipc/')) {
-        // A batch message carries several calls: each is counted, and the messages apart.
-        const body = JSON.parse(init.body);
-        window.__calls.messages = (window.__calls.messages ?? 0) + 1;
-        for (const { operation } of body.calls ?? [body]) window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
-      }
-      return send(url, init);
+      if (!String(url).includes('/__ipc/')) return send(url, init);
+      // A batch message carries several calls: each is counted, and the messages apart.
+      const body = JSON.parse(init.body);
+      const operations = (body.calls ?? [body]).map(({ operation }) => operation);
+      window.__calls.messages = (window.__calls.messages ?? 0) + 1;
+      for (const operation of operations) window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
+      // When the last answer of each operation came, from the open's start.
+      return send(url, init).then((response) => {
+        for (const operation of operations) window.__answered[operation] = performance.now() - window.__started;
+        return response;
+      });
     };
     window.__longTasks = [];
     new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
@@ -57,6 +63,7 @@ try {
   const opens = [];
   let calls;
   let listed;
+  const phases = [];
   for (let run = 0; run < runs; run += 1) {
     await page.evaluate(() => {
       window.location.hash = '#/';
@@ -64,6 +71,7 @@ try {
     await page.waitForTimeout(300);
     await page.evaluate(() => {
       window.__calls = {};
+      window.__answered = {};
       window.__started = performance.now();
       window.location.hash = '#/messages';
     });
@@ -71,6 +79,12 @@ try {
     await candidates.locator('[aria-current="true"]').waitFor({ timeout: 900_000 });
     opens.push(await page.evaluate(() => performance.now() - window.__started));
     calls = await page.evaluate(() => window.__calls);
+    phases.push(
+      await page.evaluate(() => ({
+        visits: window.__answered.listAppointments,
+        lookUps: Math.max(window.__answered.getClient ?? 0, window.__answered.getPet ?? 0),
+      })),
+    );
     listed = await candidates.locator('.count-badge').textContent();
   }
 
@@ -107,6 +121,10 @@ try {
   console.log(
     `open to the first visit chosen, median of ${runs}: ${median(opens).toFixed(0)} ms ` +
       `(min ${Math.min(...opens).toFixed(0)}, max ${Math.max(...opens).toFixed(0)}); target under 2000 ms`,
+  );
+  console.log(
+    `of which, medians: every page of visits answered by ${median(phases.map((phase) => phase.visits)).toFixed(0)} ms, ` +
+      `the last client or pet look-up by ${median(phases.map((phase) => phase.lookUps)).toFixed(0)} ms`,
   );
   console.log(
     `baseline: one page of 200 visits ${baseline.onePage.toFixed(0)} ms; ${baseline.count} client look-ups, eight in flight, ` +

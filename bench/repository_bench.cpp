@@ -114,6 +114,10 @@ std::vector<BenchOperation> bench_operations() {
       {"searchClients", "searchClients", Json::array({"ross"}), {}, {}, {}, true},
       {"searchPets", "searchPets", Json::array({"bisc"}), {}, {}, {}, true},
       {"getClient", "getClient", Json::array({sample_client_id()}), {}},
+      {"getPet",
+       "getPet",
+       Json::array({first_text("SELECT public_id FROM pets WHERE status='active' ORDER BY id LIMIT 1 OFFSET 37000")}),
+       {}},
       {"createClient", "createClient", Json::array({new_client}), {}},
       {"getSnapshot", "getSnapshot", Json::array(), {}, {}, {}, true},
   };
@@ -123,8 +127,8 @@ std::string rfc3339(std::int64_t unix_ms) { return *repository::format_rfc3339_m
 
 // The appointment book: one appointment, one groomer's day and week half a
 // year back (pages of 200, the most the page can ask for), the whole shop's
-// day, a busy future morning's conflicts, and a booking into a free evening a
-// month ahead.
+// day, a middle page of the Messages screen's 61 days ahead, a busy future
+// morning's conflicts, and a booking into a free evening a month ahead.
 std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms) {
   constexpr std::int64_t kDay = 86'400'000;
   const std::int64_t past_day = (now_unix_ms / kDay - 180) * kDay;
@@ -146,12 +150,19 @@ std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms
       {"services", Json::array({{{"serviceId", first_text("SELECT public_id FROM services WHERE name='Full Groom'")}},
                                 {{"serviceId", first_text("SELECT public_id FROM services WHERE name='Nail Trim'")}}})},
   };
+  const Json messages_window = {
+      {"startsFrom", rfc3339(now_unix_ms / kDay * kDay)},
+      {"startsBefore", rfc3339((now_unix_ms / kDay + 61) * kDay)},
+      {"statuses", {"scheduled", "confirmed", "arrived", "checked_in", "in_progress", "ready_for_pickup", "cancelled"}},
+      {"page", 40},
+      {"pageSize", 200}};
   std::vector<BenchOperation> operations = {
       {"getAppointment", "getAppointment",
        Json::array({first_text("SELECT public_id FROM appointments WHERE id=150000")})},
       {"listAppointments/groomer-day", "listAppointments", Json::array({groomer_day})},
       {"listAppointments/groomer-week", "listAppointments", Json::array({groomer_week})},
       {"listAppointments/shop-day", "listAppointments", Json::array({day})},
+      {"listAppointments/messages", "listAppointments", Json::array({messages_window})},
       {"findAppointmentConflicts", "findAppointmentConflicts",
        Json::array({groomer, rfc3339(future_day + 10 * 3'600'000), rfc3339(future_day + 12 * 3'600'000)})},
       {"bookAppointment", "bookAppointment", Json::array({booking})},

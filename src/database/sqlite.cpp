@@ -17,6 +17,15 @@ SqliteError error_of(sqlite3* connection, int fallback_code) {
   return SqliteError(sqlite3_extended_errcode(connection), sqlite3_errmsg(connection));
 }
 
+// SQLite counts every allocation of every connection under one process-wide
+// mutex unless told not to, and the worker threads running repository work
+// side by side then queue on it. Nothing here reads those counts. Must run
+// before SQLite initialises, so before the first connection opens.
+void stop_counting_memory() noexcept {
+  static const bool stopped = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  (void)stopped;
+}
+
 }  // namespace
 
 SqliteError::SqliteError(int extended_code, const std::string& message)
@@ -25,6 +34,7 @@ SqliteError::SqliteError(int extended_code, const std::string& message)
 // --- Connection -------------------------------------------------------------
 
 Connection Connection::open(const std::string& filename, int flags, OpenerKey) {
+  stop_counting_memory();
   sqlite3* handle = nullptr;
   const int result = sqlite3_open_v2(filename.c_str(), &handle, flags, nullptr);
   Connection connection(handle);

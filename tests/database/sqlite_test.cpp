@@ -28,6 +28,13 @@ class SqliteLayerTest : public ::testing::Test {
   Connection connection_ = connect(directory_ / "items.sqlite3");
 };
 
+// Counting would put every allocation of every connection behind one
+// process-wide mutex, which the workers running operations side by side queue on.
+TEST_F(SqliteLayerTest, SqliteKeepsNoCountOfItsAllocations) {
+  connection_.exec("INSERT INTO items (code) VALUES (hex(randomblob(100000)))");
+  EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
 TEST_F(SqliteLayerTest, TransactionRollsBackUnlessCommitted) {
   {
     Transaction abandoned(connection_);

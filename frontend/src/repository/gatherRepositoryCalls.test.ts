@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { gatherRepositoryCalls, mostCallsPerBatch } from './gatherRepositoryCalls';
+import { batchesSideBySide, gatherRepositoryCalls, mostCallsPerBatch } from './gatherRepositoryCalls';
 import { RepositoryClient } from './RepositoryClient';
 import { RepositoryError } from './RepositoryError';
 
@@ -103,5 +103,39 @@ describe('gatherRepositoryCalls', () => {
     expect(Math.max(...sizes)).toBeLessThanOrEqual(mostCallsPerBatch);
     // Each call travels once, in the order made.
     expect(sent.flatMap(([, args]) => (args.calls as Call[]).map((call) => call.args[0]))).toEqual(ids(count));
+  });
+
+  it('spreads a gathering only over the side-by-side places that messages in flight leave free', async () => {
+    // A bridge that holds every batch until told to answer it.
+    const held: Array<() => void> = [];
+    const sizes: number[] = [];
+    const client = new RepositoryClient(
+      gatherRepositoryCalls(async (_command, args) => {
+        const calls = args.calls as Call[];
+        sizes.push(calls.length);
+        await new Promise<void>((release) => held.push(release));
+        return calls.map((call) => ({ ok: true, value: { id: call.args[0] } }));
+      }),
+    );
+    const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const gather = (count: number) => Promise.all(ids(count).map((id) => client.getClient(id)));
+
+    const first = gather(8);
+    await nextTask();
+    expect(sizes).toEqual([2, 2, 2, 2]);
+    // Every place taken: a refill goes whole, not cut into four.
+    const refill = gather(250);
+    await nextTask();
+    expect(sizes.slice(batchesSideBySide)).toEqual([250]);
+    // The first four answered: three places are free again.
+    held.splice(0, batchesSideBySide).forEach((release) => release());
+    expect((await first).length).toBe(8);
+    const later = gather(100);
+    await nextTask();
+    expect(sizes.slice(batchesSideBySide + 1)).toEqual([34, 34, 32]);
+
+    held.splice(0).forEach((release) => release());
+    expect((await refill).at(-1)).toEqual({ id: 'c250' });
+    expect((await later).length).toBe(100);
   });
 });

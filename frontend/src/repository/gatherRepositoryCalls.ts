@@ -15,8 +15,10 @@ export const mostCallsPerBatch = 250;
  * Batch messages sent side by side: a gathering of fewer calls than this
  * many full batches is still spread over this many messages (of two calls
  * at least), so that the native workers share it, since a batch runs its
- * calls one after another. Fewer than the browser's six connections to one
- * host.
+ * calls one after another. Messages still in flight count against it: the
+ * workers are busy with them, and spreading each refill of a long run of
+ * look-ups would cut it into ever smaller messages. Fewer than the browser's
+ * six connections to one host.
  */
 export const batchesSideBySide = 4;
 
@@ -42,9 +44,9 @@ function settle(call: WaitingCall, answer: unknown) {
   else call.reject(unreadableAnswer);
 }
 
-/** `calls` cut into nearly equal runs: as many as the limit needs, spread further up to `batchesSideBySide`. */
-function chunksOf<T>(calls: T[]): T[][] {
-  const spread = Math.min(batchesSideBySide, Math.floor(calls.length / 2));
+/** `calls` cut into nearly equal runs: as many as the limit needs, spread further up to `sideBySide`. */
+function chunksOf<T>(calls: T[], sideBySide: number): T[][] {
+  const spread = Math.min(sideBySide, Math.floor(calls.length / 2));
   const count = Math.max(Math.ceil(calls.length / mostCallsPerBatch), spread, 1);
   const size = Math.ceil(calls.length / count);
   const chunks: T[][] = [];
@@ -52,14 +54,14 @@ function chunksOf<T>(calls: T[]): T[][] {
   return chunks;
 }
 
-function send(invoke: InvokeFn, calls: WaitingCall[]) {
+/** Sends `calls` as one message; settles once every caller has its answer. */
+function send(invoke: InvokeFn, calls: WaitingCall[]): Promise<void> {
   const [only] = calls;
   if (calls.length === 1 && only !== undefined) {
-    invoke('tolvane_repository', { operation: only.operation, args: only.args }).then(only.resolve, only.reject);
-    return;
+    return invoke('tolvane_repository', { operation: only.operation, args: only.args }).then(only.resolve, only.reject);
   }
   const wire: RepositoryCall[] = calls.map(({ operation, args }) => ({ operation, args }));
-  invoke('tolvane_repository_batch', { calls: wire }).then(
+  return invoke('tolvane_repository_batch', { calls: wire }).then(
     (answers) => {
       const list = Array.isArray(answers) && answers.length === calls.length ? answers : [];
       calls.forEach((call, index) => settle(call, list[index]));
@@ -86,10 +88,17 @@ function onNextTask(run: () => void) {
  */
 export function gatherRepositoryCalls(invoke: InvokeFn): InvokeFn {
   let waiting: WaitingCall[] = [];
+  let messagesInFlight = 0;
+  const answered = () => {
+    messagesInFlight -= 1;
+  };
   const flush = () => {
     const gathered = waiting;
     waiting = [];
-    for (const chunk of chunksOf(gathered)) send(invoke, chunk);
+    for (const chunk of chunksOf(gathered, Math.max(batchesSideBySide - messagesInFlight, 1))) {
+      messagesInFlight += 1;
+      void send(invoke, chunk).then(answered);
+    }
   };
 
   return (command, args) => {

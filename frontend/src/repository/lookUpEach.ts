@@ -1,5 +1,12 @@
-/** Look-ups running at once: two full batches of the bridge. */
-export const lookUpsInFlight = 500;
+import { mostCallsPerBatch } from './gatherRepositoryCalls';
+
+/**
+ * Look-ups running at once: three full batches of the bridge, so that two
+ * long runs side by side (a screen's clients and pets) keep as many messages
+ * in flight as the browser opens connections to one host, and the native
+ * workers find the next batch waiting whenever they finish one.
+ */
+export const lookUpsInFlight = 3 * mostCallsPerBatch;
 
 /**
  * Looks each distinct id up once, with at most `inFlight` look-ups running at

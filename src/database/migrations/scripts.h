@@ -7,13 +7,14 @@
 
 namespace tolvane::database::scripts {
 
-extern const std::string_view core_records;      // 0001_core_records.sql
-extern const std::string_view shop_workflows;    // 0002_shop_workflows.sql
-extern const std::string_view search_index;      // 0003_search_index.sql
-extern const std::string_view client_sms;        // 0004_client_sms.sql
-extern const std::string_view managed_service;   // 0005_managed_service.sql
-extern const std::string_view schedule_overlap;  // 0006_schedule_overlap.sql
-extern const std::string_view recent_grooming;   // 0007_recent_grooming.sql
-extern const std::string_view client_lists;      // 0008_client_lists.sql
+extern const std::string_view core_records;            // 0001_core_records.sql
+extern const std::string_view shop_workflows;          // 0002_shop_workflows.sql
+extern const std::string_view search_index;            // 0003_search_index.sql
+extern const std::string_view client_sms;              // 0004_client_sms.sql
+extern const std::string_view managed_service;         // 0005_managed_service.sql
+extern const std::string_view schedule_overlap;        // 0006_schedule_overlap.sql
+extern const std::string_view recent_grooming;         // 0007_recent_grooming.sql
+extern const std::string_view client_lists;            // 0008_client_lists.sql
+extern const std::string_view appointment_book_order;  // 0009_appointment_book_order.sql
 
 }  // namespace tolvane::database::scripts

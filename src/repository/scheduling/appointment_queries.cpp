@@ -15,14 +15,6 @@
 namespace tolvane::repository {
 namespace {
 
-// Every stored status: the table's CHECK allows no other, so this condition
-// selects every row, and with it a time range alone can be read through the
-// (status, starts_at) index instead of the whole table.
-const std::string& any_status() {
-  static const std::string condition = "status IN (" + appointment_statuses_sql() + ")";
-  return condition;
-}
-
 RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
                                                const AppointmentListOptions& options) {
   ListingFilter filter;
@@ -33,7 +25,11 @@ RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
     if (!instant) return Unexpected(std::move(instant).error());
     filter.add(condition, *instant);
   }
-  const bool by_time = !filter.empty();
+  // A window of the whole shop's book is read in the list's own order from
+  // idx_appointments_book_order, which holds each entry's status too; "+status"
+  // keeps the planner from probing the (status, starts_at) index once per
+  // status instead and sorting all it finds, for every page.
+  const bool whole_book_window = !filter.empty() && !options.client_id && !options.pet_id && !options.groomer_id;
   for (const auto& [public_id, table, condition] :
        {std::tuple{&options.client_id, "clients", "client_id=?"}, std::tuple{&options.pet_id, "pets", "pet_id=?"},
         std::tuple{&options.groomer_id, "staff", "groomer_id=?"}}) {
@@ -45,9 +41,9 @@ RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
   if (options.statuses) {
     for (const std::string& word : *options.statuses)
       if (auto valid = validate_appointment_status(word); !valid) return Unexpected(std::move(valid).error());
-    filter.add("status IN (SELECT value FROM json_each(?))", Json(*options.statuses).dump());
-  } else if (by_time && !options.client_id && !options.pet_id && !options.groomer_id) {
-    filter.add_fixed(any_status());
+    filter.add(whole_book_window ? "+status IN (SELECT value FROM json_each(?))"
+                                 : "status IN (SELECT value FROM json_each(?))",
+               Json(*options.statuses).dump());
   }
   return filter;
 }

@@ -67,11 +67,6 @@ const std::string& live_appointment_statuses_sql() {
   return list;
 }
 
-const std::string& appointment_statuses_sql() {
-  static const std::string list = quoted_words(kAppointmentStatuses);
-  return list;
-}
-
 std::string_view appointment_source_word(AppointmentSource source) noexcept {
   switch (source) {
     case AppointmentSource::WalkIn:

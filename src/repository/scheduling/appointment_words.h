@@ -58,8 +58,6 @@ inline constexpr std::array kLiveAppointmentStatuses{
 // The live words as a list of quoted SQL texts for an IN clause:
 // "'scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup'".
 [[nodiscard]] const std::string& live_appointment_statuses_sql();
-// All nine words, the same way.
-[[nodiscard]] const std::string& appointment_statuses_sql();
 
 // How an appointment came to be, as the record shows it.
 enum class AppointmentSource {

@@ -72,6 +72,16 @@ TEST_F(AppointmentQueriesTest, TheBookIsListedByStartThenGroomerWithNoGroomerFir
   EXPECT_EQ(one.at("totalPages"), 5);
   EXPECT_EQ(list({{"pageSize", 500}}).at("pageSize"), 200);
   EXPECT_EQ(list({{"page", 0}}).at("page"), 1);
+  // A window of the book, of every status or of some, pages through the same order.
+  for (const Json& statuses : {Json(), Json{"scheduled", "cancelled"}}) {
+    std::vector<std::string> paged;
+    for (int page = 1; page <= 3; ++page) {
+      Json options = {{"startsFrom", at("10:00")}, {"startsBefore", at("13:00")}, {"page", page}, {"pageSize", 2}};
+      if (!statuses.is_null()) options["statuses"] = statuses;
+      for (std::string& id : listed(options)) paged.push_back(std::move(id));
+    }
+    EXPECT_EQ(paged, in_order) << statuses;
+  }
   const Json past_the_end = list({{"page", 3}, {"pageSize", 2}, {"statuses", {"scheduled"}}});
   EXPECT_TRUE(past_the_end.at("items").empty());
   EXPECT_EQ(past_the_end.at("total"), 4);
