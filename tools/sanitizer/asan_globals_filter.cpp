@@ -11,8 +11,6 @@
 // globals.
 
 #include <dlfcn.h>
-#include <link.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -76,34 +74,10 @@ RegistrationFunction runtime_function(const char* name) {
   return function;
 }
 
-// Maps the program's writable segment in one call. Its globals and check
-// descriptors (hundreds of megabytes in the test program) are all read at
-// start, by this registration, and again at exit, by the leak check's scan
-// of the globals: page by page, those reads cost tens of thousands of page
-// faults per process. Only a hint: a kernel without it faults as before.
-void map_writable_segment_at_once() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* program, std::size_t, void*) {
-        constexpr std::uintptr_t page = 4096;
-        for (int index = 0; index < program->dlpi_phnum; ++index) {
-          const ElfW(Phdr)& segment = program->dlpi_phdr[index];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0) continue;
-          const std::uintptr_t begin = (program->dlpi_addr + segment.p_vaddr) & ~(page - 1);
-          const std::uintptr_t end = (program->dlpi_addr + segment.p_vaddr + segment.p_filesz) & ~(page - 1);
-          if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
-        }
-        return 1;  // the first entry is the program itself
-      },
-      nullptr);
-}
-
 }  // namespace
 
 extern "C" void __asan_register_globals(AsanGlobal* globals, std::size_t count) {
-  static const RegistrationFunction register_globals = [] {
-    map_writable_segment_at_once();
-    return runtime_function("__asan_register_globals");
-  }();
+  static const RegistrationFunction register_globals = runtime_function("__asan_register_globals");
   register_globals(globals, move_registered_to_front(globals, count));
 }
 
