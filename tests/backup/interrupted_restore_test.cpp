@@ -19,6 +19,8 @@
 #include "backup/restore_journal.h"
 #include "backup/restore_staging.h"
 #include "database/connection.h"
+#include "database/schema.h"
+#include "database/schema_reference.h"
 #include "runtime/startup.h"
 #include "util/sha256.h"
 
@@ -111,6 +113,9 @@ enum class Outcome { killed, finished };
 class InterruptedRestoreTest : public testing::BackupFixture {
  public:
   void SetUp() override {
+    // Built once here rather than again in every killed child: the restore
+    // checks the archive's schema against it.
+    static_cast<void>(database::reference_schema(database::kNewestSchemaVersion));
     archive_ = back_up_then_change();
     std::filesystem::copy(paths_.data_directory, pristine_, std::filesystem::copy_options::recursive);
   }
