@@ -155,6 +155,7 @@ RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database
 
 // The member `name`: the list of `records`, each written by its own JSON
 // conversion as soon as it is reached, so no tree of the whole list is built.
+// The long lists write their records' members straight into the text instead.
 template <typename Record>
 void write_record_list(JsonTextWriter& out, std::string_view name, const std::vector<Record>& records) {
   out.key(name);
@@ -238,13 +239,13 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
     write_record_list(out, "services", *services);
     auto appointments = load_snapshot_appointments(connection);
     if (!appointments) return Unexpected(std::move(appointments).error());
-    write_record_list(out, "appointments", *appointments);
+    out.array_member("appointments", *appointments, write_appointment_answer_members<JsonTextWriter>);
     auto grooming_records = load_snapshot_grooming_records(connection);
     if (!grooming_records) return Unexpected(std::move(grooming_records).error());
-    write_record_list(out, "groomingRecords", *grooming_records);
+    out.array_member("groomingRecords", *grooming_records, write_grooming_record_answer_members<JsonTextWriter>);
     auto transactions = load_snapshot_transactions(connection);
     if (!transactions) return Unexpected(std::move(transactions).error());
-    write_record_list(out, "transactions", *transactions);
+    out.array_member("transactions", *transactions, write_transaction_answer_members<JsonTextWriter>);
     auto recurrences = load_snapshot_recurrences(connection);
     if (!recurrences) return Unexpected(std::move(recurrences).error());
     write_record_list(out, "recurrences", *recurrences);

@@ -17,6 +17,7 @@
 
 #include "repository/clients/clients.h"
 #include "repository/clients/phones.h"
+#include "repository/core/answer_json.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/record_lists.h"
 #include "repository/fixtures/visit_desk.h"
@@ -240,6 +241,24 @@ TEST_F(BulkLoadingTest, ListsReadTogetherAreByteForByteTheRecordsReadOneByOne) {
   EXPECT_EQ(listed, one_by_one(pets, load_pet));
   EXPECT_NE(listed.find("\"isPrimary\":true"), std::string::npos);
   EXPECT_NE(listed.find("\"label\":\"Old\""), std::string::npos);
+}
+
+// The answers write their members in key order straight from the record; the
+// record form (the audit after-image) with its keys sorted is what they must equal.
+TEST_F(BulkLoadingTest, AnswersAreTheRecordFormsWithTheirKeysSorted) {
+  auto connection = connect();
+  const auto appointments = load_appointments_by_ids(connection, keys("appointments"));
+  ASSERT_TRUE(appointments);
+  for (const Appointment& appointment : *appointments)
+    EXPECT_EQ(Json(appointment).dump(), sorted_keys(appointment_to_json(appointment)).dump());
+  const auto records = load_next_grooming_record(connection, keys("grooming_records", "completed_at IS NOT NULL"));
+  ASSERT_TRUE(records);
+  for (const GroomingRecord& record : *records)
+    EXPECT_EQ(Json(record).dump(), sorted_keys(grooming_record_json(record)).dump());
+  const auto sales = load_next_transaction(connection, keys("transactions"));
+  ASSERT_TRUE(sales);
+  for (const Transaction& sale : *sales)
+    EXPECT_EQ(Json(sale).dump(), sorted_keys(transaction_record_json(sale)).dump());
 }
 
 TEST_F(BulkLoadingTest, AKeyWhoseRecordIsGoneOrADraftIsNotFound) {
