@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -80,13 +82,20 @@ class RatioReporter : public MedianReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)", "bare (ms)", "ratio");
+    std::array<double, 3> load{};
+    if (getloadavg(load.data(), 3) == 3)
+      std::cout << fmt::format("\nLoad average at the end: {:.2f}, {:.2f}, {:.2f}", load[0], load[1], load[2]);
+    std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)",
+                             "bare (ms)", "ratio", "ours CPU (ms)", "bare CPU (ms)", "ratio");
     for (const auto& [name, ours] : medians()) {
       if (!name.ends_with("/ours")) continue;
       const std::string label = name.substr(0, name.size() - 5);
       const double bare = median(label + "/bare");
       if (bare == 0.0) continue;
-      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare, ours / bare);
+      const double ours_cpu = cpu_median(name);
+      const double bare_cpu = cpu_median(label + "/bare");
+      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare,
+                               ours / bare, ours_cpu, bare_cpu, bare_cpu == 0.0 ? 0.0 : ours_cpu / bare_cpu);
     }
   }
 };
