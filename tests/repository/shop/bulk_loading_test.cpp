@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -289,6 +291,20 @@ TEST_F(BulkLoadingTest, TheSnapshotListsTheRecordsTheSingleReadsGive) {
   const Json& sales = snapshot.at("transactions");
   EXPECT_EQ(sales.size(), 3U);  // the unfinished sale has no completion time
   EXPECT_EQ(sales.dump(), one_by_one(keys_of(sales, "transactions"), load_transaction));
+  // A listed pet is its single read, member for member and in its order, less
+  // what the list does not read; its birthday and warnings have tests of their own.
+  const auto without = [](Json pet, std::initializer_list<const char*> names) {
+    for (const char* name : names) pet.erase(name);
+    return pet.dump();
+  };
+  const Json& pets = snapshot.at("pets");
+  ASSERT_EQ(pets.size(), 3U);
+  const Json single = Json::parse(one_by_one(keys_of(pets, "pets"), load_pet));
+  for (std::size_t at = 0; at < pets.size(); ++at) {
+    EXPECT_EQ(without(pets[at], {"birthday", "warnings", "photos"}),
+              without(single[at], {"birthday", "warnings", "photos", "spayedNeutered", "approximateAgeYears",
+                                   "veterinarian", "veterinarianPhone", "vaccineInformation", "vaccineExpiration"}));
+  }
 }
 
 TEST_F(BulkLoadingTest, TheSnapshotTextIsTheTextOfItsOwnValue) {
