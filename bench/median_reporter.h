@@ -1,6 +1,6 @@
 #pragma once
-// Google Benchmark's console report that also keeps the median of each
-// benchmark's repetitions by name, for the summary table a program prints
+// Google Benchmark's console report that also keeps the median wall and CPU
+// times of each benchmark's repetitions by name, for the summary table a program prints
 // when it overrides Finalize:
 //
 //   class Table : public MedianReporter {
@@ -19,8 +19,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& reports) override {
     for (const Run& run : reports) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        cpu_medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
     }
     ConsoleReporter::ReportRuns(reports);
   }
@@ -33,9 +35,15 @@ class MedianReporter : public benchmark::ConsoleReporter {
     const auto found = medians_.find(name);
     return found == medians_.end() ? 0.0 : found->second;
   }
+  // The median CPU time of `name` (the figure to read on a loaded machine), or 0.
+  [[nodiscard]] double cpu_median(const std::string& name) const {
+    const auto found = cpu_medians_.find(name);
+    return found == cpu_medians_.end() ? 0.0 : found->second;
+  }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> cpu_medians_;
 };
 
 }  // namespace tolvane::bench

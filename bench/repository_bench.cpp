@@ -19,13 +19,18 @@
 // price quote (front_desk_operations.h).
 //
 // Operations borrow the connections the program keeps open between them, so
-// ours pays for opening one only in its first run.
+// ours pays for opening one only in its first run. The repetitions of ours
+// and bare take turns in a random order (Google Benchmark's random
+// interleaving, on by default here).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,24 +52,50 @@ namespace {
 
 repository::RepositoryContext context;
 
+// One run of ours up to the reply's text; the failure's text when it fails.
+std::optional<std::string> answer_once(const BenchOperation& operation) {
+  auto result = repository::answer_repository_operation(context, operation.operation, operation.arguments);
+  if (!result) return repository::repository_error_display(result.error());
+  std::string answer = commands::encode_reply(commands::reply_for_answer(std::move(*result)));
+  benchmark::DoNotOptimize(answer);
+  return std::nullopt;
+}
+
+// Puts the shop back after one of our runs of a write.
+void undo_ours(const BenchOperation& operation) {
+  if (!operation.undo_after_ours.empty()) run_on_kept_connection(context.database_file, operation.undo_after_ours);
+}
+
+// One bare replay, the shop put back before it.
+void replay_once(const BenchOperation& operation) {
+  if (!operation.undo_before_replay.empty()) replay_bare(context.database_file, operation.undo_before_replay);
+  replay_bare(context.database_file, operation.statements);
+}
+
+// Each repetition starts with one untimed run: the repetitions of every
+// operation and side are interleaved, and another connection's write (the
+// other side's or another operation's) empties this connection's page cache
+// and memory map, so a repetition would otherwise start cold or warm by chance.
 void run_ours(benchmark::State& state, const BenchOperation* operation) {
+  if (const auto failed = answer_once(*operation)) {
+    state.SkipWithError(failed->c_str());
+    return;
+  }
+  undo_ours(*operation);
   for (auto _ : state) {
-    auto result = repository::answer_repository_operation(context, operation->operation, operation->arguments);
-    if (!result) {
-      state.SkipWithError(repository::repository_error_display(result.error()).c_str());
+    if (const auto failed = answer_once(*operation)) {
+      state.SkipWithError(failed->c_str());
       break;
     }
-    std::string answer = commands::encode_reply(commands::reply_for_answer(std::move(*result)));
-    benchmark::DoNotOptimize(answer);
-    if (!operation->undo_after_ours.empty()) {
-      state.PauseTiming();
-      run_on_kept_connection(context.database_file, operation->undo_after_ours);
-      state.ResumeTiming();
-    }
+    if (operation->undo_after_ours.empty()) continue;
+    state.PauseTiming();
+    undo_ours(*operation);
+    state.ResumeTiming();
   }
 }
 
 void run_bare(benchmark::State& state, const BenchOperation* operation) {
+  replay_once(*operation);
   for (auto _ : state) {
     if (!operation->undo_before_replay.empty()) {
       state.PauseTiming();
@@ -73,6 +104,8 @@ void run_bare(benchmark::State& state, const BenchOperation* operation) {
     }
     replay_bare(context.database_file, operation->statements);
   }
+  // Ours may run next and must find the shop as it was.
+  if (!operation->undo_before_replay.empty()) replay_bare(context.database_file, operation->undo_before_replay);
 }
 
 // The console report, followed by a table of the medians of each operation.
@@ -80,13 +113,20 @@ class RatioReporter : public MedianReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)", "bare (ms)", "ratio");
+    std::array<double, 3> load{};
+    if (getloadavg(load.data(), 3) == 3)
+      std::cout << fmt::format("\nLoad average at the end: {:.2f}, {:.2f}, {:.2f}", load[0], load[1], load[2]);
+    std::cout << fmt::format("\n{:<24} {:>14} {:>14} {:>8} {:>14} {:>14} {:>8}\n", "operation", "ours (ms)",
+                             "bare (ms)", "ratio", "ours CPU (ms)", "bare CPU (ms)", "ratio");
     for (const auto& [name, ours] : medians()) {
       if (!name.ends_with("/ours")) continue;
       const std::string label = name.substr(0, name.size() - 5);
       const double bare = median(label + "/bare");
       if (bare == 0.0) continue;
-      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare, ours / bare);
+      const double ours_cpu = cpu_median(name);
+      const double bare_cpu = cpu_median(label + "/bare");
+      std::cout << fmt::format("{:<24} {:>14.3f} {:>14.3f} {:>8.2f} {:>14.3f} {:>14.3f} {:>8.2f}\n", label, ours, bare,
+                               ours / bare, ours_cpu, bare_cpu, bare_cpu == 0.0 ? 0.0 : ours_cpu / bare_cpu);
     }
   }
 };
@@ -203,7 +243,14 @@ std::vector<std::string> without_foreign_key_checks(std::vector<std::string> sta
 
 int main(int argc, char** argv) {
   using namespace tolvane::bench;
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of ours and of the bare replay take turns in a random order,
+  // so that what drifts during a run (the machine's load, the shop's WAL file
+  // and search index segments growing with every write) weighs on both alike.
+  std::vector<char*> arguments(argv, argv + argc);
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleaved);
+  int argument_count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&argument_count, arguments.data());
   install_statement_recorder();
 
   const auto working = working_copy(pristine_large_shop(argv[0]), "tolvane-repository-bench");

@@ -222,10 +222,12 @@ std::int64_t Statement::column_int64(int column) const noexcept { return sqlite3
 
 double Statement::column_double(int column) const noexcept { return sqlite3_column_double(handle_, column); }
 
-std::string Statement::column_text(int column) const {
+std::string Statement::column_text(int column) const { return std::string(column_text_view(column)); }
+
+std::string_view Statement::column_text_view(int column) const {
   const auto* text = sqlite3_column_text(handle_, column);
   const int size = sqlite3_column_bytes(handle_, column);
-  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text), size);
 }
 
 std::vector<std::byte> Statement::column_blob(int column) const {

@@ -160,6 +160,9 @@ class Statement {
   [[nodiscard]] double column_double(int column) const noexcept;
   // The column as text; NULL reads as the empty text.
   [[nodiscard]] std::string column_text(int column) const;
+  // The same text read in place, without a copy: valid until the next step or
+  // reset, so a long list can write its rows' texts straight out.
+  [[nodiscard]] std::string_view column_text_view(int column) const;
   [[nodiscard]] std::vector<std::byte> column_blob(int column) const;
   [[nodiscard]] std::optional<std::int64_t> column_optional_int64(int column) const noexcept;
   [[nodiscard]] std::optional<std::string> column_optional_text(int column) const;

@@ -28,6 +28,16 @@ std::string_view short_escape(char c) {
   }
 }
 
+// Printable ASCII other than the quote and the backslash: written as it is,
+// and well-formed UTF-8 without further checks. Most stored texts are only that.
+bool is_plain_ascii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 bool needs_escape(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
 
 void append_escaped(std::string& text, std::string_view plain) {
@@ -83,7 +93,11 @@ void JsonTextWriter::key(std::string_view key) {
 
 void JsonTextWriter::value(std::string_view text) {
   separate();
-  if (!is_well_formed_utf8(text)) {
+  if (is_plain_ascii(text)) {
+    text_.push_back('"');
+    text_.append(text);
+    text_.push_back('"');
+  } else if (!is_well_formed_utf8(text)) {
     well_formed_ = false;
     text_.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
   } else {

@@ -40,6 +40,9 @@ class JsonTextWriter {
   void value(std::string_view text);
   void value(const std::string& text) { value(std::string_view(text)); }
   void value(const char* text) { value(std::string_view(text)); }
+  template <typename Text>  // any other text that views as a string, such as an InstantText
+  requires std::convertible_to<const Text&, std::string_view>
+  void value(const Text& text) { value(std::string_view(text)); }
   void value(bool truth);
   void value(double number);
   void value(const Json& built);  // a value built as a tree, written by the library

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -161,7 +162,7 @@ Expected<UtcInstantParts, std::string> utc_instant_parts(std::int64_t unix_ms) {
                          unix_ms - seconds * 1000};
 }
 
-Expected<std::string, std::string> format_rfc3339_ms(std::int64_t unix_ms) {
+Expected<InstantText, std::string> format_instant_text(std::int64_t unix_ms) {
   auto parts = utc_instant_parts(unix_ms);
   if (!parts) return Unexpected(parts.error());
   const int year = static_cast<int>(parts->date.year());
@@ -170,7 +171,10 @@ Expected<std::string, std::string> format_rfc3339_ms(std::int64_t unix_ms) {
   }
   // Written digit by digit: a list of thousands of records writes several
   // instants for each one.
-  std::array<char, 25> text{"0000-00-00T00:00:00.000Z"};
+  InstantText written;
+  auto& text = written.characters_;
+  const std::string_view pattern = "0000-00-00T00:00:00.000Z";
+  std::copy(pattern.begin(), pattern.end(), text.begin());
   const auto put = [&text](std::size_t end, std::int64_t number) {
     for (std::size_t at = end; number != 0; number /= 10) text[--at] = static_cast<char>('0' + number % 10);
   };
@@ -188,7 +192,14 @@ Expected<std::string, std::string> format_rfc3339_ms(std::int64_t unix_ms) {
     while (text[length - 1] == '0') --length;
   }
   text[length] = 'Z';
-  return std::string(text.data(), length + 1);
+  written.length_ = length + 1;
+  return written;
+}
+
+Expected<std::string, std::string> format_rfc3339_ms(std::int64_t unix_ms) {
+  auto text = format_instant_text(unix_ms);
+  if (!text) return Unexpected(std::move(text).error());
+  return std::string(std::string_view(*text));
 }
 
 std::optional<std::string> format_rfc3339_ms_or_none(std::optional<std::int64_t> unix_ms) {

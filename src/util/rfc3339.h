@@ -10,6 +10,8 @@
 
 #include <date/date.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +34,21 @@ struct UtcInstantParts {
 // "1970-01-01T00:00:01.5Z": UTC, the millisecond fraction only when it is not
 // zero and without trailing zeros. Refused outside the years 0 to 9999.
 [[nodiscard]] Expected<std::string, std::string> format_rfc3339_ms(std::int64_t unix_ms);
+
+// The same text held in place rather than in a string of its own, so that a
+// long list writes its records' instants without allocating for each.
+class InstantText {
+ public:
+  operator std::string_view() const noexcept { return {characters_.data(), length_}; }
+
+ private:
+  friend Expected<InstantText, std::string> format_instant_text(std::int64_t unix_ms);
+  std::array<char, 24> characters_{};  // "0000-00-00T00:00:00.000Z" at the longest
+  std::size_t length_ = 0;
+};
+
+// format_rfc3339_ms's text as an InstantText.
+[[nodiscard]] Expected<InstantText, std::string> format_instant_text(std::int64_t unix_ms);
 
 // The text of an instant that may be absent, when only the text matters:
 // none when there is no instant or it cannot be written.

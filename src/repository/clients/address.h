@@ -12,13 +12,16 @@
 
 namespace tolvane::repository {
 
-// Four texts, always present, possibly empty.
-struct Address {
-  std::string street;
-  std::string city;
-  std::string state;
-  std::string postal_code;
+// Four texts, always present, possibly empty: strings of their own, or views
+// into a statement's row while a long list is written out (BasicClient).
+template <typename Text>
+struct BasicAddress {
+  Text street;
+  Text city;
+  Text state;
+  Text postal_code;
 };
+using Address = BasicAddress<std::string>;
 
 // All four keys are required strings; as an array, exactly four strings in this order.
 template <>
@@ -30,8 +33,8 @@ struct InputRecord<Address> {
 
 // The members "street", "city", "state", "postalCode"; `out` is a
 // JsonTreeWriter or a JsonTextWriter.
-template <typename Out>
-void write_address_members(Out& out, const Address& address) {
+template <typename Out, typename Text>
+void write_address_members(Out& out, const BasicAddress<Text>& address) {
   out.member("street", address.street);
   out.member("city", address.city);
   out.member("state", address.state);

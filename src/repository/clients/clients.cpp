@@ -36,34 +36,42 @@ std::string visit_figure_columns(std::string_view now) {
       live_appointment_statuses_sql(), now);
 }
 
-// A row of select_clients with the visit figure columns.
-RepositoryResult<Client> client_from_row(const database::Statement& row) {
-  auto created_at = format_rfc3339_ms(row.column_int64(15));
+// A row of select_clients with the visit figure columns, as a Client or as a
+// ClientView of the row (valid until the statement steps on).
+template <typename Record>
+RepositoryResult<Record> client_from_row(const database::Statement& row) {
+  using Text = decltype(Record::id);
+  using Instant = decltype(Record::created_at);
+  const auto text = [&](int column) { return Text(row.column_text_view(column)); };
+  const auto optional_text = [&](int column) {
+    return std::optional<Text>(non_blank_view(row.column_text_view(column)));
+  };
+  auto created_at = format_instant_text(row.column_int64(15));
   if (!created_at) return Unexpected(created_at.error());
-  auto updated_at = format_rfc3339_ms(row.column_int64(16));
+  auto updated_at = format_instant_text(row.column_int64(16));
   if (!updated_at) return Unexpected(updated_at.error());
-  auto last_visit_at = format_optional_rfc3339_ms(row.column_optional_int64(17));
+  auto last_visit_at = format_optional_instant_text(row.column_optional_int64(17));
   if (!last_visit_at) return Unexpected(last_visit_at.error());
-  auto next_appointment_at = format_optional_rfc3339_ms(row.column_optional_int64(18));
+  auto next_appointment_at = format_optional_instant_text(row.column_optional_int64(18));
   if (!next_appointment_at) return Unexpected(next_appointment_at.error());
   const std::int64_t completed_visits = row.column_int64(19);
-  return Client{
-      .id = row.column_text(0),
-      .first_name = row.column_text(1),
-      .last_name = row.column_text(2),
-      .preferred_name = non_blank(row.column_text(3)),
-      .primary_phone = row.column_text(4),
-      .alternate_phone = non_blank(row.column_text(5)),
-      .email = non_blank(row.column_text(6)),
-      .address = {row.column_text(7), row.column_text(8), row.column_text(9), row.column_text(10)},
-      .preferred_contact_method = contact_method_from_db(row.column_text(11)),
-      .emergency_contact = non_blank(row.column_text(12)),
-      .internal_notes = non_blank(row.column_text(13)),
-      .account_status = account_status_from_db(row.column_text(14)),
-      .created_at = std::move(*created_at),
-      .updated_at = std::move(*updated_at),
-      .last_visit_at = std::move(*last_visit_at),
-      .next_appointment_at = std::move(*next_appointment_at),
+  return Record{
+      .id = text(0),
+      .first_name = text(1),
+      .last_name = text(2),
+      .preferred_name = optional_text(3),
+      .primary_phone = text(4),
+      .alternate_phone = optional_text(5),
+      .email = optional_text(6),
+      .address = {text(7), text(8), text(9), text(10)},
+      .preferred_contact_method = Text(contact_method_from_db(row.column_text_view(11))),
+      .emergency_contact = optional_text(12),
+      .internal_notes = optional_text(13),
+      .account_status = Text(account_status_from_db(row.column_text_view(14))),
+      .created_at = Instant(*created_at),
+      .updated_at = Instant(*updated_at),
+      .last_visit_at = std::optional<Instant>(*last_visit_at),
+      .next_appointment_at = std::optional<Instant>(*next_appointment_at),
       .total_visits = completed_visits < 0 ? 0 : static_cast<std::uint64_t>(completed_visits),
       .lifetime_spend_cents = row.column_int64(20),
   };
@@ -71,14 +79,12 @@ RepositoryResult<Client> client_from_row(const database::Statement& row) {
 
 }  // namespace
 
-std::string contact_method_from_db(std::string_view stored) {
-  return stored == "text" ? std::string("sms") : std::string(stored);
-}
+std::string_view contact_method_from_db(std::string_view stored) { return stored == "text" ? "sms" : stored; }
 
-std::string account_status_from_db(std::string_view stored) {
+std::string_view account_status_from_db(std::string_view stored) {
   if (stored == "on_hold") return "do_not_book";
   if (stored == "inactive") return "archived";
-  return std::string(stored);
+  return stored;
 }
 
 RepositoryResult<std::optional<Client>> load_client(database::Connection& connection, std::int64_t row_id) {
@@ -87,7 +93,7 @@ RepositoryResult<std::optional<Client>> load_client(database::Connection& connec
     auto select = connection.prepare(kSelectClient);
     select.bind_all(row_id, now_unix_ms());
     if (!select.step()) return std::optional<Client>();
-    auto client = client_from_row(select);
+    auto client = client_from_row<Client>(select);
     if (!client) return Unexpected(client.error());
     return std::optional<Client>(std::move(*client));
   });
@@ -112,32 +118,37 @@ RepositoryResult<std::vector<Client>> load_clients(database::Connection& connect
       select_clients(fmt::format("{},c.id", visit_figure_columns("?2")), fmt::format("WHERE c.id IN {}", kKeyListSet));
   constexpr int kRowIdColumn = 21;
   auto clients = returning_repository_errors([&] {
-    return read_by_key<Client>(connection, kSelectClients, row_ids, kRowIdColumn, client_from_row, now_unix_ms());
+    return read_by_key<Client>(connection, kSelectClients, row_ids, kRowIdColumn, client_from_row<Client>,
+                               now_unix_ms());
   });
   if (!clients) return Unexpected(std::move(clients).error());
   return in_key_order(row_ids, *clients, "client");
 }
 
-RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
-                                                          std::int64_t limit) {
+RepositoryResult<void> write_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
+                                            JsonTextWriter& out, std::int64_t limit) {
   static const std::string kSelectActive = select_clients(
       visit_figure_columns("?2"),
       "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
-  return returning_repository_errors([&]() -> RepositoryResult<std::vector<Client>> {
+  return returning_repository_errors([&]() -> RepositoryResult<void> {
     auto select = connection.prepare(kSelectActive);
     select.bind_all(limit, now_unix_ms);
-    std::vector<Client> clients;
+    out.key("clients");
+    out.begin_array();
     while (select.step()) {
-      auto client = client_from_row(select);
+      const auto client = client_from_row<ClientView>(select);
       if (!client) return Unexpected(client.error());
-      clients.push_back(std::move(*client));
+      out.begin_object();
+      write_client_members(out, *client);
+      out.end_object();
     }
-    return clients;
+    out.end_array();
+    return {};
   });
 }
 
-template <typename Out>
-void write_client_members(Out& out, const Client& client) {
+template <typename Out, typename Text, typename Instant>
+void write_client_members(Out& out, const BasicClient<Text, Instant>& client) {
   out.member("id", client.id);
   out.member("firstName", client.first_name);
   out.member("lastName", client.last_name);
@@ -160,17 +171,12 @@ void write_client_members(Out& out, const Client& client) {
 
 template void write_client_members(JsonTreeWriter&, const Client&);
 template void write_client_members(JsonTextWriter&, const Client&);
+template void write_client_members(JsonTextWriter&, const ClientView&);
 
 Json client_json(const Client& client) {
   return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_client_members(out, client); });
 }
 
 void to_json(Json& json, const Client& client) { json = client_json(client); }
-
-Json client_list_json(const std::vector<Client>& clients) {
-  Json list = Json::array();
-  for (const Client& client : clients) list.push_back(client_json(client));
-  return list;
-}
 
 }  // namespace tolvane::repository

@@ -8,8 +8,7 @@
 //   if (!*client) return Json();                          // no such client
 //   return client_json(**client);
 //
-//   auto active = load_active_clients(connection, now_unix_ms());  // for the snapshot
-//   snapshot["clients"] = client_list_json(*active);
+//   write_active_clients(connection, now_unix_ms(), out);  // the snapshot's "clients"
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,8 @@
 #include "repository/clients/address.h"
 #include "repository/core/repository_error.h"
 #include "util/json.h"
+#include "util/json_text_writer.h"
+#include "util/rfc3339.h"
 
 namespace tolvane::repository {
 
@@ -30,32 +31,37 @@ namespace tolvane::repository {
 inline constexpr std::int64_t kActiveClientListLimit = 10000;
 
 // A client in the page's vocabulary. Optional texts are none when blank.
-struct Client {
-  std::string id;  // public id
-  std::string first_name;
-  std::string last_name;
-  std::optional<std::string> preferred_name;
-  std::string primary_phone;
-  std::optional<std::string> alternate_phone;
-  std::optional<std::string> email;
-  Address address;
-  std::string preferred_contact_method;  // "sms", "phone", "email", "none"
-  std::optional<std::string> emergency_contact;
-  std::optional<std::string> internal_notes;
-  std::string account_status;  // "active", "do_not_book", "archived"
-  std::string created_at;      // RFC 3339
-  std::string updated_at;
-  std::optional<std::string> last_visit_at;        // latest completed appointment
-  std::optional<std::string> next_appointment_at;  // earliest open appointment not yet begun
+// A Client owns its texts; a ClientView, read while a long list is written
+// out, views them in the statement's row and holds its instants in place.
+template <typename Text, typename Instant>
+struct BasicClient {
+  Text id;  // public id
+  Text first_name;
+  Text last_name;
+  std::optional<Text> preferred_name;
+  Text primary_phone;
+  std::optional<Text> alternate_phone;
+  std::optional<Text> email;
+  BasicAddress<Text> address;
+  Text preferred_contact_method;  // "sms", "phone", "email", "none"
+  std::optional<Text> emergency_contact;
+  std::optional<Text> internal_notes;
+  Text account_status;  // "active", "do_not_book", "archived"
+  Instant created_at;   // RFC 3339
+  Instant updated_at;
+  std::optional<Instant> last_visit_at;        // latest completed appointment
+  std::optional<Instant> next_appointment_at;  // earliest open appointment not yet begun
   std::uint64_t total_visits = 0;
   std::int64_t lifetime_spend_cents = 0;
 };
+using Client = BasicClient<std::string, std::string>;
+using ClientView = BasicClient<std::string_view, InstantText>;
 
 // Stored contact method to the page's word: "text" reads "sms"; other values pass unchanged.
-[[nodiscard]] std::string contact_method_from_db(std::string_view stored);
+[[nodiscard]] std::string_view contact_method_from_db(std::string_view stored);
 // Stored account status to the page's word: "on_hold" reads "do_not_book",
 // "inactive" (older data) reads "archived"; other values pass unchanged.
-[[nodiscard]] std::string account_status_from_db(std::string_view stored);
+[[nodiscard]] std::string_view account_status_from_db(std::string_view stored);
 
 // The client with row id `row_id`, or none. The next appointment is counted
 // from the repository's clock (now_unix_ms), as in every list of clients.
@@ -72,23 +78,21 @@ struct Client {
 [[nodiscard]] RepositoryResult<std::vector<Client>> load_clients(database::Connection& connection,
                                                                  std::span<const std::int64_t> row_ids);
 
-// Clients whose stored status is 'active' (not on hold, not archived), by last
-// name then first name without regard to ASCII case, at most `limit`, with
-// their visit figures. The next appointment is the earliest open one starting
-// at or after `now_unix_ms`.
-[[nodiscard]] RepositoryResult<std::vector<Client>> load_active_clients(database::Connection& connection,
-                                                                        std::int64_t now_unix_ms,
-                                                                        std::int64_t limit = kActiveClientListLimit);
+// The member "clients": the clients whose stored status is 'active' (not on
+// hold, not archived), by last name then first name without regard to ASCII
+// case, at most `limit`, with their visit figures, each written as it is read.
+// The next appointment is the earliest open one starting at or after `now_unix_ms`.
+[[nodiscard]] RepositoryResult<void> write_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
+                                                          JsonTextWriter& out,
+                                                          std::int64_t limit = kActiveClientListLimit);
 
 // The client's JSON object: members in the record's order, camelCase, absent
 // optional members left out (never null), "address" nested.
 [[nodiscard]] Json client_json(const Client& client);
-// The members of client_json(client); `out` is a JsonTreeWriter or a JsonTextWriter.
-template <typename Out>
-void write_client_members(Out& out, const Client& client);
+// The members of client_json(client); `out` is a JsonTreeWriter or a
+// JsonTextWriter (a ClientView only the latter).
+template <typename Out, typename Text, typename Instant>
+void write_client_members(Out& out, const BasicClient<Text, Instant>& client);
 void to_json(Json& json, const Client& client);
-
-// The clients' JSON objects as an array, in list order.
-[[nodiscard]] Json client_list_json(const std::vector<Client>& clients);
 
 }  // namespace tolvane::repository

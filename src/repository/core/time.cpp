@@ -44,6 +44,19 @@ RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(std::opt
   return std::optional<std::string>(std::move(*text));
 }
 
+RepositoryResult<InstantText> format_instant_text(std::int64_t unix_ms) {
+  auto text = tolvane::format_instant_text(unix_ms);
+  if (!text) return Unexpected(invalid(std::move(text).error()));
+  return *text;
+}
+
+RepositoryResult<std::optional<InstantText>> format_optional_instant_text(std::optional<std::int64_t> unix_ms) {
+  if (!unix_ms) return std::optional<InstantText>();
+  auto text = format_instant_text(*unix_ms);
+  if (!text) return Unexpected(std::move(text).error());
+  return std::optional<InstantText>(*text);
+}
+
 RepositoryResult<std::int64_t> parse_rfc3339_ms(std::string_view text) {
   auto unix_ms = tolvane::parse_rfc3339_ms(text);
   if (!unix_ms) return Unexpected(invalid(std::move(unix_ms).error()));

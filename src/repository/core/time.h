@@ -16,6 +16,7 @@
 
 #include "repository/core/repository_error.h"
 #include "util/expected.h"
+#include "util/rfc3339.h"
 
 namespace tolvane::repository {
 
@@ -24,6 +25,10 @@ namespace tolvane::repository {
 [[nodiscard]] RepositoryResult<std::string> format_rfc3339_ms(std::int64_t unix_ms);
 // The same for a stored instant that may be NULL: none stays none.
 [[nodiscard]] RepositoryResult<std::optional<std::string>> format_optional_rfc3339_ms(
+    std::optional<std::int64_t> unix_ms);
+// The same two held in place (util's InstantText), for long lists.
+[[nodiscard]] RepositoryResult<InstantText> format_instant_text(std::int64_t unix_ms);
+[[nodiscard]] RepositoryResult<std::optional<InstantText>> format_optional_instant_text(
     std::optional<std::int64_t> unix_ms);
 
 // util's parse_rfc3339_ms; a text it refuses is InvalidDateTime with its description.

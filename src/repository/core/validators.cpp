@@ -15,6 +15,11 @@ std::optional<std::string> non_blank(std::string_view text) {
   return std::string(text);
 }
 
+std::optional<std::string_view> non_blank_view(std::string_view text) {
+  if (trim_white_space(text).empty()) return std::nullopt;
+  return text;
+}
+
 std::optional<std::string> non_blank_optional(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return non_blank(*text);

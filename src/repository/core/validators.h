@@ -19,6 +19,8 @@ namespace tolvane::repository {
 
 // None when `text` is empty after trimming; otherwise `text` unchanged (not trimmed).
 [[nodiscard]] std::optional<std::string> non_blank(std::string_view text);
+// The same, viewing `text` rather than copying it.
+[[nodiscard]] std::optional<std::string_view> non_blank_view(std::string_view text);
 
 // None stays none; a present text goes through non_blank.
 [[nodiscard]] std::optional<std::string> non_blank_optional(const std::optional<std::string>& text);

@@ -24,7 +24,9 @@
 
 namespace tolvane::repository {
 
-struct Pet;
+template <typename Text, typename Instant>
+struct BasicPet;
+using Pet = BasicPet<std::string, std::string>;
 
 // Argument 1 of addPetPhoto. `thumbnail_path` is accepted and not used.
 struct PetPhotoInput {

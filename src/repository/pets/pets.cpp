@@ -189,8 +189,8 @@ RepositoryResult<std::vector<Pet>> load_pets(database::Connection& connection,
   return in_key_order(keys, *pets, "pet");
 }
 
-template <typename Out>
-void write_pet_members(Out& out, const Pet& pet) {
+template <typename Out, typename Text, typename Instant>
+void write_pet_members(Out& out, const BasicPet<Text, Instant>& pet) {
   out.member("id", pet.id);
   out.member("clientId", pet.client_id);
   out.member("name", pet.name);
@@ -233,6 +233,7 @@ void write_pet_members(Out& out, const Pet& pet) {
 
 template void write_pet_members(JsonTreeWriter&, const Pet&);
 template void write_pet_members(JsonTextWriter&, const Pet&);
+template void write_pet_members(JsonTextWriter&, const PetView&);
 
 Json pet_json(const Pet& pet) {
   return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_pet_members(out, pet); });

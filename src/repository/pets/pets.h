@@ -24,49 +24,55 @@
 #include "repository/pets/pet_warnings.h"
 #include "repository/pets/pets_rules.h"
 #include "util/json.h"
+#include "util/rfc3339.h"
 
 namespace tolvane::repository {
 
-struct Pet {
-  std::string id;         // public id
-  std::string client_id;  // the owner's public id
-  std::string name;
-  std::string species;
-  std::string breed;  // possibly empty
+// A Pet owns its texts; a PetView, read while a long list is written out,
+// views them in the statement's row and holds its instants in place.
+template <typename Text, typename Instant>
+struct BasicPet {
+  Text id;         // public id
+  Text client_id;  // the owner's public id
+  Text name;
+  Text species;
+  Text breed;  // possibly empty
   bool mixed_breed = false;
-  std::string sex;
+  Text sex;
   std::optional<bool> spayed_neutered;                 // none while unrecorded
-  std::optional<std::string> birthday;                 // "YYYY-MM-DD", only for an exact birth date
+  std::optional<Text> birthday;                        // "YYYY-MM-DD", only for an exact birth date
   std::optional<std::uint16_t> approximate_age_years;  // only for an approximate one
   std::optional<double> weight_lbs;
-  std::optional<std::string> primary_color;
-  std::optional<std::string> secondary_color;
-  std::optional<std::string> coat_type;
-  std::optional<std::string> coat_condition;
-  std::optional<std::string> veterinarian;
-  std::optional<std::string> veterinarian_phone;
-  std::optional<std::string> vaccine_information;
-  std::optional<std::string> vaccine_expiration;
-  std::optional<std::string> allergies;
-  std::optional<std::string> medications;
-  std::optional<std::string> medical_notes;
-  std::optional<std::string> behavioral_notes;
-  std::optional<std::string> handling_instructions;
-  std::optional<std::string> grooming_preferences;
-  std::optional<std::string> preferred_groomer_id;  // staff public id
-  std::optional<std::string> typical_service_id;    // service public id
-  std::optional<std::string> haircut_style;
-  std::optional<std::string> blade_information;
-  std::optional<std::string> guard_information;
-  std::optional<std::string> shampoo_preference;
-  std::optional<std::string> special_instructions;
-  std::optional<std::string> internal_notes;
-  std::string status;      // "active", or "archived" for every other stored status
-  std::string created_at;  // RFC 3339
-  std::string updated_at;  // RFC 3339
+  std::optional<Text> primary_color;
+  std::optional<Text> secondary_color;
+  std::optional<Text> coat_type;
+  std::optional<Text> coat_condition;
+  std::optional<Text> veterinarian;
+  std::optional<Text> veterinarian_phone;
+  std::optional<Text> vaccine_information;
+  std::optional<Text> vaccine_expiration;
+  std::optional<Text> allergies;
+  std::optional<Text> medications;
+  std::optional<Text> medical_notes;
+  std::optional<Text> behavioral_notes;
+  std::optional<Text> handling_instructions;
+  std::optional<Text> grooming_preferences;
+  std::optional<Text> preferred_groomer_id;  // staff public id
+  std::optional<Text> typical_service_id;    // service public id
+  std::optional<Text> haircut_style;
+  std::optional<Text> blade_information;
+  std::optional<Text> guard_information;
+  std::optional<Text> shampoo_preference;
+  std::optional<Text> special_instructions;
+  std::optional<Text> internal_notes;
+  Text status;         // "active", or "archived" for every other stored status
+  Instant created_at;  // RFC 3339
+  Instant updated_at;  // RFC 3339
   std::vector<PetWarning> warnings;
   std::vector<PetPhoto> photos;
 };
+using Pet = BasicPet<std::string, std::string>;
+using PetView = BasicPet<std::string_view, InstantText>;
 
 // The pet with row id `pet_row_id` on the caller's connection (inside its
 // transaction when it has one), with its warnings and photos; none when no row
@@ -88,9 +94,10 @@ struct Pet {
 // The record's JSON, keys in declaration order; the same text goes into the
 // pet's audit rows.
 [[nodiscard]] Json pet_json(const Pet& pet);
-// The members of pet_json(pet); `out` is a JsonTreeWriter or a JsonTextWriter.
-template <typename Out>
-void write_pet_members(Out& out, const Pet& pet);
+// The members of pet_json(pet); `out` is a JsonTreeWriter or a JsonTextWriter
+// (a PetView only the latter).
+template <typename Out, typename Text, typename Instant>
+void write_pet_members(Out& out, const BasicPet<Text, Instant>& pet);
 void to_json(Json& json, const Pet& pet);
 
 // Writes the pet's audit row (entity type "pet") with the pet as after_json.

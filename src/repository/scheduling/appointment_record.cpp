@@ -4,12 +4,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "repository/core/answer_json.h"
 #include "repository/core/audit.h"
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {
@@ -181,9 +182,63 @@ Json appointment_to_json(const Appointment& appointment) {
   return json;
 }
 
-void to_json(Json& json, const Appointment& appointment) { json = sorted_keys(appointment_to_json(appointment)); }
+// The members in the byte order of their keys, as the answers list them.
+template <typename Out>
+void write_appointment_service_answer_members(Out& out, const AppointmentService& line) {
+  out.member("adjustedPriceCents", line.adjusted_price_cents);
+  out.member_if_present("adjustmentReason", line.adjustment_reason);
+  out.member("appointmentId", line.appointment_id);
+  out.member("durationMinutes", line.duration_minutes);
+  out.member("id", line.id);
+  out.member("originalPriceCents", line.original_price_cents);
+  out.member("quantity", line.quantity);
+  out.member_if_present("serviceId", line.service_id);
+  out.member("serviceName", line.service_name);
+  out.member("taxable", line.taxable);
+}
 
-void to_json(Json& json, const AppointmentService& line) { json = sorted_keys(appointment_service_to_json(line)); }
+template <typename Out>
+void write_appointment_answer_members(Out& out, const Appointment& appointment) {
+  out.member_if_present("cancellationReason", appointment.cancellation_reason);
+  out.member_if_present("checkInBehavior", appointment.check_in_behavior);
+  out.member_if_present("checkInCoatCondition", appointment.check_in_coat_condition);
+  out.member_if_present("checkInInstructions", appointment.check_in_instructions);
+  out.member_if_present("checkInMatting", appointment.check_in_matting);
+  out.member_if_present("checkInSkinObservations", appointment.check_in_skin_observations);
+  out.member_if_present("checkedInAt", appointment.checked_in_at);
+  out.member("clientId", appointment.client_id);
+  out.member_if_present("completedAt", appointment.completed_at);
+  out.member("createdAt", appointment.created_at);
+  out.member("endsAt", appointment.ends_at);
+  out.member_if_present("expectedPickupAt", appointment.expected_pickup_at);
+  out.member_if_present("groomCompletedAt", appointment.groom_completed_at);
+  out.member_if_present("groomStartedAt", appointment.groom_started_at);
+  out.member_if_present("groomerId", appointment.groomer_id);
+  out.member("id", appointment.id);
+  out.member_if_present("notes", appointment.notes);
+  out.member("petId", appointment.pet_id);
+  out.member_if_present("readyAt", appointment.ready_at);
+  out.member_if_present("recurrenceSeriesId", appointment.recurrence_series_id);
+  out.member_if_present("requestedChanges", appointment.requested_changes);
+  out.array_member("services", appointment.services, write_appointment_service_answer_members<Out>);
+  out.member("source", appointment.source);
+  out.member("startsAt", appointment.starts_at);
+  out.member("status", appointment.status);
+  out.member("updatedAt", appointment.updated_at);
+}
+
+template void write_appointment_answer_members(JsonTreeWriter&, const Appointment&);
+template void write_appointment_answer_members(JsonTextWriter&, const Appointment&);
+template void write_appointment_service_answer_members(JsonTreeWriter&, const AppointmentService&);
+template void write_appointment_service_answer_members(JsonTextWriter&, const AppointmentService&);
+
+void to_json(Json& json, const Appointment& appointment) {
+  json = JsonTreeWriter::object([&](JsonTreeWriter& out) { write_appointment_answer_members(out, appointment); });
+}
+
+void to_json(Json& json, const AppointmentService& line) {
+  json = JsonTreeWriter::object([&](JsonTreeWriter& out) { write_appointment_service_answer_members(out, line); });
+}
 
 RepositoryResult<std::optional<Appointment>> load_appointment(database::Connection& connection, std::int64_t row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<Appointment>> {

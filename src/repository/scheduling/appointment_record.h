@@ -90,6 +90,12 @@ struct Appointment {
 // so Json(appointment) or Json(std::vector<Appointment>) is what the page gets.
 void to_json(Json& json, const Appointment& appointment);
 void to_json(Json& json, const AppointmentService& line);
+// The members of the answer forms, keys sorted; `out` is a JsonTreeWriter or a
+// JsonTextWriter (long lists are written straight into text).
+template <typename Out>
+void write_appointment_answer_members(Out& out, const Appointment& appointment);
+template <typename Out>
+void write_appointment_service_answer_members(Out& out, const AppointmentService& line);
 
 // The appointment with row id `row_id`, or none.
 [[nodiscard]] RepositoryResult<std::optional<Appointment>> load_appointment(database::Connection& connection,

@@ -2,7 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "database/connection.h"
 #include "repository/clients/clients.h"
@@ -74,21 +80,26 @@ std::vector<std::string> column_texts(database::Statement& select) {
   return texts;
 }
 
-RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
-  auto created_at = format_rfc3339_ms(row.column_int64(28));
+// A row of kSelectPets, viewed in place: valid until the statement steps on.
+RepositoryResult<PetView> snapshot_pet(const database::Statement& row) {
+  auto created_at = format_instant_text(row.column_int64(28));
   if (!created_at) return Unexpected(std::move(created_at).error());
-  auto updated_at = format_rfc3339_ms(row.column_int64(29));
+  auto updated_at = format_instant_text(row.column_int64(29));
   if (!updated_at) return Unexpected(std::move(updated_at).error());
-  const auto text = [&](int column) { return non_blank(row.column_text(column)); };
-  Pet pet;
-  pet.id = row.column_text(0);
-  pet.client_id = row.column_text(1);
-  pet.name = row.column_text(2);
-  pet.species = row.column_text(3);
-  pet.breed = row.column_text(4);
+  const auto text = [&](int column) { return non_blank_view(row.column_text_view(column)); };
+  // A column that may be NULL (a missing joined row), read as it is.
+  const auto nullable = [&](int column) {
+    return row.column_is_null(column) ? std::nullopt : std::optional(row.column_text_view(column));
+  };
+  PetView pet;
+  pet.id = row.column_text_view(0);
+  pet.client_id = row.column_text_view(1);
+  pet.name = row.column_text_view(2);
+  pet.species = row.column_text_view(3);
+  pet.breed = row.column_text_view(4);
   pet.mixed_breed = row.column_int64(5) != 0;
-  pet.sex = row.column_text(6);
-  pet.birthday = row.column_optional_text(7);
+  pet.sex = row.column_text_view(6);
+  pet.birthday = nullable(7);
   if (const auto grams = row.column_optional_int64(8)) pet.weight_lbs = grams_to_pounds(*grams);
   pet.primary_color = text(9);
   pet.secondary_color = text(10);
@@ -100,17 +111,17 @@ RepositoryResult<Pet> snapshot_pet(const database::Statement& row) {
   pet.behavioral_notes = text(16);
   pet.handling_instructions = text(17);
   pet.grooming_preferences = text(18);
-  pet.preferred_groomer_id = row.column_optional_text(19);
-  pet.typical_service_id = row.column_optional_text(20);
+  pet.preferred_groomer_id = nullable(19);
+  pet.typical_service_id = nullable(20);
   pet.haircut_style = text(21);
   pet.blade_information = text(22);
   pet.guard_information = text(23);
   pet.shampoo_preference = text(24);
   pet.special_instructions = text(25);
   pet.internal_notes = text(26);
-  pet.status = row.column_text(27);
-  pet.created_at = std::move(*created_at);
-  pet.updated_at = std::move(*updated_at);
+  pet.status = row.column_text_view(27);
+  pet.created_at = *created_at;
+  pet.updated_at = *updated_at;
   return pet;
 }
 
@@ -155,6 +166,7 @@ RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database
 
 // The member `name`: the list of `records`, each written by its own JSON
 // conversion as soon as it is reached, so no tree of the whole list is built.
+// The long lists write their records' members straight into the text instead.
 template <typename Record>
 void write_record_list(JsonTextWriter& out, std::string_view name, const std::vector<Record>& records) {
   out.key(name);
@@ -163,7 +175,12 @@ void write_record_list(JsonTextWriter& out, std::string_view name, const std::ve
   out.end_array();
 }
 
-using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>>;
+// Texts hashed as views, so a pet read in place finds its warnings without a copy of its id.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>, TextHash, std::equal_to<>>;
 
 // Every warning, active or resolved, of every active pet, by the pet's public
 // id, each list in creation order. The warnings' petId is left empty: they
@@ -221,11 +238,7 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
   out.member("settings", Json(*settings));
-  {
-    auto clients = load_active_clients(connection, now_unix_ms());
-    if (!clients) return Unexpected(std::move(clients).error());
-    out.array_member("clients", *clients, write_client_members<JsonTextWriter>);
-  }
+  if (auto clients = write_active_clients(connection, now_unix_ms(), out); !clients) return clients;
   auto warnings = load_snapshot_warnings(connection);
   if (!warnings) return Unexpected(std::move(warnings).error());
   if (auto pets = write_snapshot_pets(connection, std::move(*warnings), out); !pets) return pets;
@@ -238,13 +251,13 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
     write_record_list(out, "services", *services);
     auto appointments = load_snapshot_appointments(connection);
     if (!appointments) return Unexpected(std::move(appointments).error());
-    write_record_list(out, "appointments", *appointments);
+    out.array_member("appointments", *appointments, write_appointment_answer_members<JsonTextWriter>);
     auto grooming_records = load_snapshot_grooming_records(connection);
     if (!grooming_records) return Unexpected(std::move(grooming_records).error());
-    write_record_list(out, "groomingRecords", *grooming_records);
+    out.array_member("groomingRecords", *grooming_records, write_grooming_record_answer_members<JsonTextWriter>);
     auto transactions = load_snapshot_transactions(connection);
     if (!transactions) return Unexpected(std::move(transactions).error());
-    write_record_list(out, "transactions", *transactions);
+    out.array_member("transactions", *transactions, write_transaction_answer_members<JsonTextWriter>);
     auto recurrences = load_snapshot_recurrences(connection);
     if (!recurrences) return Unexpected(std::move(recurrences).error());
     write_record_list(out, "recurrences", *recurrences);

@@ -3,9 +3,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "repository/core/answer_json.h"
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {
@@ -78,8 +79,36 @@ Json grooming_record_json(const GroomingRecord& record) {
   return json;
 }
 
+// The members of grooming_record_json, the notes among them, in the byte order of their keys.
+template <typename Out>
+void write_grooming_record_answer_members(Out& out, const GroomingRecord& record) {
+  const GroomingNotes& notes = record.notes;
+  out.member("afterPhotoIds", record.after_photo_ids);
+  out.member("appointmentId", record.appointment_id);
+  out.member("beforePhotoIds", record.before_photo_ids);
+  out.member_if_present("behavior", notes.behavior);
+  out.member_if_present("blade", notes.blade);
+  out.member_if_present("coatCondition", notes.coat_condition);
+  out.member_if_present("groomerId", record.groomer_id);
+  out.member_if_present("groomingNotes", notes.grooming_notes);
+  out.member_if_present("guard", notes.guard);
+  out.member_if_present("haircutStyle", notes.haircut_style);
+  out.member("id", record.id);
+  out.member_if_present("internalNotes", notes.internal_notes);
+  out.member_if_present("ownerRequest", notes.owner_request);
+  out.member("performedAt", record.performed_at);
+  out.member("petId", record.pet_id);
+  out.member("priceCents", record.price_cents);
+  out.member_if_present("products", notes.products);
+  out.member("serviceSummary", record.service_summary);
+  out.member_if_present("shampoo", notes.shampoo);
+}
+
+template void write_grooming_record_answer_members(JsonTreeWriter&, const GroomingRecord&);
+template void write_grooming_record_answer_members(JsonTextWriter&, const GroomingRecord&);
+
 Json serialize_grooming_record_fields(const GroomingRecord& record) {
-  return sorted_keys(grooming_record_json(record));
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_grooming_record_answer_members(out, record); });
 }
 
 void to_json(Json& json, const GroomingRecord& record) { json = serialize_grooming_record_fields(record); }

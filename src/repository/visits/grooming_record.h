@@ -49,6 +49,10 @@ struct GroomingRecord {
 // The answer form: the same members with their keys sorted by their bytes.
 [[nodiscard]] Json serialize_grooming_record_fields(const GroomingRecord& record);
 void to_json(Json& json, const GroomingRecord& record);
+// The members of the answer form, keys sorted; `out` is a JsonTreeWriter or a
+// JsonTextWriter (long lists are written straight into text).
+template <typename Out>
+void write_grooming_record_answer_members(Out& out, const GroomingRecord& record);
 
 // The completed record with row id `record_key`; none when there is no such row
 // or it is still a draft. InvalidDateTime when `groomed_at` cannot be written.

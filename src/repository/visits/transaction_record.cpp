@@ -4,10 +4,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "repository/core/answer_json.h"
 #include "repository/core/record_lists.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "util/json_text_writer.h"
+#include "util/json_tree_writer.h"
 
 namespace tolvane::repository {
 namespace {
@@ -183,8 +184,60 @@ Json transaction_record_json(const Transaction& transaction) {
   return json;
 }
 
+namespace {
+
+// The members of serialize_transaction_item and serialize_payment in the byte order of their keys.
+template <typename Out>
+void write_item_answer_members(Out& out, const TransactionItem& item) {
+  out.member("description", item.description);
+  out.member("id", item.id);
+  out.member("kind", item.kind);
+  out.member("quantity", item.quantity);
+  out.member("taxable", item.taxable);
+  out.member("totalCents", item.total_cents);
+  out.member("transactionId", item.transaction_id);
+  out.member("unitPriceCents", item.unit_price_cents);
+}
+
+template <typename Out>
+void write_payment_answer_members(Out& out, const Payment& payment) {
+  out.member("amountCents", payment.amount_cents);
+  out.member("id", payment.id);
+  out.member("method", payment.method);
+  out.member("receivedAt", payment.received_at);
+  out.member_if_present("reference", payment.reference);
+  out.member("transactionId", payment.transaction_id);
+  out.member_if_present("voidedAt", payment.voided_at);
+}
+
+}  // namespace
+
+// The members of transaction_record_json in the byte order of their keys.
+template <typename Out>
+void write_transaction_answer_members(Out& out, const Transaction& transaction) {
+  out.member_if_present("appointmentId", transaction.appointment_id);
+  out.member("clientId", transaction.client_id);
+  out.member_if_present("completedAt", transaction.completed_at);
+  out.member("createdAt", transaction.created_at);
+  out.member("discountCents", transaction.discount_cents);
+  out.member("id", transaction.id);
+  out.array_member("items", transaction.items, write_item_answer_members<Out>);
+  out.array_member("payments", transaction.payments, write_payment_answer_members<Out>);
+  out.member_if_present("petId", transaction.pet_id);
+  out.member_if_present("receiptNumber", transaction.receipt_number);
+  out.member("status", transaction.status);
+  out.member("subtotalCents", transaction.subtotal_cents);
+  out.member("taxCents", transaction.tax_cents);
+  out.member("tipCents", transaction.tip_cents);
+  out.member("totalCents", transaction.total_cents);
+  out.member("updatedAt", transaction.updated_at);
+}
+
+template void write_transaction_answer_members(JsonTreeWriter&, const Transaction&);
+template void write_transaction_answer_members(JsonTextWriter&, const Transaction&);
+
 Json serialize_transaction_fields(const Transaction& transaction) {
-  return sorted_keys(transaction_record_json(transaction));
+  return JsonTreeWriter::object([&](JsonTreeWriter& out) { write_transaction_answer_members(out, transaction); });
 }
 
 void to_json(Json& json, const Transaction& transaction) { json = serialize_transaction_fields(transaction); }

@@ -87,6 +87,10 @@ struct Transaction {
 // and payments included, sorted by their bytes.
 [[nodiscard]] Json serialize_transaction_fields(const Transaction& transaction);
 void to_json(Json& json, const Transaction& transaction);
+// The members of the answer form, keys sorted; `out` is a JsonTreeWriter or a
+// JsonTextWriter (long lists are written straight into text).
+template <typename Out>
+void write_transaction_answer_members(Out& out, const Transaction& transaction);
 
 // The transaction with row id `transaction_key` with its items and payments,
 // or none. An item or payment that vanishes while it is read is Sqlite; a

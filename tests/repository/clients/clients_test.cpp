@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "repository/fixtures/client_database.h"
 #include "support/json_keys.h"
 #include "util/clock.h"
+#include "util/json_text_writer.h"
 
 namespace tolvane::repository {
 namespace {
@@ -344,16 +346,19 @@ TEST_F(ClientsTest, TheActiveListLeavesOutClientsOnHoldAndArchived) {
   db_.create_client({{"firstName", "Barbara"}, {"lastName", "Liskov"}});
 
   auto connection = db_.connect();
-  const auto listed = load_active_clients(connection, now_unix_ms());
-  ASSERT_TRUE(listed);
+  const auto active_clients = [&](std::int64_t limit) {
+    JsonTextWriter out;
+    out.begin_object();
+    EXPECT_TRUE(write_active_clients(connection, now_unix_ms(), out, limit));
+    out.end_object();
+    return Json::parse(std::move(out).take()).at("clients");
+  };
+  const Json listed = active_clients(kActiveClientListLimit);
   std::vector<std::string> names;
-  for (const Client& client : *listed) names.push_back(client.last_name);
+  for (const Json& client : listed) names.push_back(client.at("lastName").get<std::string>());
   EXPECT_EQ(names, (std::vector<std::string>{"hopper", "Liskov", "Lovelace"}));
-  EXPECT_EQ(client_list_json(*listed)[2], db_.ok("getClient", Json::array({(*listed)[2].id})));
-
-  const auto limited = load_active_clients(connection, now_unix_ms(), 1);
-  ASSERT_TRUE(limited);
-  EXPECT_EQ(limited->size(), 1U);
+  EXPECT_EQ(listed[2], db_.ok("getClient", Json::array({listed[2].at("id")})));
+  EXPECT_EQ(active_clients(1).size(), 1U);
 }
 
 }  // namespace

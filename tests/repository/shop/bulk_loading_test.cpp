@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 
 #include "repository/clients/clients.h"
 #include "repository/clients/phones.h"
+#include "repository/core/answer_json.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/record_lists.h"
 #include "repository/fixtures/visit_desk.h"
@@ -242,6 +245,24 @@ TEST_F(BulkLoadingTest, ListsReadTogetherAreByteForByteTheRecordsReadOneByOne) {
   EXPECT_NE(listed.find("\"label\":\"Old\""), std::string::npos);
 }
 
+// The answers write their members in key order straight from the record; the
+// record form (the audit after-image) with its keys sorted is what they must equal.
+TEST_F(BulkLoadingTest, AnswersAreTheRecordFormsWithTheirKeysSorted) {
+  auto connection = connect();
+  const auto appointments = load_appointments_by_ids(connection, keys("appointments"));
+  ASSERT_TRUE(appointments);
+  for (const Appointment& appointment : *appointments)
+    EXPECT_EQ(Json(appointment).dump(), sorted_keys(appointment_to_json(appointment)).dump());
+  const auto records = load_next_grooming_record(connection, keys("grooming_records", "completed_at IS NOT NULL"));
+  ASSERT_TRUE(records);
+  for (const GroomingRecord& record : *records)
+    EXPECT_EQ(Json(record).dump(), sorted_keys(grooming_record_json(record)).dump());
+  const auto sales = load_next_transaction(connection, keys("transactions"));
+  ASSERT_TRUE(sales);
+  for (const Transaction& sale : *sales)
+    EXPECT_EQ(Json(sale).dump(), sorted_keys(transaction_record_json(sale)).dump());
+}
+
 TEST_F(BulkLoadingTest, AKeyWhoseRecordIsGoneOrADraftIsNotFound) {
   auto connection = connect();
   const std::vector<std::int64_t> missing = {keys("appointments").front(), 9999};
@@ -270,6 +291,20 @@ TEST_F(BulkLoadingTest, TheSnapshotListsTheRecordsTheSingleReadsGive) {
   const Json& sales = snapshot.at("transactions");
   EXPECT_EQ(sales.size(), 3U);  // the unfinished sale has no completion time
   EXPECT_EQ(sales.dump(), one_by_one(keys_of(sales, "transactions"), load_transaction));
+  // A listed pet is its single read, member for member and in its order, less
+  // what the list does not read; its birthday and warnings have tests of their own.
+  const auto without = [](Json pet, std::initializer_list<const char*> names) {
+    for (const char* name : names) pet.erase(name);
+    return pet.dump();
+  };
+  const Json& pets = snapshot.at("pets");
+  ASSERT_EQ(pets.size(), 3U);
+  const Json single = Json::parse(one_by_one(keys_of(pets, "pets"), load_pet));
+  for (std::size_t at = 0; at < pets.size(); ++at) {
+    EXPECT_EQ(without(pets[at], {"birthday", "warnings", "photos"}),
+              without(single[at], {"birthday", "warnings", "photos", "spayedNeutered", "approximateAgeYears",
+                                   "veterinarian", "veterinarianPhone", "vaccineInformation", "vaccineExpiration"}));
+  }
 }
 
 TEST_F(BulkLoadingTest, TheSnapshotTextIsTheTextOfItsOwnValue) {
