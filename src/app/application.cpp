@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include "app/app_context.h"
 #include "app/gtk_shell.h"
@@ -39,8 +37,6 @@ std::optional<ApplicationContext> create_context_on_own_thread(std::span<const c
   return std::move(**created);
 }
 
-std::size_t worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 int run_application(std::span<const char* const> arguments) {
@@ -61,7 +57,7 @@ int run_application(std::span<const char* const> arguments) {
   // start hands over to the first before it gets here), and released last.
   std::optional<platform::InstanceLock> data_directory_lock;
   runtime::ManagedState state;
-  runtime::TaskPool pool(worker_count());
+  runtime::TaskPool pool(runtime::worker_count());
   const commands::CommandRouter router(state, pool);
   tolvane::shell::Bridge bridge(router, shell.services(), state);
 

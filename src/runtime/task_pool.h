@@ -6,13 +6,20 @@
 //
 // Destroying the pool waits for the tasks already posted.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
 namespace tolvane::runtime {
+
+// The window's pool size, which the test host shares so that the page's
+// requests are served side by side as they are at the desk: one worker per
+// core, and at least two, so that one long job never holds up every command.
+inline std::size_t worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
 
 class TaskPool {
  public:

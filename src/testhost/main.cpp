@@ -35,7 +35,7 @@ int serve(const HostOptions& options, const sigset_t& stop_signals) {
   // Held until the host ends, as the window holds it, and released last.
   std::optional<platform::InstanceLock> data_directory_lock;
   runtime::ManagedState state;
-  runtime::TaskPool pool(4);
+  runtime::TaskPool pool(runtime::worker_count());
   EventLoop loop;
 
   const runtime::ShellDirectories directories{options.data_directory, options.logs_directory};
