@@ -50,7 +50,8 @@ until grep -q '^[0-9][0-9]*$' "$run/display" 2>/dev/null; do
   sleep 0.1
   tenths=$((tenths + 1))
 done
-export DISPLAY=":$(cat "$run/display")" XAUTHORITY="$run/client.auth"
+DISPLAY=":$(cat "$run/display")"
+export DISPLAY XAUTHORITY="$run/client.auth"
 xauth -q add "$DISPLAY" . "$cookie"
 xdpyinfo >/dev/null || { echo "in_virtual_display.sh: display $DISPLAY does not answer" >&2; exit 1; }
 
