@@ -54,8 +54,9 @@ std::vector<std::string> client_config_args(const ServerConfig& config) {
 }
 
 RemoteSupportResult<std::string> run_remote_support_client(const std::filesystem::path& client,
-                                                           const std::vector<std::string>& arguments) {
-  auto ran = platform::run_child_process(client, arguments, kRemoteSupportClientDeadline);
+                                                           const std::vector<std::string>& arguments,
+                                                           std::chrono::milliseconds deadline) {
+  auto ran = platform::run_child_process(client, arguments, deadline);
   if (!ran) {
     if (ran.error().kind == platform::ChildProcessFailure::Kind::timed_out)
       return Unexpected(RemoteSupportError::command("the Remote Support component stopped responding"));

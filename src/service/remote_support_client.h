@@ -44,9 +44,10 @@ inline constexpr std::chrono::seconds kRemoteSupportClientDeadline{20};
 // is not UTF-8). Failures are Command with: the system's text when it does
 // not start; its trimmed standard error, or "the command reported a failure",
 // when it ends with another status than 0; "the Remote Support component
-// stopped responding" when it is still running at the deadline (it is killed).
-[[nodiscard]] RemoteSupportResult<std::string> run_remote_support_client(const std::filesystem::path& client,
-                                                                         const std::vector<std::string>& arguments);
+// stopped responding" when it is still running at `deadline` (it is killed).
+[[nodiscard]] RemoteSupportResult<std::string> run_remote_support_client(
+    const std::filesystem::path& client, const std::vector<std::string>& arguments,
+    std::chrono::milliseconds deadline = kRemoteSupportClientDeadline);
 
 // The first line (line feeds split, a carriage return at the end dropped)
 // whose last white-space separated word is 6 to 16 ASCII digits gives that

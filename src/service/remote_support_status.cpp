@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "service/remote_support_client.h"
 #include "service/remote_support_store.h"
 #include "util/clock.h"
 #include "util/rfc3339.h"
@@ -29,14 +28,14 @@ struct Finding {
 
 // What the client says now; the stored device ID stays while it is missing or silent.
 Finding ask_client(const ServerConfig& config, const std::optional<std::filesystem::path>& client,
-                   const std::string& stored_device_id) {
+                   const std::string& stored_device_id, std::chrono::milliseconds deadline) {
   if (!remote_support_server_configured(config))
     return {RemoteSupportState::not_configured, RemoteSupportError(RemoteSupportError::NotConfigured{}).user_sentence(),
             stored_device_id};
   if (!client)
     return {RemoteSupportState::not_installed, "The Remote Support component is not installed on this computer.",
             stored_device_id};
-  auto output = run_remote_support_client(*client, client_get_id_args());
+  auto output = run_remote_support_client(*client, client_get_id_args(), deadline);
   if (!output) return {RemoteSupportState::service_stopped, output.error().user_sentence(), stored_device_id};
   auto device_id = parse_device_id(*output);
   if (!device_id)
@@ -60,14 +59,15 @@ RemoteSupportState stored_remote_support_state(std::string_view stored) {
 }
 
 RemoteSupportResult<RemoteSupportStatus> refresh_remote_support_status(const std::filesystem::path& database_file,
-                                                                       const SecretStore& secret_store) {
+                                                                       const SecretStore& secret_store,
+                                                                       std::chrono::milliseconds client_deadline) {
   auto config = read_remote_support_config(database_file);
   if (!config) return Unexpected(RemoteSupportError(config.error()));
   const auto client = locate_remote_support_client();
   auto record = read_remote_support_record(database_file);
   if (!record) return Unexpected(RemoteSupportError(record.error()));
 
-  Finding found = ask_client(*config, client, record->device_id);
+  Finding found = ask_client(*config, client, record->device_id, client_deadline);
   // A changed detail sentence alone is not worth a write.
   if (found.device_id != record->device_id || found.state != stored_remote_support_state(record->last_status)) {
     auto stored = record_remote_support_state(database_file, remote_support_state_text(found.state), found.detail,

@@ -14,12 +14,14 @@
 // kRemoteSupportClientDeadline. The server key and the unattended password
 // never appear in a status.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "service/remote_support_client.h"
 #include "service/remote_support_error.h"
 #include "service/secret_store.h"
 #include "util/json.h"
@@ -56,9 +58,11 @@ struct RemoteSupportStatus {
 // Reads the settings and the row, locates and asks the client, stores the
 // state and the device ID when either changed, and answers the status. A
 // failing client run is no failure of the probe: it is the state
-// service_stopped with the run's sentence. Failures are Database.
+// service_stopped with the run's sentence. Failures are Database. Tests give
+// a shorter `client_deadline` to see a hung client without waiting 20 s.
 [[nodiscard]] RemoteSupportResult<RemoteSupportStatus> refresh_remote_support_status(
-    const std::filesystem::path& database_file, const SecretStore& secret_store);
+    const std::filesystem::path& database_file, const SecretStore& secret_store,
+    std::chrono::milliseconds client_deadline = kRemoteSupportClientDeadline);
 
 // What is shown instead when the probe failed: not_installed with the
 // failure's sentence (not logged), everything else empty or false.

@@ -4,9 +4,9 @@
 # with status 0, and no second window appears. A second start that cannot
 # reach the first over the session bus is turned away by the data folder's
 # lock with one sentence and a failure status. Needs a display
-# (in_virtual_display.sh) and a session bus of its own (dbus-run-session).
+# and a session bus of its own (in_virtual_display.sh gives both).
 #
-#   dbus-run-session -- second_instance.sh <path of the tolvane executable>
+#   second_instance.sh <path of the tolvane executable>
 set -eu
 tolvane=$1
 home=$(mktemp -d)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "support/scoped_environment.h"
@@ -114,6 +115,11 @@ TEST(RemoteSupportClientRunTest, AnswersTheOutputOrAFailureShownToTheUser) {
   auto missing = run_remote_support_client(dir / "gone", client_get_id_args());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().user_sentence(), "Remote Support could not complete that step: No such file or directory");
+}
+
+// Every run the shop makes (the probe and the actions) waits this long for the client.
+TEST(RemoteSupportClientRunTest, TheShopsDeadlineIsTwentySeconds) {
+  EXPECT_EQ(kRemoteSupportClientDeadline, std::chrono::seconds(20));
 }
 
 }  // namespace

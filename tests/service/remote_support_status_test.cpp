@@ -104,19 +104,21 @@ TEST_F(RemoteSupportProbeWithoutKeyring, ReadsTheIdAfterMoreOutputThanAPipeHolds
   EXPECT_EQ(status.device_id, "987654321");
 }
 
-TEST_F(RemoteSupportProbeWithoutKeyring, AClientThatHangsIsKilledAfterTwentySeconds) {
+TEST_F(RemoteSupportProbeWithoutKeyring, AClientThatHangsIsKilledAtTheDeadline) {
   store_settings("support.example.com", "", kKey);
   client_.behave("sleep 60");
+  // The shop waits 20 s (RemoteSupportClientTest); this probe is given one second.
   const auto started = std::chrono::steady_clock::now();
-  const RemoteSupportStatus status = probe();
+  auto status = refresh_remote_support_status(database_file(), store_, 1s);
   const auto took = std::chrono::steady_clock::now() - started;
 
-  EXPECT_EQ(status.state, RemoteSupportState::service_stopped);
-  EXPECT_EQ(status.detail,
+  ASSERT_TRUE(status) << status.error().technical_text();
+  EXPECT_EQ(status->state, RemoteSupportState::service_stopped);
+  EXPECT_EQ(status->detail,
             "Remote Support could not complete that step: the Remote Support component stopped responding");
   EXPECT_EQ(row().last_status, "service_stopped");
-  EXPECT_GE(took, 20s);
-  EXPECT_LT(took, 25s);
+  EXPECT_GE(took, 1s);
+  EXPECT_LT(took, 10s);
 }
 
 TEST_F(RemoteSupportProbeWithoutKeyring, TheStatusShowsTheSettingsButNeitherTheKeyNorThePassword) {

@@ -11,7 +11,6 @@
 #include "repository/messaging/sms_attempt.h"
 #include "repository/messaging/sms_recipient.h"
 #include "repository/messaging/test_sms_provider.h"
-#include "repository/messaging/twilio_sms_provider.h"
 #include "runtime/logging.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -72,9 +71,10 @@ RepositoryResult<StartedText> start_text(const std::filesystem::path& database_p
 }
 
 // Twilio when switched on (or why it cannot send), else the test provider.
-Expected<std::unique_ptr<SmsProvider>, SmsSendError> choose_provider(const TwilioConfiguration& settings) {
+Expected<std::unique_ptr<SmsProvider>, SmsSendError> choose_provider(const TwilioConfiguration& settings,
+                                                                     std::chrono::milliseconds twilio_time_limit) {
   if (!settings.enabled) return std::unique_ptr<SmsProvider>(std::make_unique<TestSmsProvider>());
-  auto twilio = build_twilio_provider(settings);
+  auto twilio = build_twilio_provider(settings, twilio_time_limit);
   if (!twilio) return Unexpected(std::move(twilio).error());
   return std::unique_ptr<SmsProvider>(std::make_unique<TwilioSmsProvider>(std::move(*twilio)));
 }
@@ -89,7 +89,8 @@ void to_json(Json& json, const SmsSendResult& result) {
   if (result.failure_reason) json["failureReason"] = *result.failure_reason;
 }
 
-RepositoryResult<SmsSendResult> send_sms(const std::filesystem::path& database_path, const SendSmsInput& input) {
+RepositoryResult<SmsSendResult> send_sms(const std::filesystem::path& database_path, const SendSmsInput& input,
+                                         std::chrono::milliseconds twilio_time_limit) {
   auto body = checked_body(input.body);
   if (!body) return Unexpected(body.error());
   if (!is_message_type(input.message_type))
@@ -100,7 +101,7 @@ RepositoryResult<SmsSendResult> send_sms(const std::filesystem::path& database_p
   const SmsAttempt& attempt = started->attempt;
 
   // The provider is chosen (the auth token read) and asked with no pass or connection held.
-  const auto provider = choose_provider(started->settings);
+  const auto provider = choose_provider(started->settings, twilio_time_limit);
   const std::string provider_name(attempt.message.provider);
   const SmsSendOutcome outcome =
       provider ? (*provider)->send({recipient.send_to, *body}) : SmsSendOutcome(Unexpected(provider.error()));

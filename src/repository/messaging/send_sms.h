@@ -18,6 +18,7 @@
 // delivered (the log says its row could not be completed), one that failed
 // is refused with kRestoreInProgressSentence.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "repository/core/decode.h"
 #include "repository/core/repository_error.h"
 #include "repository/messaging/message_log.h"
+#include "repository/messaging/twilio_sms_provider.h"
 #include "util/json.h"
 
 namespace tolvane::repository {
@@ -62,8 +64,10 @@ struct SmsSendResult {
 // {"message","delivered","provider","failureReason"?}
 void to_json(Json& json, const SmsSendResult& result);
 
+// `twilio_time_limit` bounds the whole Twilio request; tests shorten it.
 [[nodiscard]] RepositoryResult<SmsSendResult> send_sms(const std::filesystem::path& database_path,
-                                                       const SendSmsInput& input);
+                                                       const SendSmsInput& input,
+                                                       std::chrono::milliseconds twilio_time_limit = kTwilioTimeLimit);
 
 // Operation table handler.
 [[nodiscard]] RepositoryResult<Json> handle_send_sms(const RepositoryContext& context,

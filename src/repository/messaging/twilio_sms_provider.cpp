@@ -51,12 +51,13 @@ SmsSendOutcome TwilioSmsProvider::send(const SmsRequest& request) const {
   return twilio_answer_outcome(answer->status, answer->body, {.auth_token = auth_token_, .account_sid = account_sid});
 }
 
-Expected<TwilioSmsProvider, SmsSendError> build_twilio_provider(const TwilioConfiguration& settings) {
+Expected<TwilioSmsProvider, SmsSendError> build_twilio_provider(const TwilioConfiguration& settings,
+                                                                std::chrono::milliseconds time_limit) {
   if (auto complete = validate_twilio_configuration(settings); !complete)
     return Unexpected(SmsSendError{SmsSendError::Kind::NotConfigured, complete.error()});
   auto token = resolve_twilio_auth_token();
   if (!token) return Unexpected(SmsSendError{SmsSendError::Kind::NotConfigured, "The Twilio auth token is not set."});
-  return TwilioSmsProvider(settings, std::move(*token), twilio_api_root());
+  return TwilioSmsProvider(settings, std::move(*token), twilio_api_root(), time_limit);
 }
 
 }  // namespace tolvane::repository

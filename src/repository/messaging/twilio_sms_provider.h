@@ -36,6 +36,7 @@ class TwilioSmsProvider final : public SmsProvider {
         time_limit_(time_limit) {}
 
   std::string_view name() const override { return kTwilioProviderName; }
+  std::chrono::milliseconds time_limit() const { return time_limit_; }
   // twilio_send_sms: a blank body is Rejected without any traffic; a failed
   // transport is Unavailable; an answer goes through twilio_answer_outcome.
   SmsSendOutcome send(const SmsRequest& request) const override;
@@ -49,6 +50,8 @@ class TwilioSmsProvider final : public SmsProvider {
 
 // A provider for settings that pass the configuration check (NotConfigured
 // with its sentence otherwise), holding the auth token and twilio_api_root().
-[[nodiscard]] Expected<TwilioSmsProvider, SmsSendError> build_twilio_provider(const TwilioConfiguration& settings);
+// Tests give a shorter `time_limit` to see a silent Twilio without waiting 20 s.
+[[nodiscard]] Expected<TwilioSmsProvider, SmsSendError> build_twilio_provider(
+    const TwilioConfiguration& settings, std::chrono::milliseconds time_limit = kTwilioTimeLimit);
 
 }  // namespace tolvane::repository

@@ -9,8 +9,10 @@
 
 #include "database/live_data_change.h"
 #include "repository/fixtures/shop_replacement.h"
+#include "repository/messaging/send_sms.h"
 #include "repository/messaging/texting_client.h"
 #include "repository/messaging/twilio_api_root.h"
+#include "repository/messaging/twilio_sms_provider.h"
 #include "repository/messaging/twilio_stand_in.h"
 #include "runtime/logging.h"
 #include "support/scoped_environment.h"
@@ -137,21 +139,40 @@ TEST_F(SendSmsThroughTwilioWithoutKeyring, EachAnswerBecomesItsRowAndItsAnswerAn
   EXPECT_EQ(log_text().find(kToken), std::string::npos);
 }
 
-TEST_F(SendSmsThroughTwilioWithoutKeyring, ATwilioSilentForTwentySecondsLeavesAFailedRow) {
+TEST_F(SendSmsThroughTwilioWithoutKeyring, ATwilioSilentPastTheTimeLimitLeavesAFailedRow) {
   std::promise<void> released;
   std::shared_future<void> release = released.get_future().share();
   twilio_.before_answering([release] { release.wait_for(std::chrono::seconds(40)); });
 
+  // The shop waits 20 s (below); this text is given one second.
+  SendSmsInput input;
+  input.client_id = ada_.client_;
+  input.client_phone_id = ada_.mobile_;
+  input.message_type = "ready_for_pickup";
+  input.body = "Rex is ready for pickup.";
   const auto started = std::chrono::steady_clock::now();
-  const Json result = ada_.send();
+  const auto sent = send_sms(ada_.db_.context().database_file, input, std::chrono::seconds(1));
   const auto waited = std::chrono::steady_clock::now() - started;
   released.set_value();
 
+  ASSERT_TRUE(sent) << repository_error_display(sent.error());
+  const Json result = *sent;
   EXPECT_EQ(result["delivered"], false);
   EXPECT_EQ(result.value("failureReason", ""), "Twilio did not respond in time. The text was not sent.");
   EXPECT_EQ(result["message"]["status"], "failed");
-  EXPECT_GE(waited, std::chrono::milliseconds(19'900));
-  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_EQ(ada_.messages("status='failed'"), 1);
+  EXPECT_GE(waited, std::chrono::milliseconds(990));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
+TEST_F(SendSmsThroughTwilioWithoutKeyring, TheShopsTwilioProviderWaitsTwentySeconds) {
+  TwilioConfiguration settings;
+  settings.account_sid = kSid;
+  settings.from_number = "+15550009999";
+  settings.enabled = true;
+  const auto provider = build_twilio_provider(settings);
+  ASSERT_TRUE(provider);
+  EXPECT_EQ(provider->time_limit(), std::chrono::seconds(20));
 }
 
 TEST_F(SendSmsThroughTwilioWithoutKeyring, NoTwilioAtAllIsAFailedAttempt) {
