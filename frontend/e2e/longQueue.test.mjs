@@ -30,8 +30,12 @@ describe('a long check-in queue against the native test host', { timeout: 240_00
       host,
       Array.from({ length: expected }, (_, n) => [`Owner${n + 1}`, 'Family', petName(n + 1)]),
     );
-    // From an hour from now, a minute apart and unassigned, so all are today's and none overlap.
-    const first = Math.ceil(Date.now() / 900_000) * 900_000 + 3_600_000;
+    // Tomorrow from 9:00 on this computer's clock, a minute apart and unassigned, so none
+    // overlap and all fall on the page's day whatever the hour the test runs at.
+    const morning = new Date();
+    morning.setDate(morning.getDate() + 1);
+    morning.setHours(8, 0, 0, 0);
+    const first = morning.getTime() + 3_600_000;
     for (let n = 1; n <= expected; n += 1) {
       const pet = pets[petName(n)];
       const startsAt = new Date(first + n * 60_000).toISOString();
@@ -42,7 +46,7 @@ describe('a long check-in queue against the native test host', { timeout: 240_00
       );
     }
     browser = await launchChromium();
-    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
+    ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone, now: morning }));
   });
 
   after(async () => {

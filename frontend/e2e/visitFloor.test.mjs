@@ -38,8 +38,9 @@ describe('check-in, grooming and the pickup text against the native test host', 
     await callRepository(host, 'saveClientPhone', [
       { clientId: honey.clientId, label: 'Work', number: '555-330-7788', smsEnabled: true, pickupNotifications: true },
     ]);
-    // An hour from now, so the visit is today's in the page's time zone.
-    const startsAt = new Date(Math.ceil(Date.now() / 900_000) * 900_000 + 3_600_000).toISOString();
+    // At the start of this quarter hour, so the visit is today's in the page's time zone
+    // whatever the hour the test runs at.
+    const startsAt = new Date(Math.floor(Date.now() / 900_000) * 900_000).toISOString();
     visit = await callRepository(host, 'bookAppointment', [
       { clientId: honey.clientId, petId: honey.id, groomerId: Maya.id, startsAt, source: 'scheduled', services: [{ serviceId: bath.id }] },
     ]);
