@@ -9,14 +9,20 @@
 // global (variables, string literals) is registered as before. Compiled without
 // instrumentation: it runs inside the module constructors that register the
 // globals.
+//
+// The compiler's arrays of globals lie in the program's writable data, which
+// stays shared with the file until a page is written. So they are only read:
+// the globals to register are copied into memory of our own, and the copies
+// registered. Reordering the arrays in place made every page of them a
+// copy-on-write fault, about half of a test process's start.
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -44,33 +50,65 @@ bool is_ubsan_descriptor(const AsanGlobal& global) {
          name[5] == 's' && name[6] == 'a' && name[7] == 'n' && name[8] == '_';
 }
 
-// Moves the globals to register to the front of the module's array, in their
-// order, and returns how many there are. The runtime keeps pointers into the
-// array, so it is arranged once, before registration, and never again: at
-// exit the same front part is unregistered.
-std::size_t move_registered_to_front(AsanGlobal* globals, std::size_t count) {
-  std::size_t registered = 0;
-  for (std::size_t index = 0; index < count; ++index) {
-    if (!is_ubsan_descriptor(globals[index])) {
-      if (index != registered) std::swap(globals[registered], globals[index]);
-      ++registered;
-    }
-  }
-  return registered;
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "asan_globals_filter: %s\n", what);
+  std::abort();
 }
 
-std::size_t count_registered(const AsanGlobal* globals, std::size_t count) {
-  std::size_t registered = 0;
-  while (registered < count && !is_ubsan_descriptor(globals[registered])) ++registered;
-  return registered;
+// Memory handed out in order and never given back: the runtime keeps pointers
+// to the registered copies until the program ends. Taken straight from the
+// kernel, as the allocator's interceptors are no place for module constructors.
+void* take_memory(std::size_t bytes) {
+  constexpr std::size_t kChunk = std::size_t{16} << 20;
+  static unsigned char* next = nullptr;
+  static std::size_t left = 0;
+  bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+  if (bytes > left) {
+    const std::size_t chunk = bytes > kChunk ? bytes : kChunk;
+    void* mapped = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) fail("no memory for the registered globals");
+    next = static_cast<unsigned char*>(mapped);
+    left = chunk;
+  }
+  void* taken = next;
+  next += bytes;
+  left -= bytes;
+  return taken;
+}
+
+// One module's registered copies, found again when the module unregisters.
+struct Registration {
+  const AsanGlobal* module_globals;
+  AsanGlobal* copies;
+  std::size_t count;
+  const Registration* previous;
+};
+
+const Registration* newest_registration = nullptr;
+
+const Registration& register_copies(const AsanGlobal* globals, std::size_t count) {
+  auto* copies = static_cast<AsanGlobal*>(take_memory(sizeof(AsanGlobal) * count));
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < count; ++index)
+    if (!is_ubsan_descriptor(globals[index])) copies[kept++] = globals[index];
+  auto* registration = static_cast<Registration*>(take_memory(sizeof(Registration)));
+  *registration = {globals, copies, kept, newest_registration};
+  newest_registration = registration;
+  return *registration;
+}
+
+// Modules unregister in the reverse order of registering, so the search ends
+// at once.
+const Registration& registration_of(const AsanGlobal* globals) {
+  for (const Registration* registration = newest_registration; registration != nullptr;
+       registration = registration->previous)
+    if (registration->module_globals == globals) return *registration;
+  fail("a module unregisters globals it never registered");
 }
 
 RegistrationFunction runtime_function(const char* name) {
   auto function = reinterpret_cast<RegistrationFunction>(dlsym(RTLD_NEXT, name));
-  if (function == nullptr) {
-    std::fprintf(stderr, "asan_globals_filter: the sanitizer runtime has no %s\n", name);
-    std::abort();
-  }
+  if (function == nullptr) fail("the sanitizer runtime lacks a registration function");
   return function;
 }
 
@@ -78,10 +116,13 @@ RegistrationFunction runtime_function(const char* name) {
 
 extern "C" void __asan_register_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction register_globals = runtime_function("__asan_register_globals");
-  register_globals(globals, move_registered_to_front(globals, count));
+  const Registration& registration = register_copies(globals, count);
+  register_globals(registration.copies, registration.count);
 }
 
 extern "C" void __asan_unregister_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction unregister_globals = runtime_function("__asan_unregister_globals");
-  unregister_globals(globals, count_registered(globals, count));
+  static_cast<void>(count);
+  const Registration& registration = registration_of(globals);
+  unregister_globals(registration.copies, registration.count);
 }
