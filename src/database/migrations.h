@@ -39,8 +39,7 @@ struct DatabaseHandle {
   std::filesystem::path path;
 };
 
-// The seven generations in order: core_records, shop_workflows, search_index,
-// client_sms, managed_service, schedule_overlap and recent_grooming.
+// Every generation in order, oldest first (the scripts in migrations/).
 [[nodiscard]] std::span<const Migration> migration_table();
 
 // Opens `path` (creating its folder and the file when missing), migrates it to

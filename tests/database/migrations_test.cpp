@@ -38,10 +38,12 @@ TEST(MigrationChecksum, IsTheLowerCaseHexSha256OfTheExactBytes) {
 TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
   const char* files[] = {"0001_core_records.sql",    "0002_shop_workflows.sql",  "0003_search_index.sql",
                          "0004_client_sms.sql",      "0005_managed_service.sql", "0006_schedule_overlap.sql",
-                         "0007_recent_grooming.sql", "0008_client_lists.sql",    "0009_appointment_book_order.sql"};
+                         "0007_recent_grooming.sql", "0008_client_lists.sql",    "0009_appointment_book_order.sql",
+                         "0010_search_prefixes.sql"};
   const std::vector<std::string> names{"core_records",    "shop_workflows",  "search_index",
                                        "client_sms",      "managed_service", "schedule_overlap",
-                                       "recent_grooming", "client_lists",    "appointment_book_order"};
+                                       "recent_grooming", "client_lists",    "appointment_book_order",
+                                       "search_prefixes"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -225,6 +227,44 @@ TEST(ApplyMigrations, ResumesAtTheFirstMissingGenerationAndCarriesPhonesOver) {
             "NULL|''");
   EXPECT_EQ(query_text(connection, "SELECT display_name FROM integration_credentials WHERE provider = 'twilio'"),
             "Configured earlier");
+}
+
+// Generation 10 keeps fewer prefix entries in the full-text index: every
+// prefix length still finds exactly what it found, and the triggers still feed
+// the rebuilt index.
+TEST(ApplyMigrations, TheSearchIndexWithFewerPrefixEntriesFindsTheSameDocuments) {
+  TemporaryDirectory directory;
+  Connection connection = connect(directory / "tolvane.sqlite3");
+  ASSERT_TRUE(apply_migrations(connection, migration_table().first(9)));
+  connection.exec(R"sql(
+    INSERT INTO clients (id, first_name, last_name, city, internal_notes)
+    VALUES (1, 'Bella', 'Bellamy', 'Belmont', 'Prefers mornings'),
+           (2, 'Ben', 'Bell', 'Boston', 'Bel canto singer'),
+           (3, 'Zoë', 'Bélanger', '', '');
+    INSERT INTO pets (id, client_id, name, breed) VALUES (1, 1, 'Belle', 'Bedlington'), (2, 3, 'Bo', 'Beagle');
+  )sql");
+  const std::vector<std::string> searches{"b*", "be*", "bel*", "bell*", "bella*", "bellamy*", "bé*", "zo*", "pr* mo*"};
+  const auto found = [&](const std::string& search) {
+    Statement select = connection.prepare(
+        "SELECT coalesce(group_concat(rowid, ' '), '') FROM (SELECT rowid FROM search_index WHERE search_index MATCH ?1 "
+        "ORDER BY rowid)");
+    select.bind(1, search);
+    EXPECT_TRUE(select.step());
+    return select.column_text(0);
+  };
+  std::vector<std::string> before;
+  for (const std::string& search : searches) before.push_back(found(search));
+  ASSERT_NE(before[2], "");
+
+  ASSERT_TRUE(apply_migrations(connection));
+  EXPECT_NE(query_text(connection, "SELECT sql FROM sqlite_schema WHERE name = 'search_index'").find("prefix = '2'"),
+            std::string::npos);
+  for (std::size_t index = 0; index < searches.size(); ++index)
+    EXPECT_EQ(found(searches[index]), before[index]) << searches[index];
+  EXPECT_NO_THROW(connection.exec("INSERT INTO search_index (search_index, rank) VALUES ('integrity-check', 1)"));
+
+  connection.exec("INSERT INTO clients (id, first_name, last_name) VALUES (4, 'Belinda', 'Ortiz')");
+  EXPECT_EQ(found("beli*"), query_text(connection, "SELECT id FROM search_documents WHERE title = 'Belinda Ortiz'"));
 }
 
 TEST(ApplyMigrations, AFailingGenerationLeavesNoTraceAndTheNextRunResumes) {
