@@ -27,7 +27,9 @@ export default defineConfig({
   // The import worker is a module chunk of its own, named like every other asset.
   worker: { format: 'es', rolldownOptions: { output: hashedOutput } },
   test: {
-    environment: 'jsdom',
+    // Setting up jsdom costs more than most files' tests, so files run in plain
+    // Node unless they start with "// @vitest-environment jsdom".
+    environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
     // Room for the longer waits of src/test/setup.ts on a busy machine.

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { batchesSideBySide, gatherRepositoryCalls, mostCallsPerBatch } from './gatherRepositoryCalls';
 import { RepositoryClient } from './RepositoryClient';
 import { RepositoryError } from './RepositoryError';
@@ -117,22 +117,22 @@ describe('gatherRepositoryCalls', () => {
         return calls.map((call) => ({ ok: true, value: { id: call.args[0] } }));
       }),
     );
-    const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+    // The gatherer sends on a message-channel turn, which Node may run after a
+    // zero timer: wait for the messages themselves, not for one task.
+    const sentSizes = (expected: number[], from = 0) =>
+      vi.waitFor(() => expect(sizes.slice(from)).toEqual(expected), { timeout: 5_000 });
     const gather = (count: number) => Promise.all(ids(count).map((id) => client.getClient(id)));
 
     const first = gather(8);
-    await nextTask();
-    expect(sizes).toEqual([2, 2, 2, 2]);
+    await sentSizes([2, 2, 2, 2]);
     // Every place taken: a refill goes whole, not cut into four.
     const refill = gather(250);
-    await nextTask();
-    expect(sizes.slice(batchesSideBySide)).toEqual([250]);
+    await sentSizes([250], batchesSideBySide);
     // The first four answered: three places are free again.
     held.splice(0, batchesSideBySide).forEach((release) => release());
     expect((await first).length).toBe(8);
     const later = gather(100);
-    await nextTask();
-    expect(sizes.slice(batchesSideBySide + 1)).toEqual([34, 34, 32]);
+    await sentSizes([34, 34, 32], batchesSideBySide + 1);
 
     held.splice(0).forEach((release) => release());
     expect((await refill).at(-1)).toEqual({ id: 'c250' });

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { act, render, screen } from '@testing-library/react';
 import { lazy, useState, type ComponentType } from 'react';
 import { describe, expect, it, vi } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { render, screen } from '@testing-library/react';
 import { HashRouter } from 'react-router-dom';
 import { expect, it, vi } from 'vitest';

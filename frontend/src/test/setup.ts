@@ -1,20 +1,24 @@
-import { cleanup, configure } from '@testing-library/react';
 import { afterEach } from 'vitest';
 
-// Screens fetch their code and generate the demo shop before they show; a
-// busy or two-core machine needs more than the one-second default for that.
-// A wait still ends as soon as what it waits for is there.
-configure({ asyncUtilTimeout: 5_000 });
+// Pure-logic files run without a DOM; only the page's files load Testing Library.
+if (typeof window !== 'undefined') {
+  const { cleanup, configure } = await import('@testing-library/react');
 
-// jsdom lays nothing out, so no box ever changes size: an observer that never
-// reports stands in for the browser's.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-};
+  // Screens fetch their code and generate the demo shop before they show; a
+  // busy or two-core machine needs more than the one-second default for that.
+  // A wait still ends as soon as what it waits for is there.
+  configure({ asyncUtilTimeout: 5_000 });
 
-afterEach(() => {
-  cleanup();
-  delete window.__TOLVANE_BRIDGE__;
-});
+  // jsdom lays nothing out, so no box ever changes size: an observer that never
+  // reports stands in for the browser's.
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+
+  afterEach(() => {
+    cleanup();
+    delete window.__TOLVANE_BRIDGE__;
+  });
+}
