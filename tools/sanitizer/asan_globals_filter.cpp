@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -44,25 +43,19 @@ bool is_ubsan_descriptor(const AsanGlobal& global) {
          name[5] == 's' && name[6] == 'a' && name[7] == 'n' && name[8] == '_';
 }
 
-// Moves the globals to register to the front of the module's array, in their
-// order, and returns how many there are. The runtime keeps pointers into the
-// array, so it is arranged once, before registration, and never again: at
-// exit the same front part is unregistered.
-std::size_t move_registered_to_front(AsanGlobal* globals, std::size_t count) {
-  std::size_t registered = 0;
-  for (std::size_t index = 0; index < count; ++index) {
-    if (!is_ubsan_descriptor(globals[index])) {
-      if (index != registered) std::swap(globals[registered], globals[index]);
-      ++registered;
-    }
+// Hands `apply` each run of consecutive globals to register, in place. The
+// array lies in the program's writable data: reordering it wrote to every
+// page of it, a copy-on-write fault each, at every start of every process.
+// The runtime is given the same runs at exit.
+template <typename Apply>
+void for_each_registered_run(AsanGlobal* globals, std::size_t count, Apply apply) {
+  std::size_t index = 0;
+  while (index < count) {
+    while (index < count && is_ubsan_descriptor(globals[index])) ++index;
+    const std::size_t start = index;
+    while (index < count && !is_ubsan_descriptor(globals[index])) ++index;
+    if (index > start) apply(globals + start, index - start);
   }
-  return registered;
-}
-
-std::size_t count_registered(const AsanGlobal* globals, std::size_t count) {
-  std::size_t registered = 0;
-  while (registered < count && !is_ubsan_descriptor(globals[registered])) ++registered;
-  return registered;
 }
 
 RegistrationFunction runtime_function(const char* name) {
@@ -78,10 +71,10 @@ RegistrationFunction runtime_function(const char* name) {
 
 extern "C" void __asan_register_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction register_globals = runtime_function("__asan_register_globals");
-  register_globals(globals, move_registered_to_front(globals, count));
+  for_each_registered_run(globals, count, register_globals);
 }
 
 extern "C" void __asan_unregister_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction unregister_globals = runtime_function("__asan_unregister_globals");
-  unregister_globals(globals, count_registered(globals, count));
+  for_each_registered_run(globals, count, unregister_globals);
 }
