@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,16 @@
 namespace tolvane {
 namespace {
 
-constexpr std::uint32_t kIterations = 2;
-constexpr std::uint32_t kMemoryKib = 19'456;
-constexpr std::uint32_t kLanes = 1;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
+
+std::mutex cost_mutex;
+std::optional<SecretHashCost> cost_override;
+
+SecretHashCost cost_of_new_hashes() {
+  std::lock_guard lock(cost_mutex);
+  return cost_override.value_or(SecretHashCost{});
+}
 
 bool is_phc_identifier_character(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
@@ -74,10 +80,12 @@ Expected<std::string, std::string> hash_secret_phc(std::string_view secret) {
   std::array<unsigned char, kSaltBytes> salt{};
   if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
     return Unexpected(std::string("the system's random source failed"));
-  const std::size_t length = argon2_encodedlen(kIterations, kMemoryKib, kLanes, kSaltBytes, kHashBytes, Argon2_id);
+  const SecretHashCost cost = cost_of_new_hashes();
+  const std::size_t length =
+      argon2_encodedlen(cost.iterations, cost.memory_kib, cost.lanes, kSaltBytes, kHashBytes, Argon2_id);
   std::string encoded(length, '\0');
-  const int status = argon2id_hash_encoded(kIterations, kMemoryKib, kLanes, secret.data(), secret.size(), salt.data(),
-                                           salt.size(), kHashBytes, encoded.data(), encoded.size());
+  const int status = argon2id_hash_encoded(cost.iterations, cost.memory_kib, cost.lanes, secret.data(), secret.size(),
+                                           salt.data(), salt.size(), kHashBytes, encoded.data(), encoded.size());
   if (status != ARGON2_OK) return Unexpected(std::string(argon2_error_message(status)));
   if (const auto end = encoded.find('\0'); end != std::string::npos) encoded.resize(end);
   return encoded;
@@ -90,6 +98,11 @@ Expected<bool, std::string> verify_secret_phc(std::string_view stored, std::stri
   if (!variant) return false;
   const std::string terminated(stored);  // the library reads a C string
   return argon2_verify(terminated.c_str(), secret.data(), secret.size(), *variant) == ARGON2_OK;
+}
+
+void set_secret_hash_cost_for_testing(std::optional<SecretHashCost> cost) {
+  std::lock_guard lock(cost_mutex);
+  cost_override = cost;
 }
 
 }  // namespace tolvane

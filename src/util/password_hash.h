@@ -13,12 +13,22 @@
 // Both are slow on purpose (tens of milliseconds, 19 MiB of memory each) and
 // safe to call from several threads at once. Neither logs anything.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "util/expected.h"
 
 namespace tolvane {
+
+// The Argon2id cost written into a new PHC string; the defaults are the
+// shipped cost. Verification takes the cost from the stored string.
+struct SecretHashCost {
+  std::uint32_t iterations = 2;
+  std::uint32_t memory_kib = 19'456;
+  std::uint32_t lanes = 1;
+};
 
 // A fresh PHC string for `secret` with a new random salt; the error is the
 // hashing routine's own text.
@@ -29,5 +39,9 @@ namespace tolvane {
 // text) is only for text that is not a PHC string at all; a PHC string of
 // another algorithm, or whose parameters are refused, answers false.
 [[nodiscard]] Expected<bool, std::string> verify_secret_phc(std::string_view stored, std::string_view secret);
+
+// Makes every new hash at `cost`, for tests of the code around the hash
+// rather than of its strength; std::nullopt restores the shipped cost.
+void set_secret_hash_cost_for_testing(std::optional<SecretHashCost> cost);
 
 }  // namespace tolvane

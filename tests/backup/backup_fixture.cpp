@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "backup/backup_writer.h"
-#include "database/migrations.h"
+#include "support/migrated_database_copy.h"
 #include "util/sha256.h"
 
 namespace tolvane::backup::testing {
@@ -43,8 +43,7 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
 ShopDirectory::ShopDirectory() {
   const auto data = directory_ / "data";
   paths_ = {data / "tolvane.sqlite3", data, data / "tolvane.sqlite3", data / "attachments", data / "backups"};
-  auto migrated = database::open_and_migrate_database(paths_.database_path);
-  if (!migrated) throw std::runtime_error(migrated.error().technical_text());
+  tolvane::testing::write_migrated_database(paths_.database_path);
   std::filesystem::create_directories(paths_.attachments_directory);
   std::filesystem::create_directories(paths_.backup_directory);
 }

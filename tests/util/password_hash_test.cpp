@@ -22,6 +22,19 @@ TEST(PasswordHash, MakesAnArgon2idPhcStringWithTheFixedParametersAndAFreshSalt) 
   EXPECT_EQ(verify_secret_phc(*first, "1234 ").value(), false);
 }
 
+TEST(PasswordHash, ATestsLowerCostLastsUntilItIsLetGo) {
+  set_secret_hash_cost_for_testing(SecretHashCost{.iterations = 1, .memory_kib = 8, .lanes = 1});
+  auto cheap = hash_secret_phc("1234");
+  set_secret_hash_cost_for_testing(std::nullopt);
+  ASSERT_TRUE(cheap) << cheap.error();
+  EXPECT_TRUE(cheap->starts_with("$argon2id$v=19$m=8,t=1,p=1$")) << *cheap;
+  EXPECT_EQ(verify_secret_phc(*cheap, "1234").value(), true);
+  EXPECT_EQ(verify_secret_phc(*cheap, "1235").value(), false);
+  auto shipped = hash_secret_phc("1234");
+  ASSERT_TRUE(shipped) << shipped.error();
+  EXPECT_TRUE(shipped->starts_with("$argon2id$v=19$m=19456,t=2,p=1$")) << *shipped;
+}
+
 TEST(PasswordHash, VerifiesTheOtherArgon2VariantsByWhatTheStringSays) {
   // Made with the reference tool: echo -n password | argon2 somesalt -i -t 2 -m 10 -p 1 -e
   const std::string argon2i = "$argon2i$v=19$m=1024,t=2,p=1$c29tZXNhbHQ$/AomWzXGuO56QhmXE3p9/0R81VDwTUaD1xQMkGw+IbQ";

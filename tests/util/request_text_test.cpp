@@ -2,14 +2,36 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
 namespace {
 
 using Reason = UnreadableRequest::Reason;
+
+// Address space reserved with no access: a text of `size` bytes that costs
+// no memory and that no code can read.
+class UnreadableMemory {
+ public:
+  explicit UnreadableMemory(std::size_t size)
+      : size_(size), start_(::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {
+    if (start_ == MAP_FAILED) throw std::runtime_error("could not reserve the address space");
+  }
+  UnreadableMemory(const UnreadableMemory&) = delete;
+  UnreadableMemory& operator=(const UnreadableMemory&) = delete;
+  ~UnreadableMemory() { ::munmap(start_, size_); }
+
+  std::string_view text() const { return {static_cast<const char*>(start_), size_}; }
+
+ private:
+  std::size_t size_;
+  void* start_;
+};
 
 // `levels` arrays, one inside the other, around a secret.
 std::string nested_arrays(std::size_t levels) {
@@ -99,10 +121,13 @@ TEST(ParseRequestText, RefusesTextLongerThanTheLimitBeforeReadingIt) {
   EXPECT_EQ(over.error().reason, Reason::too_large);
   EXPECT_EQ(over.error().description, "request text is 9 bytes long; at most 8 are read");
 
-  // Unreadable as it is, but refused for its size alone.
-  const std::string too_long(kMostRequestBytes + 1, '[');
-  auto refused = parse_request_text(too_long);
+  // Refused for its size alone: the text lies in memory that may not be
+  // read at all (reserved, never filled), so reading a single byte of it
+  // would end the test program.
+  const UnreadableMemory too_long(kMostRequestBytes + 1);
+  auto refused = parse_request_text(too_long.text());
   ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().reason, Reason::too_large);
   EXPECT_EQ(refused.error().description, "request text is 536870913 bytes long; at most 536870912 are read");
 }
 

@@ -9,15 +9,8 @@
 // global (variables, string literals) is registered as before. Compiled without
 // instrumentation: it runs inside the module constructors that register the
 // globals.
-//
-// The compiler's arrays of globals lie in the program's writable data, which
-// stays shared with the file until a page is written. So they are only read:
-// the globals to register are copied into memory of our own, and the copies
-// registered. Reordering the arrays in place made every page of them a
-// copy-on-write fault, about half of a test process's start.
 
 #include <dlfcn.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,65 +43,27 @@ bool is_ubsan_descriptor(const AsanGlobal& global) {
          name[5] == 's' && name[6] == 'a' && name[7] == 'n' && name[8] == '_';
 }
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "asan_globals_filter: %s\n", what);
-  std::abort();
-}
-
-// Memory handed out in order and never given back: the runtime keeps pointers
-// to the registered copies until the program ends. Taken straight from the
-// kernel, as the allocator's interceptors are no place for module constructors.
-void* take_memory(std::size_t bytes) {
-  constexpr std::size_t kChunk = std::size_t{16} << 20;
-  static unsigned char* next = nullptr;
-  static std::size_t left = 0;
-  bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-  if (bytes > left) {
-    const std::size_t chunk = bytes > kChunk ? bytes : kChunk;
-    void* mapped = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) fail("no memory for the registered globals");
-    next = static_cast<unsigned char*>(mapped);
-    left = chunk;
+// Hands `apply` each run of consecutive globals to register, in place. The
+// array lies in the program's writable data: reordering it wrote to every
+// page of it, a copy-on-write fault each, at every start of every process.
+// The runtime is given the same runs at exit.
+template <typename Apply>
+void for_each_registered_run(AsanGlobal* globals, std::size_t count, Apply apply) {
+  std::size_t index = 0;
+  while (index < count) {
+    while (index < count && is_ubsan_descriptor(globals[index])) ++index;
+    const std::size_t start = index;
+    while (index < count && !is_ubsan_descriptor(globals[index])) ++index;
+    if (index > start) apply(globals + start, index - start);
   }
-  void* taken = next;
-  next += bytes;
-  left -= bytes;
-  return taken;
-}
-
-// One module's registered copies, found again when the module unregisters.
-struct Registration {
-  const AsanGlobal* module_globals;
-  AsanGlobal* copies;
-  std::size_t count;
-  const Registration* previous;
-};
-
-const Registration* newest_registration = nullptr;
-
-const Registration& register_copies(const AsanGlobal* globals, std::size_t count) {
-  auto* copies = static_cast<AsanGlobal*>(take_memory(sizeof(AsanGlobal) * count));
-  std::size_t kept = 0;
-  for (std::size_t index = 0; index < count; ++index)
-    if (!is_ubsan_descriptor(globals[index])) copies[kept++] = globals[index];
-  auto* registration = static_cast<Registration*>(take_memory(sizeof(Registration)));
-  *registration = {globals, copies, kept, newest_registration};
-  newest_registration = registration;
-  return *registration;
-}
-
-// Modules unregister in the reverse order of registering, so the search ends
-// at once.
-const Registration& registration_of(const AsanGlobal* globals) {
-  for (const Registration* registration = newest_registration; registration != nullptr;
-       registration = registration->previous)
-    if (registration->module_globals == globals) return *registration;
-  fail("a module unregisters globals it never registered");
 }
 
 RegistrationFunction runtime_function(const char* name) {
   auto function = reinterpret_cast<RegistrationFunction>(dlsym(RTLD_NEXT, name));
-  if (function == nullptr) fail("the sanitizer runtime lacks a registration function");
+  if (function == nullptr) {
+    std::fprintf(stderr, "asan_globals_filter: the sanitizer runtime has no %s\n", name);
+    std::abort();
+  }
   return function;
 }
 
@@ -116,13 +71,10 @@ RegistrationFunction runtime_function(const char* name) {
 
 extern "C" void __asan_register_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction register_globals = runtime_function("__asan_register_globals");
-  const Registration& registration = register_copies(globals, count);
-  register_globals(registration.copies, registration.count);
+  for_each_registered_run(globals, count, register_globals);
 }
 
 extern "C" void __asan_unregister_globals(AsanGlobal* globals, std::size_t count) {
   static const RegistrationFunction unregister_globals = runtime_function("__asan_unregister_globals");
-  static_cast<void>(count);
-  const Registration& registration = registration_of(globals);
-  unregister_globals(registration.copies, registration.count);
+  for_each_registered_run(globals, count, unregister_globals);
 }

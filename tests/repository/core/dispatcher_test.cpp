@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "database/connection.h"
-#include "database/migrations.h"
 #include "repository/core/operation_table.h"
+#include "support/migrated_database_copy.h"
 #include "support/temp_dir.h"
 #include "util/request_text.h"
 
@@ -16,10 +16,7 @@ namespace {
 
 class DispatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto migrated = database::open_and_migrate_database(context_.database_file);
-    ASSERT_TRUE(migrated) << migrated.error().technical_text();
-  }
+  void SetUp() override { tolvane::testing::write_migrated_database(context_.database_file); }
 
   // One audit row with the given time and summary, as a change would leave it.
   void audit(std::int64_t occurred_at, const std::string& summary) {

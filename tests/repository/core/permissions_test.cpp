@@ -6,7 +6,7 @@
 #include <string>
 
 #include "database/connection.h"
-#include "database/migrations.h"
+#include "support/migrated_database_copy.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::repository {
@@ -19,8 +19,7 @@ constexpr int kGroomer = 3;
 class StaffPermissionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto migrated = database::open_and_migrate_database(database_file_);
-    ASSERT_TRUE(migrated) << migrated.error().technical_text();
+    tolvane::testing::write_migrated_database(database_file_);
     auto opened = database::open_connection(database_file_);
     ASSERT_TRUE(opened);
     connection_.emplace(std::move(*opened));

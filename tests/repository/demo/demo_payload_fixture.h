@@ -21,10 +21,14 @@ inline std::string demo_seed_payload_text() {
   return text.str();
 }
 
+// Parsed once per test program (some 300 KB of JSON); each caller gets its own copy.
 inline Json demo_seed_payload() {
-  auto parsed = parse_request_text(demo_seed_payload_text());
-  EXPECT_TRUE(parsed) << "the committed demo payload is JSON";
-  return parsed ? *parsed : Json();
+  static const Json parsed = [] {
+    auto text = parse_request_text(demo_seed_payload_text());
+    return text ? *text : Json();
+  }();
+  EXPECT_FALSE(parsed.is_null()) << "the committed demo payload is JSON";
+  return parsed;
 }
 
 // `payload` with the value at `pointer` ("/pets/0/weightLbs") replaced.

@@ -95,15 +95,20 @@ class DemoSeedTest : public repository::testing::ShopDatabase {
     return result ? std::string() : repository_error_user_message(result.error());
   }
   std::int64_t rows(std::string_view table) const { return count("SELECT count(*) FROM " + std::string(table)); }
+  // As rows(), on a connection shared by a check over many tables: each
+  // connection opened reads the whole schema again.
+  static std::int64_t rows(database::Connection& connection, std::string_view table) {
+    return connection.query_int64("SELECT count(*) FROM " + std::string(table));
+  }
   std::string text(std::string_view sql) const {
     auto connection = connect();
     auto select = connection.prepare(sql);
     return select.step() ? select.column_text(0) : "(no row)";
   }
-  // The public id of the row of `table` whose key the column `reference` of `child` row `public_id` holds.
-  std::string referenced(std::string_view child, std::string_view reference, std::string_view table,
-                         std::string_view payload_id) const {
-    auto connection = connect();
+  // The public id of the row of `table` whose key the column `reference` of `child` row `public_id` holds,
+  // on a connection shared by the look-ups of one check.
+  static std::string referenced(database::Connection& connection, std::string_view child, std::string_view reference,
+                                std::string_view table, std::string_view payload_id) {
     auto select = connection.prepare("SELECT p.public_id FROM " + std::string(child) + " c JOIN " + std::string(table) +
                                      " p ON p.id=c." + std::string(reference) + " WHERE c.public_id=?1");
     select.bind_all(demo_public_id(payload_id));
@@ -121,6 +126,7 @@ TEST_F(DemoSeedTest, AFreshShopBecomesTheGeneratedDemoShop) {
   const Json payload = demo_seed_payload();
   auto seeded = seed(payload);
   ASSERT_TRUE(seeded) << repository_error_display(seeded.error());
+  auto connection = connect();
   EXPECT_EQ(*seeded, succeed("getShopSettings"));
   EXPECT_EQ(seeded->at("shopName"), "Mossgate Grooming Co.");
   EXPECT_EQ(seeded->at("taxRateBasisPoints"), 825);
@@ -141,40 +147,42 @@ TEST_F(DemoSeedTest, AFreshShopBecomesTheGeneratedDemoShop) {
       {"grooming_records", payload["groomingRecords"].size()},
       {"transactions", payload["transactions"].size()},
   };
-  for (const auto& [table, expected] : kinds) EXPECT_EQ(rows(table), static_cast<std::int64_t>(expected)) << table;
-  EXPECT_GT(rows("appointment_services"), 0);
-  EXPECT_GT(rows("grooming_record_services"), 0);
-  EXPECT_GT(rows("transaction_items"), 0);
-  EXPECT_GT(rows("payments"), 0);
-  EXPECT_GT(rows("pet_warnings"), 0);
-  EXPECT_GT(rows("client_phones"), 0);
-  EXPECT_EQ(rows("staff_credentials"), 0) << "demo staff have no PIN or password";
+  for (const auto& [table, expected] : kinds)
+    EXPECT_EQ(rows(connection, table), static_cast<std::int64_t>(expected)) << table;
+  EXPECT_GT(rows(connection, "appointment_services"), 0);
+  EXPECT_GT(rows(connection, "grooming_record_services"), 0);
+  EXPECT_GT(rows(connection, "transaction_items"), 0);
+  EXPECT_GT(rows(connection, "payments"), 0);
+  EXPECT_GT(rows(connection, "pet_warnings"), 0);
+  EXPECT_GT(rows(connection, "client_phones"), 0);
+  EXPECT_EQ(rows(connection, "staff_credentials"), 0) << "demo staff have no PIN or password";
 
   // Every record under the public id derived from its payload id, linked to the records it names.
   for (const Json& pet : payload["pets"])
-    EXPECT_EQ(referenced("pets", "client_id", "clients", pet["id"].get<std::string>()),
+    EXPECT_EQ(referenced(connection, "pets", "client_id", "clients", pet["id"].get<std::string>()),
               demo_public_id(pet["clientId"].get<std::string>()));
   for (const Json& appointment : payload["appointments"]) {
     const auto id = appointment["id"].get<std::string>();
-    EXPECT_EQ(referenced("appointments", "pet_id", "pets", id),
+    EXPECT_EQ(referenced(connection, "appointments", "pet_id", "pets", id),
               demo_public_id(appointment["petId"].get<std::string>()));
-    EXPECT_EQ(referenced("appointments", "client_id", "clients", id),
+    EXPECT_EQ(referenced(connection, "appointments", "client_id", "clients", id),
               demo_public_id(appointment["clientId"].get<std::string>()));
   }
   for (const Json& record : payload["groomingRecords"])
-    EXPECT_EQ(referenced("grooming_records", "appointment_id", "appointments", record["id"].get<std::string>()),
-              demo_public_id(record["appointmentId"].get<std::string>()));
+    EXPECT_EQ(
+        referenced(connection, "grooming_records", "appointment_id", "appointments", record["id"].get<std::string>()),
+        demo_public_id(record["appointmentId"].get<std::string>()));
   for (const Json& sale : payload["transactions"])
-    EXPECT_EQ(referenced("transactions", "client_id", "clients", sale["id"].get<std::string>()),
+    EXPECT_EQ(referenced(connection, "transactions", "client_id", "clients", sale["id"].get<std::string>()),
               demo_public_id(sale["clientId"].get<std::string>()));
 
   EXPECT_EQ(count("SELECT count(*) FROM transactions WHERE receipt_number=printf('TV-%d-%06d'," +
                   std::to_string(kSeededAt) + ",id)"),
-            rows("transactions"));
+            rows(connection, "transactions"));
   EXPECT_EQ(count("SELECT count(*) FROM appointments WHERE recurring_appointment_id IS NOT NULL"), 10);
   EXPECT_EQ(text("SELECT action||' '||entity_type||' '||entity_public_id||' '||summary FROM audit_log"),
             "demo.seeded shop_profile shop Demo shop data loaded");
-  EXPECT_EQ(rows("audit_log"), 1);
+  EXPECT_EQ(rows(connection, "audit_log"), 1);
   EXPECT_EQ(count("SELECT setup_completed_at FROM shop_profile"), kSeededAt);
   EXPECT_EQ(text("SELECT timezone FROM shop_profile"), "America/Chicago");
   // The page's own reads see the shop.
@@ -254,7 +262,7 @@ TEST_F(DemoSeedTest, ResetEmptiesTheDemoShopWhateverTheTraineeDidAndTurnsSignInO
 
   EXPECT_EQ(succeed("resetDemoData"), Json());
   for (const char* table : kWipedTables)
-    EXPECT_EQ(rows(table), std::string_view(table) == "audit_log" ? 1 : 0) << table;
+    EXPECT_EQ(rows(connection, table), std::string_view(table) == "audit_log" ? 1 : 0) << table;
   EXPECT_EQ(text("SELECT action||' '||summary FROM audit_log"), "demo.reset Demo shop data cleared");
   Json after = succeed("getShopSettings");
   EXPECT_EQ(after.at("loginEnabled"), false) << "with no staff left, nobody could sign in";

@@ -16,6 +16,7 @@
 #include "repository/fixtures/appointment_rows.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/fixtures/visit_rows.h"
+#include "support/migrated_database_copy.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"
 
@@ -60,8 +61,7 @@ class ExportFormulaGuardTest : public ImportShop {
  protected:
   void SetUp() override {
     ImportShop::SetUp();
-    auto migrated = database::open_and_migrate_database(source_.database_file);
-    ASSERT_TRUE(migrated) << migrated.error().technical_text();
+    tolvane::testing::write_migrated_database(source_.database_file);
     set_now_unix_ms_for_testing(kNow);
   }
   void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }

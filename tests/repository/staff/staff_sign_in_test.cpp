@@ -11,16 +11,23 @@
 #include "repository/fixtures/shop_replacement.h"
 #include "repository/fixtures/staff_database.h"
 #include "util/clock.h"
+#include "util/password_hash.h"
 
 namespace tolvane::repository {
 namespace {
 
 constexpr std::int64_t kNow = 1'709'649'000'000;
 
+// These tests are about who is tried and what is recorded, not about the
+// hash's strength: each secret is hashed at Argon2id's least cost, which its
+// PHC string carries to every verification.
+constexpr SecretHashCost kLeastCost{.iterations = 1, .memory_kib = 8, .lanes = 1};
+
 class StaffSignInTest : public testing::StaffDatabase {
  protected:
   void SetUp() override {
     StaffDatabase::SetUp();
+    set_secret_hash_cost_for_testing(kLeastCost);
     set_now_unix_ms_for_testing(kNow);
     olga_ = add_member("Olga", "owner_admin");
     mia_ = add_member("Mia", "groomer");
@@ -28,6 +35,10 @@ class StaffSignInTest : public testing::StaffDatabase {
     set_pin(olga_, "1111");
     set_pin(mia_, "2222");
     set_pin(ray_, "3333");
+  }
+  void TearDown() override {
+    set_secret_hash_cost_for_testing(std::nullopt);
+    StaffDatabase::TearDown();
   }
 
   // The display name of the member who signed in, or the sentence answered.
