@@ -4,7 +4,7 @@ import { addDays, startOfDay } from 'date-fns';
 import { normalizeSearchText } from '../helpers/text';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import { largestPageSize, loadAllPages } from '../repository/loadAllPages';
-import { lookUpAsIdsArrive } from '../repository/lookUpEach';
+import { lookUpEach } from '../repository/lookUpEach';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { Appointment, AppointmentStatus, MessageType, Pet } from '../repository/records';
 
@@ -32,31 +32,31 @@ export function candidateWindow(now: Date): { startsFrom: Date; startsBefore: Da
   return { startsFrom, startsBefore: addDays(startsFrom, 61) };
 }
 
-/**
- * Every page of the window's visits, each with its client and pet; a visit
- * whose client or pet is gone is left out. The clients and pets of each page
- * are looked up as soon as it arrives, while the other pages are on their way.
- */
+/** Every page of the window's visits, each with its client and pet; a visit whose client or pet is gone is left out. */
 export async function loadMessageCandidates(repository: TolvaneRepository, now: Date): Promise<CandidateBook> {
   const { startsFrom, startsBefore } = candidateWindow(now);
-  const clientLookUps = lookUpAsIdsArrive((id) => repository.getClient(id));
-  const petLookUps = lookUpAsIdsArrive((id) => repository.getPet(id));
   const [appointments, staff] = await Promise.all([
-    loadAllPages(async (page) => {
-      const answer = await repository.listAppointments({
+    loadAllPages((page) =>
+      repository.listAppointments({
         startsFrom: startsFrom.toISOString(),
         startsBefore: startsBefore.toISOString(),
         statuses: candidateStatuses,
         page,
         pageSize: largestPageSize,
-      });
-      clientLookUps.add(answer.items.map((appointment) => appointment.clientId));
-      petLookUps.add(answer.items.map((appointment) => appointment.petId));
-      return answer;
-    }),
+      }),
+    ),
     repository.listStaff(),
   ]);
-  const [clients, pets] = await Promise.all([clientLookUps.found(), petLookUps.found()]);
+  const [clients, pets] = await Promise.all([
+    lookUpEach(
+      appointments.map((appointment) => appointment.clientId),
+      (id) => repository.getClient(id),
+    ),
+    lookUpEach(
+      appointments.map((appointment) => appointment.petId),
+      (id) => repository.getPet(id),
+    ),
+  ]);
   const groomers = new Map(staff.map((member) => [member.id, member]));
   const candidates: MessageCandidate[] = [];
   for (const appointment of appointments) {

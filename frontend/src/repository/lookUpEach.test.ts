@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { lookUpAsIdsArrive, lookUpEach, lookUpsInFlight } from './lookUpEach';
+import { lookUpEach, lookUpsInFlight } from './lookUpEach';
 
 describe('lookUpEach', () => {
   it('looks each distinct id up once, never more than the bound at a time, and leaves out the unknown', async () => {
@@ -28,41 +28,5 @@ describe('lookUpEach', () => {
       return id;
     });
     await expect(failing).rejects.toThrow('Tolvane could not load that pet.');
-  });
-
-  it('looks up ids added while earlier ones are answered or already done, each once', async () => {
-    const asked: string[] = [];
-    const lookUps = lookUpAsIdsArrive(
-      async (id: string) => {
-        asked.push(id);
-        await new Promise((resolve) => setTimeout(resolve, 1));
-        return id.toUpperCase();
-      },
-      2,
-    );
-    lookUps.add(['a', 'b', 'c']);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    lookUps.add(['c', 'd']);
-    // Every worker has finished: the next page's ids must start new ones.
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    lookUps.add(['b', 'e']);
-    const found = await lookUps.found();
-    expect([...found.entries()].sort()).toEqual([
-      ['a', 'A'],
-      ['b', 'B'],
-      ['c', 'C'],
-      ['d', 'D'],
-      ['e', 'E'],
-    ]);
-    expect(asked.sort()).toEqual(['a', 'b', 'c', 'd', 'e']);
-  });
-
-  it('fails when a look-up fails before anyone awaits the records', async () => {
-    const lookUps = lookUpAsIdsArrive(async (id: string) => {
-      throw new Error(`Tolvane could not load ${id}.`);
-    });
-    lookUps.add(['a']);
-    await new Promise((resolve) => setTimeout(resolve, 5));
-    await expect(lookUps.found()).rejects.toThrow('Tolvane could not load a.');
   });
 });
