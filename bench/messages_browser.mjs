@@ -69,15 +69,25 @@ try {
       window.location.hash = '#/';
     });
     await page.waitForTimeout(300);
+    // The page notes the moment the first visit is chosen: Playwright's own
+    // waiting polls at up to half-second steps, which would be timed instead.
     await page.evaluate(() => {
       window.__calls = {};
       window.__answered = {};
+      window.__opened = undefined;
+      const chosen = '[aria-label="Upcoming appointment recipients"] [aria-current="true"]';
+      const watcher = new MutationObserver(() => {
+        if (document.querySelector(chosen) === null) return;
+        window.__opened = performance.now() - window.__started;
+        watcher.disconnect();
+      });
+      watcher.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['aria-current'] });
       window.__started = performance.now();
       window.location.hash = '#/messages';
     });
     const candidates = page.getByRole('region', { name: 'Upcoming appointment recipients' });
     await candidates.locator('[aria-current="true"]').waitFor({ timeout: 900_000 });
-    opens.push(await page.evaluate(() => performance.now() - window.__started));
+    opens.push(await page.evaluate(() => window.__opened));
     calls = await page.evaluate(() => window.__calls);
     phases.push(
       await page.evaluate(() => ({

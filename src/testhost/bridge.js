@@ -8,6 +8,11 @@
   if (fromAddress) window.sessionStorage.setItem(storageKey, fromAddress);
   const token = fromAddress || window.sessionStorage.getItem(storageKey) || '';
 
+  // Each reply is read whole and parsed once, as the window's bridge parses
+  // its reply text: response.json() decodes as the bytes arrive, in many
+  // small tasks on the page's thread, and costs more on a large answer.
+  const utf8 = new TextDecoder();
+
   // Resolves with the command's value; rejects with one sentence (a string),
   // as the window's bridge does.
   async function invoke(command, args = {}) {
@@ -22,7 +27,7 @@
       throw `The test host could not be reached for ${command}: ${error.message}`;
     }
     if (!response.ok) throw `The test host refused ${command} (HTTP ${response.status}).`;
-    const answer = await response.json();
+    const answer = JSON.parse(utf8.decode(await response.arrayBuffer()));
     if (answer.ok) return answer.value;
     throw answer.error;
   }
