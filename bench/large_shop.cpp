@@ -1,10 +1,12 @@
 #include "large_shop.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -461,6 +463,16 @@ class WorkingFolders {
   std::vector<std::filesystem::path> folders_;
 };
 
+// Flushes the copy's pages to the disk before anything is timed on it: the
+// first write that syncs the file (a commit's checkpoint) would otherwise wait
+// for the whole untimed copy to reach the disk, and time that.
+void sync_to_disk(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+  if (descriptor >= 0) ::close(descriptor);
+  if (!synced) throw std::system_error(errno, std::generic_category(), "could not sync " + file.string());
+}
+
 }  // namespace
 
 std::filesystem::path working_copy(const std::filesystem::path& pristine, std::string_view folder_name) {
@@ -475,6 +487,7 @@ std::filesystem::path working_copy(const std::filesystem::path& pristine, std::s
   std::filesystem::copy_file(pristine, copy);
   if (auto migrated = database::open_and_migrate_database(copy); !migrated)
     throw std::runtime_error(migrated.error().technical_text());
+  sync_to_disk(copy);
   return copy;
 }
 

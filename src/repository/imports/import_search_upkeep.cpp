@@ -57,6 +57,12 @@ constexpr std::string_view kOwnerDocuments =
     "WHERE search_documents.entity_type = 'client' AND search_documents.entity_id = client.id "
     "AND client.id IN (SELECT new_pet.client_id FROM pets AS new_pet WHERE new_pet.id > ?1)";
 
+// The search index's automatic merging, as stored (FTS5's default when the
+// shop never set it).
+constexpr std::string_view kStoredAutomerge =
+    "SELECT coalesce((SELECT v FROM main.search_index_config WHERE k = 'automerge'), 4)";
+constexpr std::string_view kSetAutomerge = "INSERT INTO main.search_index(search_index, rank) VALUES ('automerge', ?1)";
+
 const DeferredForm* deferred_form_of(std::string_view entity_type) {
   static const std::array<DeferredForm, 2> kForms = {{
       {"clients", "SELECT coalesce(max(id), 0) FROM clients", {"clients_search_insert"}, {kClientDocuments}},
@@ -82,6 +88,8 @@ DeferredSearchUpkeep DeferredSearchUpkeep::begin(database::Connection& connectio
     upkeep.suspended_.push_back({std::string(trigger), definition.column_text(0)});
   }
   for (const SuspendedTrigger& trigger : upkeep.suspended_) connection.exec("DROP TRIGGER main." + trigger.name);
+  upkeep.automerge_before_ = connection.query_int64(kStoredAutomerge);
+  connection.prepare(kSetAutomerge).bind_all(0).run();
   return upkeep;
 }
 
@@ -90,6 +98,8 @@ void DeferredSearchUpkeep::finish(database::Connection& connection) {
     connection.prepare(statement).bind_all(last_row_before_).run();
   for (const SuspendedTrigger& trigger : suspended_) connection.exec(trigger.sql);
   suspended_.clear();
+  if (automerge_before_) connection.prepare(kSetAutomerge).bind_all(*automerge_before_).run();
+  automerge_before_.reset();
 }
 
 }  // namespace tolvane::repository

@@ -11,13 +11,22 @@
 //   ... every row written ...
 //   upkeep.finish(connection);                                        // documents written, triggers back
 //
+// The index's automatic merging pauses for the run as well: the run's
+// documents reach the index as many small segments, and merging them as each
+// was written rewrote the same entries again and again (a fifth of a pet
+// import). FTS5's crisis merge still bounds the segments of each level, and
+// the next writes after the run merge as before, the setting being put back
+// as it was stored.
+//
 // The documents come out as the triggers would have left them; a run that
-// fails rolls back, and the triggers and the index with it. Import types
-// without a deferred form (appointments, grooming history, services, staff)
-// keep their triggers, and begin() answers an upkeep that does nothing.
+// fails rolls back, and the triggers, the setting and the index with it.
+// Import types without a deferred form (appointments, grooming history,
+// services, staff) keep their triggers, and begin() answers an upkeep that
+// does nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +53,8 @@ class DeferredSearchUpkeep {
 
   std::vector<std::string_view> rebuild_statements_;
   std::vector<SuspendedTrigger> suspended_;
-  std::int64_t last_row_before_ = 0;  // rows of the run have greater ids
+  std::int64_t last_row_before_ = 0;              // rows of the run have greater ids
+  std::optional<std::int64_t> automerge_before_;  // the index's merge setting before the run, while paused
 };
 
 }  // namespace tolvane::repository

@@ -134,5 +134,24 @@ TEST_F(ImportSearchUpkeepTest, ARunRefusedAtItsLastRowLeavesTheIndexAsItWas) {
   }
 }
 
+// The run pauses the index's automatic merging; afterwards the index merges
+// as the shop had it: FTS5's default when nothing was stored, or the stored value.
+TEST_F(ImportSearchUpkeepTest, TheIndexMergesAsBeforeAfterARun) {
+  auto connection = connect();
+  const auto merge_setting = [&] {
+    return connection.query_int64("SELECT coalesce((SELECT v FROM search_index_config WHERE k = 'automerge'), 4)");
+  };
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  EXPECT_EQ(merge_setting(), 4);
+
+  connection.exec("INSERT INTO search_index(search_index, rank) VALUES ('automerge', 2)");
+  import_rows("pets", {{{"pet.name", "Rex"}, {"owner.phone", "555 010 0123"}}});
+  EXPECT_EQ(merge_setting(), 2);
+  // Found as the pet, and as its owner, who has it among their keywords.
+  EXPECT_EQ(
+      first_text(connection, kHits, "rex"),
+      first_text(connection, "SELECT json_array('client ' || client_id, 'pet ' || id) FROM pets WHERE name = 'Rex'"));
+}
+
 }  // namespace
 }  // namespace tolvane::repository::testing
