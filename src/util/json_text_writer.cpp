@@ -1,5 +1,9 @@
 #include "util/json_text_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "util/utf8.h"
 
 namespace tolvane {
@@ -86,8 +90,20 @@ void JsonTextWriter::begin_array() { open('['); }
 void JsonTextWriter::end_array() { close(']'); }
 
 void JsonTextWriter::key(std::string_view key) {
-  value(key);
-  text_.push_back(':');
+  // Keys are the program's own plain names: written in one go, the rare other one as a value.
+  if (is_plain_ascii(key)) {
+    separate();
+    const std::size_t start = text_.size();
+    text_.resize(start + key.size() + 3);
+    char* written = text_.data() + start;
+    *written++ = '"';
+    written = std::copy(key.begin(), key.end(), written);
+    *written++ = '"';
+    *written = ':';
+  } else {
+    value(key);
+    text_.push_back(':');
+  }
   comma_due_ = false;
 }
 
@@ -114,7 +130,16 @@ void JsonTextWriter::value(bool truth) {
   comma_due_ = true;
 }
 
-void JsonTextWriter::value(double number) { value(Json(number)); }
+void JsonTextWriter::value(double number) {
+  // As the library writes a number (its own shortest round-trip digits, null
+  // for what JSON cannot hold), without building a value and a string for it.
+  if (!std::isfinite(number)) return null();
+  std::array<char, 64> digits{};
+  char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
+  separate();
+  text_.append(digits.data(), end);
+  comma_due_ = true;
+}
 
 void JsonTextWriter::value(const Json& built) {
   separate();

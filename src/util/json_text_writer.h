@@ -36,6 +36,8 @@ class JsonTextWriter {
   void begin_array();
   void end_array();
   void key(std::string_view key);
+  // Room for `length` characters of text, so a long answer is not copied as it grows.
+  void reserve(std::size_t length) { text_.reserve(length); }
 
   void value(std::string_view text);
   void value(const std::string& text) { value(std::string_view(text)); }

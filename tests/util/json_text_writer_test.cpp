@@ -32,8 +32,11 @@ void write_sample_members(Out& out) {
   out.member("largest", std::numeric_limits<std::int64_t>::max());
   out.member("unsigned", std::numeric_limits<std::uint64_t>::max());
   out.member("narrow", std::uint16_t{7});
-  for (const double number : {0.1, 10.0, -2.5, 1e300, 4.535923700000001})
-    out.member("number" + std::to_string(number), number);
+  int numbers = 0;
+  for (const double number : {0.1, 10.0, -2.5, 1e300, 4.535923700000001, -0.0, 1e-7, 5e-324, 123456789012345680.0,
+                              std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()})
+    out.member("number" + std::to_string(++numbers), number);
+  out.member("a key \"quoted\" é", 1);
   out.member("yes", true);
   out.member("no", false);
   out.member("absentAsNull", std::optional<std::string>());

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -274,10 +275,16 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
 RepositoryResult<JsonText> get_snapshot(const std::filesystem::path& database_path) {
   auto opened = database::open_kept_connection(database_path);
   if (!opened) return Unexpected(RepositoryError(opened.error()));
+  // A snapshot is about as long as the one before it: its text gets that room
+  // and an eighth more at once, rather than being copied each time it outgrows it.
+  static std::atomic<std::size_t> last_length{0};
   JsonTextWriter out;
+  out.reserve(last_length.load(std::memory_order_relaxed) / 8 * 9);
   if (auto written = write_snapshot(*opened, out); !written) return Unexpected(std::move(written).error());
   if (!out.well_formed()) return Unexpected(RepositoryError::answer_not_utf8());
-  return JsonText{std::move(out).take()};
+  JsonText snapshot{std::move(out).take()};
+  last_length.store(snapshot.text.size(), std::memory_order_relaxed);
+  return snapshot;
 }
 
 RepositoryResult<JsonText> handle_get_snapshot(const RepositoryContext& context, const OperationArguments&) {
