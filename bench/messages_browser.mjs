@@ -70,7 +70,8 @@ try {
     });
     await page.waitForTimeout(300);
     // The page notes the moment the first visit is chosen: Playwright's own
-    // waiting polls at up to half-second steps, which would be timed instead.
+    // wait returns some time after it (its polling and a round trip to the
+    // page), which would be timed instead.
     await page.evaluate(() => {
       window.__calls = {};
       window.__answered = {};
