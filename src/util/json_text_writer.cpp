@@ -1,6 +1,5 @@
 #include "util/json_text_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,20 +89,8 @@ void JsonTextWriter::begin_array() { open('['); }
 void JsonTextWriter::end_array() { close(']'); }
 
 void JsonTextWriter::key(std::string_view key) {
-  // Keys are the program's own plain names: written in one go, the rare other one as a value.
-  if (is_plain_ascii(key)) {
-    separate();
-    const std::size_t start = text_.size();
-    text_.resize(start + key.size() + 3);
-    char* written = text_.data() + start;
-    *written++ = '"';
-    written = std::copy(key.begin(), key.end(), written);
-    *written++ = '"';
-    *written = ':';
-  } else {
-    value(key);
-    text_.push_back(':');
-  }
+  value(key);
+  text_.push_back(':');
   comma_due_ = false;
 }
 
