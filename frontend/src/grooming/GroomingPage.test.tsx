@@ -19,6 +19,8 @@ async function showLuna() {
     </MemoryRouter>,
   );
   await screen.findByRole('heading', { name: 'Luna', level: 2 });
+  // The notes stay disabled until the stored draft has loaded; a groomer cannot type before then.
+  await waitFor(() => expect(notes().disabled).toBe(false));
   return repository;
 }
 
