@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +33,7 @@ namespace tolvane::repository {
 namespace {
 
 constexpr std::string_view kSelectWarnings =
-    "SELECT p.public_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
+    "SELECT w.pet_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
     "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE p.status='active' ORDER BY p.id, w.created_at";
 
 constexpr std::string_view kSelectPets =
@@ -42,9 +41,10 @@ constexpr std::string_view kSelectPets =
     " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
     " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
     " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
-    "p.internal_notes, p.status,p.created_at,p.updated_at FROM pets p JOIN clients c ON c.id=p.client_id"
+    "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
     " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
     " WHERE p.status='active' ORDER BY p.name COLLATE NOCASE LIMIT ?1";
+constexpr int kPetRowIdColumn = 30;
 
 constexpr std::string_view kSelectServiceIds =
     "SELECT public_id FROM services WHERE is_active=1 ORDER BY sort_order,name COLLATE NOCASE";
@@ -176,16 +176,35 @@ void write_record_list(JsonTextWriter& out, std::string_view name, const std::ve
   out.end_array();
 }
 
-// Texts hashed as views, so a pet read in place finds its warnings without a copy of its id.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-using WarningsByPet = std::unordered_map<std::string, std::vector<PetWarning>, TextHash, std::equal_to<>>;
+// The warnings of each pet that has any, filed under its row id. The ids are
+// ascending, so a pet's list is found by a binary search of a few kilobytes
+// of numbers: most pets have none, and a hash table's buckets, spread over
+// memory, cost a cache miss for each of them.
+class WarningsByPet {
+ public:
+  // Adds `warning` to the list of `pet_row_id`, which is the last one or comes after it.
+  void add(std::int64_t pet_row_id, PetWarning warning) {
+    if (pet_row_ids_.empty() || pet_row_ids_.back() != pet_row_id) {
+      pet_row_ids_.push_back(pet_row_id);
+      lists_.emplace_back();
+    }
+    lists_.back().push_back(std::move(warning));
+  }
+  // The list of `pet_row_id`, moved out; empty when the pet has none.
+  std::vector<PetWarning> take(std::int64_t pet_row_id) {
+    const auto found = std::lower_bound(pet_row_ids_.begin(), pet_row_ids_.end(), pet_row_id);
+    if (found == pet_row_ids_.end() || *found != pet_row_id) return {};
+    return std::move(lists_[static_cast<std::size_t>(found - pet_row_ids_.begin())]);
+  }
 
-// Every warning, active or resolved, of every active pet, by the pet's public
-// id, each list in creation order. The warnings' petId is left empty: they
-// travel inside their pet.
+ private:
+  std::vector<std::int64_t> pet_row_ids_;
+  std::vector<std::vector<PetWarning>> lists_;
+};
+
+// Every warning, active or resolved, of every active pet, filed by the pet's
+// row id (the statement reads them in that order), each list in creation
+// order. The warnings' petId is left empty: they travel inside their pet.
 RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& connection) {
   return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
     WarningsByPet warnings;
@@ -193,16 +212,16 @@ RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& con
     while (select.step()) {
       auto created_at = format_rfc3339_ms(select.column_int64(6));
       if (!created_at) return Unexpected(std::move(created_at).error());
-      warnings[select.column_text(0)].push_back(PetWarning{
-          .id = select.column_text(1),
-          .pet_id = {},
-          .type = select.column_text(2),
-          .label = select.column_text(3),
-          .details = non_blank(select.column_text(4)),
-          .severity = std::string(warning_severity_from_db(select.column_text(7))),
-          .active = select.column_int64(5) != 0,
-          .created_at = std::move(*created_at),
-      });
+      warnings.add(select.column_int64(0), PetWarning{
+                                               .id = select.column_text(1),
+                                               .pet_id = {},
+                                               .type = select.column_text(2),
+                                               .label = select.column_text(3),
+                                               .details = non_blank(select.column_text(4)),
+                                               .severity = std::string(warning_severity_from_db(select.column_text(7))),
+                                               .active = select.column_int64(5) != 0,
+                                               .created_at = std::move(*created_at),
+                                           });
     }
     return warnings;
   });
@@ -223,7 +242,7 @@ RepositoryResult<void> write_snapshot_pets(database::Connection& connection, War
     while (select.step()) {
       auto pet = snapshot_pet(select);
       if (!pet) return Unexpected(std::move(pet).error());
-      if (auto listed = warnings.find(pet->id); listed != warnings.end()) pet->warnings = std::move(listed->second);
+      pet->warnings = warnings.take(select.column_int64(kPetRowIdColumn));
       out.begin_object();
       write_pet_members(out, *pet);
       out.end_object();

@@ -67,15 +67,25 @@ TEST_F(SnapshotTest, PetsCarryTheirWeightAndWarningsButNotTheirDetailRecords) {
     INSERT INTO pets (id, client_id, name, weight_grams, birth_date, birth_date_is_approximate, reproductive_status,
                       veterinarian_id, coat_type)
       VALUES (1, 1, 'Biscuit', 4536, '2020-01-01', 1, 'spayed', 1, '  ');
-    INSERT INTO pets (id, client_id, name) VALUES (2, 1, 'Cleo');
+    INSERT INTO pets (id, client_id, name) VALUES (2, 1, 'Cleo'), (3, 1, 'Ace'), (4, 1, 'Dot'), (5, 1, 'Eve');
     INSERT INTO pet_warnings (pet_id, warning_code, title, severity, details, is_active, resolved_at, created_at)
       VALUES (1, 'bite_warning', 'Bites', 'warning', 'at the groomer', 0, 5, 2000),
              (1, 'medical_alert', 'Heart', 'critical', '', 1, NULL, 1000),
-             (2, 'other', 'Shy', 'info', '', 1, NULL, 1000);
+             (2, 'other', 'Shy', 'info', '', 1, NULL, 1000),
+             (3, 'other', 'Loud', 'info', '', 1, NULL, 1000),
+             (5, 'other', 'Old', 'info', '', 0, 5, 1000);
   )");
+  // Listed by name, not in the order the pets were stored: each finds its own warnings.
   const Json pets = succeed("getSnapshot").at("pets");
-  ASSERT_EQ(pets.size(), 2U);
-  const Json& biscuit = pets.at(0);
+  std::vector<std::string> names_and_warnings;
+  for (const Json& pet : pets) {
+    std::string labels;
+    for (const Json& warning : pet.at("warnings")) labels += " " + warning.at("label").get<std::string>();
+    names_and_warnings.push_back(pet.at("name").get<std::string>() + ":" + labels);
+  }
+  EXPECT_EQ(names_and_warnings,
+            (std::vector<std::string>{"Ace: Loud", "Biscuit: Heart Bites", "Cleo: Shy", "Dot:", "Eve: Old"}));
+  const Json& biscuit = pets.at(1);
   EXPECT_NEAR(biscuit.at("weightLbs").get<double>(), 10.0, 0.001);
   EXPECT_EQ(biscuit.at("birthday"), "2020-01-01");
   for (const char* absent : {"spayedNeutered", "approximateAgeYears", "veterinarian", "veterinarianPhone",
@@ -83,7 +93,7 @@ TEST_F(SnapshotTest, PetsCarryTheirWeightAndWarningsButNotTheirDetailRecords) {
     EXPECT_FALSE(biscuit.contains(absent)) << absent;
   }
   EXPECT_EQ(biscuit.at("photos"), Json::array());
-  EXPECT_FALSE(pets.at(1).contains("weightLbs"));
+  EXPECT_FALSE(pets.at(2).contains("weightLbs"));
 
   const Json& warnings = biscuit.at("warnings");
   ASSERT_EQ(warnings.size(), 2U);
@@ -93,7 +103,7 @@ TEST_F(SnapshotTest, PetsCarryTheirWeightAndWarningsButNotTheirDetailRecords) {
   EXPECT_EQ(warnings.at(1).at("severity"), "important");
   EXPECT_EQ(warnings.at(1).at("active"), false);
   EXPECT_EQ(warnings.at(1).at("details"), "at the groomer");
-  EXPECT_EQ(pets.at(1).at("warnings").at(0).at("severity"), "notice");
+  EXPECT_EQ(pets.at(2).at("warnings").at(0).at("severity"), "notice");
 }
 
 TEST_F(SnapshotTest, StaffServicesAndTheNewestHundredAuditEntriesAreListed) {
