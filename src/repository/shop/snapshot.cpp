@@ -212,16 +212,17 @@ RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& con
     while (select.step()) {
       auto created_at = format_rfc3339_ms(select.column_int64(6));
       if (!created_at) return Unexpected(std::move(created_at).error());
-      warnings.add(select.column_int64(0), PetWarning{
-                                               .id = select.column_text(1),
-                                               .pet_id = {},
-                                               .type = select.column_text(2),
-                                               .label = select.column_text(3),
-                                               .details = non_blank(select.column_text(4)),
-                                               .severity = std::string(warning_severity_from_db(select.column_text(7))),
-                                               .active = select.column_int64(5) != 0,
-                                               .created_at = std::move(*created_at),
-                                           });
+      PetWarning warning{
+          .id = select.column_text(1),
+          .pet_id = {},
+          .type = select.column_text(2),
+          .label = select.column_text(3),
+          .details = non_blank(select.column_text(4)),
+          .severity = std::string(warning_severity_from_db(select.column_text(7))),
+          .active = select.column_int64(5) != 0,
+          .created_at = std::move(*created_at),
+      };
+      warnings.add(select.column_int64(0), std::move(warning));
     }
     return warnings;
   });
