@@ -469,8 +469,9 @@ class WorkingFolders {
 void sync_to_disk(const std::filesystem::path& file) {
   const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+  const int failure = errno;  // before close() can overwrite it
   if (descriptor >= 0) ::close(descriptor);
-  if (!synced) throw std::system_error(errno, std::generic_category(), "could not sync " + file.string());
+  if (!synced) throw std::system_error(failure, std::generic_category(), "could not sync " + file.string());
 }
 
 }  // namespace
