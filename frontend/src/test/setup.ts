@@ -7,7 +7,7 @@ if (typeof window !== 'undefined') {
   // Screens fetch their code and generate the demo shop before they show; a
   // busy or two-core machine needs more than the one-second default for that.
   // A wait still ends as soon as what it waits for is there.
-  configure({ asyncUtilTimeout: 5_000 });
+  configure({ asyncUtilTimeout: 10_000 });
 
   // jsdom lays nothing out, so no box ever changes size: an observer that never
   // reports stands in for the browser's.
