@@ -43,9 +43,9 @@ test-fuzz: build-fuzz
 fuzz: build-fuzz
 	fuzz/run $(FUZZ_SECONDS)
 
-# Unit tests, then the built page against its size budget.
+# The hooks lint, unit tests, then the built page against its size budget.
 test-page: page
-	cd frontend && npm test && npm run budget
+	cd frontend && npm run lint && npm test && npm run budget
 
 test-e2e: build-asan
 	cd frontend && TOLVANE_TEST_HOST=$(CURDIR)/$(TEST_HOST) npm run e2e

@@ -4,12 +4,12 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { demoNow, testRepository } from '../test/demoRepository';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { CheckInPage } from './CheckInPage';
 
 // Today's expected pets: Ziggy, Otis, Honey (an ALLERGY warning) and Bento.
 describe('the check-in form', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(demoNow));

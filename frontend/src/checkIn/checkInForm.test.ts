@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Appointment, Client, GroomingRecord, Pet } from '../repository/records';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import type { Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom } from './checkInForm';
 
@@ -15,7 +15,7 @@ function arrival(appointment: Partial<Appointment>): Arrival {
 }
 
 describe('the check-in form', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it.each([
     ['a visit that ended long ago: two hours from now', {}, '2025-03-12T12:30'],

@@ -8,7 +8,7 @@ import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions } from './browser/useRecordSearch';
+import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
 import { clientFullName } from './clientName';
@@ -38,6 +38,11 @@ interface ClientsPageProps {
 /** The client book: a paged search beside the selected client's record. */
 export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpenPet }: ClientsPageProps) {
   const { repository, refresh } = useRepository();
+  const searchClients = useCallback(
+    (request: SearchRequest) =>
+      repository.searchClients(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived }),
+    [repository],
+  );
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
@@ -93,13 +98,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
           ref={search}
           words={words}
           escapeClears
-          load={(request) =>
-            repository.searchClients(request.text, {
-              page: request.page,
-              pageSize: recordPageSize,
-              includeArchived: request.includeArchived,
-            })
-          }
+          load={searchClients}
           selectedId={selectedId}
           onSelect={select}
           Row={ClientRow}

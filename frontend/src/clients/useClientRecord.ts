@@ -1,3 +1,4 @@
+import { useCallback } from 'react';
 import type { Client, Id, Pet, Transaction } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useSelectedRecord } from './browser/useSelectedRecord';
@@ -13,7 +14,7 @@ export interface ClientRecord {
 /** The selected client with the household's pets, visits and payments. */
 export function useClientRecord(clientId: Id | undefined) {
   const { repository } = useRepository();
-  return useSelectedRecord<ClientRecord>(clientId, async (id) => {
+  const load = useCallback(async (id: Id): Promise<ClientRecord | undefined> => {
     const [client, pets, visits, transactions] = await Promise.all([
       repository.getClient(id),
       repository.searchPets('', { clientId: id, includeArchived: true, pageSize: 200 }),
@@ -22,5 +23,6 @@ export function useClientRecord(clientId: Id | undefined) {
     ]);
     if (client === null) return undefined;
     return { client, pets: pets.items, visits, transactions: transactions.items };
-  });
+  }, [repository]);
+  return useSelectedRecord(clientId, load);
 }

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { dashboardAlerts } from './dashboardAlerts';
 import { appointment, pet, visitOf, warning } from './dashboardFixtures';
 import { dashboardFollowUps } from './dashboardFollowUps';
 
-useTimeZone('America/Chicago');
+inTimeZone('America/Chicago');
 
 // Local midnight, read once the suite's time zone is in place.
 const today = () => new Date('2025-03-12T00:00:00');

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { Staff, WeeklyBusinessHours } from '../repository/records';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { openingToday } from './businessHours';
 import { dayLabel } from './dayBounds';
 import { greetingName } from './greetingName';
 
-useTimeZone('America/Chicago');
+inTimeZone('America/Chicago');
 
 // 2025-03-12 is a Wednesday (weekday "3").
 const at = (clock: string) => new Date(`2025-03-12T${clock}:00`);

@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { Appointment, Transaction } from '../repository/records';
 import { demoNow, demoSeed, testRepository } from '../test/demoRepository';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { loadDashboardSummary } from './loadDashboardSummary';
 import { dashboardFailureSentence } from './useDashboardSummary';
 
-useTimeZone('America/Chicago');
+inTimeZone('America/Chicago');
 
 const now = () => new Date(demoNow);
 

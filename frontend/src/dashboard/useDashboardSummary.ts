@@ -19,6 +19,7 @@ export function useDashboardSummary() {
       loadDashboardSummary(repository).catch((reason: unknown) => {
         throw new Error(dashboardFailureSentence(reason));
       }),
-    [repository, revision],
+    [repository],
+    [revision],
   );
 }

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { AppointmentStatus, Client, Staff } from '../repository/records';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { pet, visitOf, warning } from './dashboardFixtures';
 import type { DayVisit } from './dayVisit';
 import { shopFloorCards, upcomingRows } from './visitRows';
 
-useTimeZone('America/Chicago');
+inTimeZone('America/Chicago');
 
 const client = { firstName: 'Mara', lastName: 'Olsen' } as Client;
 const groomer = { displayName: 'Ines' } as Staff;

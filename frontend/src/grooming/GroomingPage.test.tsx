@@ -4,7 +4,7 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { demoNow, testRepository } from '../test/demoRepository';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { GroomingPage } from './GroomingPage';
 
 // Luna (appointment-today-04) is checked in; her owner Greta has a Mobile number that gets pickup
@@ -46,7 +46,7 @@ async function openPickup() {
 }
 
 describe('the grooming workbench', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(demoNow));

@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { demoNow, demoSeed } from '../test/demoRepository';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { indexSnapshot } from '../visits/useShopSnapshot';
 import type { DataSnapshot } from '../repository/records';
 import { buildGroomingQueue, elapsedGroomTime } from './groomingQueue';
 
 describe('the grooming queue', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('keeps a pet checked in yesterday, drops a visit completed yesterday, and follows the groomer filter', () => {
     const seed = demoSeed((data) => {

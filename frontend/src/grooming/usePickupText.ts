@@ -44,6 +44,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
       current = false;
     };
     // Keyed on the visit alone: a refresh must not reset what the desk chose or typed.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [appointment.id]);
 
   const toggle = useCallback((phoneId: string) => {

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { localDateTimeToInstant, localDateTimeValueAt, toLocalDateTimeValue } from './localDateTime';
 
 describe('date-and-time input values', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it.each([
     ['2025-03-12T09:00', '2025-03-12T14:00:00.000Z'],

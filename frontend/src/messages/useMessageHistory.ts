@@ -15,7 +15,8 @@ export function useMessageHistory() {
   // The stored list itself, not the page's message history: a card shows the number's label too.
   const state = useAsyncData(
     async () => (await repository.listMessages({ pageSize: 200 })).items,
-    [repository, revision, reloads],
+    [repository],
+    [revision, reloads],
   );
   const reload = useCallback(() => setReloads((count) => count + 1), []);
   const messages: Message[] = (state.data ?? []).filter((message) => filter === 'all' || message.status === filter);

@@ -24,6 +24,6 @@ export function useMessagesScreen() {
       repository.getMessagingReadiness(),
     ]);
     return { ...book, shop: { shopName: settings.shopName, shopPhone: settings.phone }, readiness };
-  }, [repository, revision, now]);
+  }, [repository, now], [revision]);
   return { ...state, now };
 }

@@ -2,7 +2,7 @@ import { useCallback, useRef, useState } from 'react';
 import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions } from '../clients/browser/useRecordSearch';
+import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
@@ -44,6 +44,11 @@ interface PetsPageProps {
 /** The pet book: a paged search beside the selected pet's permanent record. */
 export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, booking }: PetsPageProps) {
   const { repository, refresh } = useRepository();
+  const searchPets = useCallback(
+    (request: SearchRequest) =>
+      repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived }),
+    [repository],
+  );
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey);
   const shown = usePetRecord(selectedId);
@@ -83,7 +88,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     refresh();
   };
 
-  const useLastGroom = async (current: Pet) => {
+  const fillFromLastGroom = async (current: Pet) => {
     if (booking === undefined || record === undefined) return;
     const last = record.grooms[0];
     if (last === undefined) return;
@@ -109,9 +114,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <RecordBrowser
           ref={search}
           words={words}
-          load={(request) =>
-            repository.searchPets(request.text, { page: request.page, pageSize: recordPageSize, includeArchived: request.includeArchived })
-          }
+          load={searchPets}
           selectedId={selectedId}
           onSelect={select}
           Row={PetRow}
@@ -142,7 +145,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
             onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
-            onUseLastGroom: booking === undefined ? undefined : () => void useLastGroom(pet),
+            onUseLastGroom: booking === undefined ? undefined : () => void fillFromLastGroom(pet),
           }}
         />
       )}

@@ -1,3 +1,4 @@
+import { useCallback } from 'react';
 import type { Client, GroomingRecord, Id, Pet, Service, Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useSelectedRecord } from '../clients/browser/useSelectedRecord';
@@ -13,7 +14,7 @@ export interface PetRecord {
 /** The selected pet with its owner, preferences and grooming memory. */
 export function usePetRecord(petId: Id | undefined) {
   const { repository } = useRepository();
-  return useSelectedRecord<PetRecord>(petId, async (id) => {
+  const load = useCallback(async (id: Id): Promise<PetRecord | undefined> => {
     const pet = await repository.getPet(id);
     if (pet === null) return undefined;
     const [owner, staff, services, grooms] = await Promise.all([
@@ -29,5 +30,6 @@ export function usePetRecord(petId: Id | undefined) {
       typicalService: services.items.find((service) => service.id === pet.typicalServiceId),
       grooms: grooms.items,
     };
-  });
+  }, [repository]);
+  return useSelectedRecord(petId, load);
 }

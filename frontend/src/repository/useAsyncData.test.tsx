@@ -34,7 +34,7 @@ function harness() {
       const run = deferred<string>();
       runs.push(run);
       return run.promise;
-    }, [context.revision]);
+    }, [], [context.revision]);
     seen.context = context;
     seen.state = state;
     return (

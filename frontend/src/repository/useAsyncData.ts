@@ -9,11 +9,14 @@ export interface LoadState<T> {
 const loadFailureFallback = 'Tolvane could not load this information.';
 
 /**
- * Runs the loader on first show and whenever a dependency changes. Only the
- * newest run writes the state: an answer that arrives after the dependencies
- * changed again, or after the element went away, is dropped.
+ * Runs the loader on first show and whenever a dependency or a reload key
+ * changes. `dependencies` are what the loader reads (the hooks lint checks them
+ * against its body); `reloadKeys` are counters that only say "ask again", such
+ * as the repository's write revision or a screen's reload count. Only the
+ * newest run writes the state: an answer that arrives after either changed
+ * again, or after the element went away, is dropped.
  */
-export function useAsyncData<T>(loader: () => Promise<T>, dependencies: DependencyList): LoadState<T> {
+export function useAsyncData<T>(loader: () => Promise<T>, dependencies: DependencyList, reloadKeys: DependencyList = []): LoadState<T> {
   const [state, setState] = useState<LoadState<T>>({ loading: true });
 
   useEffect(() => {
@@ -32,8 +35,10 @@ export function useAsyncData<T>(loader: () => Promise<T>, dependencies: Dependen
     return () => {
       current = false;
     };
-    // The caller's dependency list decides when the loader runs again.
-  }, dependencies);
+    // The caller's lists decide when the loader runs again; the lint checks the
+    // dependencies where the caller writes them.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [...dependencies, ...reloadKeys]);
 
   return state;
 }

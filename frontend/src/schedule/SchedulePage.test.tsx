@@ -4,7 +4,7 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { demoNow, testRepository } from '../test/demoRepository';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { SchedulePage } from './SchedulePage';
 
 // The demo shop of Wednesday 12 March 2025, 10:30 in Chicago (UTC−5): Jonah, Lucia and Maren take
@@ -24,7 +24,7 @@ async function showSchedule(prepare?: (repository: ReturnType<typeof testReposit
 }
 
 describe('the day view', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(demoNow));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import {
   blockGeometry,
   cardGeometry,
@@ -16,7 +16,7 @@ const at = (time: string, day = '2025-03-04') => new Date(`${day}T${time}:00-06:
 const span = (start: string, end: string, endDay?: string) => ({ startsAt: at(start), endsAt: at(end, endDay) });
 
 describe('the day grid', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   const day = () => new Date(2025, 2, 4);
   const ordinary = (): GridWindow => ({ day: day(), firstHour: 8, endHour: 19 });
 

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { daysOfRange, scheduleRange, scheduleRangeLabel, stepScheduleDate } from './scheduleRange';
 
 describe('the range the book loads', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('is local midnight to local midnight across the spring and autumn clock changes', () => {
     // 9 March 2025 has 23 hours in Chicago; 2 November 2025 has 25.

@@ -13,6 +13,6 @@ export function useScheduleRange(view: ScheduleView, date: Date) {
   const { repository, revision } = useRepository();
   const dayKey = date.getTime();
   const range = useMemo(() => scheduleRange(view, new Date(dayKey)), [view, dayKey]);
-  const load = useAsyncData(() => loadScheduleRange(repository, range), [repository, revision, range]);
+  const load = useAsyncData(() => loadScheduleRange(repository, range), [repository, range], [revision]);
   return { range, ...load };
 }

@@ -9,6 +9,7 @@ export function useServiceCatalog() {
   return useAsyncData<Service[]>(
     () =>
       loadAllPages((page) => repository.listServices({ includeInactive: true, pageSize: largestPageSize, page })),
-    [repository, revision],
+    [repository],
+    [revision],
   );
 }

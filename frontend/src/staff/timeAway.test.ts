@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { useTimeZone } from '../test/timeZone';
+import { inTimeZone } from '../test/timeZone';
 import { initialTimeAway, timeAwayInput, timeAwayLine, unreadableTimeAway } from './timeAway';
 
 describe('the time-away line', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it.each([
     ['an evening that crosses midnight UTC only', '2025-03-12T23:00:00.000Z', '2025-03-13T01:30:00.000Z', 'Mar 12, 6:00 PM – 8:30 PM'],
@@ -16,7 +16,7 @@ describe('the time-away line', () => {
 });
 
 describe('time away to store', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   const form = { ...initialTimeAway(new Date(2025, 2, 12, 15, 30)), note: '  ' };
 
   it('starts as a vacation from today 08:00 until tomorrow 17:00', () => {

@@ -30,7 +30,7 @@ export function useStaffAvailability(staffId: string) {
       ),
     ]);
     return { availability, blocks };
-  }, [repository, revision, staffId]);
+  }, [repository, staffId], [revision]);
   const [error, setError] = useState<string>();
   const [notice, setNotice] = useState<string>();
 

@@ -5,5 +5,5 @@ import { useRepository } from '../repository/TolvaneProvider';
 /** The whole team, active or not, reloaded after every write. */
 export function useStaffList() {
   const { repository, revision } = useRepository();
-  return useAsyncData<Staff[]>(() => repository.listStaff(), [repository, revision]);
+  return useAsyncData<Staff[]>(() => repository.listStaff(), [repository], [revision]);
 }

@@ -35,7 +35,9 @@ export function useServiceConsole(client: ServiceClient, onFailure: (sentence: s
 
   useEffect(() => {
     void loadDiagnostics();
-    // Loaded once per sign-in; the console is mounted only while signed in.
+    // Loaded once per sign-in; the console is mounted only while signed in, and
+    // the loader reads nothing else that changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [client]);
 
   async function run(name: ConsoleAction, action: () => Promise<unknown>) {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, vi } from 'vitest';
 
 /** Runs each test of the calling suite with the process's local time zone set to `zone`. */
-export function useTimeZone(zone: string) {
+export function inTimeZone(zone: string) {
   beforeEach(() => {
     vi.stubEnv('TZ', zone);
   });

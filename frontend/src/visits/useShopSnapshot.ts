@@ -23,7 +23,7 @@ export function indexSnapshot(snapshot: DataSnapshot): SnapshotIndex {
 /** The whole shop, loaded once on open and once after every refresh, with its index. */
 export function useShopSnapshot() {
   const { repository, revision } = useRepository();
-  const state = useAsyncData(() => repository.getSnapshot(), [repository, revision]);
+  const state = useAsyncData(() => repository.getSnapshot(), [repository], [revision]);
   const index = useMemo(() => (state.data === undefined ? undefined : indexSnapshot(state.data)), [state.data]);
   return { index, loading: state.loading, error: state.error };
 }

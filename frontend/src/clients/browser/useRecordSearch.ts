@@ -43,7 +43,8 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
   const deferredText = useDeferredValue(text);
   const results = useAsyncData(
     () => search({ text: deferredText, page, includeArchived }),
-    [deferredText, page, includeArchived, revision],
+    [search, deferredText, page, includeArchived],
+    [revision],
   );
   const actions = useMemo<RecordSearchActions>(
     () => ({

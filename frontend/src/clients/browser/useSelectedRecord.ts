@@ -16,10 +16,11 @@ export interface SelectedRecord<R> {
  * never shown under the new one.
  */
 export function useSelectedRecord<R>(id: Id | undefined, load: (id: Id) => Promise<R | undefined>): SelectedRecord<R> {
-  const { repository, revision } = useRepository();
+  const { revision } = useRepository();
   const state = useAsyncData(
     async () => (id === undefined ? undefined : { id, record: await load(id) }),
-    [id, revision, repository],
+    [id, load],
+    [revision],
   );
   const current = state.data?.id === id ? state.data : undefined;
   return {

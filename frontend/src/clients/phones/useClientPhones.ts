@@ -9,7 +9,7 @@ import { phoneInput, type PhoneDraft } from './phoneDraft';
 export function useClientPhones(clientId: Id) {
   const { repository, refresh } = useRepository();
   const [reloads, setReloads] = useState(0);
-  const phones = useAsyncData(() => repository.listClientPhones(clientId), [clientId, reloads, repository]);
+  const phones = useAsyncData(() => repository.listClientPhones(clientId), [clientId, repository], [reloads]);
   const [editing, setEditing] = useState<PhoneDraft>();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string>();

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { demoNow, demoSeed, testRepository } from '../../test/demoRepository';
-import { useTimeZone } from '../../test/timeZone';
+import { inTimeZone } from '../../test/timeZone';
 import { generateDemoDataSet } from './dataSet/generateDemoDataSet';
 import { DemoRepository } from './DemoRepository';
 
 describe('building a demo repository', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('holds the generated demo shop, each client with its phones', async () => {
     const { repository } = testRepository();

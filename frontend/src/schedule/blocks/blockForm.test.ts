@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BlockType } from '../../repository/records';
-import { useTimeZone } from '../../test/timeZone';
+import { inTimeZone } from '../../test/timeZone';
 import { blockSentences, initialBlockForm, readBlockForm, withBlockType, type BlockFormValues } from './blockForm';
 
 const lunch: BlockFormValues = {
@@ -13,7 +13,7 @@ const lunch: BlockFormValues = {
 };
 
 describe('the block form', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('starts on today 12:00 to 13:00 for the whole shop', () => {
     expect(initialBlockForm(new Date('2025-03-12T15:30:00.000Z'))).toEqual({

@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { RepositoryError } from '../../repository/RepositoryError';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
-import { useTimeZone } from '../../test/timeZone';
+import { inTimeZone } from '../../test/timeZone';
 import { BookingDialog } from './BookingDialog';
 
 const groomers = [
@@ -32,7 +32,7 @@ function renderPanel(offered: typeof groomers = groomers) {
 const save = (panel: HTMLElement) => fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
 
 describe('BookingDialog', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('opens on the search with the start, and refuses to save before a pet and a service are chosen', async () => {
     const { repository, panel } = renderPanel();

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Appointment, Pet, Service } from '../../repository/records';
-import { useTimeZone } from '../../test/timeZone';
+import { inTimeZone } from '../../test/timeZone';
 import { initialBookingDraft, type BookingDraft } from './bookingDraft';
 import { buildBookingInput, buildRecurrenceInput, buildServiceLines, estimatePriceCents } from './bookingInput';
 
@@ -70,7 +70,7 @@ describe('booking input', () => {
 });
 
 describe('repeat input', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('starts the repeat N weeks later on the local calendar, across a daylight-saving change', () => {
     // Tuesday 4 March 2025, 9:00 in Chicago (CST); two weeks on is 9:00 CDT.

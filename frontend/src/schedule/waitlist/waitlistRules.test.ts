@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { WaitlistEntry } from '../../repository/records';
-import { useTimeZone } from '../../test/timeZone';
+import { inTimeZone } from '../../test/timeZone';
 import { bookingSentences, readWaitlistBooking, startingGroomer } from './bookingChoice';
 import { orderWaitlist } from './waitlistOrder';
 import { bookedSentence, entryDetails, entryNote } from './waitlistText';
@@ -58,7 +58,7 @@ describe('waitlist rows', () => {
 });
 
 describe('booking an entry', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   const lanes = [{ id: 'staff-maya' }, { id: 'staff-theo' }];
 
   it.each<[string | null | undefined, string]>([

@@ -18,7 +18,7 @@ export function useActiveServices(includeInactive: boolean): ActiveServices {
   const services = useAsyncData(() => {
     const options: ServiceListOptions = includeInactive ? { pageSize: 200, includeInactive } : { pageSize: 200 };
     return repository.listServices(options);
-  }, [repository, revision, includeInactive]);
+  }, [repository, includeInactive], [revision]);
   const list = useMemo(() => services.data?.items.filter((service) => service.active) ?? [], [services.data]);
   return { list, error: services.error };
 }

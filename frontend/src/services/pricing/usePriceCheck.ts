@@ -21,13 +21,14 @@ export interface PriceCheck {
 export function usePriceCheck(chosenServiceId: Id | undefined, chosenPetId: Id | undefined): PriceCheck {
   const { repository, revision } = useRepository();
   const services = useActiveServices(false).list;
-  const pets = useAsyncData(() => repository.searchPets('', { pageSize: 200 }), [repository, revision]).data?.items ?? [];
+  const pets = useAsyncData(() => repository.searchPets('', { pageSize: 200 }), [repository], [revision]).data?.items ?? [];
 
   const serviceId = services.find((service) => service.id === chosenServiceId)?.id ?? services[0]?.id;
   const petId = pets.find((pet) => pet.id === chosenPetId)?.id;
   const quote = useAsyncData(
     () => (serviceId === undefined ? Promise.resolve(undefined) : repository.quoteServicePrice(serviceId, petId)),
-    [repository, revision, serviceId, petId],
+    [repository, serviceId, petId],
+    [revision],
   );
   // While a new quote loads the last one belongs to another choice: show none.
   return { services, pets, serviceId, petId, quote: quote.loading ? undefined : quote.data };

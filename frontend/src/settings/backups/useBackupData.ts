@@ -38,7 +38,8 @@ export function useBackupHistory(adapter: RuntimeAdapter, information: RuntimeIn
   const reload = useCallback(() => setRound((value) => value + 1), []);
   const state = useAsyncData(
     () => withSentence(adapter.listBackups(historyLimit), 'Tolvane could not load backup history.'),
-    [adapter, information, round],
+    [adapter],
+    [information, round],
   );
   const entries: BackupHistoryEntry[] = state.data ?? [];
   return { entries, loading: state.loading, error: state.error, reload };

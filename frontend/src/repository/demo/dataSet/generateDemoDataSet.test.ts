@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { computeTaxCents } from '../../../helpers/money';
-import { useTimeZone } from '../../../test/timeZone';
+import { inTimeZone } from '../../../test/timeZone';
 import type { Appointment } from '../../records';
 import { generateDemoDataSet } from './generateDemoDataSet';
 
@@ -11,7 +11,7 @@ const idsOf = (appointments: Appointment[], part: string) => appointments.filter
 const referenceWeek = Array.from({ length: 7 }, (_, day) => new Date(Date.UTC(2025, 2, 10 + day, 17, 45)));
 
 describe.each(['America/Chicago', 'Pacific/Auckland'])('the demo data set in %s', (zone) => {
-  useTimeZone(zone);
+  inTimeZone(zone);
 
   it.each(referenceWeek.map((reference) => [reference.toISOString(), reference]))(
     'has the whole demo shop for the reference %s',
@@ -74,7 +74,7 @@ describe.each(['America/Chicago', 'Pacific/Auckland'])('the demo data set in %s'
 });
 
 describe('the demo data set at a fixed instant', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   // A Wednesday, three days after the clocks went forward.
   const set = () => generateDemoDataSet(new Date('2025-03-12T15:30:00.000Z'));
 

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import committedFixture from '../../../../../tests/fixtures/demo_seed_payload.json?raw';
 import { demoSeedFixturePayload, fixtureText, fixtureTimeZone } from '../../../test/demoSeedFixture';
-import { useTimeZone } from '../../../test/timeZone';
+import { inTimeZone } from '../../../test/timeZone';
 import { buildDemoSeedPayload, generateDemoDataSet } from './generateDemoDataSet';
 
 describe('the demo seed payload', () => {
-  useTimeZone(fixtureTimeZone);
+  inTimeZone(fixtureTimeZone);
 
   it('is the committed fixture of the native demo seeding (npm run fixtures writes it again)', () => {
     expect(committedFixture).toBe(fixtureText(demoSeedFixturePayload()));

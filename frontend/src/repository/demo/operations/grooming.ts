@@ -111,7 +111,7 @@ function markReadyForPickup(store: DemoStore, appointmentId: Id): Appointment {
 
 const openForLastGroom = ['scheduled', 'confirmed', 'arrived', 'checked_in', 'in_progress'];
 
-function useLastGroom(store: DemoStore, appointmentId: Id): GroomingDraft {
+function lastGroomDraft(store: DemoStore, appointmentId: Id): GroomingDraft {
   const appointment = store.appointment(appointmentId);
   if (!openForLastGroom.includes(appointment.status))
     throw invalid('Last groom details cannot be applied to a closed appointment.');
@@ -206,7 +206,7 @@ export function groomingOperations({
     startGroom: (appointmentId) => write((store) => startGroom(store, appointmentId)),
     markReadyForPickup: (appointmentId) => write((store) => markReadyForPickup(store, appointmentId)),
     getGroomingDraft: (appointmentId) => read((store) => store.groomingDrafts.get(appointmentId) ?? null),
-    useLastGroom: (appointmentId) => write((store) => useLastGroom(store, appointmentId)),
+    useLastGroom: (appointmentId) => write((store) => lastGroomDraft(store, appointmentId)),
     saveGroomingDraft: (appointmentId, changes) => write((store) => saveGroomingDraft(store, appointmentId, changes)),
     completeGroom: (appointmentId, changes) => write((store) => completeGroom(store, appointmentId, changes)),
     getLastGroomingRecord: (petId) => read((store) => newestRecord(store, store.pet(petId).id) ?? null),

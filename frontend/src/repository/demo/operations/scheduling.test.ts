@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { testRepository } from '../../../test/demoRepository';
-import { useTimeZone } from '../../../test/timeZone';
+import { inTimeZone } from '../../../test/timeZone';
 import type { Appointment, BookAppointmentInput } from '../../records';
 
 // Today's first visit, appointment-today-01, is Maren's completed Full Groom from 13:00 to 15:00 UTC;
@@ -16,7 +16,7 @@ const booking = (change: Partial<BookAppointmentInput> = {}): BookAppointmentInp
 });
 
 describe('demo booking', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('books the lines of the chosen services, the duration counting each quantity', async () => {
     const { repository } = testRepository();

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { demoNow, testRepository } from '../../../test/demoRepository';
-import { useTimeZone } from '../../../test/timeZone';
+import { inTimeZone } from '../../../test/timeZone';
 import { buildDemoSeedPayload, generateDemoDataSet } from '../dataSet/generateDemoDataSet';
 import type { ImportRequest, ShopSettingsUpdateInput } from '../../records';
 
@@ -86,7 +86,7 @@ describe('demo shop settings', () => {
 });
 
 describe('demo global search and snapshot', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('finds clients, pets and visits with their routes, pets a point ahead of their owners', async () => {
     const { repository } = testRepository();
@@ -142,7 +142,7 @@ describe('demo global search and snapshot', () => {
 });
 
 describe('demo reports', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   const today = { from: '2025-03-12T05:00:00.000Z', to: '2025-03-13T05:00:00.000Z' };
 
   it('reports a day of the shop', async () => {
@@ -324,7 +324,7 @@ describe('demo exports and imports', () => {
 });
 
 describe('demo data', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
   const shop = generateDemoDataSet(new Date(demoNow)).settings;
   // Generated inside each test, in the shop's time zone.
   const nextWeek = () => generateDemoDataSet(new Date('2025-03-19T15:30:00.000Z'));

@@ -1,13 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { demoSeed, testRepository } from '../../../test/demoRepository';
-import { useTimeZone } from '../../../test/timeZone';
+import { inTimeZone } from '../../../test/timeZone';
 import type { CheckoutChargeInput, CheckoutPaymentInput } from '../../records';
 
 // appointment-today-05 is Ziggy's confirmed Full Groom with Jonah at 17:00 UTC; appointment-today-03
 // is Tank's Full Groom (7,200 cents, taxable), ready for pickup. The shop's tax rate is 825 basis points.
 
 describe('a demo visit from check-in to checkout', () => {
-  useTimeZone('America/Chicago');
+  inTimeZone('America/Chicago');
 
   it('checks in, grooms, marks ready and checks out', async () => {
     const { repository, clock } = testRepository();
