@@ -1,6 +1,7 @@
 import { FigureStrip } from '../clients/browser/RecordScreen';
 import { InlineNotice } from '../components/InlineNotice';
 import { formatShortDate } from '../helpers/dates';
+import { formatPounds } from '../helpers/weight';
 import type { Pet, PetPhoto, PetWarning } from '../repository/records';
 import { GroomingMemory } from './GroomingMemory';
 import { PetHero } from './PetHero';
@@ -36,7 +37,7 @@ export function PetDetail({ record, notice, actions }: { record: PetRecord; noti
         label="Pet profile summary"
         figures={[
           ['Age', ageText(pet)],
-          ['Weight', pet.weightLbs ? `${pet.weightLbs} lb` : 'Not recorded'],
+          ['Weight', pet.weightLbs ? `${formatPounds(pet.weightLbs)} lb` : 'Not recorded'],
           ['Preferred groomer', groomer?.displayName ?? 'No preference'],
           ['Typical service', typicalService?.name ?? 'Not set'],
         ]}

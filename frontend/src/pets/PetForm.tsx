@@ -4,6 +4,7 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { useSubmission } from '../components/useSubmission';
 import { clientFullName } from '../clients/clientName';
+import { unnamedVaccineExpiration } from '../helpers/vaccination';
 import type { Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { OwnerPicker } from './OwnerPicker';
@@ -18,14 +19,18 @@ interface PetFormProps {
 
 const keptOnceSet = 'Once recorded, this can be changed but not cleared.';
 
+/** A choice the pet keeps after it was switched off says so. */
+const choiceName = (name: string, active: boolean) => (active ? name : `${name} (inactive)`);
+
 /** Creates or edits a pet; the owner is chosen from a client search. */
 export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
   const { repository } = useRepository();
   const id = useId();
-  const lists = usePetFormLists(pet?.clientId);
+  const lists = usePetFormLists(pet);
   const locked = lockedOnceSet(pet);
   const [values, setValues] = useState(() => (pet === undefined ? newPetValues() : petValues(pet)));
   const [ownerText, setOwnerText] = useState('');
+  const [vaccineError, setVaccineError] = useState<string>();
   const { busy, error, setError, submit: run } = useSubmission();
   const set = <K extends keyof PetFormValues>(key: K, value: PetFormValues[K]) => setValues((current) => ({ ...current, [key]: value }));
 
@@ -41,6 +46,9 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
       setError('Choose the pet’s owner from the search results.');
       return;
     }
+    const unnamed = unnamedVaccineExpiration(values.vaccineInformation, values.vaccineExpiration);
+    setVaccineError(unnamed);
+    if (unnamed !== undefined) return;
     const input = petInput(values, pet);
     void run(async () => onSaved(pet === undefined ? await repository.createPet(input) : await repository.updatePet(pet.id, input)));
   };
@@ -168,10 +176,16 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
             />
           </FormField>
           {text('vaccineInformation', 'Vaccine information', { span: 'full' })}
-          <FormField label="Vaccine expiration" htmlFor={fieldId('vaccineExpiration')}>
+          <FormField
+            label="Vaccine expiration"
+            htmlFor={fieldId('vaccineExpiration')}
+            {...(vaccineError !== undefined ? { error: vaccineError } : {})}
+          >
             <input
               id={fieldId('vaccineExpiration')}
               type="date"
+              aria-invalid={vaccineError !== undefined}
+              aria-describedby={vaccineError !== undefined ? `${fieldId('vaccineExpiration')}-message` : undefined}
               value={values.vaccineExpiration}
               onChange={(event) => set('vaccineExpiration', event.target.value)}
             />
@@ -191,7 +205,7 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
               {!locked.preferredGroomerId && <option value="">No preference</option>}
               {lists?.groomers.map((groomer) => (
                 <option key={groomer.id} value={groomer.id}>
-                  {groomer.displayName}
+                  {choiceName(groomer.displayName, groomer.active)}
                 </option>
               ))}
             </select>
@@ -201,7 +215,7 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
               {!locked.typicalServiceId && <option value="">Not set</option>}
               {lists?.services.map((service) => (
                 <option key={service.id} value={service.id}>
-                  {service.name}
+                  {choiceName(service.name, service.active)}
                 </option>
               ))}
             </select>

@@ -12,7 +12,10 @@ const recorded = {
   sex: 'male',
   spayedNeutered: true,
   birthday: '2020-04-02',
-  weightLbs: 24.5,
+  // 11,113 g: 24.500… lb, shown 24.5.
+  weightLbs: 11113 / 453.59237,
+  vaccineInformation: 'Rabies',
+  vaccineExpiration: '2026-01-31',
   preferredGroomerId: 'staff-2',
   allergies: 'Oatmeal shampoo',
   status: 'active',
@@ -36,6 +39,8 @@ describe('the pet fields sent', () => {
 
   it.each([
     ['an emptied birthday is sent blank', { birthday: '' }, { birthday: '' }],
+    ['an emptied vaccine expiration is sent blank', { vaccineExpiration: '' }, { vaccineExpiration: '' }],
+    ['a weight left as shown is sent as it was read', {}, { weightLbs: 11113 / 453.59237 }],
     ['a kept birthday is sent as it is', {}, { birthday: '2020-04-02' }],
     ['"No" for spayed / neutered is false', { spayedNeutered: 'false' as const }, { spayedNeutered: false }],
     ['a weight is a number', { weightLbs: '30.2' }, { weightLbs: 30.2 }],
@@ -44,9 +49,16 @@ describe('the pet fields sent', () => {
     expect(sent(petInput({ ...petValues(recorded), ...change }, recorded))).toMatchObject(expected);
   });
 
-  it('sends no birthday for a pet that never had one', () => {
-    const noBirthday = { ...recorded, birthday: null };
-    expect(sent(petInput(petValues(noBirthday), noBirthday))).not.toHaveProperty('birthday');
+  it('sends no birthday or expiration for a pet that never had one', () => {
+    const undated = { ...recorded, birthday: null, vaccineExpiration: null };
+    const input = sent(petInput(petValues(undated), undated));
+    expect(input).not.toHaveProperty('birthday');
+    expect(input).not.toHaveProperty('vaccineExpiration');
+  });
+
+  it('shows a weight read from grams to the hundredth the form takes', () => {
+    expect(petValues(recorded).weightLbs).toBe('24.5');
+    expect(petValues({ ...recorded, weightLbs: 8440 / 453.59237 }).weightLbs).toBe('18.61');
   });
 
   it('knows which recorded fields the repository keeps once set', () => {

@@ -1,5 +1,6 @@
 import { optionalNumber } from '../helpers/money';
 import { presentFields } from '../helpers/presentFields';
+import { formatPounds } from '../helpers/weight';
 import type { Id, Pet, PetProfileInput, PetSex, Species } from '../repository/records';
 
 /** The free-text fields of a pet, sent as typed (empty included). */
@@ -76,7 +77,7 @@ export function petValues(pet: Pet): PetFormValues {
     spayedNeutered: pet.spayedNeutered == null ? '' : pet.spayedNeutered ? 'true' : 'false',
     birthday: pet.birthday ?? '',
     approximateAgeYears: pet.approximateAgeYears == null ? '' : String(pet.approximateAgeYears),
-    weightLbs: pet.weightLbs == null ? '' : String(pet.weightLbs),
+    weightLbs: pet.weightLbs == null ? '' : formatPounds(pet.weightLbs),
     vaccineExpiration: pet.vaccineExpiration ?? '',
     preferredGroomerId: pet.preferredGroomerId ?? '',
     typicalServiceId: pet.typicalServiceId ?? '',
@@ -87,18 +88,21 @@ const chosen = (text: string) => (text === '' ? undefined : text);
 
 /**
  * The pet fields sent on create and save. Choices and numbers left empty are
- * left out; a birthday the user emptied on an existing pet is sent blank so the
- * repository clears it.
+ * left out; a date the user emptied on an existing pet is sent blank so the
+ * repository clears it. A weight left as shown is sent as it was read, so the
+ * stored grams are not rounded again.
  */
 export function petInput(values: PetFormValues, current?: Pet): PetProfileInput {
-  const birthdayEmptied = current?.birthday != null && values.birthday === '';
+  const date = (key: 'birthday' | 'vaccineExpiration') => (current?.[key] != null && values[key] === '' ? '' : chosen(values[key]));
+  const storedWeight = current?.weightLbs;
+  const weightKept = storedWeight != null && values.weightLbs === formatPounds(storedWeight);
   const texts = Object.fromEntries(petTextKeys.map((key) => [key, values[key]])) as Record<PetTextKey, string>;
   const chosenFields = presentFields({
     spayedNeutered: values.spayedNeutered === '' ? undefined : values.spayedNeutered === 'true',
-    birthday: birthdayEmptied ? '' : chosen(values.birthday),
+    birthday: date('birthday'),
     approximateAgeYears: optionalNumber(values.approximateAgeYears),
-    weightLbs: optionalNumber(values.weightLbs),
-    vaccineExpiration: chosen(values.vaccineExpiration),
+    weightLbs: weightKept ? storedWeight : optionalNumber(values.weightLbs),
+    vaccineExpiration: date('vaccineExpiration'),
     preferredGroomerId: chosen(values.preferredGroomerId),
     typicalServiceId: chosen(values.typicalServiceId),
   });

@@ -240,9 +240,10 @@ RepositoryResult<Pet> update_pet(const std::filesystem::path& database_file, std
             .run();
 
         if (input.vaccine_information || input.vaccine_expiration) {
-          // What is not sent keeps its stored value.
+          // What is not sent keeps its stored value, except that a stored expiration goes with a cleared vaccine.
           const auto vaccine_name = input.vaccine_information ? input.vaccine_information : stored.vaccine_name;
-          const auto expiration = input.vaccine_expiration ? input.vaccine_expiration : stored.vaccine_expiration;
+          std::optional<std::string> expiration = input.vaccine_expiration;
+          if (!expiration && non_blank_optional(vaccine_name)) expiration = stored.vaccine_expiration;
           if (auto vaccinated =
                   replace_pet_vaccination(connection, pet_row_id, vaccine_name, expiration, veterinarian_row_id);
               !vaccinated)

@@ -104,6 +104,8 @@ RepositoryResult<void> replace_pet_vaccination(database::Connection& connection,
                                                const std::optional<std::string>& expiration,
                                                std::optional<std::int64_t> veterinarian_row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<void> {
+    if (is_blank(vaccine_name) && !is_blank(expiration))
+      return Unexpected(RepositoryError::validation("Enter the vaccine this expiration belongs to."));
     connection.prepare(kDeleteVaccinations).bind_all(pet_row_id).run();
     if (is_blank(vaccine_name)) return {};
     std::optional<std::string_view> expiration_date;

@@ -70,7 +70,8 @@ struct BirthDate {
 
 // Replaces the pet's vaccination rows by one with this vaccine name (none
 // when the name is blank). A non-blank expiration must be a real "YYYY-MM-DD"
-// date (InvalidDateTime).
+// date (InvalidDateTime); with a blank name it is Validation "Enter the vaccine
+// this expiration belongs to.", so an expiration is never dropped unseen.
 [[nodiscard]] RepositoryResult<void> replace_pet_vaccination(database::Connection& connection, std::int64_t pet_row_id,
                                                              const std::optional<std::string>& vaccine_name,
                                                              const std::optional<std::string>& expiration,

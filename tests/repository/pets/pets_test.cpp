@@ -90,6 +90,10 @@ TEST_F(PetsTest, CreatePetRefusesBadValuesAndWritesNothing) {
       // The vaccination is written last: its failure undoes the new veterinarian too.
       {{{"veterinarian", "Bay Clinic"}, {"vaccineInformation", "Rabies"}, {"vaccineExpiration", "31/01/2026"}},
        "Enter a valid date and time."},
+      {{{"veterinarian", "Bay Clinic"}, {"vaccineExpiration", "2026-01-31"}},
+       "Enter the vaccine this expiration belongs to."},
+      {{{"vaccineInformation", "  "}, {"vaccineExpiration", "2026-01-31"}},
+       "Enter the vaccine this expiration belongs to."},
   };
   for (const Case& c : cases) {
     Json profile = {{"clientId", client_id_}, {"name", "Rex"}, {"species", "dog"}, {"breed", ""},
@@ -264,6 +268,36 @@ TEST_F(PetsTest, UpdateMergesTheVaccinationAndTheVeterinarianOverWhatIsStored) {
                   "AND normalized_phone='5550100123'"),
             1);
   EXPECT_EQ(count("SELECT count(*) FROM veterinarians WHERE clinic_name LIKE 'bay clinic'"), 2);
+}
+
+TEST_F(PetsTest, UpdateRefusesAnExpirationLeftWithoutItsVaccineAndKeepsTheStoredOne) {
+  const Json vaccinated =
+      create_pet(client_id_, {{"vaccineInformation", "Rabies"}, {"vaccineExpiration", "2026-01-31"}});
+  const Json unvaccinated = create_pet(client_id_);
+  const auto stored = [&](const Json& pet) {
+    return text(
+        "SELECT ifnull(group_concat(v.vaccine_name || ' ' || ifnull(v.expiration_date, '-')), 'none') FROM pets p "
+        "LEFT JOIN pet_vaccinations v ON v.pet_id=p.id WHERE p.public_id='" +
+        pet["id"].get<std::string>() + "'");
+  };
+  struct Case {
+    const Json& pet;
+    Json changes;
+  };
+  const std::vector<Case> cases = {
+      {unvaccinated, {{"vaccineExpiration", "2027-02-28"}}},
+      {unvaccinated, {{"vaccineInformation", ""}, {"vaccineExpiration", "2027-02-28"}}},
+      {vaccinated, {{"vaccineInformation", " "}, {"vaccineExpiration", "2026-01-31"}}},
+      {vaccinated, {{"vaccineInformation", ""}, {"vaccineExpiration", "2027-02-28"}, {"name", "Renamed"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(failure("updatePet", Json::array({c.pet["id"], c.changes})),
+              "Enter the vaccine this expiration belongs to.")
+        << c.changes.dump();
+  EXPECT_EQ(stored(vaccinated), "Rabies 2026-01-31");
+  EXPECT_EQ(stored(unvaccinated), "none");
+  EXPECT_EQ(count("SELECT count(*) FROM pets WHERE name='Renamed'"), 0);
+  EXPECT_EQ(audit_actions("pet"), (std::vector<std::string>{"pet.created", "pet.created"}));
 }
 
 TEST_F(PetsTest, ArchiveKeepsTheFirstArchiveTimeAndAuditsEachCall) {

@@ -1,4 +1,5 @@
 // Pets: their checked input, search, creation, changes and archiving.
+import { unnamedVaccineExpiration } from '../../../helpers/vaccination';
 import type { Id, Pet, PetProfileFields, PetSearchOptions, PetSex, Species } from '../../records';
 import { invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
@@ -65,9 +66,19 @@ const given = (value: unknown) => value !== null && value !== undefined;
 const blankText = (value: unknown) => typeof value === 'string' && value.trim() === '';
 const largestWeightLbs = 1102;
 
-function checkPetInput(store: DemoStore, sent: PetInputValues): PetProfileFields {
-  // A blank birthday clears the recorded one.
-  const input = blankText(sent.birthday) ? { ...sent, birthday: undefined } : sent;
+/**
+ * The input as kept, from the values merged over the pet (all of them on create)
+ * and the expiration this write sent.
+ */
+function checkPetInput(store: DemoStore, merged: PetInputValues, sentExpiration: unknown): PetProfileFields {
+  // A blank date clears the recorded one.
+  const input = { ...merged };
+  if (blankText(input.birthday)) input.birthday = undefined;
+  if (blankText(input.vaccineExpiration)) input.vaccineExpiration = undefined;
+  // An expiration needs its vaccine; a vaccine cleared takes its recorded expiration with it.
+  const unnamed = unnamedVaccineExpiration(input.vaccineInformation, sentExpiration);
+  if (unnamed !== undefined) throw invalid(unnamed);
+  if (optionalText(input.vaccineInformation) === undefined) input.vaccineExpiration = undefined;
   const clientId = store.client(input.clientId as Id).id;
   if (given(input.preferredGroomerId) && !store.staff.has(input.preferredGroomerId as Id)) {
     throw notFound('Preferred groomer was not found.');
@@ -138,7 +149,7 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
 }
 
 export function createPet(store: DemoStore, input: PetInputValues): Pet {
-  const profile = checkPetInput(store, input);
+  const profile = checkPetInput(store, input, input.vaccineExpiration);
   if (store.client(profile.clientId).accountStatus === 'archived')
     throw invalid('A pet cannot be added to an archived client.');
   const now = store.now();
@@ -162,7 +173,7 @@ function updatePet(store: DemoStore, petId: Id, changes: PetInputValues): Pet {
     const keptUnlessGiven = requiredKeys.includes(key);
     if (keptUnlessGiven ? given(changes[key]) : key in changes) input[key] = changes[key];
   }
-  const pet = petRecord(current.id, checkPetInput(store, input), current, store.now());
+  const pet = petRecord(current.id, checkPetInput(store, input, changes.vaccineExpiration), current, store.now());
   store.pets.set(pet.id, pet);
   store.audit('pet.updated', 'pet', pet.id, `Updated pet ${pet.name}.`);
   return pet;

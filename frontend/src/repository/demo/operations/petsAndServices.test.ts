@@ -71,6 +71,24 @@ describe('demo pets', () => {
     expect(await repository.updatePet('pet-13', { birthday: '' })).not.toHaveProperty('birthday');
   });
 
+  it('refuses an expiration without its vaccine rather than drop it, and lets a cleared vaccine take its expiration', async () => {
+    const { repository } = testRepository();
+    const unnamed = { code: 'validation', message: 'Enter the vaccine this expiration belongs to.' };
+    await expect(repository.createPet({ ...newPet, vaccineExpiration: '2026-01-31' })).rejects.toMatchObject(unnamed);
+    await repository.updatePet('pet-13', { vaccineInformation: null, vaccineExpiration: null });
+    await expect(repository.updatePet('pet-13', { vaccineExpiration: '2026-01-31' })).rejects.toMatchObject(unnamed);
+    await repository.updatePet('pet-13', { vaccineInformation: 'Rabies', vaccineExpiration: '2026-01-31' });
+    const unnamedChange = { vaccineInformation: ' ', vaccineExpiration: '2027-02-28' };
+    await expect(repository.updatePet('pet-13', unnamedChange)).rejects.toMatchObject(unnamed);
+    expect(await repository.getPet('pet-13')).toMatchObject({ vaccineInformation: 'Rabies', vaccineExpiration: '2026-01-31' });
+
+    expect(await repository.updatePet('pet-13', { vaccineExpiration: '' })).not.toHaveProperty('vaccineExpiration');
+    await repository.updatePet('pet-13', { vaccineExpiration: '2026-01-31' });
+    const cleared = await repository.updatePet('pet-13', { vaccineInformation: '' });
+    expect(cleared).not.toHaveProperty('vaccineInformation');
+    expect(cleared).not.toHaveProperty('vaccineExpiration');
+  });
+
   it('keeps required fields left empty in an update and clears optional ones sent empty', async () => {
     const { repository } = testRepository();
     const pet = await repository.updatePet('pet-13', {
