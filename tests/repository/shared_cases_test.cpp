@@ -240,5 +240,39 @@ TEST_F(SharedCasesTest, WaitlistBookings) {
   }
 }
 
+TEST_F(SharedCasesTest, CheckInPhones) {
+  for (const Json& test : shared_cases("checkInPhones")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string client =
+        call("createClient",
+             Json::array({{{"firstName", "Case"},
+                           {"lastName", "Client"},
+                           {"primaryPhone", "(541) 555-0001"},
+                           {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                           {"preferredContactMethod", "sms"}}}))
+            .at("id");
+    const std::int64_t client_key = key_of("clients", client);
+    auto connection = connect();
+    const std::int64_t pet_key = testing::insert_pet_row(connection, client_key);
+    const std::string visit =
+        testing::public_id_of(connection, "appointments",
+                              testing::insert_appointment_row(
+                                  connection, {.client_id = client_key, .pet_id = pet_key, .status = "scheduled"}));
+    for (const Json& phone : test.at("onFile"))
+      call("saveClientPhone", Json::array({{{"clientId", client},
+                                            {"number", phone.at("number")},
+                                            {"pickupNotifications", phone.at("pickupNotifications")}}}));
+    call("checkInAppointment", Json::array({visit, {{"contactUpdates", test.at("contactUpdates")}}}));
+
+    auto listed = connection.prepare(
+        "SELECT phone||'|'||iif(is_primary=1,'primary','')||'|'||iif(pickup_notifications=1,'pickup','') "
+        "FROM client_phones WHERE client_id=?1 ORDER BY is_primary DESC,sort_order,id");
+    listed.bind_int64(1, client_key);
+    Json phones = Json::array();
+    while (listed.step()) phones.push_back(listed.column_text(0));
+    EXPECT_EQ(phones, native(test));
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::repository

@@ -66,6 +66,15 @@ interface SharedCases {
     >;
   };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
+  checkInPhones: {
+    cases: Array<
+      {
+        name: string;
+        onFile: Array<{ number: string; pickupNotifications: boolean }>;
+        contactUpdates: NonNullable<R.CheckInInput['contactUpdates']>;
+      } & Expected<string[]>
+    >;
+  };
 }
 
 type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
@@ -253,6 +262,18 @@ describe('shared cases, demo column', () => {
         (failure: Error) => (failure.message === slotHolder ? 'refused' : failure.message),
       );
     expect(outcome).toBe(expected.demo);
+  });
+
+  it.each(shared.checkInPhones.cases)('checks in with $name', async ({ onFile, contactUpdates, expected }) => {
+    const { repository } = oneVisitShop({ status: 'scheduled' });
+    for (const { number, pickupNotifications } of onFile) {
+      await repository.saveClientPhone({ clientId: 'client-1', label: 'Mobile', number, pickupNotifications });
+    }
+    await repository.checkInAppointment('visit-1', { contactUpdates });
+    const phones = await repository.listClientPhones('client-1');
+    expect(
+      phones.map((phone) => [phone.number, phone.isPrimary ? 'primary' : '', phone.pickupNotifications ? 'pickup' : ''].join('|')),
+    ).toEqual(expected.demo);
   });
 
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
