@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ShopSettings } from '../repository/records';
 import { describeCommandError } from '../runtime/commandError';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../runtime/runtimeInformation';
 import { settingsToSave, workingCopyAfterSave, type SettingsChanges } from './sectionSave';
@@ -108,6 +109,8 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
       clearNotices();
       try {
         const saved = await settingsAdapter.saveSettings(settingsToSave(before.stored, changes));
+        // Any save may have switched sign-in on or off.
+        announceStaffAccessChange();
         if (!mounted.current) return { durable: saved.durable };
         setPage((current) =>
           current && {
