@@ -199,9 +199,8 @@ TEST_F(SharedCasesTest, StaffLogin) {
     std::map<std::string, std::string> ids;
     int next_pin = 4821;  // each member's PIN differs: two active members may not share one
     for (const Json& member : test.at("members")) {
-      const std::string id = call("createStaff", Json::array({{{"firstName", member.at("name")},
-                                                                {"role", member.at("role")}}}))
-                                 .at("id");
+      const std::string id =
+          call("createStaff", Json::array({{{"firstName", member.at("name")}, {"role", member.at("role")}}})).at("id");
       ids[member.at("name")] = id;
       if (member.at("credential") == "pin") call("setStaffPin", Json::array({id, std::to_string(next_pin++)}));
       if (member.at("credential") == "password") call("setStaffPassword", Json::array({id, "groom-room-key"}));
@@ -213,12 +212,13 @@ TEST_F(SharedCasesTest, StaffLogin) {
 
     const Json& change = test.at("change");
     const std::string action = change.at("action");
-    const std::string member = action == "requireLogin" ? std::string() : ids.at(change.at("member"));
-    auto changed = action == "requireLogin" ? dispatch_repository_operation(context_, "updateShopSettings", require_login)
-                   : action == "deactivate"
-                       ? dispatch_repository_operation(context_, "setStaffActive", Json::array({member, false}))
-                       : dispatch_repository_operation(context_, "updateStaff",
-                                                       Json::array({member, {{"role", "groomer"}}}));
+    const auto changed = [&] {
+      if (action == "requireLogin") return dispatch_repository_operation(context_, "updateShopSettings", require_login);
+      const std::string member = ids.at(change.at("member"));
+      if (action == "deactivate")
+        return dispatch_repository_operation(context_, "setStaffActive", Json::array({member, false}));
+      return dispatch_repository_operation(context_, "updateStaff", Json::array({member, {{"role", "groomer"}}}));
+    }();
     EXPECT_EQ(changed ? "done" : repository_error_user_message(changed.error()), native(test).get<std::string>());
   }
 }

@@ -80,8 +80,10 @@ TEST_F(CredentialedManagerTest, ALoginSettingThatCannotBeReadCountsAsRequired) {
   add_member("Pat", "owner_admin");
   set_pin(olga, "4821");
   auto connection = connect();
-  connection.prepare("INSERT INTO settings(key,setting_group,value_json) VALUES('security.login_enabled','security',"
-                     "'\"yes\"')")
+  connection
+      .prepare(
+          "INSERT INTO settings(key,setting_group,value_json) VALUES('security.login_enabled','security',"
+          "'\"yes\"')")
       .run();
 
   EXPECT_EQ(refuse("setStaffActive", Json::array({olga, false})), kKeepCredential);
