@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ShopSettings } from '../repository/records';
 import { describeCommandError } from '../runtime/commandError';
-import { announceStaffAccessChange } from '../shell/staffSession';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../runtime/runtimeInformation';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import { settingsToSave, workingCopyAfterSave, type SettingsChanges } from './sectionSave';
 import { formatTaxText } from './settingsChecks';
 import { copySettings, type SettingsAdapter } from './settingsAdapter';
