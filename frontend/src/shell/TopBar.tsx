@@ -24,7 +24,7 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSess
   const { session, setSession, accessRevision } = staffSession;
   // Loaded once per repository and again after each staff access change, so
   // the profile button follows the sign-in setting as soon as it is saved.
-  const settings = useAsyncData(() => repository.getShopSettings(), [repository, accessRevision]).data;
+  const settings = useAsyncData(() => repository.getShopSettings(), [repository], [accessRevision]).data;
   const [signingIn, setSigningIn] = useState(false);
   const other = appearance === 'light' ? 'dark' : 'light';
 
