@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/connection.h"
@@ -37,6 +38,13 @@ const std::vector<StoredNumbers> kImportedClients = {
     {"555-010-0555#2", "n/a"},
 };
 
+// The one column of each row `select` answers.
+std::vector<std::string> texts(database::Statement select) {
+  std::vector<std::string> rows;
+  while (select.step()) rows.push_back(select.column_text(0));
+  return rows;
+}
+
 // One row per list entry of the client: what the client form decides.
 std::vector<std::string> phone_list(database::Connection& connection, std::int64_t client_row_id) {
   auto select = connection.prepare(
@@ -44,20 +52,15 @@ std::vector<std::string> phone_list(database::Connection& connection, std::int64
       "pickup_notifications || opted_out || '|' || quote(opted_out_at) || '|' || notes || '|' || sort_order || '|' "
       "|| country_code FROM client_phones WHERE client_id = ?1 ORDER BY sort_order, id");
   select.bind_int64(1, client_row_id);
-  std::vector<std::string> rows;
-  while (select.step()) rows.push_back(select.column_text(0));
-  return rows;
+  return texts(std::move(select));
 }
 
 // Every column of every entry, to show what did not change.
 std::vector<std::string> whole_phone_table(database::Connection& connection) {
-  auto select = connection.prepare(
+  return texts(connection.prepare(
       "SELECT json_array(id, public_id, client_id, label, phone, normalized_phone, country_code, is_primary, "
       "sms_enabled, pickup_notifications, opted_out, opted_out_at, sort_order, notes, created_at, updated_at) "
-      "FROM client_phones ORDER BY id");
-  std::vector<std::string> rows;
-  while (select.step()) rows.push_back(select.column_text(0));
-  return rows;
+      "FROM client_phones ORDER BY id"));
 }
 
 std::int64_t insert_client(database::Connection& connection, const std::string& name, const StoredNumbers& numbers) {

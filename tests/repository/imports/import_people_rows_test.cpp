@@ -73,13 +73,14 @@ TEST_F(ImportPeopleRowsTest, ImportedNumbersAreListedLikeANewClientsAndSurviveTh
     import_rows("clients", {{{"client.first_name", imported},
                              {"client.primary_phone", cases[i].primary},
                              {"client.alternate_phone", cases[i].alternate}}});
-    succeed("createClient", Json::array({{{"firstName", created},
-                                          {"lastName", "Moss"},
-                                          {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
-                                          {"primaryPhone", cases[i].primary},
-                                          {"alternatePhone", cases[i].alternate},
-                                          {"preferredContactMethod", "phone"}}})
-                                .dump());
+    succeed("createClient",
+            Json::array({{{"firstName", created},
+                          {"lastName", "Moss"},
+                          {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                          {"primaryPhone", cases[i].primary},
+                          {"alternatePhone", cases[i].alternate},
+                          {"preferredContactMethod", "phone"}}})
+                .dump());
     EXPECT_EQ(phone_list(imported), phone_list(created)) << cases[i].primary;
   }
   EXPECT_EQ(phone_list("Imported0"), R"([["Mobile","1 (555) 010-0123","5550100123",1,1,1,0,0],)"
