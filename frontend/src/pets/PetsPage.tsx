@@ -6,6 +6,7 @@ import { recordPageSize, useRouteSelection, type RecordSearchActions } from '../
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
+import { useHeldAction } from '../components/useHeldAction';
 import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { PetDetail } from './PetDetail';
@@ -65,6 +66,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   );
 
   /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
+  // "Make primary" and "Use Last Groom" write at once, so each is held while a write runs.
+  const recordWrite = useHeldAction();
+
   const act = async (operation: () => Promise<unknown>) => {
     setPageError(undefined);
     try {
@@ -134,6 +138,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PetDetail
           record={record}
           notice={notice}
+          busy={recordWrite.busy}
           actions={{
             onOpenOwner: () => onOpenClient(pet.clientId),
             onEdit: () => setPetDrawer('edit'),
@@ -141,8 +146,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onAddWarning: () => setSideDrawer('warning'),
             onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
-            onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
-            onUseLastGroom: booking === undefined ? undefined : () => void useLastGroom(pet),
+            onMakePrimary: (photo) =>
+              void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))).catch(() => undefined),
+            onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => useLastGroom(pet)),
           }}
         />
       )}
