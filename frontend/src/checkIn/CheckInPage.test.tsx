@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { installFakeBridge } from '../test/fakeBridge';
 import { demoNow, testRepository } from '../test/demoRepository';
 import { useTimeZone } from '../test/timeZone';
 import { CheckInPage } from './CheckInPage';
@@ -38,5 +39,27 @@ describe('the check-in form', () => {
     await screen.findByRole('button', { name: 'Check in Honey' });
     expect(acknowledge().checked).toBe(false);
     expect(submit().disabled).toBe(true);
+  });
+
+  it('opens the desktop chooser once and stores the photo once for a double press on "Add before photos"', async () => {
+    const invoke = installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
+    const { repository } = testRepository();
+    const ingest = vi.spyOn(repository, 'ingestAttachment');
+    render(
+      <MemoryRouter>
+        <TolvaneProvider repository={repository}>
+          <CheckInPage appointmentId="appointment-today-07" />
+        </TolvaneProvider>
+      </MemoryRouter>,
+    );
+    const add = await screen.findByRole('button', { name: 'Add before photos' });
+    fireEvent.click(add);
+    fireEvent.click(add);
+
+    const staged = await screen.findByRole('list', { name: 'Staged before-photo references' });
+    await waitFor(() => expect((add as HTMLButtonElement).disabled).toBe(false));
+    expect(within(staged).getAllByRole('listitem').map((item) => item.querySelector('strong')?.textContent)).toEqual(['honey-before.jpg']);
+    expect(invoke.mock.calls.filter(([command]) => command === 'plugin:dialog|open')).toHaveLength(1);
+    expect(ingest).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 
 export interface HeldActionOptions {
   /**
@@ -20,22 +20,25 @@ export function useHeldAction<Action extends string = 'write'>({ keepAfterSucces
   const [running, setRunning] = useState<Action>();
 
   /** Runs `write` unless one is running; answers its answer, or undefined for an ignored press. */
-  async function run<Answer>(write: () => Promise<Answer>, action = 'write' as Action): Promise<Answer | undefined> {
-    if (holding.current) return undefined;
-    holding.current = true;
-    setRunning(action);
-    let kept = false;
-    try {
-      const answer = await write();
-      kept = keepAfterSuccess && answer !== false;
-      return answer;
-    } finally {
-      if (!kept) {
-        holding.current = false;
-        setRunning(undefined);
+  const run = useCallback(
+    async <Answer>(write: () => Promise<Answer>, action = 'write' as Action): Promise<Answer | undefined> => {
+      if (holding.current) return undefined;
+      holding.current = true;
+      setRunning(action);
+      let kept = false;
+      try {
+        const answer = await write();
+        kept = keepAfterSuccess && answer !== false;
+        return answer;
+      } finally {
+        if (!kept) {
+          holding.current = false;
+          setRunning(undefined);
+        }
       }
-    }
-  }
+    },
+    [keepAfterSuccess],
+  );
 
   return { running, busy: running !== undefined, run };
 }
