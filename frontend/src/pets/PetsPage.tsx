@@ -65,10 +65,10 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     [setSelectedId],
   );
 
-  /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
   // "Make primary" and "Use Last Groom" write at once, so each is held while a write runs.
   const recordWrite = useHeldAction();
 
+  /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
   const act = async (operation: () => Promise<unknown>) => {
     setPageError(undefined);
     try {
