@@ -8,6 +8,17 @@ import { demoNow, testRepository } from '../test/demoRepository';
 import { useTimeZone } from '../test/timeZone';
 import { CheckInPage } from './CheckInPage';
 
+/** The check-in screen on `repository`, showing Honey's visit. */
+function renderCheckIn(repository: ReturnType<typeof testRepository>['repository']) {
+  render(
+    <MemoryRouter>
+      <TolvaneProvider repository={repository}>
+        <CheckInPage appointmentId="appointment-today-07" />
+      </TolvaneProvider>
+    </MemoryRouter>,
+  );
+}
+
 // Today's expected pets: Ziggy, Otis, Honey (an ALLERGY warning) and Bento.
 describe('the check-in form', () => {
   useTimeZone('America/Chicago');
@@ -19,13 +30,7 @@ describe('the check-in form', () => {
 
   it('asks for the warnings to be acknowledged again whenever another visit is shown', async () => {
     const { repository } = testRepository();
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <CheckInPage appointmentId="appointment-today-07" />
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    renderCheckIn(repository);
     const queue = await screen.findByRole('complementary', { name: 'Expected arrivals' });
     const acknowledge = () => screen.getByRole<HTMLInputElement>('checkbox', { name: 'I reviewed these warnings with the owner and the team.' });
     const submit = () => screen.getByRole<HTMLButtonElement>('button', { name: 'Check in Honey' });
@@ -45,13 +50,7 @@ describe('the check-in form', () => {
     const invoke = installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
     const { repository } = testRepository();
     const ingest = vi.spyOn(repository, 'ingestAttachment');
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <CheckInPage appointmentId="appointment-today-07" />
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    renderCheckIn(repository);
     const add = await screen.findByRole('button', { name: 'Add before photos' });
     fireEvent.click(add);
     fireEvent.click(add);
