@@ -192,6 +192,15 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
     assert.equal(await page.getByLabel('Service 1 name').isDisabled(), true);
     await expectRefusal(page, 'Select at least one initial service.');
     for (let number = 1; number <= 6; number += 1) await page.getByRole('checkbox', { name: `Use service ${number}`, exact: true }).check();
+    // A name the repository counts as an earlier row's, told on its own row until that row is left out.
+    await page.getByRole('button', { name: 'Add service' }).click();
+    await page.getByLabel('Service 16 name').fill('  nail TRIM ');
+    const repeated = 'nail TRIM: service 3 already has this name. Names that differ only in letter case count as the same.';
+    await expectRefusal(page, repeated);
+    assert.equal(await page.getByLabel('Service 16 name').getAttribute('aria-invalid'), 'true');
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 1);
+    await page.getByRole('checkbox', { name: 'Use service 16', exact: true }).uncheck();
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 0);
     await goOn(page, 'Choose backup preferences');
 
     // Step 5: one generation is too few.

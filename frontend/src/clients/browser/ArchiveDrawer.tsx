@@ -1,6 +1,6 @@
 import { AlertTriangle } from 'lucide-react';
-import { useState } from 'react';
 import { DrawerPanel } from '../../components/DrawerPanel';
+import { useHeldAction } from '../../components/useHeldAction';
 
 interface ArchiveDrawerProps {
   title: string;
@@ -15,12 +15,9 @@ interface ArchiveDrawerProps {
 
 /** Asks before a record leaves the normal searches; its history stays. */
 export function ArchiveDrawer({ title, description, sentence, confirmLabel, onArchive, onClose }: ArchiveDrawerProps) {
-  const [busy, setBusy] = useState(false);
-  const archive = async () => {
-    setBusy(true);
-    const archived = await onArchive();
-    if (!archived) setBusy(false);
-  };
+  // The drawer closes once the record is archived, so the button stays held until then.
+  const { busy, run } = useHeldAction({ keepAfterSuccess: true });
+  const archive = () => run(onArchive);
   return (
     <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose}>
       <div className="archive-card">
