@@ -53,8 +53,8 @@ TEST_F(VisitUnderWayTest, ArchivingWaitsForAVisitInTheShopToEnd) {
       EXPECT_EQ(client_status(), "active|1");
       EXPECT_EQ(count("SELECT count(*) FROM audit_log"), 0);
       // Other changes of a client in the shop go on as before.
-      EXPECT_EQ(call("updateClient", Json::array({client_, {{"accountStatus", "do_not_book"}}}))["accountStatus"],
-                "do_not_book");
+      EXPECT_EQ(call("updateClient", Json::array({client_, {{"internalNotes", "Side gate"}}}))["internalNotes"],
+                "Side gate");
     } else {
       EXPECT_EQ(call("archivePet", Json::array({pet_}))["status"], "archived");
       EXPECT_EQ(call("archiveClient", Json::array({client_}))["accountStatus"], "archived");

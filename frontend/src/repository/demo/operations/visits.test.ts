@@ -131,7 +131,8 @@ describe('a demo visit from check-in to checkout', () => {
     const clientRefusal = 'This client has a visit under way. Archive the client once that visit ends.';
     await expect(repository.archivePet(petId)).rejects.toMatchObject({ message: petRefusal });
     await expect(repository.archiveClient(clientId)).rejects.toMatchObject({ message: clientRefusal });
-    await expect(repository.updateClient(clientId, { accountStatus: 'archived' })).rejects.toMatchObject({
+    const owner = (await repository.getClient(clientId))!;
+    await expect(repository.updateClient(clientId, { ...owner, accountStatus: 'archived' })).rejects.toMatchObject({
       message: clientRefusal,
     });
     expect((await repository.getPet(petId))!.status).toBe('active');
@@ -140,6 +141,8 @@ describe('a demo visit from check-in to checkout', () => {
 
     const { totalCents } = await repository.completeCheckout({
       appointmentId: 'appointment-today-03',
+      charges: [],
+      tipCents: 0,
       payments: [{ method: 'cash', amountCents: 7794 }],
     });
     expect(totalCents).toBe(7794);
