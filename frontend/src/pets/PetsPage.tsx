@@ -198,14 +198,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            try {
-              await act(() => repository.archivePet(pet.id));
-            } catch {
-              return false;
-            }
+            await act(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
-            return true;
           }}
           onClose={() => setArchiving(false)}
         />
