@@ -25,7 +25,7 @@ export function WarningStack({ pet, onAdd, onClear }: WarningStackProps) {
   return (
     <section className="warning-stack" aria-label="Active pet warnings">
       {activeWarnings(pet.warnings).map((warning) => (
-        <div key={warning.id} className={`warning-banner warning-banner--${warning.severity}`} role={warning.severity === 'critical' ? 'alert' : 'status'}>
+        <div key={warning.id} className={`warning-banner pet-warning-banner pet-warning-banner--${warning.severity}`} role={warning.severity === 'critical' ? 'alert' : 'status'}>
           <AlertTriangle size={17} aria-hidden="true" />
           <div className="warning-banner__text">
             <strong>{shownLabel(warning)}</strong>
