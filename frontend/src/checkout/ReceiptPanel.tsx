@@ -25,7 +25,7 @@ export function ReceiptPanel({ sale, subject, shopName }: ReceiptPanelProps) {
             {subject.client.firstName} {subject.client.lastName} · {formatShortDateTime(sale.completedAt ?? sale.createdAt)}
           </p>
         </div>
-        <button type="button" className="workflow-button" onClick={() => window.print()}>
+        <button type="button" className="button" onClick={() => window.print()}>
           <Printer size={14} aria-hidden="true" /> Print receipt
         </button>
       </header>
