@@ -10,17 +10,10 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { startDriver, waitFor } from './webdriver_client.mjs';
+import { runWindowStory, shown } from './window_story.mjs';
 
-const tolvane = process.argv[2];
-const home = await mkdtemp(join(tmpdir(), 'tolvane-wizard-hours-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
-const database = join(env.XDG_DATA_HOME, 'com.tolvane.desktop', 'tolvane.sqlite3');
-const logFile = join(env.XDG_STATE_HOME, 'com.tolvane.desktop', 'logs', 'Tolvane.log');
 // WebDriver key codes. A modifier is held until the end of the keys sent with it.
 const [control, tab] = ['\uE009', '\uE004'];
 
@@ -32,20 +25,15 @@ const typedWeek = [
   { day: 'Tuesday', opens: ['9am', '9:00 AM', '09:00'], closes: ['1730', '5:30 PM', '17:30'] },
   { day: 'Saturday', opens: ['10:15', '10:15 AM', '10:15'], closes: ['2pm', '2:00 PM', '14:00'] },
 ];
+const weekdays = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
 // The wizard's own hours for the days left as they are: Wednesday to Friday 08:00-17:30.
-const untouched = { opens_at_local: '08:00', closes_at_local: '17:30', is_open: 1 };
-
-/** The first element `xpath` selects, once there is one. */
-async function shown(session, what, xpath) {
-  return waitFor(what, async () => (await session.findAll(xpath))[0]);
-}
+const untouched = { is_open: 1, opens_at_local: '08:00', closes_at_local: '17:30' };
 
 const labelled = (label) => `//input[@id=//label[starts-with(normalize-space(), "${label}")]/@for]`;
-const stepHeading = (session, title) => shown(session, `the step "${title}"`, `//h2[normalize-space()="${title}"]`);
 
 async function goOn(session, nextTitle) {
   await session.click(await shown(session, 'the Continue button', '//button[normalize-space()="Continue"]'));
-  await stepHeading(session, nextTitle);
+  await shown(session, `the step "${nextTitle}"`, `//h2[normalize-space()="${nextTitle}"]`);
 }
 
 /** Types `text` over what a field holds (Ctrl+A, then the keys) and leaves it with Tab. */
@@ -54,34 +42,19 @@ async function retype(session, element, text) {
   await session.type(element, `${text}${tab}`);
 }
 
-const storedHours = async () =>
-  JSON.parse(
-    (
-      await promisify(execFile)('sqlite3', [
-        '-readonly',
-        '-json',
-        database,
-        'SELECT weekday, is_open, opens_at_local, closes_at_local FROM shop_business_hours ORDER BY weekday',
-      ])
-    ).stdout,
-  );
+async function storedHours(dataDir) {
+  const sql = 'SELECT weekday, is_open, opens_at_local, closes_at_local FROM shop_business_hours ORDER BY weekday';
+  const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', '-json', join(dataDir, 'tolvane.sqlite3'), sql]);
+  return JSON.parse(stdout);
+}
 
-const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join('\n');
-
-let step = 'starting WebKitWebDriver';
-let driver;
-let session;
-try {
-  driver = await startDriver(env);
-  step = 'opening a session on the window';
-  session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+await runWindowStory('wizard hours test', process.argv[2], async (session, { dataDir, step }) => {
+  step('naming the shop');
   await shown(session, 'the wizard', '//h1[normalize-space()="Set up your shop"]');
-
-  step = 'naming the shop';
   await session.type(await shown(session, 'the shop name', labelled('Shop name')), 'Bubbles & Bows');
   await goOn(session, 'Set business hours');
 
-  step = 'typing the opening hours';
+  step('typing the opening hours');
   const sunday = '//*[@role="group"][@aria-label="Sunday"]//input[@type="checkbox"]';
   await session.click(await shown(session, 'the Sunday "Open" box', sunday));
   for (const { day, opens, closes } of typedWeek) {
@@ -96,7 +69,7 @@ try {
   }
   await goOn(session, 'Add initial staff');
 
-  step = 'naming the owner and going through the last steps';
+  step('naming the owner and going through the last steps');
   await session.type(await shown(session, 'the first name', labelled('First name')), 'Ada');
   await session.type(await shown(session, 'the last name', labelled('Last name')), 'Moss');
   await goOn(session, 'Choose initial services');
@@ -107,36 +80,12 @@ try {
   await session.click(await shown(session, 'the "Start Fresh" card', '//button[contains(normalize-space(), "Start Fresh")]'));
   await shown(session, 'the application shell', '//aside[@aria-label="Primary"]');
 
-  step = 'reading the stored hours';
-  const weekdays = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
+  step('reading the stored hours');
   const expected = weekdays.map((name, weekday) => {
     const typed = typedWeek.find(({ day }) => day === name);
     return typed === undefined
       ? { weekday, ...untouched }
       : { weekday, is_open: 1, opens_at_local: typed.opens[2], closes_at_local: typed.closes[2] };
   });
-  assert.deepEqual(await storedHours(), expected);
-
-  step = 'ending the session';
-  await session.close();
-  session = undefined;
-  await driver.stop();
-  assert.doesNotMatch(driver.output(), /ERROR: \w+Sanitizer|runtime error: /);
-  const problems = (await readFile(logFile, 'utf8')).split('\n').filter((line) => /\]\[(WARN|ERROR)\] /.test(line));
-  assert.deepEqual(problems, [], 'the run logged warnings or errors');
-  console.log('wizard hours test passed');
-} catch (error) {
-  process.exitCode = 1;
-  console.error(`wizard hours test failed while ${step}: ${error.message}`);
-  if (session !== undefined) {
-    const text = await session.execute('return document.body.innerText').catch((failure) => `(${failure.message})`);
-    console.error(`--- the window shows:\n${text}`);
-  }
-  const log = await readFile(logFile, 'utf8').catch((failure) => `(${failure.message})`);
-  console.error(`--- ${logFile}\n${lastLines(log, 40)}`);
-  console.error(`--- WebKitWebDriver and Tolvane output\n${lastLines(driver?.output() ?? '', 40)}`);
-} finally {
-  await session?.close().catch(() => {});
-  await driver?.stop().catch((error) => console.error(error.message));
-  await rm(home, { recursive: true, force: true });
-}
+  assert.deepEqual(await storedHours(dataDir), expected);
+});
