@@ -7,7 +7,7 @@ import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
-import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
+import { checkPickup, fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
 
 export interface Notices {
@@ -58,6 +58,8 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
       return;
     }
+    const pickupProblem = checkPickup(form);
+    if (pickupProblem !== undefined) return setNotices({ error: pickupProblem });
     await run(async () => {
       setNotices({});
       try {
