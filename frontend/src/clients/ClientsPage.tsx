@@ -1,5 +1,4 @@
 import { useCallback, useRef, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client, Id } from '../repository/records';
@@ -49,7 +48,6 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
   const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
   const [archiving, setArchiving] = useState(false);
-  const [archiveError, setArchiveError] = useState<string>();
   const [waitlistOpen, setWaitlistOpen] = useState(false);
   const [notice, setNotice] = useState<string>();
   const record = shown.record;
@@ -71,18 +69,11 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   };
 
   const archive = async () => {
-    if (client === undefined) return false;
-    setArchiveError(undefined);
-    try {
-      await repository.archiveClient(client.id);
-      search.current?.setIncludeArchived(true);
-      setArchiving(false);
-      refresh();
-      return true;
-    } catch (failure) {
-      setArchiveError(describeSaveError(failure));
-      return false;
-    }
+    if (client === undefined) return;
+    await repository.archiveClient(client.id);
+    search.current?.setIncludeArchived(true);
+    setArchiving(false);
+    refresh();
   };
 
   return (
@@ -105,7 +96,6 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         />
       }
     >
-      {archiveError !== undefined && <InlineNotice tone="error">{archiveError}</InlineNotice>}
       {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
       {selectedId === undefined ? (
         <EmptyRecordPrompt title="Select a client" line="Their pets, appointments, notes, and spending will appear here." />
@@ -122,10 +112,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         <ClientDetail
           record={record}
           onEdit={() => setDrawer('edit')}
-          onArchive={() => {
-            setArchiveError(undefined);
-            setArchiving(true);
-          }}
+          onArchive={() => setArchiving(true)}
           onAddToWaitlist={() => {
             setNotice(undefined);
             setWaitlistOpen(true);

@@ -1,6 +1,7 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { DialogRefusal } from './DialogRefusal';
 import { isTopmostDialog, openDialog } from './dialogStack';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
@@ -15,6 +16,8 @@ export interface ModalDialogProps {
   onClose: () => void;
   /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing. */
   closable?: boolean;
+  /** The refusal of the dialog's own action, shown inside it rather than on the screen it covers. */
+  error?: string | undefined;
   /** Extra classes of the panel, such as the danger frame of a destructive dialog. */
   className?: string;
   /** Replaces the centred backdrop's class, for a panel laid out elsewhere (a full-height panel at the side). */
@@ -36,6 +39,7 @@ export function ModalDialog({
   closeLabel = 'Close',
   onClose,
   closable = true,
+  error,
   className,
   backdropClassName = 'modal-backdrop',
   children,
@@ -79,6 +83,7 @@ export function ModalDialog({
             <X size={17} aria-hidden="true" />
           </button>
         </header>
+        <DialogRefusal error={error} />
         {children}
       </div>
     </div>,

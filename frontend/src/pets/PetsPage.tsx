@@ -69,16 +69,16 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     [setSelectedId],
   );
 
-  /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
-  const act = async (operation: () => Promise<unknown>) => {
+  /** A write asked for in a drawer or dialog, which shows its refusal itself; the record reloads after it. */
+  const write = async (operation: () => Promise<unknown>) => {
+    await operation();
+    refresh();
+  };
+
+  /** A write asked for on the record itself: its refusal is the page's error. */
+  const act = (operation: () => Promise<unknown>) => {
     setPageError(undefined);
-    try {
-      await operation();
-      refresh();
-    } catch (failure) {
-      setPageError(describeSaveError(failure));
-      throw failure;
-    }
+    write(operation).catch((failure: unknown) => setPageError(describeSaveError(failure)));
   };
 
   const saved = (savedPet: Pet) => {
@@ -142,9 +142,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onEdit: () => setPetDrawer('edit'),
             onArchive: () => setArchiving(true),
             onAddWarning: () => setSideDrawer('warning'),
-            onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
+            onClearWarning: (warning) => write(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
-            onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
+            onMakePrimary: (photo) => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)),
             onUseLastGroom: booking === undefined ? undefined : () => void fillFromLastGroom(pet),
           }}
         />
@@ -169,7 +169,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <WarningForm
           petName={pet.name}
           onAdd={async (input) => {
-            await act(() => repository.addPetWarning(pet.id, input));
+            await write(() => repository.addPetWarning(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -179,7 +179,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PhotoForm
           petName={pet.name}
           onAdd={async (input) => {
-            await act(() => repository.addPetPhoto(pet.id, input));
+            await write(() => repository.addPetPhoto(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -192,14 +192,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            try {
-              await act(() => repository.archivePet(pet.id));
-            } catch {
-              return false;
-            }
+            await write(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
-            return true;
           }}
           onClose={() => setArchiving(false)}
         />

@@ -5,8 +5,9 @@ import { useRepository } from '../repository/TolvaneProvider';
 
 /**
  * Deactivating (after its confirmation) and reactivating (at once). Each keeps
- * the service in view by showing all services; a failure is the detail panel's
- * error and leaves the confirmation open.
+ * the service in view by showing all services. A failure is shown where the
+ * action was taken: a refused deactivation in its confirmation, which stays
+ * open; a refused reactivation in the detail panel.
  */
 export function useServiceStatusActions(showAllServices: () => void) {
   const { repository, refresh } = useRepository();
@@ -33,8 +34,14 @@ export function useServiceStatusActions(showAllServices: () => void) {
     confirming,
     busy,
     error,
-    openConfirmation: () => setConfirming(true),
-    closeConfirmation: () => setConfirming(false),
+    openConfirmation: () => {
+      setError(undefined);
+      setConfirming(true);
+    },
+    closeConfirmation: () => {
+      setError(undefined);
+      setConfirming(false);
+    },
     deactivate: (service: Service) => run(() => repository.deactivateService(service.id)),
     reactivate: (service: Service) => run(() => repository.updateService(service.id, { active: true })),
   };
