@@ -7,7 +7,7 @@ import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
 import { clientFullName } from './clientName';
@@ -46,7 +46,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
   const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
-  const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
+  const [drawer, setDrawer] = useRouteDrawer(startWithNewClient, routeKey);
   const [archiving, setArchiving] = useState(false);
   const [waitlistOpen, setWaitlistOpen] = useState(false);
   const [notice, setNotice] = useState<string>();

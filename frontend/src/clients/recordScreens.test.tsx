@@ -48,6 +48,26 @@ function renderRecordScreens(path: string) {
   return { repository, goTo };
 }
 
+describe('an address asking for a new record', () => {
+  it.each([
+    ['/clients/client-01', '/clients?action=new', 'New client'],
+    ['/pets/pet-13', '/pets?action=new', 'New pet'],
+  ])('opens the create drawer while %s is already open', async (record, address, drawerTitle) => {
+    const { goTo } = renderRecordScreens(record);
+    await screen.findByRole('button', { name: 'Archive' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    goTo(address);
+    expect(await screen.findByRole('dialog', { name: drawerTitle })).toBeTruthy();
+
+    // Closed, it stays closed until the address asks again.
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: drawerTitle })).toBeNull();
+    goTo(address);
+    expect(await screen.findByRole('dialog', { name: drawerTitle })).toBeTruthy();
+  });
+});
+
 describe('a refused archive', () => {
   it.each([
     ['/clients/client-01', 'archiveClient', 'Archive client'],

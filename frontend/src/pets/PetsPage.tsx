@@ -2,7 +2,7 @@ import { useCallback, useRef, useState } from 'react';
 import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
@@ -52,7 +52,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey);
   const shown = usePetRecord(selectedId);
-  const [petDrawer, setPetDrawer] = useState<'create' | 'edit' | undefined>(startWithNewPet ? 'create' : undefined);
+  const [petDrawer, setPetDrawer] = useRouteDrawer(startWithNewPet, routeKey);
   const [sideDrawer, setSideDrawer] = useState<'warning' | 'photo'>();
   const [archiving, setArchiving] = useState(false);
   const [pageError, setPageError] = useState<string>();
