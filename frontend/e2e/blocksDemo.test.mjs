@@ -22,7 +22,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
 
   async function openBlockDialog(page) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    return page.getByRole('dialog', { name: 'Block time on the schedule' });
+    return page.getByRole('dialog', { name: 'Add blocked time' });
   }
 
   it('locks "Applies to" on the whole shop for a closure and reports the block added', async () => {
@@ -60,7 +60,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     const opener = page.getByRole('button', { name: 'Add blocked time' });
     await opener.focus();
     await page.keyboard.press('Enter');
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     await dialog.waitFor();
     const controls = ['Applies to', 'Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close'];
     // Each date-and-time box holds up to six parts that Tab visits in turn: 30 presses go round once.

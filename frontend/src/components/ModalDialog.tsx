@@ -8,6 +8,8 @@ import { useRestoreFocus } from './useRestoreFocus';
 
 export interface ModalDialogProps {
   title: string;
+  /** The dialog's accessible name where it differs from its title; else the title names it. */
+  accessibleName?: string;
   eyebrow?: string;
   /** Shown before the title, for dialogs that lead with a symbol (a warning, a backup). */
   icon?: ReactNode;
@@ -34,6 +36,7 @@ export interface ModalDialogProps {
  */
 export function ModalDialog({
   title,
+  accessibleName,
   eyebrow,
   icon,
   closeLabel = 'Close',
@@ -72,7 +75,15 @@ export function ModalDialog({
         if (closable && event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={panel} className={panelClass} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1}>
+      <div
+        ref={panel}
+        className={panelClass}
+        role="dialog"
+        aria-modal="true"
+        aria-label={accessibleName}
+        aria-labelledby={accessibleName === undefined ? titleId : undefined}
+        tabIndex={-1}
+      >
         <header className="modal-panel__header">
           {icon !== undefined && <span className="modal-panel__icon">{icon}</span>}
           <div className="modal-panel__title">

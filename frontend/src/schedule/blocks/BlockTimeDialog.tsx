@@ -53,6 +53,7 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
   return (
     <ModalDialog
       title="Block time on the schedule"
+      accessibleName="Add blocked time"
       onClose={onClose}
       closable={!saving}
       className="schedule-block-dialog"
