@@ -8,6 +8,7 @@ import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { missingCheckInField } from './requiredCheckInFields';
 
 export interface Notices {
   error?: string | undefined;
@@ -55,6 +56,11 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
     if (shown === undefined || form === undefined) return;
     if (warningsPending) {
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
+      return;
+    }
+    const missing = missingCheckInField(form);
+    if (missing !== undefined) {
+      setNotices({ error: missing });
       return;
     }
     setSaving(true);

@@ -92,6 +92,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       {source.recurrenceSeriesId != null && <SeriesActions form={form} />}
       <form
         className="rebooking-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void form.book();

@@ -3,7 +3,7 @@ import { describeSaveError } from '../../components/describeSaveError';
 import { largestPageSize, loadAllPages } from '../../repository/loadAllPages';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Appointment, RecurrenceRule } from '../../repository/records';
-import { chosenInstant, proposedStart, readInterval } from './proposal';
+import { chosenInstant, proposedStart, readInterval, seriesProblem } from './proposal';
 import { occurrenceIndex } from './seriesOccurrence';
 
 export interface RebookingResult {
@@ -48,6 +48,8 @@ export function useRebookingForm(source: Appointment) {
   const book = async () => {
     const startsAt = chosenInstant(when.date, when.time);
     if (startsAt === undefined) return setError('Choose a valid date and time for the next appointment.');
+    const problem = mode === 'recurring' ? seriesProblem(customInterval, countText) : undefined;
+    if (problem !== undefined) return setError(problem);
     setBooking(true);
     setError(undefined);
     setResult(undefined);

@@ -15,6 +15,19 @@ export interface HouseholdForm {
 
 const addFailureFallback = 'Tolvane could not create this client and pet.';
 
+/** Every field of the inline form is needed; the first one left blank is named. */
+const blankFieldSentences: [keyof HouseholdForm, string][] = [
+  ['firstName', 'Enter the client’s first name.'],
+  ['lastName', 'Enter the client’s last name.'],
+  ['phone', 'Enter the client’s phone number.'],
+  ['petName', 'Enter the pet’s name.'],
+  ['breed', 'Enter the pet’s breed.'],
+];
+
+function blankHouseholdField(form: HouseholdForm): string | undefined {
+  return blankFieldSentences.find(([field]) => form[field].trim() === '')?.[1];
+}
+
 export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (sentence: string | undefined) => void) {
   const { repository, refresh } = useRepository();
   const [createdClient, setCreatedClient] = useState<Client>();
@@ -23,6 +36,8 @@ export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (se
 
   async function add(form: HouseholdForm) {
     if (inFlight.current) return;
+    const blank = blankHouseholdField(form);
+    if (blank !== undefined) return reportError(blank);
     inFlight.current = true;
     setAdding(true);
     reportError(undefined);
