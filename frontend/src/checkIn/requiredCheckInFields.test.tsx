@@ -1,18 +1,13 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
-import { demoNow, testRepository } from '../test/demoRepository';
-import { inTimeZone } from '../test/timeZone';
+import { onDemoDay } from '../test/demoDay';
+import { testRepository } from '../test/demoRepository';
 import { CheckInPage } from './CheckInPage';
 
-inTimeZone('America/Chicago');
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date(demoNow));
-});
-afterEach(() => vi.useRealTimers());
+onDemoDay();
 
 it('asks for an emptied pickup time or primary phone in its own sentence, and checks nothing in', async () => {
   const { repository } = testRepository();

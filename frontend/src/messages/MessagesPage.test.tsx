@@ -1,17 +1,12 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
-import { demoNow, testRepository } from '../test/demoRepository';
-import { inTimeZone } from '../test/timeZone';
+import { onDemoDay } from '../test/demoDay';
+import { testRepository } from '../test/demoRepository';
 import { MessagesPage } from './MessagesPage';
 
-inTimeZone('America/Chicago');
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date(demoNow));
-});
-afterEach(() => vi.useRealTimers());
+onDemoDay();
 
 // Luna's owner Greta has a Mobile number that gets pickup texts and an Alternate one.
 it('unticks the numbers a text reached, so pressing Send again cannot text them twice', async () => {
