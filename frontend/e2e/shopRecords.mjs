@@ -45,3 +45,19 @@ export async function addHouseholds(host, rows) {
   }
   return pets;
 }
+
+/**
+ * Maya Lopez's Bath & Brush for Jasper Quinlan's dog Honey, booked at the start
+ * of this quarter hour so the visit is today's in the page's time zone whatever
+ * the hour the test runs at; answers Honey's pet record and the visit.
+ */
+export async function bookHoneyToday(host) {
+  const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
+  const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
+  const { Honey: honey } = await addHouseholds(host, threeHouseholds.slice(0, 1));
+  const startsAt = new Date(Math.floor(Date.now() / 900_000) * 900_000).toISOString();
+  const visit = await callRepository(host, 'bookAppointment', [
+    { clientId: honey.clientId, petId: honey.id, groomerId: Maya.id, startsAt, source: 'scheduled', services: [{ serviceId: bath.id }] },
+  ]);
+  return { honey, visit };
+}

@@ -5,47 +5,31 @@
 // at the end to show what was stored.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
-import { addGroomers, addHouseholds, addService, openShop, threeHouseholds } from './shopRecords.mjs';
+import { pictureFolder } from './pictures.mjs';
+import { bookHoneyToday, openShop } from './shopRecords.mjs';
 import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
-
-// One transparent pixel.
-const pixelPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=',
-  'base64',
-);
 
 describe('check-in, grooming and the pickup text against the native test host', { timeout: 240_000 }, () => {
   let host;
   let browser;
   let page;
   let problems;
-  let photoDir;
+  let pictures;
   let visit;
   let honey;
 
   before(async () => {
     host = await startTestHost();
     await openShop(host);
-    const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
-    const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
-    ({ Honey: honey } = await addHouseholds(host, threeHouseholds.slice(0, 1)));
+    ({ honey, visit } = await bookHoneyToday(host));
     await callRepository(host, 'addPetWarning', [honey.id, { type: 'allergy', label: 'Allergy', details: 'Fragrance-free shampoo only.', severity: 'critical' }]);
     await callRepository(host, 'saveClientPhone', [
       { clientId: honey.clientId, label: 'Work', number: '555-330-7788', smsEnabled: true, pickupNotifications: true },
     ]);
-    // At the start of this quarter hour, so the visit is today's in the page's time zone
-    // whatever the hour the test runs at.
-    const startsAt = new Date(Math.floor(Date.now() / 900_000) * 900_000).toISOString();
-    visit = await callRepository(host, 'bookAppointment', [
-      { clientId: honey.clientId, petId: honey.id, groomerId: Maya.id, startsAt, source: 'scheduled', services: [{ serviceId: bath.id }] },
-    ]);
-    photoDir = await mkdtemp(join(tmpdir(), 'tolvane-photos-'));
-    await writeFile(join(photoDir, 'honey-before.png'), pixelPng);
+    pictures = await pictureFolder(['honey-before.png']);
 
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));
@@ -54,7 +38,7 @@ describe('check-in, grooming and the pickup text against the native test host', 
   after(async () => {
     await browser?.close();
     await host?.stop();
-    if (photoDir) await rm(photoDir, { recursive: true, force: true });
+    await pictures?.remove();
   });
 
   const notice = (text) => page.getByRole('status').getByText(text, { exact: true }).waitFor();
@@ -68,7 +52,7 @@ describe('check-in, grooming and the pickup text against the native test host', 
     assert.equal(await submit.isDisabled(), true);
     await page.getByRole('checkbox', { name: 'I reviewed these warnings with the owner and the team.' }).check();
 
-    await queueDialogAnswers(host, [[join(photoDir, 'honey-before.png')]]);
+    await queueDialogAnswers(host, [[pictures.path('honey-before.png')]]);
     await page.getByRole('button', { name: 'Add before photos' }).click();
     await page.getByRole('list', { name: 'Staged before-photo references' }).getByText('image · 0 B · Stored in Tolvane').waitFor();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,40 @@ TEST_F(SharedCasesTest, StaffOrder) {
   }
 }
 
+TEST_F(SharedCasesTest, StaffLogin) {
+  for (const Json& test : shared_cases("staffLogin")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    // Every case starts with staff login off and only its own members active.
+    execute("UPDATE staff SET status='inactive'");
+    execute("DELETE FROM staff_credentials");
+    execute("DELETE FROM settings WHERE key='security.login_enabled'");
+    std::map<std::string, std::string> ids;
+    int next_pin = 4821;  // each member's PIN differs: two active members may not share one
+    for (const Json& member : test.at("members")) {
+      const std::string id =
+          call("createStaff", Json::array({{{"firstName", member.at("name")}, {"role", member.at("role")}}})).at("id");
+      ids[member.at("name")] = id;
+      if (member.at("credential") == "pin") call("setStaffPin", Json::array({id, std::to_string(next_pin++)}));
+      if (member.at("credential") == "password") call("setStaffPassword", Json::array({id, "groom-room-key"}));
+    }
+    for (const Json& member : test.at("members"))
+      if (!member.at("active").get<bool>()) call("setStaffActive", Json::array({ids.at(member.at("name")), false}));
+    const Json require_login = Json::array({{{"loginEnabled", true}}});
+    if (test.at("loginRequired").get<bool>()) call("updateShopSettings", require_login);
+
+    const Json& change = test.at("change");
+    const std::string action = change.at("action");
+    const auto changed = [&] {
+      if (action == "requireLogin") return dispatch_repository_operation(context_, "updateShopSettings", require_login);
+      const std::string member = ids.at(change.at("member"));
+      if (action == "deactivate")
+        return dispatch_repository_operation(context_, "setStaffActive", Json::array({member, false}));
+      return dispatch_repository_operation(context_, "updateStaff", Json::array({member, {{"role", "groomer"}}}));
+    }();
+    EXPECT_EQ(changed ? "done" : repository_error_user_message(changed.error()), native(test).get<std::string>());
+  }
+}
+
 TEST_F(SharedCasesTest, WaitlistOrder) {
   const Json order = shared_group("waitlistOrder");
   for (const Json& entry : order.at("entries")) {
@@ -237,6 +272,40 @@ TEST_F(SharedCasesTest, WaitlistBookings) {
     else
       outcome = booked->at("groomerId") == groomer_ ? "groomer" : "otherGroomer";
     EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, CheckInPhones) {
+  for (const Json& test : shared_cases("checkInPhones")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string client =
+        call("createClient",
+             Json::array({{{"firstName", "Case"},
+                           {"lastName", "Client"},
+                           {"primaryPhone", "(541) 555-0001"},
+                           {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                           {"preferredContactMethod", "sms"}}}))
+            .at("id");
+    const std::int64_t client_key = key_of("clients", client);
+    auto connection = connect();
+    const std::int64_t pet_key = testing::insert_pet_row(connection, client_key);
+    const std::string visit =
+        testing::public_id_of(connection, "appointments",
+                              testing::insert_appointment_row(
+                                  connection, {.client_id = client_key, .pet_id = pet_key, .status = "scheduled"}));
+    for (const Json& phone : test.at("onFile"))
+      call("saveClientPhone", Json::array({{{"clientId", client},
+                                            {"number", phone.at("number")},
+                                            {"pickupNotifications", phone.at("pickupNotifications")}}}));
+    call("checkInAppointment", Json::array({visit, {{"contactUpdates", test.at("contactUpdates")}}}));
+
+    auto listed = connection.prepare(
+        "SELECT phone||'|'||iif(is_primary=1,'primary','')||'|'||iif(pickup_notifications=1,'pickup','') "
+        "FROM client_phones WHERE client_id=?1 ORDER BY is_primary DESC,sort_order,id");
+    listed.bind_int64(1, client_key);
+    Json phones = Json::array();
+    while (listed.step()) phones.push_back(listed.column_text(0));
+    EXPECT_EQ(phones, native(test));
   }
 }
 

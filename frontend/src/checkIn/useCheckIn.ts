@@ -2,6 +2,7 @@
 // its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { describeSaveError } from '../components/describeSaveError';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
@@ -22,7 +23,7 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
   const [filledFor, setFilledFor] = useState<string>();
   const [photos, setPhotos] = useState<StagedImage[]>([]);
   const [notices, setNotices] = useState<Notices>({});
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, run } = useHeldAction();
   const [acknowledged, setAcknowledged] = useState(false);
 
   const queue = useMemo(() => (index === undefined ? [] : buildArrivalQueue(index, new Date())), [index]);
@@ -63,18 +64,17 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ error: missing });
       return;
     }
-    setSaving(true);
-    setNotices({});
-    try {
-      await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
-      setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
-      refresh();
-    } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
-    } finally {
-      setSaving(false);
-    }
-  }, [shown, form, warningsPending, photos, repository, refresh]);
+    await run(async () => {
+      setNotices({});
+      try {
+        await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
+        setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
+        refresh();
+      } catch (failure) {
+        setNotices({ error: describeSaveError(failure) });
+      }
+    });
+  }, [shown, form, warningsPending, photos, repository, refresh, run]);
 
   const usePreviousGroom = useCallback(() => {
     const groom = shown?.previousGroom;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { checkBackupRetention, checkHours, checkServices, checkShop, checkStaff, firstFailingStep } from './stepChecks';
+import { checkBackupRetention, checkHours, checkServices, checkShop, checkStaff, firstFailingStep, repeatedServiceNames } from './stepChecks';
 import { addedServiceDraft, addedStaffDraft, initialDraft, ownerDraft, type WizardDraft } from './wizardModel';
 
 function filledDraft(): WizardDraft {
@@ -71,6 +71,25 @@ describe('the services step', () => {
     ['the defaults', services(), undefined],
   ])('%s', (_case, rows, sentence) => {
     expect(checkServices(rows)).toBe(sentence);
+  });
+
+  // The repository keeps one service per name, trimmed, with ASCII letters alike in either case.
+  const withAdded = (name: string, change: (rows: ReturnType<typeof services>) => void = () => {}) => {
+    const rows = [...services(), { ...addedServiceDraft(), name }];
+    change(rows);
+    return rows;
+  };
+  const repeated = (name: string) => `${name}: service 3 already has this name. Names that differ only in letter case count as the same.`;
+  it.each([
+    ['the same name', withAdded('Nail Trim'), repeated('Nail Trim')],
+    ['the name in other letter case, with spaces around', withAdded('  NAIL trim '), repeated('NAIL trim')],
+    ['the name ending in white space the repository trims', withAdded('nail trim\u0085'), repeated('nail trim\u0085')],
+    ['the name of a row not used', withAdded('Nail Trim', (rows) => (rows[2] = { ...rows[2]!, selected: false })), undefined],
+    ['a name used again only by a row not used', withAdded('Nail Trim', (rows) => (rows[15] = { ...rows[15]!, selected: false })), undefined],
+    ['a name differing in a letter outside ASCII', [{ ...addedServiceDraft(), name: 'Écume' }, { ...addedServiceDraft(), name: 'écume' }], undefined],
+  ])('a selected service with %s', (_case, rows, sentence) => {
+    expect(checkServices(rows)).toBe(sentence);
+    expect([...repeatedServiceNames(rows).values()]).toEqual(sentence === undefined ? [] : [sentence]);
   });
 
   it('ignores an unreadable price while its row is not used, and names it again once it is', () => {

@@ -88,6 +88,7 @@ it('shows a weight read from grams on the record as typed', async () => {
   render(
     <PetDetail
       record={{ pet, grooms: [] }}
+      busy={false}
       actions={{
         onOpenOwner: vi.fn(),
         onEdit: vi.fn(),

@@ -6,6 +6,7 @@ import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchAct
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
+import { useHeldAction } from '../components/useHeldAction';
 import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { PetDetail } from './PetDetail';
@@ -69,6 +70,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     [setSelectedId],
   );
 
+  // "Make primary" and "Use Last Groom" write at once, so each is held while a write runs.
+  const recordWrite = useHeldAction();
+
   /** A write asked for in a drawer or dialog, which shows its refusal itself; the record reloads after it. */
   const write = async (operation: () => Promise<unknown>) => {
     await operation();
@@ -76,9 +80,13 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   };
 
   /** A write asked for on the record itself: its refusal is the page's error. */
-  const act = (operation: () => Promise<unknown>) => {
+  const act = async (operation: () => Promise<unknown>) => {
     setPageError(undefined);
-    write(operation).catch((failure: unknown) => setPageError(describeSaveError(failure)));
+    try {
+      await write(operation);
+    } catch (failure) {
+      setPageError(describeSaveError(failure));
+    }
   };
 
   const saved = (savedPet: Pet) => {
@@ -137,6 +145,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PetDetail
           record={record}
           notice={notice}
+          busy={recordWrite.busy}
           actions={{
             onOpenOwner: () => onOpenClient(pet.clientId),
             onEdit: () => setPetDrawer('edit'),
@@ -144,8 +153,8 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onAddWarning: () => setSideDrawer('warning'),
             onClearWarning: (warning) => write(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
-            onMakePrimary: (photo) => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)),
-            onUseLastGroom: booking === undefined ? undefined : () => void fillFromLastGroom(pet),
+            onMakePrimary: (photo) => void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))),
+            onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => fillFromLastGroom(pet)),
           }}
         />
       )}

@@ -1,4 +1,5 @@
 import { useRef, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import type { StaffAvailability, StaffAvailabilityInput } from '../repository/records';
 import { weekdayNames } from '../helpers/weekdays';
 import { completeTime } from './regularHours';
@@ -8,7 +9,7 @@ interface HoursRowProps {
   weekday: number;
   row: StaffAvailability | undefined;
   onSave: (input: StaffAvailabilityInput) => Promise<boolean>;
-  onClear: (availabilityId: string) => void;
+  onClear: (availabilityId: string) => Promise<boolean>;
 }
 
 /**
@@ -18,42 +19,53 @@ interface HoursRowProps {
  */
 export function HoursRow({ staffId, weekday, row, onSave, onClear }: HoursRowProps) {
   const day = weekdayNames[weekday] ?? '';
-  if (row === undefined) {
-    return (
-      <li className="availability-row">
-        <span className="availability-row__day">{day}</span>
-        <button
-          type="button"
-          className="staff-text-button"
-          onClick={() =>
-            void onSave({
-              staffId,
-              availabilityType: 'working_hours',
-              weekday,
-              startsAtLocal: '08:00',
-              endsAtLocal: '17:00',
-              label: 'Regular hours',
-            })
-          }
-        >
-          Add hours
-        </button>
-      </li>
-    );
-  }
+  if (row === undefined) return <EmptyHoursRow day={day} staffId={staffId} weekday={weekday} onSave={onSave} />;
   return <StoredHoursRow key={row.id} day={day} row={row} onSave={onSave} onClear={onClear} />;
+}
+
+interface EmptyHoursRowProps {
+  day: string;
+  staffId: string;
+  weekday: number;
+  onSave: (input: StaffAvailabilityInput) => Promise<boolean>;
+}
+
+/** A day without regular hours; the stored row takes the button's place once the dialog reloads. */
+function EmptyHoursRow({ day, staffId, weekday, onSave }: EmptyHoursRowProps) {
+  const adding = useHeldAction({ keepAfterSuccess: true });
+  const add = () =>
+    adding.run(() =>
+      onSave({
+        staffId,
+        availabilityType: 'working_hours',
+        weekday,
+        startsAtLocal: '08:00',
+        endsAtLocal: '17:00',
+        label: 'Regular hours',
+      }),
+    );
+  return (
+    <li className="availability-row">
+      <span className="availability-row__day">{day}</span>
+      <button type="button" className="staff-text-button" disabled={adding.busy} onClick={() => void add()}>
+        Add hours
+      </button>
+    </li>
+  );
 }
 
 interface StoredHoursRowProps {
   day: string;
   row: StaffAvailability;
   onSave: (input: StaffAvailabilityInput) => Promise<boolean>;
-  onClear: (availabilityId: string) => void;
+  onClear: (availabilityId: string) => Promise<boolean>;
 }
 
 function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
   const [start, setStart] = useState(row.startsAtLocal);
   const [end, setEnd] = useState(row.endsAtLocal);
+  // Held until the reload takes the row away: a second press would delete it twice.
+  const clearing = useHeldAction({ keepAfterSuccess: true });
   // The pair last stored, so a field left unchanged sends nothing.
   const stored = useRef({ start: row.startsAtLocal, end: row.endsAtLocal });
 
@@ -95,7 +107,7 @@ function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
         <span aria-hidden="true">–</span>
         {timeField(`${day} end`, end, setEnd)}
       </span>
-      <button type="button" className="staff-text-button" onClick={() => onClear(row.id)}>
+      <button type="button" className="staff-text-button" disabled={clearing.busy} onClick={() => void clearing.run(() => onClear(row.id))}>
         Clear
       </button>
     </li>

@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 import { FormField } from '../components/FormField';
+import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlockInput } from '../repository/records';
 import { initialTimeAway, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
 
@@ -12,7 +13,8 @@ interface TimeAwayFormProps {
 
 export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProps) {
   const [values, setValues] = useState<TimeAwayValues>(() => initialTimeAway());
-  const [busy, setBusy] = useState(false);
+  // On success the form is hidden, so the button stays held; otherwise it comes back.
+  const { busy, run } = useHeldAction({ keepAfterSuccess: true });
   const id = useId();
   const field = (name: string) => `${id}-${name}`;
   const edit = (change: Partial<TimeAwayValues>) => setValues((current) => ({ ...current, ...change }));
@@ -21,9 +23,7 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
     event.preventDefault();
     const input = timeAwayInput(values, staffId);
     if ('error' in input) return onUnreadable(input.error);
-    setBusy(true);
-    // On success the form is hidden; otherwise the button comes back.
-    if (!(await onSave(input))) setBusy(false);
+    await run(() => onSave(input));
   };
 
   return (

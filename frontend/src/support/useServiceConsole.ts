@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import { describeCommandError } from '../runtime/commandError';
 import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
@@ -17,7 +18,7 @@ export function useServiceConsole(client: ServiceClient, showError: (sentence: s
   const [diagnostics, setDiagnostics] = useState<ServiceDiagnostics>();
   const [serverForm, setServerForm] = useState(emptyServerForm);
   const [revealed, setRevealed] = useState<string>();
-  const [running, setRunning] = useState<ConsoleAction>();
+  const { running, run: hold } = useHeldAction<ConsoleAction>();
   const mounted = useMountedRef();
 
   async function loadDiagnostics(refillServerForm: boolean) {
@@ -43,19 +44,18 @@ export function useServiceConsole(client: ServiceClient, showError: (sentence: s
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [client]);
 
-  async function run(name: ConsoleAction, action: () => Promise<unknown>) {
-    setRunning(name);
-    showError(undefined);
-    let succeeded = true;
-    try {
-      await action();
-    } catch (reason) {
-      succeeded = false;
-      if (mounted.current) showError(describeCommandError(reason, 'That Service Admin action did not finish.'));
-    }
-    await loadDiagnostics(succeeded);
-    if (mounted.current) setRunning(undefined);
-  }
+  const run = (name: ConsoleAction, action: () => Promise<unknown>) =>
+    hold(async () => {
+      showError(undefined);
+      let succeeded = true;
+      try {
+        await action();
+      } catch (reason) {
+        succeeded = false;
+        if (mounted.current) showError(describeCommandError(reason, 'That Service Admin action did not finish.'));
+      }
+      await loadDiagnostics(succeeded);
+    }, name);
 
   const reveal = (read: () => Promise<string>) => async () => {
     const password = await read();

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "util/local_time.h"
 #include "util/rfc3339.h"
 
 namespace tolvane::repository {
@@ -27,6 +28,14 @@ RepositoryResult<UtcInstantParts> split_instant(std::int64_t unix_ms) {
   auto parts = utc_instant_parts(unix_ms);
   if (!parts) return Unexpected(invalid(std::move(parts).error()));
   return std::move(*parts);
+}
+
+// The instant's reading on the local clock, which utc_date_text and
+// utc_time_hhmm then write as they write UTC.
+RepositoryResult<std::int64_t> local_reading(std::int64_t unix_ms) {
+  auto reading = local_clock_reading_ms(unix_ms);
+  if (!reading) return Unexpected(invalid(std::move(reading).error()));
+  return *reading;
 }
 
 }  // namespace
@@ -80,6 +89,18 @@ RepositoryResult<std::string> utc_time_hhmm(std::int64_t unix_ms) {
   auto parts = split_instant(unix_ms);
   if (!parts) return Unexpected(parts.error());
   return fmt::format("{:02}:{:02}", parts->second_of_day / 3600, parts->second_of_day / 60 % 60);
+}
+
+RepositoryResult<std::string> local_date_text(std::int64_t unix_ms) {
+  auto reading = local_reading(unix_ms);
+  if (!reading) return Unexpected(std::move(reading).error());
+  return utc_date_text(*reading);
+}
+
+RepositoryResult<std::string> local_time_hhmm(std::int64_t unix_ms) {
+  auto reading = local_reading(unix_ms);
+  if (!reading) return Unexpected(std::move(reading).error());
+  return utc_time_hhmm(*reading);
 }
 
 RepositoryResult<int> parse_calendar_date(std::string_view text) {

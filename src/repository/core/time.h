@@ -43,6 +43,11 @@ namespace tolvane::repository {
 // "HH:MM" of the instant's UTC time of day, seconds dropped.
 [[nodiscard]] RepositoryResult<std::string> utc_time_hhmm(std::int64_t unix_ms);
 
+// "YYYY-MM-DD" and "HH:MM" of the instant on the computer's local calendar and
+// clock (util/local_time.h); InvalidDateTime beyond that calendar.
+[[nodiscard]] RepositoryResult<std::string> local_date_text(std::int64_t unix_ms);
+[[nodiscard]] RepositoryResult<std::string> local_time_hhmm(std::int64_t unix_ms);
+
 // Checks that `text` is a real calendar date written exactly "YYYY-MM-DD"
 // (nothing around it) and answers its year; InvalidDateTime otherwise.
 [[nodiscard]] RepositoryResult<int> parse_calendar_date(std::string_view text);

@@ -1,5 +1,7 @@
 // createRecurrence: one series row, its service list, and every occurrence
-// booked through the booking core, all in one transaction.
+// booked through the booking core, all in one transaction. The occurrences
+// keep the first one's clock time on the computer's local calendar, and the
+// series row records the dates and time in that zone, with its name.
 
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "repository/scheduling/recurring_series.h"
 #include "repository/scheduling/schedule_time.h"
 #include "util/clock.h"
+#include "util/local_time.h"
 
 namespace tolvane::repository {
 namespace {
@@ -22,7 +25,7 @@ constexpr std::string_view kSelectTemplate =
 constexpr std::string_view kInsertSeries =
     "INSERT INTO recurring_appointments(client_id,pet_id,preferred_groomer_id,frequency_unit,interval_count,"
     "occurrence_limit,first_local_date,local_start_time,timezone,duration_minutes,ends_on_local_date,series_status,"
-    "default_notes,created_at,updated_at) VALUES (?1,?2,?3,'weeks',?4,?5,?6,?7,'UTC',?8,?9,'active',?10,?11,?11)";
+    "default_notes,created_at,updated_at) VALUES (?1,?2,?3,'weeks',?4,?5,?6,?7,?8,?9,?10,'active',?11,?12,?12)";
 
 // The series lists each service once: a template with a service on two lines
 // keeps the first line's values here, while every occurrence copies both lines.
@@ -86,18 +89,33 @@ RepositoryResult<OccurrenceRequest> occurrence_request(database::Connection& con
   return occurrence;
 }
 
+// The first and last occurrences' starts, and the zone their local dates and time are in.
+struct SeriesSpan {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  std::string zone;
+};
+
+// The start `weeks` after the first; NumberOutOfRange beyond any instant.
+RepositoryResult<std::int64_t> occurrence_start(std::int64_t first, std::int64_t weeks) {
+  auto start = same_local_time_weeks_later(first, weeks);
+  if (!start) return Unexpected(std::move(start).error());
+  if (!*start) return Unexpected(RepositoryError::number_out_of_range());
+  return **start;
+}
+
 RepositoryResult<std::int64_t> insert_series(database::Connection& connection, const SeriesTemplate& visit,
                                              const CreateRecurrenceInput& input, std::optional<std::int64_t> groomer_id,
-                                             std::int64_t first, std::int64_t last, std::int64_t now) {
-  auto first_date = utc_date_text(first);
+                                             const SeriesSpan& span, std::int64_t now) {
+  auto first_date = local_date_text(span.first);
   if (!first_date) return Unexpected(std::move(first_date).error());
-  auto first_time = utc_time_hhmm(first);
+  auto first_time = local_time_hhmm(span.first);
   if (!first_time) return Unexpected(std::move(first_time).error());
-  auto last_date = utc_date_text(last);
+  auto last_date = local_date_text(span.last);
   if (!last_date) return Unexpected(std::move(last_date).error());
   connection.prepare(kInsertSeries)
       .bind_all(visit.client_id, visit.pet_id, groomer_id, input.interval_weeks, input.occurrence_count, *first_date,
-                *first_time, visit.length_minutes, *last_date, visit.notes, now)
+                *first_time, span.zone, visit.length_minutes, *last_date, visit.notes, now)
       .run();
   return connection.last_insert_rowid();
 }
@@ -124,13 +142,14 @@ RepositoryResult<Json> create_recurrence(database::Connection& connection, std::
   if (!visit) return Unexpected(std::move(visit).error());
   auto occurrence = occurrence_request(connection, *visit, input);
   if (!occurrence) return Unexpected(std::move(occurrence).error());
-  const std::int64_t interval = static_cast<std::int64_t>(input.interval_weeks) * kMillisecondsPerWeek;
-  auto last = checked_add(occurrence->first_start, static_cast<std::int64_t>(input.occurrence_count - 1) * interval);
+  std::string zone = refresh_local_zone();
+  const std::int64_t interval = input.interval_weeks;
+  auto last = occurrence_start(occurrence->first_start, interval * (input.occurrence_count - 1));
   if (!last) return Unexpected(std::move(last).error());
   const std::int64_t now = now_unix_ms();
 
-  auto series_id =
-      insert_series(connection, *visit, input, occurrence->groomer_id, occurrence->first_start, *last, now);
+  auto series_id = insert_series(connection, *visit, input, occurrence->groomer_id,
+                                 {occurrence->first_start, *last, std::move(zone)}, now);
   if (!series_id) return Unexpected(std::move(series_id).error());
   auto series_public_id = public_id_for_record(connection, "recurring_appointments", *series_id);
   if (!series_public_id) return Unexpected(std::move(series_public_id).error());
@@ -147,7 +166,9 @@ RepositoryResult<Json> create_recurrence(database::Connection& connection, std::
   request.recurrence_series_id = std::move(*series_public_id);
   Json appointments = Json::array();
   for (std::uint32_t index = 0; index < input.occurrence_count; ++index) {
-    auto starts_at = format_rfc3339_ms(occurrence->first_start + index * interval);
+    auto start = occurrence_start(occurrence->first_start, interval * index);
+    if (!start) return Unexpected(std::move(start).error());
+    auto starts_at = format_rfc3339_ms(*start);
     if (!starts_at) return Unexpected(std::move(starts_at).error());
     request.starts_at = std::move(*starts_at);
     auto booked = book_appointment_core(

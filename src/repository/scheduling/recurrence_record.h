@@ -26,7 +26,7 @@ struct RecurrenceRule {
   std::optional<std::string> groomer_id;  // the preferred groomer
   std::uint32_t interval_weeks = 0;
   std::uint32_t occurrence_count = 0;  // 0 when the series has no limit
-  std::string starts_on;               // "YYYY-MM-DD" of the first occurrence (UTC)
+  std::string starts_on;               // "YYYY-MM-DD" of the first occurrence, in the series' zone
   std::optional<std::string> ends_on;  // "YYYY-MM-DD" of the last one, when known
   bool active = false;                 // only an 'active' series; paused, completed, cancelled are not
 };

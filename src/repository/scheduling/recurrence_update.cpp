@@ -3,6 +3,8 @@
 // from one occurrence on ("this_and_future"), in one transaction. Occurrences
 // change straight in their rows (the schema's trigger records each status
 // change); visits that have ended or are under way are never touched.
+// Re-timed occurrences keep the anchor's clock time on the computer's local
+// calendar, and the series row then records its dates and time in that zone.
 
 #include <fmt/format.h>
 
@@ -17,12 +19,13 @@
 #include "repository/scheduling/recurring_series.h"
 #include "repository/scheduling/schedule_time.h"
 #include "util/clock.h"
+#include "util/local_time.h"
 
 namespace tolvane::repository {
 namespace {
 
 constexpr std::string_view kSelectSeries =
-    "SELECT interval_count,occurrence_limit,duration_minutes,first_local_date FROM recurring_appointments WHERE id=?1";
+    "SELECT interval_count,occurrence_limit,duration_minutes FROM recurring_appointments WHERE id=?1";
 
 constexpr std::string_view kSelectOccurrences =
     "SELECT id,starts_at,status,coalesce(occurrence_index,1) FROM appointments WHERE recurring_appointment_id=?1 "
@@ -38,7 +41,6 @@ struct StoredSeries {
   std::int64_t interval_weeks = 0;
   std::optional<std::int64_t> occurrence_limit;
   std::int64_t duration_minutes = 0;
-  std::string first_date;
 };
 
 struct Occurrence {
@@ -58,7 +60,7 @@ RepositoryResult<StoredSeries> read_series(database::Connection& connection, std
   auto row = connection.prepare(kSelectSeries);
   row.bind_int64(1, series_id);
   if (!row.step()) return Unexpected(RepositoryError::not_found("recurrence"));
-  return StoredSeries{row.column_int64(0), row.column_optional_int64(1), row.column_int64(2), row.column_text(3)};
+  return StoredSeries{row.column_int64(0), row.column_optional_int64(1), row.column_int64(2)};
 }
 
 RepositoryResult<std::vector<Occurrence>> read_occurrences(database::Connection& connection, std::int64_t series_id) {
@@ -81,9 +83,10 @@ class SeriesChange {
       : connection_(connection),
         series_id_(series_id),
         input_(input),
-        stored_(std::move(stored)),
+        stored_(stored),
         occurrences_(std::move(occurrences)),
         now_(now),
+        zone_(refresh_local_zone()),
         whole_series_(input.mode == "all"),
         from_(std::max<std::int64_t>(input.from_occurrence_index.value_or(1), 1)) {}
 
@@ -98,29 +101,29 @@ class SeriesChange {
         .run();
   }
 
-  // Moves every occurrence in scope to anchor start + interval × (index − base);
-  // false when there is no anchor, and nothing was re-timed.
+  // Moves every occurrence in scope interval × (index − base) weeks after the
+  // anchor, at its local clock time; false when there is no anchor, and
+  // nothing was re-timed.
   RepositoryResult<bool> retime() {
     const std::int64_t base = whole_series_ ? 1 : from_;
     const auto anchor = std::find_if(occurrences_.begin(), occurrences_.end(),
                                      [&](const Occurrence& occurrence) { return occurrence.index == base; });
     if (anchor == occurrences_.end()) return false;
     const std::int64_t interval = input_.interval_weeks ? *input_.interval_weeks : stored_.interval_weeks;
-    auto step = checked_multiply(interval, kMillisecondsPerWeek);
-    if (!step) return Unexpected(std::move(step).error());
     auto length = checked_multiply(stored_.duration_minutes, kMillisecondsPerMinute);
     if (!length) return Unexpected(std::move(length).error());
     for (const Occurrence& occurrence : occurrences_) {
       if (!in_scope(occurrence) || !is_ahead(occurrence.status)) continue;
-      auto offset = checked_multiply(*step, occurrence.index - base);
-      if (!offset) return Unexpected(std::move(offset).error());
-      auto starts_at = checked_add(anchor->starts_at, *offset);
-      if (!starts_at) continue;  // beyond any instant: left where it is
-      auto ends_at = checked_add(*starts_at, *length);
+      auto weeks = checked_multiply(interval, occurrence.index - base);
+      if (!weeks) return Unexpected(std::move(weeks).error());
+      auto starts_at = same_local_time_weeks_later(anchor->starts_at, *weeks);
+      if (!starts_at) return Unexpected(std::move(starts_at).error());
+      if (!*starts_at) continue;  // beyond any instant: left where it is
+      auto ends_at = checked_add(**starts_at, *length);
       if (!ends_at) return Unexpected(std::move(ends_at).error());
-      auto date = utc_date_text(*starts_at);
+      auto date = utc_date_text(**starts_at);
       if (!date) return Unexpected(std::move(date).error());
-      connection_.prepare(kRetimeOccurrence).bind_all(*starts_at, *ends_at, *date, now_, occurrence.id).run();
+      connection_.prepare(kRetimeOccurrence).bind_all(**starts_at, *ends_at, *date, now_, occurrence.id).run();
       ++rescheduled_;
     }
     connection_.prepare("UPDATE recurring_appointments SET interval_count=?1,updated_at=?2 WHERE id=?3")
@@ -145,18 +148,28 @@ class SeriesChange {
     }
   }
 
-  // The stored end date follows the last live occurrence, never before the first date.
-  RepositoryResult<void> recompute_end_date() {
-    static const std::string last_live_start =
-        "SELECT max(starts_at) FROM appointments WHERE recurring_appointment_id=?1 AND status IN (" +
+  // The series' dates as they stand now, written in this computer's zone: the
+  // first occurrence's date and time, and the end date of the last live one,
+  // never before the first date. A series with no live occurrence keeps them.
+  RepositoryResult<void> recompute_dates() {
+    static const std::string first_and_last_live_start =
+        "SELECT (SELECT starts_at FROM appointments WHERE recurring_appointment_id=?1 ORDER BY occurrence_index "
+        "LIMIT 1),max(starts_at) FROM appointments WHERE recurring_appointment_id=?1 AND status IN (" +
         live_appointment_statuses_sql() + ")";
-    auto last = connection_.prepare(last_live_start);
-    last.bind_int64(1, series_id_);
-    if (!last.step() || last.column_is_null(0)) return {};
-    auto date = utc_date_text(last.column_int64(0));
-    if (!date) return Unexpected(std::move(date).error());
-    connection_.prepare("UPDATE recurring_appointments SET ends_on_local_date=?1,updated_at=?2 WHERE id=?3")
-        .bind_all(std::max(*date, stored_.first_date), now_, series_id_)
+    auto starts = connection_.prepare(first_and_last_live_start);
+    starts.bind_int64(1, series_id_);
+    if (!starts.step() || starts.column_is_null(1)) return {};
+    auto first_date = local_date_text(starts.column_int64(0));
+    if (!first_date) return Unexpected(std::move(first_date).error());
+    auto first_time = local_time_hhmm(starts.column_int64(0));
+    if (!first_time) return Unexpected(std::move(first_time).error());
+    auto last_date = local_date_text(starts.column_int64(1));
+    if (!last_date) return Unexpected(std::move(last_date).error());
+    connection_
+        .prepare(
+            "UPDATE recurring_appointments SET first_local_date=?1,local_start_time=?2,timezone=?3,"
+            "ends_on_local_date=?4,updated_at=?5 WHERE id=?6")
+        .bind_all(*first_date, *first_time, zone_, std::max(*last_date, *first_date), now_, series_id_)
         .run();
     return {};
   }
@@ -173,6 +186,7 @@ class SeriesChange {
   StoredSeries stored_;
   std::vector<Occurrence> occurrences_;
   std::int64_t now_;
+  std::string zone_;  // the computer's, which the re-timing and the dates follow
   bool whole_series_;
   std::int64_t from_;
   std::uint32_t cancelled_ = 0;
@@ -204,7 +218,7 @@ RepositoryResult<Json> update_series(database::Connection& connection, std::int6
   if (input.occurrence_count || stored_limit)
     change.limit(input.occurrence_count ? *input.occurrence_count : *stored_limit, !cancel);
   if (!cancel && (retimed || input.occurrence_count))
-    if (auto ended = change.recompute_end_date(); !ended) return Unexpected(std::move(ended).error());
+    if (auto dated = change.recompute_dates(); !dated) return Unexpected(std::move(dated).error());
 
   auto rule = finish_series_change(connection, series_id, "recurrence.updated", "Recurring series updated");
   if (!rule) return Unexpected(std::move(rule).error());

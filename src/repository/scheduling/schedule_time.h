@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "repository/core/repository_error.h"
@@ -21,6 +22,14 @@ inline constexpr std::int64_t kLongestAppointmentMinutes = 1440;
 // no start before 1970-01-01T00:00:00Z (its tables refuse them), so such a
 // start is InvalidDateTime like a text that does not parse.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_schedule_start(std::string_view text);
+
+// The start `weeks` weeks after `start` on the computer's local calendar, at
+// the clock time `start` shows there, across any change to or from
+// daylight-saving time: a clock time the change skips that day comes as far
+// after it (02:30 becomes 03:30), one it shows twice is the first.
+// NumberOutOfRange when the weeks overflow; none when no instant lies there.
+[[nodiscard]] RepositoryResult<std::optional<std::int64_t>> same_local_time_weeks_later(std::int64_t start,
+                                                                                        std::int64_t weeks);
 
 // Validation "Appointment duration must be between 1 and 1,440 minutes." for
 // a length outside 1 to kLongestAppointmentMinutes.

@@ -37,6 +37,12 @@ constexpr std::string_view kLinkToGroomingRecord =
     "INSERT OR IGNORE INTO grooming_record_attachments(grooming_record_id,attachment_id,attachment_role,sort_order) "
     "VALUES (?1,?2,'before_photo',?3)";
 
+// A before photo stored for the visit joins its grooming record at once; one
+// that no check-in took up is a photo the desk stored and then took off its list.
+constexpr std::string_view kUnlinkBeforePhotosNoCheckInTook =
+    "DELETE FROM grooming_record_attachments WHERE grooming_record_id=?1 AND attachment_role='before_photo' "
+    "AND attachment_id NOT IN (SELECT attachment_id FROM check_in_attachments)";
+
 constexpr std::string_view kMoveToCheckedIn =
     "UPDATE appointments SET status='checked_in',checked_in_at=coalesce(checked_in_at,?1),expected_pickup_at=?2,"
     "updated_at=?1 WHERE id=?3";
@@ -45,16 +51,23 @@ bool is_arriving(std::string_view status) {
   return status == "scheduled" || status == "confirmed" || status == "arrived" || status == "checked_in";
 }
 
-// A photo already linked (here or to another check-in or record) stays where it is.
+// A photo already linked (here or to another check-in or record) stays where it
+// is. At the visit's first check-in the list is the desk's last word on the
+// photos it stored: one it took off stays stored but leaves the grooming record.
+// Later check-ins only add, as the groomers' photos are on the record by then.
 RepositoryResult<void> link_before_photos(database::Connection& connection, std::int64_t check_in_key,
-                                          std::int64_t record_key, const std::vector<std::string>& photo_ids) {
+                                          std::int64_t record_key,
+                                          const std::optional<std::vector<std::string>>& photo_ids,
+                                          bool first_check_in) {
+  if (!photo_ids) return {};
   return returning_repository_errors([&]() -> RepositoryResult<void> {
-    for (std::size_t position = 0; position < photo_ids.size(); ++position) {
-      auto attachment_key = lookup_id_by_public_id(connection, "attachments", photo_ids[position]);
+    for (std::size_t position = 0; position < photo_ids->size(); ++position) {
+      auto attachment_key = lookup_id_by_public_id(connection, "attachments", (*photo_ids)[position]);
       if (!attachment_key) return Unexpected(std::move(attachment_key).error());
       connection.prepare(kLinkToCheckIn).bind_all(check_in_key, *attachment_key).run();
       connection.prepare(kLinkToGroomingRecord).bind_all(record_key, *attachment_key, position).run();
     }
+    if (first_check_in) connection.prepare(kUnlinkBeforePhotosNoCheckInTook).bind_all(record_key).run();
     return {};
   });
 }
@@ -134,8 +147,8 @@ RepositoryResult<CheckInResult> check_in_appointment(const std::filesystem::path
         auto record_key = ensure_grooming_record_for_appointment(connection, appointment_key, visit->pet_key,
                                                                  visit->groomer_key, now);
         if (!record_key) return Unexpected(std::move(record_key).error());
-        if (auto linked = link_before_photos(connection, *check_in_key, *record_key,
-                                             input.before_photo_ids.value_or(std::vector<std::string>{}));
+        if (auto linked = link_before_photos(connection, *check_in_key, *record_key, input.before_photo_ids,
+                                             visit->status != "checked_in");
             !linked)
           return Unexpected(std::move(linked).error());
         connection.prepare(kMoveToCheckedIn).bind_all(now, expected_pickup_at, appointment_key).run();

@@ -2,7 +2,9 @@
 // In one transaction it keeps the desk's observations in the appointment's
 // check-in row, applies the owner's contact corrections, makes sure the
 // appointment has its grooming record, links the before photos to the
-// check-in and to that record, moves the appointment to checked_in and writes
+// check-in and to that record (at the first check-in, a before photo stored for
+// the visit but left off the list leaves the record, staying stored), moves
+// the appointment to checked_in and writes
 // the audit row "appointment.checked_in". A scheduled, confirmed or arrived
 // appointment is checked in directly; one already checked in may be checked in
 // again, which replaces the observations and keeps the first check-in time.

@@ -47,7 +47,8 @@ struct CheckedContactUpdates {
 // lower-case twins beside them, `updated_at` = `now`) and records the phones
 // sent in the client's phone list, the authority that texting reads, as the
 // client form does: the primary as the primary entry, the alternate beside it,
-// each when it can be texted.
+// each when it can be texted. A number these replace in the client's contact
+// fields stays on the list but no longer receives pickup texts.
 [[nodiscard]] RepositoryResult<void> save_contact_updates(database::Connection& connection, std::int64_t client_key,
                                                           const CheckedContactUpdates& updates, std::int64_t now);
 

@@ -1,18 +1,22 @@
 #include "repository/scheduling/recurring_series.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "repository/fixtures/appointment_book.h"
 #include "support/json_keys.h"
+#include "support/scoped_time_zone.h"
 
 namespace tolvane::repository {
 namespace {
 
 using testing::kOverlapSentence;
 using tolvane::testing::keys_of;
+using tolvane::testing::ScopedTimeZone;
 
 using testing::kUnknownId;
 
@@ -73,6 +77,36 @@ class RecurringSeriesTest : public testing::AppointmentBook {
     return text("SELECT coalesce(" + std::string(column) + ",'none') FROM recurring_appointments");
   }
 
+  // The series' first date and time, zone and end date as its row holds them: "09:00|UTC|2025-03-03|2025-03-31".
+  std::string series_row(const std::string& series) {
+    return text(
+        "SELECT local_start_time||'|'||timezone||'|'||first_local_date||'|'||ends_on_local_date FROM "
+        "recurring_appointments WHERE public_id=?1",
+        series);
+  }
+
+  // The stored start of each occurrence of the series as this computer's clock reads it, with its offset from
+  // UTC: "2025-11-03T09:00-0500".
+  std::vector<std::string> local_starts(const std::string& series) {
+    auto connection = connect();
+    auto select = connection.prepare(
+        "SELECT starts_at FROM appointments WHERE recurring_appointment_id=(SELECT id FROM recurring_appointments "
+        "WHERE public_id=?1) ORDER BY occurrence_index");
+    select.bind_text(1, series);
+    std::vector<std::string> starts;
+    while (select.step()) {
+      const time_t seconds = select.column_int64(0) / 1000;
+      struct tm local {};
+      localtime_r(&seconds, &local);
+      std::array<char, 32> reading{};
+      strftime(reading.data(), reading.size(), "%Y-%m-%dT%H:%M%z", &local);
+      starts.emplace_back(reading.data());
+    }
+    return starts;
+  }
+
+  // The expectations above are in UTC, whatever zone the computer running the tests is in.
+  ScopedTimeZone utc_{"UTC"};
   std::string template_;
 };
 
@@ -249,6 +283,129 @@ TEST_F(RecurringSeriesTest, ShorteningCancelsWaitingVisitsBeyondTheNewLength) {
   EXPECT_EQ(longer.at("cancelled"), 0);
   EXPECT_EQ(longer.at("rule").at("occurrenceCount"), 12);
   EXPECT_EQ(count("SELECT count(*) FROM appointments WHERE recurring_appointment_id IS NOT NULL"), 10);
+}
+
+// A series keeps its local clock time on the local calendar across the changes to and from daylight-saving
+// time, in the north and in the south; a time the change skips is taken an hour later on that day, and a time it
+// repeats is taken the first time round. The series row records the zone.
+TEST_F(RecurringSeriesTest, OccurrencesKeepTheirLocalClockTimeAcrossDaylightSavingChanges) {
+  const struct {
+    std::string zone;
+    std::string first_starts_at;
+    int occurrences;
+    std::vector<std::string> local_starts;
+    std::string row;
+  } cases[] = {
+      {"America/New_York",
+       "2025-10-20T09:00:00-04:00",
+       3,
+       {"2025-10-20T09:00-0400", "2025-10-27T09:00-0400", "2025-11-03T09:00-0500"},
+       "09:00|America/New_York|2025-10-20|2025-11-03"},
+      {"America/New_York",
+       "2025-03-02T09:00:00-05:00",
+       2,
+       {"2025-03-02T09:00-0500", "2025-03-09T09:00-0400"},
+       "09:00|America/New_York|2025-03-02|2025-03-09"},
+      {"America/New_York",
+       "2025-03-02T02:30:00-05:00",
+       3,
+       {"2025-03-02T02:30-0500", "2025-03-09T03:30-0400", "2025-03-16T02:30-0400"},
+       "02:30|America/New_York|2025-03-02|2025-03-16"},
+      {"America/New_York",
+       "2025-10-26T01:30:00-04:00",
+       2,
+       {"2025-10-26T01:30-0400", "2025-11-02T01:30-0400"},
+       "01:30|America/New_York|2025-10-26|2025-11-02"},
+      {"Australia/Sydney",
+       "2025-03-31T09:00:00+11:00",
+       2,
+       {"2025-03-31T09:00+1100", "2025-04-07T09:00+1000"},
+       "09:00|Australia/Sydney|2025-03-31|2025-04-07"},
+      {"Australia/Sydney",
+       "2025-09-29T09:00:00+10:00",
+       2,
+       {"2025-09-29T09:00+1000", "2025-10-06T09:00+1100"},
+       "09:00|Australia/Sydney|2025-09-29|2025-10-06"},
+      {"Australia/Sydney",
+       "2025-09-28T02:30:00+10:00",
+       2,
+       {"2025-09-28T02:30+1000", "2025-10-05T03:30+1100"},
+       "02:30|Australia/Sydney|2025-09-28|2025-10-05"},
+      {"Australia/Sydney",
+       "2025-03-30T02:30:00+11:00",
+       2,
+       {"2025-03-30T02:30+1100", "2025-04-06T02:30+1100"},
+       "02:30|Australia/Sydney|2025-03-30|2025-04-06"},
+  };
+  for (const auto& [zone, first_starts_at, occurrences, expected_starts, row] : cases) {
+    const ScopedTimeZone computer(zone);
+    const Json rule = create({{"firstStartsAt", first_starts_at},
+                              {"intervalWeeks", 1},
+                              {"occurrenceCount", occurrences},
+                              {"allowOverlap", true}})
+                          .at("rule");
+    const std::string series = rule.at("id").get<std::string>();
+    EXPECT_EQ(local_starts(series), expected_starts) << zone << " " << first_starts_at;
+    EXPECT_EQ(series_row(series), row) << zone << " " << first_starts_at;
+    EXPECT_EQ(rule.at("endsOn"), expected_starts.back().substr(0, 10)) << zone << " " << first_starts_at;
+  }
+}
+
+TEST_F(RecurringSeriesTest, RetimingKeepsTheAnchorsLocalClockTimeAcrossDaylightSavingChanges) {
+  const struct {
+    std::string zone;
+    std::string first_starts_at;
+    Json changes;
+    std::vector<std::string> local_starts;
+    std::string row;
+  } cases[] = {
+      {"America/New_York",
+       "2025-10-06T09:00:00-04:00",
+       {{"intervalWeeks", 3}},
+       {"2025-10-06T09:00-0400", "2025-10-27T09:00-0400", "2025-11-17T09:00-0500"},
+       "09:00|America/New_York|2025-10-06|2025-11-17"},
+      {"America/New_York",
+       "2025-02-16T02:30:00-05:00",
+       {{"mode", "this_and_future"}, {"fromOccurrenceIndex", 2}, {"intervalWeeks", 2}},
+       {"2025-02-16T02:30-0500", "2025-02-23T02:30-0500", "2025-03-09T03:30-0400"},
+       "02:30|America/New_York|2025-02-16|2025-03-09"},
+      {"Australia/Sydney",
+       "2025-03-17T09:00:00+11:00",
+       {{"intervalWeeks", 2}},
+       {"2025-03-17T09:00+1100", "2025-03-31T09:00+1100", "2025-04-14T09:00+1000"},
+       "09:00|Australia/Sydney|2025-03-17|2025-04-14"},
+      {"Australia/Sydney",
+       "2025-09-15T09:00:00+10:00",
+       {{"mode", "this_and_future"}, {"fromOccurrenceIndex", 2}, {"intervalWeeks", 2}},
+       {"2025-09-15T09:00+1000", "2025-09-22T09:00+1000", "2025-10-06T09:00+1100"},
+       "09:00|Australia/Sydney|2025-09-15|2025-10-06"},
+  };
+  for (const auto& [zone, first_starts_at, changes, expected_starts, row] : cases) {
+    const ScopedTimeZone computer(zone);
+    const std::string series =
+        create({{"firstStartsAt", first_starts_at}, {"intervalWeeks", 1}, {"allowOverlap", true}})
+            .at("rule")
+            .at("id")
+            .get<std::string>();
+    EXPECT_EQ(update(series, changes).at("rescheduled"), changes.contains("mode") ? 2 : 3) << zone;
+    EXPECT_EQ(local_starts(series), expected_starts) << zone << " " << changes.dump();
+    EXPECT_EQ(series_row(series), row) << zone << " " << changes.dump();
+  }
+}
+
+// A series stored before zones were recorded was spaced in UTC and says so; re-timed, it is laid out on this
+// computer's calendar from its anchor, and its row then describes it in this computer's zone.
+TEST_F(RecurringSeriesTest, RetimingASeriesSpacedInUtcDescribesItInTheComputersZone) {
+  const std::string series =
+      create({{"firstStartsAt", "2025-10-20T13:00:00Z"}, {"intervalWeeks", 1}}).at("rule").at("id").get<std::string>();
+  EXPECT_EQ(series_row(series), "13:00|UTC|2025-10-20|2025-11-03");
+
+  const ScopedTimeZone computer("America/New_York");
+  EXPECT_EQ(local_starts(series)[2], "2025-11-03T08:00-0500");  // UTC spacing: an hour early after the change
+  update(series, {{"intervalWeeks", 1}});
+  EXPECT_EQ(local_starts(series),
+            (std::vector<std::string>{"2025-10-20T09:00-0400", "2025-10-27T09:00-0400", "2025-11-03T09:00-0500"}));
+  EXPECT_EQ(series_row(series), "09:00|America/New_York|2025-10-20|2025-11-03");
 }
 
 }  // namespace

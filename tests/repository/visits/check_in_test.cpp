@@ -36,6 +36,20 @@ class CheckInTest : public testing::VisitDesk {
         .run();
   }
 
+  // "file name|role" of each photo linked to the visit's grooming record, in the record's order.
+  std::vector<std::string> record_photos(const std::string& visit) const {
+    auto connection = connect();
+    auto select = connection.prepare(
+        "SELECT a.original_filename||'|'||g.attachment_role FROM grooming_record_attachments g "
+        "JOIN attachments a ON a.id=g.attachment_id JOIN grooming_records r ON r.id=g.grooming_record_id "
+        "JOIN appointments v ON v.id=r.appointment_id WHERE v.public_id=?1 "
+        "ORDER BY g.attachment_role,g.sort_order,g.attachment_id");
+    select.bind_text(1, visit);
+    std::vector<std::string> photos;
+    while (select.step()) photos.push_back(select.column_text(0));
+    return photos;
+  }
+
   std::string client_contact() const {
     return text(
         "SELECT primary_phone||'|'||normalized_primary_phone||'|'||alternate_phone||'|'||normalized_alternate_phone||"
@@ -139,6 +153,32 @@ TEST_F(CheckInTest, CheckingInAgainReplacesTheObservationsAndKeepsTheFirstTimes)
   EXPECT_EQ(call("getGroomingDraft", Json::array({visit})).at("beforePhotoIds"), Json::array({first_photo}));
   EXPECT_EQ(count("SELECT count(*) FROM check_in_attachments"), 2);
   EXPECT_EQ(audit_rows().size(), 2u);
+}
+
+TEST_F(CheckInTest, ABeforePhotoTakenOffTheDeskListLeavesTheGroomingRecordAndStaysStored) {
+  const std::string visit = visit_in("arrived");
+  const std::string kept = ingested_photo(visit, "kept.png");
+  const std::string removed = ingested_photo(visit, "removed.png");
+  ASSERT_EQ(record_photos(visit), (std::vector<std::string>{"kept.png|before_photo", "removed.png|before_photo"}));
+
+  check_in(visit, {{"beforePhotoIds", Json::array({kept})}});
+  EXPECT_EQ(record_photos(visit), (std::vector<std::string>{"kept.png|before_photo"}));
+  EXPECT_EQ(count("SELECT count(*) FROM attachments"), 2);
+
+  // The grooming screen saves back what the draft lists.
+  const Json draft = call("getGroomingDraft", Json::array({visit}));
+  EXPECT_EQ(draft.at("beforePhotoIds"), Json::array({kept}));
+  call("saveGroomingDraft", Json::array({visit,
+                                         {{"groomingNotes", "Calm"},
+                                          {"beforePhotoIds", draft.at("beforePhotoIds")},
+                                          {"afterPhotoIds", draft.at("afterPhotoIds")}}}));
+  EXPECT_EQ(record_photos(visit), (std::vector<std::string>{"kept.png|before_photo"}));
+
+  // Once checked in, the visit's photos are the groomers' too: a later check-in
+  // keeps one the grooming screen stored, even before a save.
+  ingested_photo(visit, "groomer.png");
+  check_in(visit, {{"beforePhotoIds", Json::array()}});
+  EXPECT_EQ(record_photos(visit), (std::vector<std::string>{"kept.png|before_photo", "groomer.png|before_photo"}));
 }
 
 TEST_F(CheckInTest, ContactUpdatesChangeOnlyWhatIsSent) {

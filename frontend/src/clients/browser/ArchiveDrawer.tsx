@@ -1,4 +1,5 @@
 import { AlertTriangle } from 'lucide-react';
+import { describeSaveError } from '../../components/describeSaveError';
 import { DrawerPanel } from '../../components/DrawerPanel';
 import { useSubmission } from '../../components/useSubmission';
 
@@ -15,7 +16,8 @@ interface ArchiveDrawerProps {
 
 /** Asks before a record leaves the normal searches; its history stays. */
 export function ArchiveDrawer({ title, description, sentence, confirmLabel, onArchive, onClose }: ArchiveDrawerProps) {
-  const { busy, error, submit } = useSubmission();
+  // The drawer closes once the record is archived, so the button stays held until then.
+  const { busy, error, submit } = useSubmission(describeSaveError, { keepAfterSuccess: true });
   return (
     <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose} error={error}>
       <div className="archive-card">

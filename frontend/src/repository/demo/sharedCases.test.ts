@@ -65,7 +65,26 @@ interface SharedCases {
       } & Expected<string>
     >;
   };
+  staffLogin: {
+    cases: Array<
+      {
+        name: string;
+        members: Array<{ name: string; role: R.StaffRole; credential: 'pin' | 'password' | 'none'; active: boolean }>;
+        loginRequired: boolean;
+        change: { action: 'requireLogin' | 'deactivate' | 'makeGroomer'; member?: string };
+      } & Expected<string>
+    >;
+  };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
+  checkInPhones: {
+    cases: Array<
+      {
+        name: string;
+        onFile: Array<{ number: string; pickupNotifications: boolean }>;
+        contactUpdates: NonNullable<R.CheckInInput['contactUpdates']>;
+      } & Expected<string[]>
+    >;
+  };
 }
 
 type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
@@ -255,6 +274,18 @@ describe('shared cases, demo column', () => {
     expect(outcome).toBe(expected.demo);
   });
 
+  it.each(shared.checkInPhones.cases)('checks in with $name', async ({ onFile, contactUpdates, expected }) => {
+    const { repository } = oneVisitShop({ status: 'scheduled' });
+    for (const { number, pickupNotifications } of onFile) {
+      await repository.saveClientPhone({ clientId: 'client-1', label: 'Mobile', number, pickupNotifications });
+    }
+    await repository.checkInAppointment('visit-1', { contactUpdates });
+    const phones = await repository.listClientPhones('client-1');
+    expect(
+      phones.map((phone) => [phone.number, phone.isPrimary ? 'primary' : '', phone.pickupNotifications ? 'pickup' : ''].join('|')),
+    ).toEqual(expected.demo);
+  });
+
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {
     const { repository } = oneVisitShop({
       status: from,
@@ -282,6 +313,31 @@ describe('shared cases, demo column', () => {
     const names = members.map(({ displayName }) => displayName);
     const listed = (await repository.listStaff()).map(({ displayName }) => displayName);
     expect(listed.filter((name) => names.includes(name))).toEqual(expected.demo);
+  });
+
+  it.each(shared.staffLogin.cases)('keeps staff login within reach: $name', async (test) => {
+    const { repository } = oneVisitShop({});
+    const ids = new Map<string, string>();
+    for (const [index, { name, role, credential }] of test.members.entries()) {
+      const { id } = await repository.createStaff({ firstName: name, lastName: 'Case', role });
+      ids.set(name, id);
+      if (credential === 'pin') await repository.setStaffPin(id, String(4821 + index));
+      if (credential === 'password') await repository.setStaffPassword(id, 'groom-room-key');
+    }
+    for (const { name, active } of test.members) if (!active) await repository.setStaffActive(ids.get(name)!, false);
+    if (test.loginRequired) await repository.updateShopSettings({ loginEnabled: true });
+
+    const member = ids.get(test.change.member ?? '') ?? '';
+    const change = {
+      requireLogin: () => repository.updateShopSettings({ loginEnabled: true }),
+      deactivate: () => repository.setStaffActive(member, false),
+      makeGroomer: () => repository.updateStaff(member, { role: 'groomer' }),
+    }[test.change.action];
+    const outcome = await change().then(
+      () => 'done',
+      (failure: Error) => failure.message,
+    );
+    expect(outcome).toBe(test.expected.demo);
   });
 
   it('lists the waitlist in order', async () => {

@@ -3,6 +3,7 @@ import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { useSubmission } from '../../components/useSubmission';
 import type { BlockType, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { describeCommandError } from '../../runtime/commandError';
@@ -18,14 +19,14 @@ export interface BlockTimeDialogProps {
 }
 
 const savedNotice = 'Blocked time added to the schedule.';
-const saveFailureFallback = 'Tolvane could not save that block.';
+const describeSaveFailure = (failure: unknown) => describeCommandError(failure, 'Tolvane could not save that block.');
 
 /** Records time a groomer, or the whole shop, cannot be booked. */
 export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogProps) {
   const { repository } = useRepository();
   const [values, setValues] = useState<BlockFormValues>(() => initialBlockForm());
-  const [error, setError] = useState<string>();
-  const [saving, setSaving] = useState(false);
+  // The dialog closes once the block is stored, so the button stays held until then.
+  const { busy: saving, error, setError, submit } = useSubmission(describeSaveFailure, { keepAfterSuccess: true });
   const idPrefix = useId();
   const idOf = (field: keyof BlockFormValues) => `${idPrefix}-${field}`;
   const change = (field: Exclude<keyof BlockFormValues, 'blockType'>) => (event: { target: { value: string } }) =>
@@ -39,15 +40,10 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
       setError(reading.error);
       return;
     }
-    setSaving(true);
-    setError(undefined);
-    try {
+    await submit(async () => {
       await repository.createScheduleBlock(reading.input);
       onSaved(savedNotice);
-    } catch (failure) {
-      setError(describeCommandError(failure, saveFailureFallback));
-      setSaving(false);
-    }
+    });
   }
 
   return (

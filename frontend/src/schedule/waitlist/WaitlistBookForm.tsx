@@ -1,6 +1,7 @@
 import { useId, useState, type FormEvent } from 'react';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { useSubmission } from '../../components/useSubmission';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { describeCommandError } from '../../runtime/commandError';
@@ -18,7 +19,7 @@ export interface WaitlistBookFormProps {
   onBack: () => void;
 }
 
-const bookFailureFallback = 'Tolvane could not book that waitlist entry.';
+const describeBookFailure = (failure: unknown) => describeCommandError(failure, 'Tolvane could not book that waitlist entry.');
 
 /** Books one waiting pet into a slot and a groomer's lane. */
 export function WaitlistBookForm({
@@ -33,8 +34,8 @@ export function WaitlistBookForm({
 }: WaitlistBookFormProps) {
   const { repository } = useRepository();
   const [groomerId, setGroomerId] = useState(() => startingGroomer(entry, groomers));
-  const [error, setError] = useState<string>();
-  const [booking, setBooking] = useState(false);
+  // The form gives way to the booked visit, so the button stays held until then.
+  const { busy: booking, error, setError, submit } = useSubmission(describeBookFailure, { keepAfterSuccess: true });
   const idPrefix = useId();
 
   async function book(event: FormEvent) {
@@ -44,14 +45,7 @@ export function WaitlistBookForm({
       setError(reading.error);
       return;
     }
-    setBooking(true);
-    setError(undefined);
-    try {
-      onBooked(await repository.bookFromWaitlist(reading.input));
-    } catch (failure) {
-      setError(describeCommandError(failure, bookFailureFallback));
-      setBooking(false);
-    }
+    await submit(async () => onBooked(await repository.bookFromWaitlist(reading.input)));
   }
 
   return (

@@ -7,6 +7,7 @@ import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { optionalText, requireInstant } from '../validation';
 import { refreshNextAppointment } from './booking';
+import { recordCheckInPhones } from './clientPhones';
 import { checkClientInput, withClientFields, type ClientInputValues } from './clients';
 import { newDraft, newestRecord } from './grooming';
 
@@ -35,7 +36,9 @@ function applyContactUpdates(
     email: 'email' in updates ? updates.email : client.email,
     preferredContactMethod: updates.preferredContactMethod ?? client.preferredContactMethod,
   };
-  store.clients.set(client.id, withClientFields(client, checkClientInput(values, client.accountStatus), now));
+  const updated = withClientFields(client, checkClientInput(values, client.accountStatus), now);
+  store.clients.set(client.id, updated);
+  if (updates.primaryPhone != null || updates.alternatePhone != null) recordCheckInPhones(store, client, updated);
 }
 
 function checkInAppointment(store: DemoStore, appointmentId: Id, input: CheckInInput): CheckInResult {

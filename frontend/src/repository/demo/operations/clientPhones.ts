@@ -82,6 +82,23 @@ export function refreshPhonesFromRecord(store: DemoStore, client: Client): void 
   if (client.alternatePhone) keepNumber(store, client, client.alternatePhone, 'Alternate', false);
 }
 
+/**
+ * The phones the desk gives at check-in, as the client's record now holds them:
+ * they join the list as on the client form, and a number they replaced in the
+ * record stays on file but no longer receives pickup texts.
+ */
+export function recordCheckInPhones(store: DemoStore, before: Client, after: Client): void {
+  refreshPhonesFromRecord(store, after);
+  const numbersOf = (client: Client) => [client.primaryPhone, client.alternatePhone ?? ''].map(nationalDigits);
+  const kept = numbersOf(after);
+  const replaced = numbersOf(before).filter((digits) => digits !== '' && !kept.includes(digits));
+  for (const phone of phonesOf(store, after.id)) {
+    if (phone.pickupNotifications && replaced.includes(phone.normalized)) {
+      store.clientPhones.set(phone.id, { ...phone, pickupNotifications: false, updatedAt: store.now() });
+    }
+  }
+}
+
 const missingPhone = 'That phone number no longer exists.';
 
 function saveClientPhone(store: DemoStore, input: ClientPhoneInput): ClientPhone {

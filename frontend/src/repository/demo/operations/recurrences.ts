@@ -9,15 +9,12 @@ import type {
   UpdateRecurrenceSeriesInput,
 } from '../../records';
 import { notFound } from '../failures';
-import { compareInstants, minutesBetween, plusMinutes } from '../instants';
+import { compareInstants, localDate, minutesBetween, plusLocalWeeks, plusMinutes } from '../instants';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { requireInstant, requireWholeNumber } from '../validation';
 import { bookableGroomer, bookableParties, newAppointment, refreshNextAppointment, repeatSelections } from './booking';
-
-const weekMinutes = 7 * 24 * 60;
-const utcDate = (instant: string) => instant.slice(0, 10);
 
 function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): RecurrenceCreated {
   const template = store.appointment(input.templateAppointmentId);
@@ -39,8 +36,7 @@ function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): Recur
       clientId: template.clientId,
       petId: template.petId,
       groomerId: groomer?.id,
-      // Weeks on the UTC calendar: the UTC time of day stays.
-      startsAt: plusMinutes(firstStartsAt, i * intervalWeeks * weekMinutes),
+      startsAt: plusLocalWeeks(firstStartsAt, i * intervalWeeks),
       durationMinutes: minutesBetween(template.startsAt, template.endsAt),
       source: 'recurring',
       services,
@@ -56,8 +52,8 @@ function createRecurrence(store: DemoStore, input: CreateRecurrenceInput): Recur
     groomerId: groomer?.id,
     intervalWeeks,
     occurrenceCount,
-    startsOn: utcDate(firstStartsAt),
-    endsOn: utcDate(appointments[appointments.length - 1]!.startsAt),
+    startsOn: localDate(firstStartsAt),
+    endsOn: localDate(appointments[appointments.length - 1]!.startsAt),
     active: true,
   });
   store.recurrences.set(rule.id, rule);
@@ -99,7 +95,7 @@ function updateRecurrenceSeries(store: DemoStore, input: UpdateRecurrenceSeriesI
     const intervalWeeks = requireWholeNumber(input.intervalWeeks, 'Recurrence interval', 1, 52);
     const anchor = affected[0];
     affected.forEach((visit, k) => {
-      const startsAt = plusMinutes(anchor!.startsAt, k * intervalWeeks * weekMinutes);
+      const startsAt = plusLocalWeeks(anchor!.startsAt, k * intervalWeeks);
       save({ ...visit, startsAt, endsAt: plusMinutes(startsAt, minutesBetween(visit.startsAt, visit.endsAt)) });
       rescheduled += 1;
     });

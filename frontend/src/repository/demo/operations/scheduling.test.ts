@@ -1,7 +1,8 @@
+import { format } from 'date-fns';
 import { describe, expect, it } from 'vitest';
 import { testRepository } from '../../../test/demoRepository';
 import { inTimeZone } from '../../../test/timeZone';
-import type { Appointment, BookAppointmentInput } from '../../records';
+import type { Appointment, BookAppointmentInput, UpdateRecurrenceSeriesInput } from '../../records';
 
 // Today's first visit, appointment-today-01, is Maren's completed Full Groom from 13:00 to 15:00 UTC;
 // today's last, appointment-today-10, her cancelled one from 22:30.
@@ -265,16 +266,18 @@ describe('demo status moves', () => {
   });
 });
 
-describe('demo recurring series', () => {
-  // appointment-future-05 is Bruno's Full Groom with Jonah.
-  const series = {
-    templateAppointmentId: 'appointment-future-05',
-    firstStartsAt: '2025-04-07T15:00:00.000Z',
-    intervalWeeks: 2,
-    occurrenceCount: 8,
-  };
+// appointment-future-05 is Bruno's Full Groom with Jonah.
+const series = {
+  templateAppointmentId: 'appointment-future-05',
+  firstStartsAt: '2025-04-07T15:00:00.000Z',
+  intervalWeeks: 2,
+  occurrenceCount: 8,
+};
 
-  it('books every occurrence on the UTC calendar: 8 at 2 weeks end 14 weeks after a Monday at the same UTC time', async () => {
+describe('demo recurring series', () => {
+  inTimeZone('America/Chicago');
+
+  it('books every occurrence on the local calendar: 8 at 2 weeks end 14 weeks after a Monday at the same time', async () => {
     const { repository } = testRepository();
     const { rule, appointments } = await repository.createRecurrence(series);
     expect(rule).toEqual({
@@ -385,6 +388,76 @@ describe('demo recurring series', () => {
       code: 'not_found',
       message: 'That recurring series no longer exists.',
     });
+  });
+});
+
+// Each zone's series cross its changes to and from daylight-saving time: a clock time the change skips
+// comes an hour later that day, one it shows twice is the first. Starts read "2025-11-03T09:00-05:00".
+interface SeriesInZone {
+  zone: string;
+  created: [firstStartsAt: string, starts: string[]][];
+  retimed: { firstStartsAt: string; change: Omit<UpdateRecurrenceSeriesInput, 'seriesId'>; starts: string[] };
+}
+
+describe.each<SeriesInZone>([
+  {
+    zone: 'America/New_York',
+    created: [
+      ['2025-10-20T09:00:00-04:00', ['2025-10-20T09:00-04:00', '2025-10-27T09:00-04:00', '2025-11-03T09:00-05:00']],
+      ['2025-03-02T09:00:00-05:00', ['2025-03-02T09:00-05:00', '2025-03-09T09:00-04:00']],
+      ['2025-03-02T02:30:00-05:00', ['2025-03-02T02:30-05:00', '2025-03-09T03:30-04:00', '2025-03-16T02:30-04:00']],
+      ['2025-10-26T01:30:00-04:00', ['2025-10-26T01:30-04:00', '2025-11-02T01:30-04:00']],
+    ],
+    retimed: {
+      firstStartsAt: '2025-10-06T09:00:00-04:00',
+      change: { mode: 'all', intervalWeeks: 3 },
+      starts: ['2025-10-06T09:00-04:00', '2025-10-27T09:00-04:00', '2025-11-17T09:00-05:00'],
+    },
+  },
+  {
+    zone: 'Australia/Sydney',
+    created: [
+      ['2025-03-31T09:00:00+11:00', ['2025-03-31T09:00+11:00', '2025-04-07T09:00+10:00']],
+      ['2025-09-29T09:00:00+10:00', ['2025-09-29T09:00+10:00', '2025-10-06T09:00+11:00']],
+      ['2025-09-28T02:30:00+10:00', ['2025-09-28T02:30+10:00', '2025-10-05T03:30+11:00']],
+      ['2025-03-30T02:30:00+11:00', ['2025-03-30T02:30+11:00', '2025-04-06T02:30+11:00']],
+    ],
+    retimed: {
+      firstStartsAt: '2025-09-15T09:00:00+10:00',
+      change: { mode: 'this_and_future', fromOccurrenceIndex: 2, intervalWeeks: 2 },
+      starts: ['2025-09-15T09:00+10:00', '2025-09-22T09:00+10:00', '2025-10-06T09:00+11:00'],
+    },
+  },
+])('demo recurring series in $zone', ({ zone, created, retimed }) => {
+  inTimeZone(zone);
+  const localStart = (visit: Appointment) => format(new Date(visit.startsAt), "yyyy-MM-dd'T'HH:mmxxx");
+  const storedStarts = async (repository: ReturnType<typeof testRepository>['repository'], visits: Appointment[]) =>
+    Promise.all(visits.map(async (visit) => localStart((await repository.getAppointment(visit.id))!)));
+
+  it.each(created)('books weekly from %s at the same local clock time', async (firstStartsAt, starts) => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence({
+      ...series,
+      firstStartsAt,
+      intervalWeeks: 1,
+      occurrenceCount: starts.length,
+      allowOverlap: true,
+    });
+    expect(await storedStarts(repository, appointments)).toEqual(starts);
+    expect([rule.startsOn, rule.endsOn]).toEqual([starts[0]!.slice(0, 10), starts[starts.length - 1]!.slice(0, 10)]);
+  });
+
+  it('re-times from the anchor at its local clock time', async () => {
+    const { repository } = testRepository();
+    const { rule, appointments } = await repository.createRecurrence({
+      ...series,
+      firstStartsAt: retimed.firstStartsAt,
+      intervalWeeks: 1,
+      occurrenceCount: 3,
+      allowOverlap: true,
+    });
+    await repository.updateRecurrenceSeries({ seriesId: rule.id, ...retimed.change });
+    expect(await storedStarts(repository, appointments)).toEqual(retimed.starts);
   });
 });
 

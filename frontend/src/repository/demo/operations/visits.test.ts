@@ -139,6 +139,21 @@ describe('a demo visit from check-in to checkout', () => {
     expect((await repository.listAuditLog()).total).toBe(0);
   });
 
+  it('keeps a before photo the desk stored and took off its list away from the grooming draft', async () => {
+    const { repository } = testRepository();
+    const ingest = () =>
+      repository.ingestAttachment({
+        entityType: 'appointment',
+        entityId: 'appointment-today-05',
+        category: 'before_photo',
+        sourcePath: '/photos/ziggy.png',
+      });
+    const kept = await ingest();
+    await ingest();
+    await repository.checkInAppointment('appointment-today-05', { beforePhotoIds: [kept.id] });
+    expect((await repository.getGroomingDraft('appointment-today-05'))?.beforePhotoIds).toEqual([kept.id]);
+  });
+
   it("guards the grooming steps by the visit's status", async () => {
     const { repository } = testRepository();
     await expect(repository.completeGroom('appointment-today-04')).rejects.toMatchObject({
