@@ -128,6 +128,8 @@ describe('the Support screen against the native test host', { timeout: 180_000 }
     await page.getByLabel('Service Admin password').fill(password);
     await button('Sign in to Service Admin').click();
     await adminPanel().getByRole('heading', { name: 'Installation' }).waitFor();
+    // Typing waits for the diagnostics, which fill the server fields when they arrive.
+    await adminPanel().getByText(/ · schema \d+ · /).waitFor();
     const typed = { 'ID server (hbbs)': 'support.example.com', 'Relay (hbbr, optional)': 'relay.example.com', 'Server key': 'not a key!' };
     for (const [label, value] of Object.entries(typed)) await page.getByLabel(label).fill(value);
 
