@@ -3,6 +3,8 @@ import { InlineNotice } from '../../components/InlineNotice';
 import { formatShortDateTime } from '../../helpers/dates';
 import { formatCents, sumCents } from '../../helpers/money';
 import type { Appointment, DataSnapshot, Staff } from '../../repository/records';
+import { useRepository } from '../../repository/TolvaneProvider';
+import { useAsyncData } from '../../repository/useAsyncData';
 import { CadencePicker } from './CadencePicker';
 import { RebookingResult } from './RebookingResult';
 import { SeriesActions } from './SeriesActions';
@@ -10,16 +12,28 @@ import { useRebookingForm } from './useRebookingForm';
 
 interface RebookingPanelProps {
   sourceAppointmentId: string;
-  /** The checkout screen's snapshot: the panel loads nothing of its own. */
+  /** The checkout screen's snapshot, for the pet, its owner and the groomers. */
   snapshot: DataSnapshot;
 }
 
 /** Books the pet's next visit, or a series, from the visit just checked out. */
 export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanelProps) {
-  const source = snapshot.appointments.find((visit) => visit.id === sourceAppointmentId);
-  const pet = source && snapshot.pets.find((each) => each.id === source.petId);
-  const client = source && snapshot.clients.find((each) => each.id === source.clientId);
-  if (source === undefined || pet === undefined || client === undefined)
+  const { repository, revision } = useRepository();
+  // The snapshot keeps only the last few days' closed visits, and a visit may be
+  // checked out days after it started: the source is read on its own.
+  const loaded = useAsyncData(() => repository.getAppointment(sourceAppointmentId), [repository, sourceAppointmentId], [revision]);
+  if (loaded.data === undefined)
+    return loaded.error !== undefined ? (
+      <InlineNotice tone="error">{loaded.error}</InlineNotice>
+    ) : (
+      <p className="workflow-loading workflow-loading--small" role="status">
+        Preparing rebooking…
+      </p>
+    );
+  const source = loaded.data;
+  const pet = snapshot.pets.find((each) => each.id === source?.petId);
+  const client = snapshot.clients.find((each) => each.id === source?.clientId);
+  if (source === null || pet === undefined || client === undefined)
     return <InlineNotice tone="error">The source appointment could not be found.</InlineNotice>;
   const groomers = snapshot.staff.filter((member) => member.active && member.canTakeAppointments);
   return (

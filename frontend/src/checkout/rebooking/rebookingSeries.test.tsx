@@ -19,7 +19,7 @@ it.each([
       <RebookingPanel sourceAppointmentId={source.id} snapshot={snapshot} />
     </TolvaneProvider>,
   );
-  const panel = screen.getByRole('region', { name: 'Book next appointment' });
+  const panel = await screen.findByRole('region', { name: 'Book next appointment' });
   fireEvent.click(within(panel).getByRole('button', { name: /Recurring series/ }));
   fireEvent.change(within(panel).getByLabelText('Custom interval in weeks'), { target: { value: interval } });
   fireEvent.change(within(panel).getByLabelText('Number of future visits'), { target: { value: count } });
