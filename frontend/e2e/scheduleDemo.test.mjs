@@ -64,7 +64,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
   /** Adds blocked time through the schedule's own dialog; `from` and `until` are a date and a time as staff type them. */
   async function addBlock({ appliesTo, type, title, from, until }) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
     await dialog.getByLabel('Type').selectOption({ label: type });
     await dialog.getByLabel('Title').fill(title);

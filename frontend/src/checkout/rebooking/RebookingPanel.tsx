@@ -108,6 +108,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       {source.recurrenceSeriesId != null && <SeriesActions form={form} />}
       <form
         className="rebooking-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void form.book();
