@@ -15,6 +15,7 @@
 #include "runtime/database_presence.h"
 #include "runtime/logging.h"
 #include "runtime/scheduled_backups.h"
+#include "runtime/support_session.h"
 #include "service/os_secret_store.h"
 #include "util/text.h"
 
@@ -111,8 +112,11 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   repository::read_twilio_api_origin_from_environment();
-  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
-               build_service_state(std::make_shared<service::OsSecretStore>()));
+  auto service = build_service_state(std::make_shared<service::OsSecretStore>());
+  // A support code left in force by a process that never reached its exit
+  // path stops working before anyone can use the program again.
+  end_support_session_left_open(*application, *service);
+  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(), std::move(service));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import type { RemoteSupportStatus } from '../runtime/serviceClient';
 import { CopyButton } from './CopyButton';
 import { remoteSupportStateLabel } from './remoteSupportState';
 import { SupportFacts } from './SupportFacts';
@@ -14,6 +15,12 @@ function ConsoleField({ label, children }: { label: string; children: ReactNode 
       {children}
     </label>
   );
+}
+
+function unattendedText(remote: RemoteSupportStatus | undefined): string {
+  if (remote?.unattendedEnabled !== true) return 'Off';
+  const since = `On since ${remote.unattendedRotatedAt ?? '—'}`;
+  return remote.supportSessionOpen ? `${since}, paused while a support session is open` : since;
 }
 
 export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleState }) {
@@ -40,7 +47,7 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
             ),
           ],
           ['Detail', remote?.detail || '—'],
-          ['Unattended access', unattended ? `On since ${remote?.unattendedRotatedAt ?? '—'}` : 'Off'],
+          ['Unattended access', unattendedText(remote)],
         ]}
       />
       <div className="service-admin__fields">
