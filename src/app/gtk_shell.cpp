@@ -35,6 +35,16 @@ bool desktop_asks_for_dark() {
   return dark;
 }
 
+// The window's own background, which shows until the web view first paints.
+void paint_window_background(GtkWidget* window, WindowTheme theme) {
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = fmt::format("window {{ background-color: {}; }}", window_background(theme));
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<GtkShell>, std::string> GtkShell::build(const ApplicationContext& context) {
@@ -116,12 +126,14 @@ void GtkShell::open_window() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
 
+  const WindowTheme theme = window_theme(hooks_.appearance_mode(), desktop_asks_for_dark());
+  paint_window_background(window_, theme);
   WebKitWebView* view = create_page_view(
       context_.assets,
       [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
         hooks_.invoke(command, args, std::move(reply));
       },
-      context_.automation, window_theme(hooks_.appearance_mode(), desktop_asks_for_dark()));
+      context_.automation, theme);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
