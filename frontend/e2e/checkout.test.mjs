@@ -115,8 +115,10 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     assert.equal(await page.evaluate(() => window.printCount), 1);
 
     const panel = page.getByRole('region', { name: 'Book next appointment' });
-    const nextDate = await panel.getByLabel('Next appointment date').inputValue();
-    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00');
+    // The field shows the date month first; the check below reads the stored day as YYYY-MM-DD.
+    const [month, day, year] = (await panel.getByLabel('Next appointment date').inputValue()).split('/');
+    const nextDate = `${year}-${month}-${day}`;
+    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00 AM');
     await panel.getByRole('button', { name: 'Book next appointment' }).click();
     await page.getByRole('region', { name: 'Honey is rebooked' }).waitFor();
 

@@ -138,9 +138,9 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
       page.getByLabel('Monday closes'),
     ]);
     assert.equal(await page.getByLabel('Sunday opens').isDisabled(), true);
-    await page.getByLabel('Monday closes').fill('08:00');
+    await page.getByLabel('Monday closes').fill('0800');
     await expectRefusal(page, 'Monday closing time must be later than opening time.');
-    await page.getByLabel('Monday closes').fill('17:30');
+    await page.getByLabel('Monday closes').fill('5:30 pm');
     await goOn(page, 'Add initial staff');
 
     // Step 3: names first, then an Owner / Admin; the lane follows the role and cannot be changed.

@@ -26,6 +26,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
   return (
     <form
       className="workflow-form"
+      noValidate
       aria-label={`Check in ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();

@@ -9,6 +9,7 @@ import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { missingCheckInField } from './requiredCheckInFields';
 
 export interface Notices {
   error?: string | undefined;
@@ -56,6 +57,11 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
     if (shown === undefined || form === undefined) return;
     if (warningsPending) {
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
+      return;
+    }
+    const problem = missingCheckInField(form);
+    if (problem !== undefined) {
+      setNotices({ error: problem });
       return;
     }
     await run(async () => {

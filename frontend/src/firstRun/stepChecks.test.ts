@@ -33,6 +33,8 @@ describe('the hours step', () => {
     ['equal times on an open day', '3', { open: '09:00', close: '09:00', closed: false }, 'Wednesday closing time must be later than opening time.'],
     ['closing before opening', '6', { open: '15:00', close: '08:00', closed: false }, 'Saturday closing time must be later than opening time.'],
     ['equal times on a closed day', '0', { open: '09:00', close: '09:00', closed: true }, undefined],
+    // A typed time that does not read reaches the check as typed, never as an earlier time.
+    ['an opening time typed that does not read', '1', { open: '10:70', close: '17:00', closed: false }, 'Monday closing time must be later than opening time.'],
   ])('%s', (_case, weekday, day, sentence) => {
     const { businessHours } = initialDraft();
     expect(checkHours({ ...businessHours, [weekday]: day })).toBe(sentence);

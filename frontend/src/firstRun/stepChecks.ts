@@ -1,6 +1,7 @@
 // The check of each step: the first rule that fails gives the sentence shown
 // above the step; none means the step may be left.
 import { parseDollarsToCents } from '../helpers/money';
+import { timesInOrder } from '../helpers/timeText';
 import type { WeeklyBusinessHours } from '../repository/records';
 import { serviceNameKey } from './serviceNames';
 import { largestTaxRateBasisPoints, parseTaxPercent } from './taxRate';
@@ -31,8 +32,8 @@ export function checkShop(shop: ShopDraft): string | undefined {
 export function checkHours(hours: WeeklyBusinessHours): string | undefined {
   for (const [weekday, name] of weekdayNames.entries()) {
     const day = hours[String(weekday)];
-    // Both times are HH:MM texts, so comparing the texts compares the times.
-    if (day !== undefined && !day.closed && !(day.open < day.close)) {
+    // A time typed that does not read is no opening or closing time.
+    if (day !== undefined && !day.closed && !timesInOrder(day.open, day.close)) {
       return `${name} closing time must be later than opening time.`;
     }
   }

@@ -38,6 +38,10 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    if (input.path.trim() === '') {
+      setError(desktop ? 'Choose a photo file, or paste its path.' : 'Enter the relative path of the photo.');
+      return;
+    }
     void run(() => onAdd(input));
   };
 
@@ -48,7 +52,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
       description="Add metadata for a photo stored in Tolvane’s business-data directory."
       onClose={onClose}
     >
-      <form className="record-form" onSubmit={submit}>
+      <form className="record-form" onSubmit={submit} noValidate>
         <InlineNotice tone="info">
           {desktop
             ? "The selected photo file is copied into Tolvane's protected business-data folder."

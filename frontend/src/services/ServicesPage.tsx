@@ -76,7 +76,7 @@ export function ServicesPage() {
         />
         <ServiceDetail
           service={shown}
-          error={actions.error}
+          error={actions.confirming ? undefined : actions.error}
           busy={actions.busy}
           onEdit={() => setDrawer('edit')}
           onDeactivate={actions.openConfirmation}
@@ -95,6 +95,7 @@ export function ServicesPage() {
         <DeactivateServiceDrawer
           service={shown}
           busy={actions.busy}
+          error={actions.error}
           onConfirm={() => void actions.deactivate(shown)}
           onClose={actions.closeConfirmation}
         />

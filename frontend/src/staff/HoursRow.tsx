@@ -1,8 +1,9 @@
 import { useRef, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
+import { TimeField } from '../components/TimeField';
+import { isStoredTime } from '../helpers/timeText';
 import type { StaffAvailability, StaffAvailabilityInput } from '../repository/records';
 import { weekdayNames } from '../helpers/weekdays';
-import { completeTime } from './regularHours';
 
 interface HoursRowProps {
   staffId: string;
@@ -70,7 +71,7 @@ function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
   const stored = useRef({ start: row.startsAtLocal, end: row.endsAtLocal });
 
   const commit = async () => {
-    if (!completeTime(start) || !completeTime(end)) return;
+    if (!isStoredTime(start) || !isStoredTime(end)) return;
     if (start === stored.current.start && end === stored.current.end) return;
     const saved = await onSave({
       id: row.id,
@@ -84,19 +85,7 @@ function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
   };
 
   const timeField = (label: string, value: string, setValue: (text: string) => void) => (
-    <input
-      type="time"
-      aria-label={label}
-      value={value}
-      onChange={(event) => setValue(event.target.value)}
-      onBlur={() => void commit()}
-      onKeyDown={(event) => {
-        if (event.key === 'Enter') {
-          event.preventDefault();
-          void commit();
-        }
-      }}
-    />
+    <TimeField label={label} value={value} onChange={setValue} onCommit={() => void commit()} />
   );
 
   return (

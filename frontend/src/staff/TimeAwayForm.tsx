@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../components/DateTimeField';
 import { FormField } from '../components/FormField';
 import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlockInput } from '../repository/records';
@@ -27,7 +28,7 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
   };
 
   return (
-    <form className="block-form" onSubmit={submit}>
+    <form className="block-form" noValidate onSubmit={submit}>
       <FormField label="Type" htmlFor={field('type')}>
         <select id={field('type')} value={values.type} onChange={(event) => edit({ type: event.target.value as TimeAwayType })}>
           {timeAwayTypes.map(({ value, label }) => (
@@ -45,17 +46,14 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
           onChange={(event) => edit({ title: event.target.value })}
         />
       </FormField>
-      {(['from', 'until'] as const).map((end) => (
-        <FormField key={end} label={end === 'from' ? 'From' : 'Until'} htmlFor={field(end)}>
-          <input
-            id={field(end)}
-            type="datetime-local"
-            required
-            value={values[end]}
-            onChange={(event) => edit({ [end]: event.target.value })}
-          />
-        </FormField>
-      ))}
+      {(['from', 'until'] as const).map((end) => {
+        const label = end === 'from' ? 'From' : 'Until';
+        return (
+          <FormField key={end} label={label} htmlFor={field(end)}>
+            <DateTimeField id={field(end)} label={label} required value={values[end]} onChange={(value) => edit({ [end]: value })} />
+          </FormField>
+        );
+      })}
       <FormField label="Note" htmlFor={field('note')} span="full">
         <input id={field('note')} placeholder="Optional" value={values.note} onChange={(event) => edit({ note: event.target.value })} />
       </FormField>

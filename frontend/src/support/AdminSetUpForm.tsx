@@ -18,7 +18,7 @@ export function AdminSetUpForm({ busy, onSetUp }: AdminSetUpFormProps) {
   }
 
   return (
-    <form className="service-admin__form" onSubmit={(event) => void submit(event)}>
+    <form className="service-admin__form" noValidate onSubmit={(event) => void submit(event)}>
       <p>This terminal has no Service Admin password yet. Set one now; it applies to this installation only.</p>
       <label className="settings-field">
         New Service Admin password

@@ -17,7 +17,7 @@ export function AdminSignInForm({ status, busy, onSignIn }: AdminSignInFormProps
   }
 
   return (
-    <form className="service-admin__form" onSubmit={(event) => void submit(event)}>
+    <form className="service-admin__form" noValidate onSubmit={(event) => void submit(event)}>
       <label className="settings-field">
         Service Admin password
         <input

@@ -62,7 +62,7 @@ export function MessagingProviderCard({ repository, onSaveAuthToken }: Messaging
       {status !== undefined && !live && <p className="messaging-provider__hint">{status.twilioStatusDetail}</p>}
       {provider.error !== undefined && <InlineNotice tone="error">{provider.error}</InlineNotice>}
       {provider.success !== undefined && <InlineNotice tone="success">{provider.success}</InlineNotice>}
-      <form className="messaging-provider__form" onSubmit={(event) => event.preventDefault()}>
+      <form className="messaging-provider__form" noValidate onSubmit={(event) => event.preventDefault()}>
         <Field label="Twilio Account SID">
           <input {...text('accountSid')} autoComplete="off" spellCheck={false} placeholder={status?.accountSidHint || 'AC…'} />
         </Field>

@@ -42,7 +42,7 @@ export function ServiceAdminPanel({ client }: { client: ServiceClient }) {
       {admin.error !== undefined && <InlineNotice tone="error">{admin.error}</InlineNotice>}
       {admin.success !== undefined && <InlineNotice tone="success">{admin.success}</InlineNotice>}
       {authenticated ? (
-        <ServiceAdminConsole client={client} onFailure={admin.reportError} />
+        <ServiceAdminConsole client={client} showError={admin.reportError} />
       ) : status?.provisioned === false ? (
         <AdminSetUpForm busy={busy} onSetUp={admin.setUp} />
       ) : (

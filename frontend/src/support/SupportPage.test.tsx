@@ -74,6 +74,21 @@ describe('signing out of Service Admin', () => {
   });
 });
 
+describe('signing in to Service Admin', () => {
+  it('asks for the password in its own sentence and never sends an empty one, which would count as a wrong attempt', async () => {
+    const invoke = installFakeBridge({
+      support_overview: async () => ({ applicationVersion: '0.1.0', remoteSupportState: 'not_configured', remoteSupportDetail: '' }),
+      service_admin_status: async () => ({ ...signedIn, authenticated: false }),
+      tolvane_repository: () => Promise.reject('The repository is not part of this test.'),
+    });
+    renderSupport();
+    fireEvent.click(button('Tolvane Service Admin'));
+    fireEvent.click(await screen.findByRole('button', { name: 'Sign in to Service Admin' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('Enter the Service Admin password.');
+    expect(invoke.mock.calls.map(([command]) => command)).not.toContain('service_admin_login');
+  });
+});
+
 describe('the messaging provider card', () => {
   it('stores a new token before the settings, and keeps it stored when the settings are refused', async () => {
     const { repository } = testRepository();

@@ -1,5 +1,7 @@
 import { Calendar, CalendarCheck, Clock, Repeat, Scissors, User } from 'lucide-react';
+import { DateField } from '../../components/DateField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { TimeField } from '../../components/TimeField';
 import { formatShortDateTime } from '../../helpers/dates';
 import { formatCents, sumCents } from '../../helpers/money';
 import type { Appointment, DataSnapshot, Staff } from '../../repository/records';
@@ -106,6 +108,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       {source.recurrenceSeriesId != null && <SeriesActions form={form} />}
       <form
         className="rebooking-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void form.book();
@@ -113,20 +116,20 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       >
         <CadencePicker form={form} />
         <div className="rebooking-fields">
-          <label className="form-field">
-            <span>Next appointment date</span>
-            <input type="date" required value={form.when.date} onChange={(event) => form.setWhen({ ...form.when, date: event.target.value })} />
-          </label>
-          <label className="form-field">
-            <span>Time</span>
-            <input
-              type="time"
+          <div className="form-field">
+            <label htmlFor="rebooking-date">Next appointment date</label>
+            <DateField id="rebooking-date" required value={form.when.date} onChange={(date) => form.setWhen({ ...form.when, date })} />
+          </div>
+          <div className="form-field">
+            <label htmlFor="rebooking-time">Time</label>
+            <TimeField
+              id="rebooking-time"
+              label="Next appointment time"
               required
-              aria-label="Next appointment time"
               value={form.when.time}
-              onChange={(event) => form.setWhen({ ...form.when, time: event.target.value })}
+              onChange={(time) => form.setWhen({ ...form.when, time })}
             />
-          </label>
+          </div>
           <label className="form-field">
             <span>Groomer</span>
             <select aria-label="Rebooking groomer" value={form.groomerId} onChange={(event) => form.setGroomerId(event.target.value)}>

@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
@@ -29,8 +30,10 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
   const { busy: saving, error, setError, submit } = useSubmission(describeSaveFailure, { keepAfterSuccess: true });
   const idPrefix = useId();
   const idOf = (field: keyof BlockFormValues) => `${idPrefix}-${field}`;
+  const set = (field: Exclude<keyof BlockFormValues, 'blockType'>, value: string) =>
+    setValues((current) => ({ ...current, [field]: value }));
   const change = (field: Exclude<keyof BlockFormValues, 'blockType'>) => (event: { target: { value: string } }) =>
-    setValues((current) => ({ ...current, [field]: event.target.value }));
+    set(field, event.target.value);
   const closure = values.blockType === 'shop_closure';
 
   async function save(event: FormEvent) {
@@ -49,11 +52,12 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
   return (
     <ModalDialog
       title="Block time on the schedule"
+      accessibleName="Add blocked time"
       onClose={onClose}
       closable={!saving}
       className="schedule-block-dialog"
     >
-      <form className="schedule-block-form" onSubmit={save}>
+      <form className="schedule-block-form" noValidate onSubmit={save}>
         <div className="schedule-block-form__fields">
           <FormField label="Applies to" htmlFor={idOf('staffId')}>
             <select id={idOf('staffId')} value={values.staffId} onChange={change('staffId')} disabled={closure} autoFocus>
@@ -85,10 +89,10 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
             <input id={idOf('note')} value={values.note} onChange={change('note')} placeholder="Optional" />
           </FormField>
           <FormField label="From" htmlFor={idOf('from')} required>
-            <input id={idOf('from')} type="datetime-local" value={values.from} onChange={change('from')} required />
+            <DateTimeField id={idOf('from')} label="From" value={values.from} onChange={(value) => set('from', value)} required />
           </FormField>
           <FormField label="Until" htmlFor={idOf('until')} required>
-            <input id={idOf('until')} type="datetime-local" value={values.until} onChange={change('until')} required />
+            <DateTimeField id={idOf('until')} label="Until" value={values.until} onChange={(value) => set('until', value)} required />
           </FormField>
         </div>
         {error !== undefined && (

@@ -1,4 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { useSubmission } from '../../components/useSubmission';
@@ -49,20 +50,13 @@ export function WaitlistBookForm({
   }
 
   return (
-    <form className="waitlist-book-form" onSubmit={book}>
+    <form className="waitlist-book-form" noValidate onSubmit={book}>
       <h3>
         Book {petName ?? 'pet'} for {ownerName ?? 'their owner'}
       </h3>
       <div className="waitlist-book-form__fields">
         <FormField label="Date and time" htmlFor={`${idPrefix}-starts`} required>
-          <input
-            id={`${idPrefix}-starts`}
-            type="datetime-local"
-            value={dateTime}
-            onChange={(event) => onDateTimeChange(event.target.value)}
-            required
-            autoFocus
-          />
+          <DateTimeField id={`${idPrefix}-starts`} label="Visit" value={dateTime} onChange={onDateTimeChange} required autoFocus />
         </FormField>
         <FormField label="Groomer" htmlFor={`${idPrefix}-groomer`} required>
           <select id={`${idPrefix}-groomer`} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
