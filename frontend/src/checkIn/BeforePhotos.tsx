@@ -52,11 +52,11 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         </p>
       )}
       {desktop ? (
-        <button type="button" className="workflow-button" disabled={adding.busy} onClick={() => void addFromDesktop()}>
+        <button type="button" className="button" disabled={adding.busy} onClick={() => void addFromDesktop()}>
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
         </button>
       ) : (
-        <label className="workflow-button workflow-file-button">
+        <label className="button workflow-file-button">
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
           <input
             type="file"

@@ -118,14 +118,14 @@ export function ResultsStep({ report, source, onDownload, downloadNotice, onImpo
         </div>
       )}
       <footer className="import-step__footer">
-        <button type="button" className="import-button" onClick={onDownload}>
+        <button type="button" className="button" onClick={onDownload}>
           Download import report (.json)
         </button>
-        <button type="button" className="import-button import-button--quiet" onClick={onImportAnother}>
+        <button type="button" className="button button--quiet" onClick={onImportAnother}>
           Import another file
         </button>
         {onClose && (
-          <button type="button" className="import-button import-button--primary" onClick={onClose}>
+          <button type="button" className="button button--primary" onClick={onClose}>
             Done
           </button>
         )}

@@ -62,7 +62,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
         <fieldset>
           {desktop && (
             <div className="form-field form-field--full">
-              <button type="button" className="crm-button" onClick={() => void choose()} disabled={picking}>
+              <button type="button" className="button" onClick={() => void choose()} disabled={picking}>
                 {picking ? 'Opening file picker…' : 'Choose photo file'}
               </button>
             </div>

@@ -30,7 +30,7 @@ export function DeactivateServiceDrawer({ service, busy, error, onConfirm, onClo
           <button type="button" className="text-button" onClick={onClose} autoFocus>
             Keep active
           </button>
-          <button type="button" className="crm-button crm-button--danger" disabled={busy} onClick={onConfirm}>
+          <button type="button" className="button button--danger" disabled={busy} onClick={onConfirm}>
             Deactivate service
           </button>
         </footer>

@@ -49,7 +49,7 @@ export function ServicesPage() {
             Keep durations, default prices, tax behavior, and availability accurate.
           </p>
         </div>
-        <button type="button" className="crm-button crm-button--primary" onClick={() => setDrawer('create')}>
+        <button type="button" className="button button--primary" onClick={() => setDrawer('create')}>
           <Plus size={16} aria-hidden="true" />
           New Service
         </button>

@@ -41,7 +41,7 @@ export function AdminSetUpForm({ busy, onSetUp }: AdminSetUpFormProps) {
           onChange={(event) => setConfirmation(event.target.value)}
         />
       </label>
-      <button type="submit" className="support-primary-button" disabled={busy}>
+      <button type="submit" className="button button--primary" disabled={busy}>
         {busy ? 'Setting up…' : 'Set up Service Admin'}
       </button>
     </form>

@@ -92,15 +92,15 @@ export function MessagingProviderCard({ repository, onSaveAuthToken }: Messaging
           variable instead.
         </p>
         <div className="service-admin__actions messaging-provider__full">
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void provider.save()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void provider.save()}>
             {busy ? 'Saving…' : 'Save messaging settings'}
           </button>
           {status?.twilioEnabled ? (
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void provider.save(false)}>
+            <button type="button" className="button" disabled={busy} onClick={() => void provider.save(false)}>
               Turn Twilio off
             </button>
           ) : (
-            <button type="button" className="support-primary-button" disabled={busy} onClick={() => void provider.save(true)}>
+            <button type="button" className="button button--primary" disabled={busy} onClick={() => void provider.save(true)}>
               Turn Twilio on
             </button>
           )}

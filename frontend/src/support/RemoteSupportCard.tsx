@@ -47,7 +47,7 @@ export function RemoteSupportCard({ support }: { support: SupportState }) {
               </div>
             ))}
           </div>
-          <button type="button" className="support-primary-button" onClick={support.endSession}>
+          <button type="button" className="button button--primary" onClick={support.endSession}>
             Done
           </button>
         </div>
@@ -56,7 +56,7 @@ export function RemoteSupportCard({ support }: { support: SupportState }) {
           <p>{detailText(support)}</p>
           <button
             type="button"
-            className="support-primary-button"
+            className="button button--primary"
             disabled={!ready || starting}
             onClick={() => void support.startSession()}
           >

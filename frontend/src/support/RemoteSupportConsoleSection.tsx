@@ -69,23 +69,23 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
         </ConsoleField>
       </div>
       <div className="service-admin__actions">
-        <button type="button" className="support-primary-button" disabled={busy} onClick={() => void operator.saveServer()}>
+        <button type="button" className="button button--primary" disabled={busy} onClick={() => void operator.saveServer()}>
           Save support server
         </button>
-        <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.repair()}>
+        <button type="button" className="button" disabled={busy} onClick={() => void operator.repair()}>
           Repair configuration
         </button>
         {unattended ? (
           <>
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.revealPassword()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void operator.revealPassword()}>
               Show unattended password
             </button>
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.turnUnattendedOff()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void operator.turnUnattendedOff()}>
               Turn unattended off
             </button>
           </>
         ) : (
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.turnUnattendedOn()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void operator.turnUnattendedOn()}>
             Turn unattended on
           </button>
         )}

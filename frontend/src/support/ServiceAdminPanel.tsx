@@ -30,11 +30,11 @@ export function ServiceAdminPanel({ client }: { client: ServiceClient }) {
           <h2 id="service-admin-title">Service Admin</h2>
         </div>
         {authenticated ? (
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void admin.signOut()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void admin.signOut()}>
             Sign out
           </button>
         ) : (
-          <button type="button" className="support-secondary-button" onClick={admin.closePanel}>
+          <button type="button" className="button" onClick={admin.closePanel}>
             Close
           </button>
         )}
