@@ -32,7 +32,7 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         if (chosen > 0 && stored.length < chosen) {
           setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
         }
-        setPhotos((current) => [...current, ...stored.map((photo) => ({ ...photo, mediaType: 'image', sizeBytes: 0 }))]);
+        setPhotos((current) => [...current, ...stored]);
       } catch (failure) {
         setNotices({ error: describeSaveError(failure) });
       }

@@ -34,7 +34,7 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
     adding.run(async () => {
       try {
         const { photos } = await chooseAndIngestPhotos(repository, appointmentId, category === 'before' ? 'before_photo' : 'after_photo');
-        draft.addPhotos(photos.map((photo) => ({ ...photo, sizeBytes: 0, category })));
+        draft.addPhotos(photos.map(({ id, name, sizeBytes }) => ({ id, name, sizeBytes, category })));
       } catch (failure) {
         onError(describeSaveError(failure));
       }
