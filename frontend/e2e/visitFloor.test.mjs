@@ -54,7 +54,7 @@ describe('check-in, grooming and the pickup text against the native test host', 
 
     await queueDialogAnswers(host, [[pictures.path('honey-before.png')]]);
     await page.getByRole('button', { name: 'Add before photos' }).click();
-    await page.getByRole('list', { name: 'Staged before-photo references' }).getByText('image · 0 B · Stored in Tolvane').waitFor();
+    await page.getByRole('list', { name: 'Staged before-photo references' }).getByText('image/png · 68 B · Stored in Tolvane').waitFor();
 
     await page.getByLabel('Requested changes').fill('Shorter on the ears');
     await page.getByLabel('Matting').selectOption('light');
