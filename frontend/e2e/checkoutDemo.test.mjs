@@ -157,8 +157,8 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
 
     // Tank's visit began at 10:00 on Wednesday 12 March: four weeks on is Wednesday 9 April at 10:00.
     const panel = page.getByRole('region', { name: 'Book next appointment' });
-    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '2025-04-09');
-    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00');
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '04/09/2025');
+    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00 AM');
     assert.equal(await panel.getByRole('button', { name: '4 wk' }).getAttribute('aria-pressed'), 'true');
     assert.equal(await panel.getByLabel('Custom interval in weeks').getAttribute('max'), '52');
     await page.screenshot({ path: join(resultsDir, 'checkout-receipt-rebooking-light.png'), fullPage: true });
@@ -179,7 +179,7 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     const panel = page.getByRole('region', { name: 'Book next appointment' });
     await panel.getByRole('button', { name: 'Recurring series' }).click();
     await panel.getByRole('button', { name: '6 wk' }).click();
-    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '2025-04-23');
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '04/23/2025');
     await panel.getByLabel('Number of future visits').fill('3');
     await page.screenshot({ path: join(resultsDir, 'checkout-receipt-rebooking-dark.png'), fullPage: true });
     await panel.getByRole('button', { name: 'Book 3 appointments' }).click();

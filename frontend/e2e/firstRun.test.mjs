@@ -138,9 +138,9 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
       page.getByLabel('Monday closes'),
     ]);
     assert.equal(await page.getByLabel('Sunday opens').isDisabled(), true);
-    await page.getByLabel('Monday closes').fill('08:00');
+    await page.getByLabel('Monday closes').fill('0800');
     await expectRefusal(page, 'Monday closing time must be later than opening time.');
-    await page.getByLabel('Monday closes').fill('17:30');
+    await page.getByLabel('Monday closes').fill('5:30 pm');
     await goOn(page, 'Add initial staff');
 
     // Step 3: names first, then an Owner / Admin; the lane follows the role and cannot be changed.
@@ -192,6 +192,15 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
     assert.equal(await page.getByLabel('Service 1 name').isDisabled(), true);
     await expectRefusal(page, 'Select at least one initial service.');
     for (let number = 1; number <= 6; number += 1) await page.getByRole('checkbox', { name: `Use service ${number}`, exact: true }).check();
+    // A name the repository counts as an earlier row's, told on its own row until that row is left out.
+    await page.getByRole('button', { name: 'Add service' }).click();
+    await page.getByLabel('Service 16 name').fill('  nail TRIM ');
+    const repeated = 'nail TRIM: service 3 already has this name. Names that differ only in letter case count as the same.';
+    await expectRefusal(page, repeated);
+    assert.equal(await page.getByLabel('Service 16 name').getAttribute('aria-invalid'), 'true');
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 1);
+    await page.getByRole('checkbox', { name: 'Use service 16', exact: true }).uncheck();
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 0);
     await goOn(page, 'Choose backup preferences');
 
     // Step 5: one generation is too few.
@@ -350,6 +359,64 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
     );
     assert.equal((await callRepository(host, 'listStaff')).length, 4);
     assert.equal((await allServices(host)).length, 15);
+  });
+
+  it('requires staff login only once the owner has a PIN, and the owner can sign in and turn it off', async () => {
+    const { host, page } = await openWizard();
+    await fillSetup(page);
+    await page.getByRole('button', { name: 'Start Fresh' }).click();
+    await page.getByRole('heading', { level: 1 }).waitFor();
+    // Everything below happens in this one document: nothing reloads the page.
+    await page.evaluate(() => {
+      window.sameDocument = true;
+    });
+
+    const go = async (link) => {
+      await page.getByRole('navigation', { name: 'Tolvane sections' }).getByRole('link', { name: link, exact: true }).click();
+      await page.getByRole('heading', { level: 1, name: link }).waitFor();
+    };
+    const saveLoginPreference = async (on) => {
+      await go('Settings');
+      await page.getByRole('navigation', { name: 'Settings sections' }).getByRole('button', { name: 'Staff', exact: true }).click();
+      await page.getByRole('switch', { name: 'Require staff login' }).setChecked(on);
+      await page.getByRole('button', { name: 'Save login preference' }).click();
+    };
+    const stored = async () => (await callRepository(host, 'getShopSettings')).loginEnabled;
+
+    // The wizard's Owner / Admin has neither PIN nor password: requiring login would lock the shop out.
+    await saveLoginPreference(true);
+    await page.getByRole('alert').getByText('Set a PIN or password for an owner or admin before requiring staff login.').waitFor();
+    assert.equal(await stored(), false);
+    assert.equal(await page.getByRole('button', { name: 'Open staff' }).textContent(), 'TStaff accessSign-in not required');
+
+    await go('Staff');
+    await page.getByRole('article', { name: 'Ada Moss' }).getByRole('button', { name: 'Quick-login PIN' }).click();
+    const pinDialog = page.getByRole('dialog', { name: 'Quick-login PIN for Ada Moss' });
+    await pinDialog.getByLabel('New PIN').fill('482613');
+    await pinDialog.getByLabel('Repeat PIN').fill('482613');
+    await pinDialog.getByRole('button', { name: 'Save PIN' }).click();
+    await page.getByRole('status').getByText('Quick-login PIN updated for Ada Moss.').waitFor();
+
+    await saveLoginPreference(true);
+    await page.getByRole('status').getByText('Staff login preference saved.').waitFor();
+    assert.equal(await stored(), true);
+    const signIn = page.getByRole('button', { name: 'Sign in' });
+    assert.equal(await signIn.textContent(), 'Sign inRequired to make changes');
+
+    await signIn.click();
+    const signInDialog = page.getByRole('dialog', { name: 'Staff sign-in' });
+    await signInDialog.getByLabel('Quick-login PIN').fill('482613');
+    await signInDialog.getByRole('button', { name: 'Sign in' }).click();
+    assert.equal(
+      await page.getByRole('button', { name: 'Signed in staff member' }).textContent(),
+      'AMAda MossOwner / Admin',
+    );
+
+    await saveLoginPreference(false);
+    await page.getByRole('status').getByText('Staff login preference saved.').waitFor();
+    assert.equal(await stored(), false);
+    assert.equal(await page.getByRole('button', { name: 'Open staff' }).textContent(), 'AMAda MossSign-in not required');
+    assert.equal(await page.evaluate(() => window.sameDocument), true);
   });
 
   it('raised no console error, page error or failed request', () => {

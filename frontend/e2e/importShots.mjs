@@ -1,4 +1,5 @@
-// Screenshots of the import wizard's current step in both themes.
+// The import wizard driven as a person drives it, and screenshots of its
+// current step in both themes.
 import { join } from 'node:path';
 import { resultsDir } from './browser.mjs';
 
@@ -17,4 +18,21 @@ export async function shootBothThemes(page, name) {
 /** Hands a CSV file to the wizard's chooser as a person picking it would. */
 export function chooseCsv(page, name, text) {
   return page.getByLabel('Choose CSV file').setInputFiles({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
+}
+
+/**
+ * Takes a CSV file through every step of a fresh wizard and starts the import
+ * of its `rows` rows; the caller waits for the outcome it expects.
+ */
+export async function importThroughWizard(page, host, { type, name, text, rows }) {
+  // Through the dashboard, so every import starts in a fresh wizard.
+  await page.goto(`${host.url}#/`);
+  await page.goto(`${host.url}#/settings/imports`);
+  await page.getByLabel('Record type').selectOption(type);
+  await chooseCsv(page, name, text);
+  await page.getByRole('button', { name: 'Map CSV columns' }).click();
+  await page.getByRole('button', { name: 'Validate records' }).click();
+  await page.getByRole('button', { name: 'Review import' }).click();
+  await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+  await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();
 }

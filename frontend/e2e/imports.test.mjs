@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { chooseCsv, shootBothThemes } from './importShots.mjs';
+import { importThroughWizard, shootBothThemes } from './importShots.mjs';
 import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
@@ -42,18 +42,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     return value.filter((entry) => entry.kind === 'pre_import');
   }
 
-  async function importFile(type, name, text, rows) {
-    // Through the dashboard, so every import starts in a fresh wizard.
-    await page.goto(`${host.url}#/`);
-    await page.goto(`${host.url}#/settings/imports`);
-    await page.getByLabel('Record type').selectOption(type);
-    await chooseCsv(page, name, text);
-    await page.getByRole('button', { name: 'Map CSV columns' }).click();
-    await page.getByRole('button', { name: 'Validate records' }).click();
-    await page.getByRole('button', { name: 'Review import' }).click();
-    await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
-    await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();
-  }
+  const importFile = (type, name, text, rows) => importThroughWizard(page, host, { type, name, text, rows });
 
   before(async () => {
     host = await startTestHost();

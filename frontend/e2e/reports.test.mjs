@@ -55,7 +55,7 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
   });
 
   it('shows the native refusal of a range that ends before it begins', async () => {
-    await dateField('From').fill('2025-03-20');
+    await dateField('From').fill('3/20/2025');
     await page.getByRole('alert').filter({ hasText: 'Report end date must be after its start date.' }).waitFor();
     assert.equal(await exportButton().isDisabled(), true);
     await page.getByRole('button', { name: 'This month', exact: true }).click();

@@ -61,15 +61,17 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     });
   }
 
-  /** Adds blocked time through the schedule's own dialog. */
+  /** Adds blocked time through the schedule's own dialog; `from` and `until` are a date and a time as staff type them. */
   async function addBlock({ appliesTo, type, title, from, until }) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
     const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
     if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
     await dialog.getByLabel('Type').selectOption({ label: type });
     await dialog.getByLabel('Title').fill(title);
-    await dialog.getByLabel('From').fill(from);
-    await dialog.getByLabel('Until').fill(until);
+    for (const [name, [date, time]] of [['From', from], ['Until', until]]) {
+      await dialog.getByLabel(`${name} date`).fill(date);
+      await dialog.getByLabel(`${name} time`).fill(time);
+    }
     await dialog.getByRole('button', { name: 'Block time' }).click();
     await page.locator('.schedule-notice').getByText('Blocked time added to the schedule.').waitFor();
     await dialog.waitFor({ state: 'detached' });
@@ -231,7 +233,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await page.keyboard.press('Enter');
     await notice('Duration updated to 45 minutes.').waitFor();
 
-    await honey.getByLabel('Start time').fill('15:15');
+    await honey.getByLabel('Start time').fill('3:15 pm');
     await honey.getByRole('combobox', { name: 'Groomer' }).selectOption({ label: 'Lucia' });
     await honey.getByRole('button', { name: 'Move appointment' }).click();
     await notice('Appointment rescheduled.').waitFor();
@@ -258,15 +260,15 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await page.getByRole('button', { name: 'Day', exact: true }).click();
     await page.locator('.date-button').click();
     await lane('Maren').getByRole('button', { name: '2:00 PM Honey, Jasper, Arrived' }).waitFor();
-    await addBlock({ type: 'Shop closure', title: 'Water main repair', from: '2025-03-12T17:00', until: '2025-03-12T20:00' });
+    await addBlock({ type: 'Shop closure', title: 'Water main repair', from: ['03/12/2025', '5 pm'], until: ['03122025', '8:00 PM'] });
     await page.getByRole('status').filter({ hasText: 'Water main repair: Mar 12, 5:00 PM – Mar 12, 8:00 PM' }).waitFor();
 
-    await addBlock({ appliesTo: 'Jonah', type: 'Break', title: 'Team lunch', from: '2025-03-12T12:30', until: '2025-03-12T13:30' });
+    await addBlock({ appliesTo: 'Jonah', type: 'Break', title: 'Team lunch', from: ['3/12/2025', '12:30 pm'], until: ['3/12/2025', '1:30 pm'] });
     const lunch = lane('Jonah').getByTitle('Team lunch (Mar 12, 12:30 PM – Mar 12, 1:30 PM)');
     assert.equal(await lunch.textContent(), 'Team lunch12:30 PM – 1:30 PM');
     assert.equal(await lunch.getAttribute('class'), 'schedule-block schedule-block--break');
 
-    await addBlock({ appliesTo: 'Lucia', type: 'Vacation', title: 'Coast trip', from: '2025-03-11T09:00', until: '2025-03-13T17:00' });
+    await addBlock({ appliesTo: 'Lucia', type: 'Vacation', title: 'Coast trip', from: ['3/11/2025', '9am'], until: ['3/13/2025', '1700'] });
     const trip = lane('Lucia').getByTitle(/^Coast trip/);
     const [tripBox, gridBox] = await Promise.all([trip.boundingBox(), lane('Lucia').locator('.groomer-lane__grid').boundingBox()]);
     assert.equal(Math.round(tripBox.y), Math.round(gridBox.y));

@@ -167,6 +167,9 @@ describe('application shell against the native test host', { timeout: 120_000 },
   });
 
   it('while sign-in is required offers sign-in and writes answer the sign-in sentence', async () => {
+    // Sign-in can be required only once an Owner / Admin could sign in.
+    const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
+    await callRepository(host, 'setStaffPin', [owner.id, '9753']);
     await callRepository(host, 'updateShopSettings', [{ loginEnabled: true }]);
     await openShell();
 

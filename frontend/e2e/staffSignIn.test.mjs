@@ -53,7 +53,9 @@ describe('staff sign-in against the native test host', { timeout: 120_000 }, () 
   before(async () => {
     host = await startTestHost();
     await openShop(host);
-    await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
+    const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
+    // Sign-in can be required only once an Owner / Admin could sign in.
+    await callRepository(host, 'setStaffPassword', [owner.id, 'olga-front-desk']);
     groomer = await callRepository(host, 'createStaff', [
       { firstName: 'Mia', lastName: 'Lopez', displayName: 'Mia Lopez', role: 'groomer' },
     ]);

@@ -207,7 +207,9 @@ TEST_F(RepositoryCommandTest, DeactivatingTheSignedInMemberEndsTheirSession) {
   EXPECT_EQ(run("setStaffActive", Json::array({olga, false})).value, "Tolvane needs at least one active owner/admin.");
   EXPECT_EQ(signed_in(), olga);
 
+  // Fern, back and with a PIN, keeps the shop's sign-in within reach once Olga goes.
   ASSERT_TRUE(repository::set_staff_active(database_file(), fern, true));
+  set_pin(fern, "4444");
   EXPECT_TRUE(run("setStaffActive", Json::array({olga, false})).ok);
   EXPECT_EQ(signed_in(), "");
   EXPECT_EQ(invoke("session_status").value, Json());

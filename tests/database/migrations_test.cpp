@@ -36,14 +36,15 @@ TEST(MigrationChecksum, IsTheLowerCaseHexSha256OfTheExactBytes) {
 }
 
 TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
-  const char* files[] = {"0001_core_records.sql",    "0002_shop_workflows.sql",  "0003_search_index.sql",
-                         "0004_client_sms.sql",      "0005_managed_service.sql", "0006_schedule_overlap.sql",
-                         "0007_recent_grooming.sql", "0008_client_lists.sql",    "0009_appointment_book_order.sql",
-                         "0010_search_prefixes.sql"};
-  const std::vector<std::string> names{"core_records",    "shop_workflows",  "search_index",
-                                       "client_sms",      "managed_service", "schedule_overlap",
-                                       "recent_grooming", "client_lists",    "appointment_book_order",
-                                       "search_prefixes"};
+  const char* files[] = {
+      "0001_core_records.sql",    "0002_shop_workflows.sql",        "0003_search_index.sql",
+      "0004_client_sms.sql",      "0005_managed_service.sql",       "0006_schedule_overlap.sql",
+      "0007_recent_grooming.sql", "0008_client_lists.sql",          "0009_appointment_book_order.sql",
+      "0010_search_prefixes.sql", "0011_imported_client_phones.sql"};
+  const std::vector<std::string> names{"core_records",    "shop_workflows",        "search_index",
+                                       "client_sms",      "managed_service",       "schedule_overlap",
+                                       "recent_grooming", "client_lists",          "appointment_book_order",
+                                       "search_prefixes", "imported_client_phones"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -212,6 +213,9 @@ TEST(ApplyMigrations, ResumesAtTheFirstMissingGenerationAndCarriesPhonesOver) {
   const std::vector<std::string> expected{
       "1|Mobile|(555) 201-3344|5552013344|1|1|1|0",
       "1|Alternate|201-3345|2013345|0|1|0|1",
+      // Generation 11 reads Ben's alternate from its text (15 digits), where
+      // generation 4 read its stored digits (16, one too many to text).
+      "2|Alternate|+1 555 201 3344 0000|155520133440000|0|1|0|0",
       "3|Mobile|555 201 3344|5552013344|1|1|1|0",
   };
   std::vector<std::string> carried;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,40 @@ TEST_F(SharedCasesTest, StaffOrder) {
       if (std::find(members.begin(), members.end(), member.at("displayName")) != members.end())
         listed.push_back(member.at("displayName"));
     EXPECT_EQ(listed, native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, StaffLogin) {
+  for (const Json& test : shared_cases("staffLogin")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    // Every case starts with staff login off and only its own members active.
+    execute("UPDATE staff SET status='inactive'");
+    execute("DELETE FROM staff_credentials");
+    execute("DELETE FROM settings WHERE key='security.login_enabled'");
+    std::map<std::string, std::string> ids;
+    int next_pin = 4821;  // each member's PIN differs: two active members may not share one
+    for (const Json& member : test.at("members")) {
+      const std::string id =
+          call("createStaff", Json::array({{{"firstName", member.at("name")}, {"role", member.at("role")}}})).at("id");
+      ids[member.at("name")] = id;
+      if (member.at("credential") == "pin") call("setStaffPin", Json::array({id, std::to_string(next_pin++)}));
+      if (member.at("credential") == "password") call("setStaffPassword", Json::array({id, "groom-room-key"}));
+    }
+    for (const Json& member : test.at("members"))
+      if (!member.at("active").get<bool>()) call("setStaffActive", Json::array({ids.at(member.at("name")), false}));
+    const Json require_login = Json::array({{{"loginEnabled", true}}});
+    if (test.at("loginRequired").get<bool>()) call("updateShopSettings", require_login);
+
+    const Json& change = test.at("change");
+    const std::string action = change.at("action");
+    const auto changed = [&] {
+      if (action == "requireLogin") return dispatch_repository_operation(context_, "updateShopSettings", require_login);
+      const std::string member = ids.at(change.at("member"));
+      if (action == "deactivate")
+        return dispatch_repository_operation(context_, "setStaffActive", Json::array({member, false}));
+      return dispatch_repository_operation(context_, "updateStaff", Json::array({member, {{"role", "groomer"}}}));
+    }();
+    EXPECT_EQ(changed ? "done" : repository_error_user_message(changed.error()), native(test).get<std::string>());
   }
 }
 

@@ -2,11 +2,12 @@
 // its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { describeSaveError } from '../components/describeSaveError';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
-import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
+import { checkPickup, fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
 
 export interface Notices {
@@ -21,7 +22,7 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
   const [filledFor, setFilledFor] = useState<string>();
   const [photos, setPhotos] = useState<StagedImage[]>([]);
   const [notices, setNotices] = useState<Notices>({});
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, run } = useHeldAction();
   const [acknowledged, setAcknowledged] = useState(false);
 
   const queue = useMemo(() => (index === undefined ? [] : buildArrivalQueue(index, new Date())), [index]);
@@ -57,18 +58,19 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
       return;
     }
-    setSaving(true);
-    setNotices({});
-    try {
-      await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
-      setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
-      refresh();
-    } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
-    } finally {
-      setSaving(false);
-    }
-  }, [shown, form, warningsPending, photos, repository, refresh]);
+    const pickupProblem = checkPickup(form);
+    if (pickupProblem !== undefined) return setNotices({ error: pickupProblem });
+    await run(async () => {
+      setNotices({});
+      try {
+        await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
+        setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
+        refresh();
+      } catch (failure) {
+        setNotices({ error: describeSaveError(failure) });
+      }
+    });
+  }, [shown, form, warningsPending, photos, repository, refresh, run]);
 
   const usePreviousGroom = useCallback(() => {
     const groom = shown?.previousGroom;

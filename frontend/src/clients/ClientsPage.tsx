@@ -71,18 +71,17 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   };
 
   const archive = async () => {
-    if (client === undefined) return false;
+    if (client === undefined) return;
     setArchiveError(undefined);
     try {
       await repository.archiveClient(client.id);
-      search.current?.setIncludeArchived(true);
-      setArchiving(false);
-      refresh();
-      return true;
     } catch (failure) {
       setArchiveError(describeSaveError(failure));
-      return false;
+      throw failure;
     }
+    search.current?.setIncludeArchived(true);
+    setArchiving(false);
+    refresh();
   };
 
   return (

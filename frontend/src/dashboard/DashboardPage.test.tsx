@@ -17,7 +17,7 @@ function RefreshHandle() {
 
 /** The page at "/" inside a stand-in for the shell's layout. */
 function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()) {
-  const shell: ShellLayoutContext = { openGlobalSearch, refreshStaffSession: () => {} };
+  const shell: ShellLayoutContext = { openGlobalSearch };
   render(
     <TolvaneProvider repository={repository}>
       <RefreshHandle />

@@ -6,6 +6,7 @@ import { recordPageSize, useRouteSelection, type RecordSearchActions, type Searc
 import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
+import { useHeldAction } from '../components/useHeldAction';
 import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { PetDetail } from './PetDetail';
@@ -68,6 +69,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     },
     [setSelectedId],
   );
+
+  // "Make primary" and "Use Last Groom" write at once, so each is held while a write runs.
+  const recordWrite = useHeldAction();
 
   /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
   const act = async (operation: () => Promise<unknown>) => {
@@ -137,6 +141,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PetDetail
           record={record}
           notice={notice}
+          busy={recordWrite.busy}
           actions={{
             onOpenOwner: () => onOpenClient(pet.clientId),
             onEdit: () => setPetDrawer('edit'),
@@ -144,8 +149,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onAddWarning: () => setSideDrawer('warning'),
             onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
-            onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
-            onUseLastGroom: booking === undefined ? undefined : () => void fillFromLastGroom(pet),
+            onMakePrimary: (photo) =>
+              void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))).catch(() => undefined),
+            onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => fillFromLastGroom(pet)),
           }}
         />
       )}
@@ -192,14 +198,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            try {
-              await act(() => repository.archivePet(pet.id));
-            } catch {
-              return false;
-            }
+            await act(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
-            return true;
           }}
           onClose={() => setArchiving(false)}
         />

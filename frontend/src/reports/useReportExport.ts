@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import type { BusinessReport } from '../repository/records';
 import { reportCsv } from './reportCsv';
 
@@ -21,19 +22,17 @@ function exportOutcome(saved: unknown, fileName: string): string {
 
 export function useReportExport(onExport: ReportExporter = saveWithShell) {
   const [notice, setNotice] = useState<string>();
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, run } = useHeldAction();
 
-  async function exportReport(report: BusinessReport, fileName: string) {
-    setSaving(true);
-    try {
-      setNotice(exportOutcome(await onExport(fileName, reportCsv(report)), fileName));
-    } catch (reason) {
-      // A plain-text refusal of the shell carries no sentence meant for the user.
-      setNotice(reason instanceof Error && reason.message !== '' ? reason.message : exportFailure);
-    } finally {
-      setSaving(false);
-    }
-  }
+  const exportReport = (report: BusinessReport, fileName: string) =>
+    run(async () => {
+      try {
+        setNotice(exportOutcome(await onExport(fileName, reportCsv(report)), fileName));
+      } catch (reason) {
+        // A plain-text refusal of the shell carries no sentence meant for the user.
+        setNotice(reason instanceof Error && reason.message !== '' ? reason.message : exportFailure);
+      }
+    });
 
   return { notice, saving, exportReport, dismissNotice: () => setNotice(undefined) };
 }

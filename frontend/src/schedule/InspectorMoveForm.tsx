@@ -1,5 +1,7 @@
 import { format } from 'date-fns';
 import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
+import { TimeField } from '../components/TimeField';
+import { isStoredTime } from '../helpers/timeText';
 import type { Appointment, Staff } from '../repository/records';
 import { snapMinutes } from './gridGeometry';
 
@@ -31,6 +33,8 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    // The field says why a time it cannot read is refused.
+    if (!isStoredTime(time)) return;
     const [hours, minutes] = time.split(':').map(Number) as [number, number];
     const startsAt = new Date(start.getFullYear(), start.getMonth(), start.getDate(), hours, minutes);
     onMove({ startsAt: startsAt.toISOString(), groomerId: groomerId === '' ? null : groomerId, durationMinutes: Number(length) });
@@ -39,7 +43,7 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
   return (
     <form className="appointment-move-form" aria-label="Move or resize" onSubmit={submit}>
       <label htmlFor={ids.time}>Start time</label>
-      <input id={ids.time} type="time" required value={time} onChange={(event) => setTime(event.target.value)} />
+      <TimeField id={ids.time} required value={time} onChange={setTime} />
       <label htmlFor={ids.groomer}>Groomer</label>
       <select id={ids.groomer} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
         {groomerId === '' && <option value="">Unassigned</option>}

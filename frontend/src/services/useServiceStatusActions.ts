@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
+import { useSubmission } from '../components/useSubmission';
 import type { Service } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 
@@ -11,23 +11,15 @@ import { useRepository } from '../repository/TolvaneProvider';
 export function useServiceStatusActions(showAllServices: () => void) {
   const { repository, refresh } = useRepository();
   const [confirming, setConfirming] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, submit } = useSubmission();
 
-  const run = async (change: () => Promise<Service>) => {
-    setError(undefined);
-    setBusy(true);
-    try {
+  const run = (change: () => Promise<Service>) =>
+    submit(async () => {
       await change();
       showAllServices();
       setConfirming(false);
       refresh();
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
 
   return {
     confirming,

@@ -1,4 +1,5 @@
 import type { TolvaneRepository } from '../repository/RepositoryClient';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import { BackupManager } from './backups/BackupManager';
 import { AdvancedSection } from './AdvancedSection';
 import { AppearanceSection } from './AppearanceSection';
@@ -44,6 +45,7 @@ export function SettingsSectionContent({ panel, page, repository, onNavigate }: 
           schedule={page.stored.backupSchedule}
           generations={page.stored.backupRetention}
           preferencesDurable={page.durable}
+          onRestoreComplete={announceStaffAccessChange}
           onSavePreferences={async ({ schedule, generations }) => {
             const outcome = await page.save(
               { backupSchedule: schedule, backupRetention: generations },

@@ -3,6 +3,7 @@ import type { ShopSettings } from '../repository/records';
 import { describeCommandError } from '../runtime/commandError';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../runtime/runtimeInformation';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import { settingsToSave, workingCopyAfterSave, type SettingsChanges } from './sectionSave';
 import { formatTaxText } from './settingsChecks';
 import { copySettings, type SettingsAdapter } from './settingsAdapter';
@@ -108,6 +109,8 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
       clearNotices();
       try {
         const saved = await settingsAdapter.saveSettings(settingsToSave(before.stored, changes));
+        // Any save may have switched sign-in on or off.
+        announceStaffAccessChange();
         if (!mounted.current) return { durable: saved.durable };
         setPage((current) =>
           current && {

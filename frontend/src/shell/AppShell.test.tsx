@@ -98,6 +98,42 @@ describe('top bar', () => {
     expect(screen.getByRole('dialog', { name: 'Staff sign-in' })).toBeTruthy();
   });
 
+  it('follows a saved sign-in setting at once, asking the desktop for the session again', async () => {
+    let stored = { ...shopSettings };
+    const { invoke } = await shell({
+      hash: '#/settings?panel=staff',
+      operations: {
+        getShopSettings: async () => stored,
+        updateShopSettings: async ([changes]) => (stored = { ...stored, ...(changes as typeof stored) }),
+      },
+      commands: {
+        session_status: async () => null,
+        runtime_information: async () => ({
+          version: '1.0.0',
+          dataDirectory: '/shop',
+          databasePath: '/shop/tolvane.sqlite3',
+          attachmentsDirectory: '/shop/attachments',
+          backupDirectory: '/shop/backups',
+          exportDirectory: '/shop/exports',
+          importDirectory: '/shop/imports',
+          logsDirectory: '/shop/logs',
+          schemaVersion: 10,
+        }),
+      },
+    });
+    const sessionQuestions = () => invoke.mock.calls.filter(([command]) => command === 'session_status').length;
+    // The Settings screen is fetched on first use, which a busy machine may take seconds over.
+    const requireLogin = await screen.findByRole('switch', { name: 'Require staff login' }, { timeout: 10_000 });
+    expect(screen.getByRole('button', { name: 'Open staff' })).toBeTruthy();
+    const askedBefore = sessionQuestions();
+
+    fireEvent.click(requireLogin);
+    fireEvent.click(screen.getByRole('button', { name: 'Save login preference' }));
+    const profile = await screen.findByRole('button', { name: 'Sign in' });
+    expect(profile.textContent).toBe('Sign inRequired to make changes');
+    expect(sessionQuestions()).toBe(askedBefore + 1);
+  });
+
   it('shows the signed-in member with initials of the first two words and the role label', async () => {
     await shell({
       operations: { getShopSettings: async () => ({ ...shopSettings, loginEnabled: true }) },

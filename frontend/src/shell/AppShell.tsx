@@ -16,11 +16,7 @@ export function AppShell() {
   const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
   const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
   const staffSession = useStaffSession();
-  const { refreshSession } = staffSession;
-  const layoutContext = useMemo<ShellLayoutContext>(
-    () => ({ openGlobalSearch, refreshStaffSession: refreshSession }),
-    [openGlobalSearch, refreshSession],
-  );
+  const layoutContext = useMemo<ShellLayoutContext>(() => ({ openGlobalSearch }), [openGlobalSearch]);
 
   // Listening from the commit that draws the shell, so a Ctrl+K pressed as
   // soon as it shows is never lost to a passive effect still waiting to run.

@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { ModalDialog } from '../components/ModalDialog';
+import { useSubmission } from '../components/useSubmission';
 import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -16,6 +17,8 @@ type Method = 'pin' | 'login';
 
 const pinPattern = /^\d{4,8}$/;
 
+const describeSignInFailure = (reason: unknown) => describeCommandError(reason, 'Tolvane could not complete sign-in.');
+
 async function signIn(method: Method, pin: string, staffId: string, secret: string): Promise<StaffSession> {
   const answer =
     method === 'pin' ? await invokeCommand('quick_login', { pin }) : await invokeCommand('staff_login', { staffId, secret });
@@ -31,8 +34,8 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   const [pin, setPin] = useState('');
   const [staffId, setStaffId] = useState('');
   const [secret, setSecret] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  // A second press would count a refused PIN twice towards the lock.
+  const { busy, error, setError, submit: attempt } = useSubmission(describeSignInFailure);
 
   const activeStaff = (staff.data ?? []).filter((member) => member.active);
   const shownError = error ?? staff.error;
@@ -52,15 +55,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
       setError('Choose a staff member and enter their PIN or password.');
       return;
     }
-    setBusy(true);
-    setError(undefined);
-    try {
-      onSignedIn(await signIn(method, pin, staffId, secret));
-    } catch (reason) {
-      setError(describeCommandError(reason, 'Tolvane could not complete sign-in.'));
-    } finally {
-      setBusy(false);
-    }
+    await attempt(async () => onSignedIn(await signIn(method, pin, staffId, secret)));
   };
 
   return (

@@ -21,9 +21,10 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSess
   const { repository } = useRepository();
   const { pathname } = useLocation();
   const navigate = useNavigate();
-  // Loaded once per repository: a changed shop name shows after the next start.
-  const settings = useAsyncData(() => repository.getShopSettings(), [repository]).data;
-  const { session, setSession } = staffSession;
+  const { session, setSession, accessRevision } = staffSession;
+  // Loaded once per repository and again after each staff access change, so
+  // the profile button follows the sign-in setting as soon as it is saved.
+  const settings = useAsyncData(() => repository.getShopSettings(), [repository], [accessRevision]).data;
   const [signingIn, setSigningIn] = useState(false);
   const other = appearance === 'light' ? 'dark' : 'light';
 

@@ -34,3 +34,21 @@ export function readStaffSession(answer: unknown): StaffSession | null {
 export async function fetchSessionStatus(): Promise<StaffSession | null> {
   return readStaffSession(await invokeCommand('session_status'));
 }
+
+const staffAccessEvents = new EventTarget();
+const staffAccessChanged = 'staff-access-changed';
+
+/**
+ * Tells the shell that whether sign-in is required, or who is signed in, may
+ * have changed (a settings save, a restore, a deactivation), so that it reads
+ * both again and the profile button follows at once.
+ */
+export function announceStaffAccessChange(): void {
+  staffAccessEvents.dispatchEvent(new Event(staffAccessChanged));
+}
+
+/** Calls `listener` after each announced change; answers the function that stops it. */
+export function onStaffAccessChange(listener: () => void): () => void {
+  staffAccessEvents.addEventListener(staffAccessChanged, listener);
+  return () => staffAccessEvents.removeEventListener(staffAccessChanged, listener);
+}

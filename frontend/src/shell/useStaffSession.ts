@@ -1,23 +1,28 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { StaffSession } from '../repository/records';
 import { isDesktopShell } from '../runtime/bridge';
-import { fetchSessionStatus } from './staffSession';
+import { fetchSessionStatus, onStaffAccessChange } from './staffSession';
 
 export interface StaffSessionState {
   session: StaffSession | null;
   /** Replaces the known session, as a sign-in answers it. */
   setSession: (session: StaffSession | null) => void;
-  /** Asks the desktop again, for screens whose writes can end a sign-in (deactivating a member). */
-  refreshSession: () => void;
+  /**
+   * Rises by one on every announced staff access change; the load of the
+   * sign-in setting lists it, so that it runs again.
+   */
+  accessRevision: number;
 }
 
 /**
  * The staff session known to the page: asked when the shell mounts and again
- * on request, in desktop mode only. A failed question leaves none; an answer
- * overtaken by a newer question or a sign-in is dropped.
+ * after every announced staff access change, in desktop mode only. A failed
+ * question leaves none; an answer overtaken by a newer question or a sign-in
+ * is dropped.
  */
 export function useStaffSession(): StaffSessionState {
   const [session, setKnownSession] = useState<StaffSession | null>(null);
+  const [accessRevision, setAccessRevision] = useState(0);
   const question = useRef(0);
 
   const refreshSession = useCallback(() => {
@@ -40,11 +45,16 @@ export function useStaffSession(): StaffSessionState {
 
   useEffect(() => {
     refreshSession();
-    // An answer arriving after the shell went away is dropped.
+    const stopListening = onStaffAccessChange(() => {
+      refreshSession();
+      setAccessRevision((current) => current + 1);
+    });
     return () => {
+      stopListening();
+      // An answer arriving after the shell went away is dropped.
       question.current += 1;
     };
   }, [refreshSession]);
 
-  return { session, setSession, refreshSession };
+  return { session, setSession, accessRevision };
 }

@@ -3,6 +3,7 @@ import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
+import { useSubmission } from '../components/useSubmission';
 import { repeatDiffers } from './credentialRules';
 import { staffFailure } from './staffFailure';
 
@@ -33,23 +34,18 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
   const keep = props.keep ?? ((typed: string) => typed);
   const [secret, setSecret] = useState('');
   const [repeat, setRepeat] = useState('');
-  const [error, setError] = useState<string>();
-  const [busy, setBusy] = useState(false);
+  // The dialog closes once the secret is stored, so the button stays held until then.
+  const { busy, error, submit: store } = useSubmission(staffFailure, { keepAfterSuccess: true });
   const id = useId();
   const canSave = ready(secret, repeat);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (!canSave || busy) return;
-    setBusy(true);
-    setError(undefined);
-    try {
+    if (!canSave) return;
+    await store(async () => {
       await save(secret);
       props.onSaved();
-    } catch (failure) {
-      setError(staffFailure(failure));
-      setBusy(false);
-    }
+    });
   };
 
   const masked = { type: 'password', inputMode, autoComplete: 'off' } as const;

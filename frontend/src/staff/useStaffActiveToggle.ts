@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
-import { useShellLayout } from '../shell/shellLayoutContext';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import { staffFailure } from './staffFailure';
 
 /**
@@ -10,7 +10,6 @@ import { staffFailure } from './staffFailure';
  */
 export function useStaffActiveToggle(report: (outcome: { error?: string; success?: string }) => void) {
   const { repository, refresh } = useRepository();
-  const { refreshStaffSession } = useShellLayout();
   const [busyId, setBusyId] = useState<string>();
 
   const setActive = async (member: Staff, active: boolean) => {
@@ -19,7 +18,7 @@ export function useStaffActiveToggle(report: (outcome: { error?: string; success
     try {
       await repository.setStaffActive(member.id, active);
       refresh();
-      if (!active) refreshStaffSession();
+      if (!active) announceStaffAccessChange();
       report({
         success: active ? `${member.displayName} is active again.` : `${member.displayName} was deactivated.`,
       });

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import { describeCommandError } from '../runtime/commandError';
 import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
@@ -15,7 +16,7 @@ export function useServiceConsole(client: ServiceClient, onFailure: (sentence: s
   const [diagnostics, setDiagnostics] = useState<ServiceDiagnostics>();
   const [serverForm, setServerForm] = useState(emptyServerForm);
   const [revealed, setRevealed] = useState<string>();
-  const [running, setRunning] = useState<ConsoleAction>();
+  const { running, run: hold } = useHeldAction<ConsoleAction>();
   const mounted = useMountedRef();
 
   async function loadDiagnostics() {
@@ -40,16 +41,15 @@ export function useServiceConsole(client: ServiceClient, onFailure: (sentence: s
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [client]);
 
-  async function run(name: ConsoleAction, action: () => Promise<unknown>) {
-    setRunning(name);
-    try {
-      await action();
-    } catch (reason) {
-      if (mounted.current) onFailure(describeCommandError(reason, 'That Service Admin action did not finish.'));
-    }
-    await loadDiagnostics();
-    if (mounted.current) setRunning(undefined);
-  }
+  const run = (name: ConsoleAction, action: () => Promise<unknown>) =>
+    hold(async () => {
+      try {
+        await action();
+      } catch (reason) {
+        if (mounted.current) onFailure(describeCommandError(reason, 'That Service Admin action did not finish.'));
+      }
+      await loadDiagnostics();
+    }, name);
 
   const reveal = (read: () => Promise<string>) => async () => {
     const password = await read();

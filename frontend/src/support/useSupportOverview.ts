@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import { describeCommandError } from '../runtime/commandError';
 import type { RemoteSupportSession, ServiceClient, SupportOverview } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
@@ -9,7 +10,7 @@ export function useSupportOverview(client: ServiceClient) {
   const [session, setSession] = useState<RemoteSupportSession>();
   const [error, setError] = useState<string>();
   const [loading, setLoading] = useState(true);
-  const [starting, setStarting] = useState(false);
+  const { busy: starting, run } = useHeldAction();
   const mounted = useMountedRef();
 
   useEffect(() => {
@@ -24,18 +25,16 @@ export function useSupportOverview(client: ServiceClient) {
     };
   }, [client]);
 
-  async function startSession() {
-    setStarting(true);
-    setError(undefined);
-    try {
-      const codes = await client.beginSupportSession();
-      if (mounted.current) setSession(codes);
-    } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not start a support session.'));
-    } finally {
-      if (mounted.current) setStarting(false);
-    }
-  }
+  const startSession = () =>
+    run(async () => {
+      setError(undefined);
+      try {
+        const codes = await client.beginSupportSession();
+        if (mounted.current) setSession(codes);
+      } catch (reason) {
+        if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not start a support session.'));
+      }
+    });
 
   return {
     overview,

@@ -1,3 +1,4 @@
+#include "repository/clients/client_phones.h"
 #include "repository/clients/phones.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_row_writers.h"
@@ -29,12 +30,15 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   for (const std::string_view phone : {primary_phone, alternate_phone})
     if (auto valid = validate_phone(phone, PhoneRequirement::optional); !valid) return valid;
   if (auto valid = validate_email(email); !valid) return valid;
+  const std::int64_t now = now_unix_ms();
   connection.prepare(kInsertClient)
       .bind_all(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
-                cell("client.state"), cell("client.postal_code"), cell("client.notes"), now_unix_ms())
+                cell("client.state"), cell("client.postal_code"), cell("client.notes"), now)
       .run();
-  return {};
+  // The same phone list a client typed in gets: every later change of the list
+  // rewrites the client's phone columns from it, and would drop numbers it lacked.
+  return save_client_contact_phones(connection, connection.last_insert_rowid(), primary_phone, alternate_phone, now);
 }
 
 }  // namespace tolvane::repository

@@ -15,6 +15,7 @@
 #include "repository/core/settings_store.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/staff/credentialed_manager.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -119,6 +120,9 @@ RepositoryResult<void> apply_update(database::Connection& connection, const Shop
     if (auto saved = save_application_setting(connection, kAppearanceModeKey, *input.appearance); !saved) return saved;
   }
   if (input.login_enabled) {
+    if (*input.login_enabled) {
+      if (auto allowed = check_sign_in_can_be_required(connection); !allowed) return allowed;
+    }
     if (auto saved = save_login_enabled(connection, *input.login_enabled); !saved) return saved;
   }
   if (input.backup_schedule) {

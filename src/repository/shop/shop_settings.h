@@ -116,7 +116,9 @@ struct InputRecord<ShopSettingsUpdateInput> {
 
 // Validates and writes every given field in one transaction, with one
 // settings.updated audit row (also when nothing was given); the first failing
-// field, in the record's order, is the error and nothing is written.
+// field, in the record's order, is the error and nothing is written. Sign-in
+// is stored as required only while an owner/admin could sign in
+// (credentialed_manager.h).
 [[nodiscard]] RepositoryResult<ShopSettings> update_shop_settings(const std::filesystem::path& database_path,
                                                                   const ShopSettingsUpdateInput& input,
                                                                   const std::optional<BusinessHoursMap>& hours);

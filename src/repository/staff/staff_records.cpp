@@ -3,6 +3,7 @@
 #include "repository/clients/phones.h"
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
+#include "repository/staff/credentialed_manager.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -125,6 +126,7 @@ RepositoryResult<Staff> update_staff(const std::filesystem::path& database_path,
           // Demoting the last active owner/admin would leave nobody who can manage staff.
           if (is_staff_role(role) && role != "owner_admin") {
             if (auto kept = keep_another_active_owner_admin(connection, row_id); !kept) return Unexpected(kept.error());
+            if (auto kept = keep_sign_in_reachable(connection, row_id); !kept) return Unexpected(kept.error());
           }
           if (auto replaced = replace_staff_role(connection, row_id, role); !replaced)
             return Unexpected(replaced.error());
@@ -140,6 +142,7 @@ RepositoryResult<Staff> set_staff_active(const std::filesystem::path& database_p
       [&](database::Connection& connection, std::int64_t row_id) -> RepositoryResult<Staff> {
         if (!active) {
           if (auto kept = keep_another_active_owner_admin(connection, row_id); !kept) return Unexpected(kept.error());
+          if (auto kept = keep_sign_in_reachable(connection, row_id); !kept) return Unexpected(kept.error());
         }
         connection.prepare(kSetStatus).bind_all(active ? "active" : "inactive", now_unix_ms(), row_id).run();
         return active ? finish_staff_write(connection, row_id, "staff.activated", "Staff member activated")

@@ -3,7 +3,8 @@
 // row (the member's Staff record as after-image) and answers the member as the
 // staff list shows it afterwards. Members are never deleted; each holds exactly
 // one role; the shop always keeps at least one active owner/admin, whether a
-// change would deactivate or demote the last one.
+// change would deactivate or demote the last one, and while staff login is
+// required, one who can sign in (credentialed_manager.h).
 //
 //   auto created = create_staff(database_path, input);
 //   if (!created) return Unexpected(created.error());  // "Choose a valid staff role." ...

@@ -247,7 +247,7 @@ TEST_F(DemoSeedTest, ResetIsRefusedOutsideDemoMode) {
 TEST_F(DemoSeedTest, ResetEmptiesTheDemoShopWhateverTheTraineeDidAndTurnsSignInOff) {
   ASSERT_TRUE(seed(demo_seed_payload()));
   // A trainee's afternoon: a pickup text, a note and a waitlist booking on a visit, a
-  // groomer's pricing rule, and sign-in switched on.
+  // groomer's pricing rule, an owner's PIN and sign-in switched on.
   auto connection = connect();
   connection.exec(
       "INSERT INTO messages(client_id,appointment_id,message_type,channel,recipient,body) "
@@ -256,7 +256,9 @@ TEST_F(DemoSeedTest, ResetEmptiesTheDemoShopWhateverTheTraineeDidAndTurnsSignInO
       "INSERT INTO waitlist_entries(client_id,pet_id,status,booked_appointment_id) "
       "SELECT client_id,pet_id,'booked',id FROM appointments LIMIT 1;"
       "INSERT INTO service_pricing_rules(service_id,name,groomer_id) "
-      "SELECT (SELECT min(id) FROM services),'Senior groomer',(SELECT min(id) FROM staff);");
+      "SELECT (SELECT min(id) FROM services),'Senior groomer',(SELECT min(id) FROM staff);"
+      "INSERT INTO staff_credentials(staff_id,pin_hash,pin_algorithm) SELECT sr.staff_id,printf('%064d',0),"
+      "'argon2id' FROM staff_roles sr JOIN roles r ON r.id=sr.role_id WHERE r.code='owner_admin' LIMIT 1;");
   succeed("updateShopSettings", R"([{"loginEnabled":true}])");
   const Json before = succeed("getShopSettings");
 

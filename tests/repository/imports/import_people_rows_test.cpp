@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "repository/fixtures/import_shop.h"
 #include "util/clock.h"
@@ -41,13 +42,58 @@ TEST_F(ImportPeopleRowsTest, ClientRowsKeepWhatWasTypedBesideItsSearchForms) {
       Json::array({"Ada", "1 (555) 010-0123", "15550100123", "n/a", "", "Ada.Moss@Example.COM", "ada.moss@example.com",
                    "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone", "active", kNow, kNow})
           .dump());
-  EXPECT_EQ(count("SELECT count(*) FROM client_phones"), 0);
+  // Only Ada's primary can be texted, so only it is on a phone list.
+  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM client_phones"), R"(["5550100123"])");
   EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Ada"}, {"client.alternate_phone", "55501"}}}),
             rolled_back(2, "Enter a phone number with at least 7 digits."));
   EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Ada"}, {"client.email", "ada at example.com"}}}),
             rolled_back(2, "Enter a valid email address."));
   EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "  "}, {"client.city", "Dayton"}}}),
             rolled_back(2, "Client first name, last name, or preferred name is required."));
+}
+
+// An imported client's numbers are on its phone list the way a client created
+// on the screen has them, so the first change of the list keeps them.
+TEST_F(ImportPeopleRowsTest, ImportedNumbersAreListedLikeANewClientsAndSurviveTheFirstPhoneEdit) {
+  struct Numbers {
+    std::string primary;
+    std::string alternate;
+  };
+  const std::vector<Numbers> cases = {{"1 (555) 010-0123", "555.010.0456"}, {"555-0101", "(555) 010-0789"}};
+  const auto phone_list = [&](const std::string& client_name) {
+    return text(
+        "SELECT json_group_array(json_array(label,phone,normalized_phone,is_primary,sms_enabled,"
+        "pickup_notifications,opted_out,sort_order)) FROM (SELECT p.* FROM client_phones p JOIN clients c "
+        "ON c.id=p.client_id WHERE c.first_name='" +
+        client_name + "' ORDER BY p.sort_order,p.id)");
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string imported = "Imported" + std::to_string(i);
+    const std::string created = "Created" + std::to_string(i);
+    import_rows("clients", {{{"client.first_name", imported},
+                             {"client.primary_phone", cases[i].primary},
+                             {"client.alternate_phone", cases[i].alternate}}});
+    succeed("createClient",
+            Json::array({{{"firstName", created},
+                          {"lastName", "Moss"},
+                          {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                          {"primaryPhone", cases[i].primary},
+                          {"alternatePhone", cases[i].alternate},
+                          {"preferredContactMethod", "phone"}}})
+                .dump());
+    EXPECT_EQ(phone_list(imported), phone_list(created)) << cases[i].primary;
+  }
+  EXPECT_EQ(phone_list("Imported0"), R"([["Mobile","1 (555) 010-0123","5550100123",1,1,1,0,0],)"
+                                     R"(["Alternate","555.010.0456","5550100456",0,1,0,0,1]])");
+
+  const std::string client_id = text("SELECT public_id FROM clients WHERE first_name='Imported0'");
+  succeed("saveClientPhone", Json::array({{{"clientId", client_id}, {"number", "555 010 0999"}}}).dump());
+  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM (SELECT normalized_phone FROM client_phones "
+                 "WHERE client_id=(SELECT id FROM clients WHERE first_name='Imported0') ORDER BY sort_order)"),
+            R"(["5550100123","5550100456","5550100999"])");
+  EXPECT_EQ(text("SELECT json_array(primary_phone,normalized_primary_phone,alternate_phone,"
+                 "normalized_alternate_phone) FROM clients WHERE first_name='Imported0'"),
+            R"(["1 (555) 010-0123","5550100123","555.010.0456","5550100456"])");
 }
 
 TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {

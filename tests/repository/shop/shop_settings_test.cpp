@@ -120,6 +120,9 @@ TEST_F(ShopSettingsTest, ChoicesAreComparedExactlyAndTheFirstWrongFieldIsReporte
   EXPECT_EQ(refused(R"({"taxRateBasisPoints":10001})"), "Tax rate must be between 0 and 100%.");
   EXPECT_EQ(refused("null"), "The settings is required.");
 
+  // Requiring staff login needs an owner/admin who can sign in.
+  const Json owner = succeed("createStaff", R"([{"firstName":"Olga","role":"owner_admin"}])");
+  succeed("setStaffPin", Json::array({owner.at("id"), "4821"}).dump());
   const Json changed = update(R"({"appearance":"dark","loginEnabled":true,"backupSchedule":"daily_and_on_exit",)"
                               R"("backupRetention":365,"taxRateBasisPoints":10000})");
   EXPECT_EQ(changed.at("appearance"), "dark");

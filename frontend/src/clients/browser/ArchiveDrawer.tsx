@@ -1,6 +1,9 @@
 import { AlertTriangle } from 'lucide-react';
 import { useState } from 'react';
+import { describeSaveError } from '../../components/describeSaveError';
 import { DrawerPanel } from '../../components/DrawerPanel';
+import { InlineNotice } from '../../components/InlineNotice';
+import { useHeldAction } from '../../components/useHeldAction';
 
 interface ArchiveDrawerProps {
   title: string;
@@ -8,18 +11,23 @@ interface ArchiveDrawerProps {
   /** What archiving does, on the warning card. */
   sentence: string;
   confirmLabel: string;
-  /** Resolves true once archived; on a failure the drawer stays open. */
-  onArchive: () => Promise<boolean>;
+  /** Archives and closes the drawer; a failure rejects, and the drawer stays open with its sentence. */
+  onArchive: () => Promise<void>;
   onClose: () => void;
 }
 
 /** Asks before a record leaves the normal searches; its history stays. */
 export function ArchiveDrawer({ title, description, sentence, confirmLabel, onArchive, onClose }: ArchiveDrawerProps) {
-  const [busy, setBusy] = useState(false);
+  // The drawer closes once the record is archived, so the button stays held until then.
+  const { busy, run } = useHeldAction({ keepAfterSuccess: true });
+  const [error, setError] = useState<string>();
   const archive = async () => {
-    setBusy(true);
-    const archived = await onArchive();
-    if (!archived) setBusy(false);
+    setError(undefined);
+    try {
+      await run(onArchive);
+    } catch (failure) {
+      setError(describeSaveError(failure));
+    }
   };
   return (
     <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose}>
@@ -27,6 +35,7 @@ export function ArchiveDrawer({ title, description, sentence, confirmLabel, onAr
         <AlertTriangle size={18} aria-hidden="true" />
         <p>{sentence}</p>
       </div>
+      {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
       <footer className="form-actions">
         <button type="button" className="text-button" onClick={onClose} disabled={busy}>
           Keep active

@@ -65,6 +65,16 @@ interface SharedCases {
       } & Expected<string>
     >;
   };
+  staffLogin: {
+    cases: Array<
+      {
+        name: string;
+        members: Array<{ name: string; role: R.StaffRole; credential: 'pin' | 'password' | 'none'; active: boolean }>;
+        loginRequired: boolean;
+        change: { action: 'requireLogin' | 'deactivate' | 'makeGroomer'; member?: string };
+      } & Expected<string>
+    >;
+  };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
     cases: Array<
@@ -303,6 +313,31 @@ describe('shared cases, demo column', () => {
     const names = members.map(({ displayName }) => displayName);
     const listed = (await repository.listStaff()).map(({ displayName }) => displayName);
     expect(listed.filter((name) => names.includes(name))).toEqual(expected.demo);
+  });
+
+  it.each(shared.staffLogin.cases)('keeps staff login within reach: $name', async (test) => {
+    const { repository } = oneVisitShop({});
+    const ids = new Map<string, string>();
+    for (const [index, { name, role, credential }] of test.members.entries()) {
+      const { id } = await repository.createStaff({ firstName: name, lastName: 'Case', role });
+      ids.set(name, id);
+      if (credential === 'pin') await repository.setStaffPin(id, String(4821 + index));
+      if (credential === 'password') await repository.setStaffPassword(id, 'groom-room-key');
+    }
+    for (const { name, active } of test.members) if (!active) await repository.setStaffActive(ids.get(name)!, false);
+    if (test.loginRequired) await repository.updateShopSettings({ loginEnabled: true });
+
+    const member = ids.get(test.change.member ?? '') ?? '';
+    const change = {
+      requireLogin: () => repository.updateShopSettings({ loginEnabled: true }),
+      deactivate: () => repository.setStaffActive(member, false),
+      makeGroomer: () => repository.updateStaff(member, { role: 'groomer' }),
+    }[test.change.action];
+    const outcome = await change().then(
+      () => 'done',
+      (failure: Error) => failure.message,
+    );
+    expect(outcome).toBe(test.expected.demo);
   });
 
   it('lists the waitlist in order', async () => {

@@ -7,6 +7,15 @@ import { requireText } from './validation';
 
 export type DemoMessage = R.Message;
 
+/**
+ * The quick-login PIN, kept only to refuse one another active member uses,
+ * and whether a password was set; the demo never keeps the password itself.
+ */
+export interface DemoCredentials {
+  pin?: string;
+  hasPassword: boolean;
+}
+
 export interface DemoOptions {
   /** The current date and time; default the system clock. */
   clock?: () => Date;
@@ -53,8 +62,8 @@ export class DemoStore {
   readonly staffAvailability = new Map<R.Id, R.StaffAvailability>();
   /** Keyed by appointment id. */
   readonly groomingDrafts = new Map<R.Id, R.GroomingDraft>();
-  /** Keyed by staff id: the quick-login PIN, kept only to refuse one another active member uses. */
-  readonly staffPins = new Map<R.Id, string>();
+  /** Keyed by staff id: what the demo keeps of each member's secrets. */
+  readonly staffCredentials = new Map<R.Id, DemoCredentials>();
 
   readonly #clock: () => Date;
   readonly #makeId: (prefix: string) => string;
@@ -91,7 +100,7 @@ export class DemoStore {
       this.clientPhones,
       this.staffAvailability,
       this.groomingDrafts,
-      this.staffPins,
+      this.staffCredentials,
     ];
   }
 

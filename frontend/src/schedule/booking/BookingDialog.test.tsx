@@ -49,6 +49,21 @@ describe('BookingDialog', () => {
     await within(panel).findByText('No matching pets. Check spelling or add a new household.');
   });
 
+  it('finds a household by a run of its phone digits, with or without punctuation, and by its e-mail, whole or part', async () => {
+    const { repository, panel } = renderPanel();
+    const owner = (await repository.getClient((await repository.getPet('pet-30'))!.clientId))!;
+    const digits = owner.primaryPhone.replace(/\D/g, '');
+    const email = owner.email!;
+    const search = within(panel).getByRole('searchbox', { name: 'Search for a client or pet' });
+    for (const text of [`${digits.slice(3, 6)}-${digits.slice(6)}`, digits, email, email.slice(0, email.indexOf('@') + 1)]) {
+      // Aspen is among the first pets listed for the empty text: a miss in between shows each answer is new.
+      fireEvent.change(search, { target: { value: 'zzzz' } });
+      await within(panel).findByText('No matching pets. Check spelling or add a new household.');
+      fireEvent.change(search, { target: { value: text } });
+      await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
+    }
+  });
+
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
     const { repository, onBooked, panel } = renderPanel();
     const book = vi.spyOn(repository, 'bookAppointment');

@@ -1,6 +1,8 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { useSubmission } from '../../components/useSubmission';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { describeCommandError } from '../../runtime/commandError';
@@ -18,7 +20,7 @@ export interface WaitlistBookFormProps {
   onBack: () => void;
 }
 
-const bookFailureFallback = 'Tolvane could not book that waitlist entry.';
+const describeBookFailure = (failure: unknown) => describeCommandError(failure, 'Tolvane could not book that waitlist entry.');
 
 /** Books one waiting pet into a slot and a groomer's lane. */
 export function WaitlistBookForm({
@@ -33,8 +35,8 @@ export function WaitlistBookForm({
 }: WaitlistBookFormProps) {
   const { repository } = useRepository();
   const [groomerId, setGroomerId] = useState(() => startingGroomer(entry, groomers));
-  const [error, setError] = useState<string>();
-  const [booking, setBooking] = useState(false);
+  // The form gives way to the booked visit, so the button stays held until then.
+  const { busy: booking, error, setError, submit } = useSubmission(describeBookFailure, { keepAfterSuccess: true });
   const idPrefix = useId();
 
   async function book(event: FormEvent) {
@@ -44,14 +46,7 @@ export function WaitlistBookForm({
       setError(reading.error);
       return;
     }
-    setBooking(true);
-    setError(undefined);
-    try {
-      onBooked(await repository.bookFromWaitlist(reading.input));
-    } catch (failure) {
-      setError(describeCommandError(failure, bookFailureFallback));
-      setBooking(false);
-    }
+    await submit(async () => onBooked(await repository.bookFromWaitlist(reading.input)));
   }
 
   return (
@@ -61,14 +56,7 @@ export function WaitlistBookForm({
       </h3>
       <div className="waitlist-book-form__fields">
         <FormField label="Date and time" htmlFor={`${idPrefix}-starts`} required>
-          <input
-            id={`${idPrefix}-starts`}
-            type="datetime-local"
-            value={dateTime}
-            onChange={(event) => onDateTimeChange(event.target.value)}
-            required
-            autoFocus
-          />
+          <DateTimeField id={`${idPrefix}-starts`} label="Visit" value={dateTime} onChange={onDateTimeChange} required autoFocus />
         </FormField>
         <FormField label="Groomer" htmlFor={`${idPrefix}-groomer`} required>
           <select id={`${idPrefix}-groomer`} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>

@@ -16,6 +16,7 @@ import { compareByName, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
 import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
 import { refreshPhonesFromRecord } from './clientPhones';
+import { refuseWhileVisitUnderWay } from './visitUnderWay';
 
 const contactMethods: readonly ContactMethod[] = ['phone', 'sms', 'email', 'none'];
 const accountStatuses: readonly AccountStatus[] = ['active', 'archived', 'do_not_book'];
@@ -153,7 +154,10 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
   const input: ClientInputValues = {};
   for (const key of keptUnlessGiven) input[key] = changes[key] ?? current[key];
   for (const key of clearedWhenSent) input[key] = key in changes ? changes[key] : current[key];
-  const client = withClientFields(current, checkClientInput(input, current.accountStatus), store.now());
+  const fields = checkClientInput(input, current.accountStatus);
+  if (fields.accountStatus === 'archived' && current.accountStatus !== 'archived')
+    refuseWhileVisitUnderWay(store, 'client', clientId);
+  const client = withClientFields(current, fields, store.now());
   store.clients.set(client.id, client);
   refreshPhonesFromRecord(store, client);
   store.audit('client.updated', 'client', client.id, `Updated client ${fullName(client)}.`);
@@ -162,6 +166,7 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
 
 function archiveClient(store: DemoStore, clientId: Id): Client {
   const current = store.client(clientId);
+  refuseWhileVisitUnderWay(store, 'client', clientId);
   if (current.accountStatus === 'archived') return current;
   const client: Client = { ...current, accountStatus: 'archived', updatedAt: store.now() };
   store.clients.set(client.id, client);

@@ -31,6 +31,7 @@ function importClient(store: DemoStore, cells: Cells): void {
     firstName,
     lastName,
     primaryPhone: cells['client.primary_phone'],
+    alternatePhone: cells['client.alternate_phone'],
     address: {
       street: cells['client.street'] ?? '',
       city: cells['client.city'] ?? '',

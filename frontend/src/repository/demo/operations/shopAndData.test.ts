@@ -273,6 +273,47 @@ describe('demo exports and imports', () => {
     });
   });
 
+  it('gives an imported client the phone list a new client gets, kept through the next phone edit', async () => {
+    const { repository } = testRepository();
+    const numbers = { primaryPhone: '1 (541) 555-3100', alternatePhone: '541.555.3101' };
+    await repository.executeImport(
+      request('clients', [
+        {
+          'client.first_name': 'Ada',
+          'client.last_name': 'Byrne',
+          'client.primary_phone': numbers.primaryPhone,
+          'client.alternate_phone': numbers.alternatePhone,
+        },
+      ]),
+    );
+    const created = await repository.createClient({
+      firstName: 'Cy',
+      lastName: 'Dunn',
+      ...numbers,
+      address: { street: '', city: '', state: '', postalCode: '' },
+      preferredContactMethod: 'phone',
+    });
+    const imported = (await repository.searchClients('Byrne')).items[0]!;
+    // Everything but the entry's identity and times.
+    const listed = async (clientId: string) =>
+      (await repository.listClientPhones(clientId)).map(
+        ({ id: _id, clientId: _client, createdAt: _created, updatedAt: _updated, ...phone }) => phone,
+      );
+    expect(await listed(imported.id)).toEqual(await listed(created.id));
+    expect(await listed(imported.id)).toMatchObject([
+      { label: 'Mobile', normalized: '5415553100', isPrimary: true, pickupNotifications: true },
+      { label: 'Alternate', normalized: '5415553101', isPrimary: false, pickupNotifications: false },
+    ]);
+
+    await repository.saveClientPhone({ clientId: imported.id, label: 'Work', number: '541-555-3102' });
+    expect((await listed(imported.id)).map((phone) => phone.normalized)).toEqual([
+      '5415553100',
+      '5415553101',
+      '5415553102',
+    ]);
+    expect(await repository.getClient(imported.id)).toMatchObject(numbers);
+  });
+
   it('keeps none of the rows when one fails', async () => {
     const { repository } = testRepository();
     const before = (await repository.searchPets('', { pageSize: 200 })).total;

@@ -7,6 +7,7 @@ import type {
   ShopSettingsUpdateInput,
   WeeklyBusinessHours,
 } from '../../records';
+import { checkSignInCanBeRequired } from '../credentialedManager';
 import { invalid } from '../failures';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -72,7 +73,10 @@ function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput):
   if (changes.businessHours != null)
     settings.businessHours = mergeBusinessHours(settings.businessHours, changes.businessHours);
   if (changes.appearance != null) settings.appearance = requireOneOf(changes.appearance, appearances, 'Appearance');
-  if (changes.loginEnabled != null) settings.loginEnabled = changes.loginEnabled === true;
+  if (changes.loginEnabled != null) {
+    if (changes.loginEnabled === true) checkSignInCanBeRequired(store);
+    settings.loginEnabled = changes.loginEnabled === true;
+  }
   if (changes.backupSchedule != null)
     settings.backupSchedule = requireOneOf(changes.backupSchedule, backupSchedules, 'Backup schedule');
   if (changes.backupRetention != null) {

@@ -1,5 +1,6 @@
 // Staff members and their weekly availability. The demo has no sign-in: it
-// keeps no password, and a PIN only to refuse one another active member uses.
+// keeps no password, only that one was set, and a PIN only to refuse one
+// another active member uses.
 import type {
   AvailabilityType,
   Id,
@@ -11,6 +12,7 @@ import type {
   StaffWriteInput,
 } from '../../records';
 import { takesAppointments } from '../../../helpers/staffRoles';
+import { keepSignInReachable } from '../credentialedManager';
 import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -85,7 +87,10 @@ function keepAnotherActiveOwnerAdmin(store: DemoStore, current: Staff): void {
 function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): Staff {
   const current = member(store, staffId);
   const role = changes.role === undefined ? current.role : requireOneOf(changes.role, roles, 'Role');
-  if (role !== 'owner_admin') keepAnotherActiveOwnerAdmin(store, current);
+  if (role !== 'owner_admin') {
+    keepAnotherActiveOwnerAdmin(store, current);
+    keepSignInReachable(store, current.id);
+  }
   const { phone, email } = contact(
     changes.phone === undefined ? current.phone : changes.phone,
     changes.email === undefined ? current.email : changes.email,
@@ -109,7 +114,10 @@ function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): 
 
 function setStaffActive(store: DemoStore, staffId: Id, active: boolean): Staff {
   const current = member(store, staffId);
-  if (!active) keepAnotherActiveOwnerAdmin(store, current);
+  if (!active) {
+    keepAnotherActiveOwnerAdmin(store, current);
+    keepSignInReachable(store, current.id);
+  }
   const staff: Staff = { ...current, active };
   store.staff.set(staff.id, staff);
   store.audit(active ? 'staff.activated' : 'staff.deactivated', 'staff', staff.id, 'Staff status changed');
@@ -120,12 +128,12 @@ function setStaffPin(store: DemoStore, staffId: Id, pin: string): null {
   const staff = member(store, staffId);
   const checked = typeof pin === 'string' ? pin.trim() : '';
   if (!/^\d{4,8}$/.test(checked)) throw invalid('Quick-login PIN must be 4 to 8 digits.');
-  const takenByAnother = [...store.staffPins].some(
-    ([holder, held]) => holder !== staff.id && held === checked && store.staff.get(holder)?.active === true,
+  const takenByAnother = [...store.staffCredentials].some(
+    ([holder, held]) => holder !== staff.id && held.pin === checked && store.staff.get(holder)?.active === true,
   );
   if (takenByAnother)
     throw invalid('Another active staff member already uses that quick-login PIN. Choose a different PIN.');
-  store.staffPins.set(staff.id, checked);
+  store.staffCredentials.set(staff.id, { hasPassword: false, ...store.staffCredentials.get(staff.id), pin: checked });
   store.audit('staff.pin_set', 'staff', staff.id, 'Quick-login PIN updated');
   return null;
 }
@@ -134,6 +142,7 @@ function setStaffPassword(store: DemoStore, staffId: Id, password: string): null
   const staff = member(store, staffId);
   const length = typeof password === 'string' ? password.trim().length : 0;
   if (length < 8 || length > 128) throw invalid('Password must be between 8 and 128 characters.');
+  store.staffCredentials.set(staff.id, { ...store.staffCredentials.get(staff.id), hasPassword: true });
   store.audit('staff.password_set', 'staff', staff.id, 'Staff password updated');
   return null;
 }
