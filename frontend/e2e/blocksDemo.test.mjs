@@ -22,7 +22,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
 
   async function openBlockDialog(page) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    return page.getByRole('dialog', { name: 'Block time on the schedule' });
+    return page.getByRole('dialog', { name: 'Add blocked time' });
   }
 
   it('locks "Applies to" on the whole shop for a closure and reports the block added', async () => {
@@ -62,7 +62,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     const opener = page.getByRole('button', { name: 'Add blocked time' });
     await opener.focus();
     await page.keyboard.press('Enter');
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     await dialog.waitFor();
     const moments = ['From date', 'From time', 'Until date', 'Until time'];
     const controls = ['Applies to', 'Type', 'Title', 'Note', ...moments, 'Cancel', 'Block time', 'Close'];

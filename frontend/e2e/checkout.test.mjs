@@ -190,7 +190,7 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
 
     const panel = page.getByRole('region', { name: 'Book next appointment' });
     const fourWeeksOn = atTen(23);
-    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), new Date(fourWeeksOn).toLocaleDateString('en-CA', { timeZone: 'America/Chicago' }));
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), new Date(fourWeeksOn).toLocaleDateString('en-US', { timeZone: 'America/Chicago', year: 'numeric', month: '2-digit', day: '2-digit' }));
     await panel.getByRole('button', { name: 'Book next appointment' }).click();
     await page.getByRole('region', { name: 'Pepper is rebooked' }).waitFor();
 

@@ -14,7 +14,6 @@ import { demoNow } from './demoShop.mjs';
 const fixture = new URL('../../tests/fixtures/demo_seed_payload.json', import.meta.url);
 const formulaService = '=Full Groom, "Deluxe"';
 const formulaGroomer = '@Maren';
-const fileName = 'tolvane-reports-2025-03-01-to-2025-03-12.csv';
 
 /** The demo payload with Full Groom and Maren renamed wherever the report reads their names. */
 async function payloadWithFormulaNames() {
@@ -66,7 +65,7 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
     const target = join(folder, 'march.csv');
     await queueDialogAnswers(host, [target]);
     await exportButton().click();
-    await page.getByRole('status').filter({ hasText: `Saved ${fileName}` }).waitFor();
+    await page.getByRole('status').filter({ hasText: `Saved ${target}` }).waitFor();
 
     const bytes = await readFile(target);
     const text = bytes.toString('utf8');

@@ -22,13 +22,17 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
       .locator('.groomer-lane__grid > div > button:first-child')
       .evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
 
-  /** Drops a card on a lane's grid at a time of an 08:00–19:00 grid. */
-  async function dropOn(cardName, laneName, minutesAfterEight) {
+  /**
+   * Drops a card on a lane's grid so that its ghost's top is at a time of an
+   * 08:00–19:00 grid, the card held `grabbedAt` pixels below its top.
+   */
+  async function dropOn(cardName, laneName, minutesAfterEight, grabbedAt = 2) {
     const grid = lane(laneName).locator('.groomer-lane__grid');
     // The whole grid in view, so the drop point is on screen.
     await grid.evaluate((element) => element.scrollIntoView({ block: 'end' }));
     await card(cardName).dragTo(grid, {
-      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + 1 },
+      sourcePosition: { x: 20, y: grabbedAt },
+      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + grabbedAt },
     });
   }
 
@@ -64,7 +68,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
   /** Adds blocked time through the schedule's own dialog; `from` and `until` are a date and a time as staff type them. */
   async function addBlock({ appliesTo, type, title, from, until }) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
     await dialog.getByLabel('Type').selectOption({ label: type });
     await dialog.getByLabel('Title').fill(title);
@@ -182,7 +186,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
   });
 
   // Thursday 13 March: Maren has Honey at 9:00, Jonah Bento at 10:30, Lucia Pudding at 11:00; the grid runs 08:00–19:00.
-  it('moves a card by drag and drop: refused over a visit, moved to a free slot, held at 18:45', async () => {
+  it('moves a card by drag and drop: refused over a visit, moved to a free slot, landed where its ghost was, held at 18:45', async () => {
     await page.getByRole('button', { name: 'Previous date' }).click();
     await page.getByRole('button', { name: 'Previous date' }).click();
     for (let week = 0; week < 4; week += 1) await page.getByRole('button', { name: 'Previous date' }).click();
@@ -200,8 +204,15 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await lane('Lucia').getByRole('button', { name: '2:00 PM Bento, Kira, Scheduled' }).waitFor();
     assert.deepEqual(await laneCards('Jonah'), []);
 
+    // Held 30 px below its top, the card lands where its ghost's top was, not
+    // where the pointer is (half an hour later).
     await page.locator('.schedule-notice').getByRole('button', { name: 'Dismiss' }).click();
-    await dropOn('2:00 PM Bento, Kira, Scheduled', 'Jonah', 10 * 60 + 57);
+    await dropOn('2:00 PM Bento, Kira, Scheduled', 'Jonah', 8 * 60, 30);
+    await notice('Appointment rescheduled.').waitFor();
+    await lane('Jonah').getByRole('button', { name: '4:00 PM Bento, Kira, Scheduled' }).waitFor();
+
+    await page.locator('.schedule-notice').getByRole('button', { name: 'Dismiss' }).click();
+    await dropOn('4:00 PM Bento, Kira, Scheduled', 'Jonah', 10 * 60 + 57);
     await notice('Appointment rescheduled.').waitFor();
     await lane('Jonah').getByRole('button', { name: '6:45 PM Bento, Kira, Scheduled' }).waitFor();
   });

@@ -148,7 +148,7 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
   it('stores a groomer\'s break from the block dialog', async () => {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     await dialog.getByLabel('Applies to').selectOption({ label: 'Theo' });
     await dialog.getByLabel('Type').selectOption({ label: 'Break' });
     await dialog.getByLabel('From date').fill('06/04/2030');

@@ -32,7 +32,7 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         if (chosen > 0 && stored.length < chosen) {
           setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
         }
-        setPhotos((current) => [...current, ...stored.map((photo) => ({ ...photo, mediaType: 'image', sizeBytes: 0 }))]);
+        setPhotos((current) => [...current, ...stored]);
       } catch (failure) {
         setNotices({ error: describeSaveError(failure) });
       }
@@ -52,11 +52,11 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         </p>
       )}
       {desktop ? (
-        <button type="button" className="workflow-button" disabled={adding.busy} onClick={() => void addFromDesktop()}>
+        <button type="button" className="button" disabled={adding.busy} onClick={() => void addFromDesktop()}>
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
         </button>
       ) : (
-        <label className="workflow-button workflow-file-button">
+        <label className="button workflow-file-button">
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
           <input
             type="file"

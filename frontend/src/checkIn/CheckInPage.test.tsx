@@ -61,4 +61,20 @@ describe('the check-in form', () => {
     expect(invoke.mock.calls.filter(([command]) => command === 'plugin:dialog|open')).toHaveLength(1);
     expect(ingest).toHaveBeenCalledTimes(1);
   });
+
+  it('lists a photo stored through the desktop chooser with the type and size of the stored copy', async () => {
+    installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
+    const { repository } = testRepository();
+    const ingestDemo = repository.ingestAttachment.bind(repository);
+    vi.spyOn(repository, 'ingestAttachment').mockImplementation(async (input) => ({
+      ...(await ingestDemo(input)),
+      mediaType: 'image/jpeg',
+      byteSize: 120_000,
+    }));
+    renderCheckIn(repository);
+    fireEvent.click(await screen.findByRole('button', { name: 'Add before photos' }));
+
+    const staged = await screen.findByRole('list', { name: 'Staged before-photo references' });
+    expect(within(staged).getByRole('listitem').querySelector('small')?.textContent).toBe('image/jpeg · 118 KB · Stored in Tolvane');
+  });
 });

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import type { Appointment, Client, GroomingRecord, Pet } from '../repository/records';
 import { inTimeZone } from '../test/timeZone';
 import type { Arrival } from './arrivalQueue';
-import { checkPickup, fillCheckInForm, toCheckInInput, unreadablePickup, withPreviousGroom } from './checkInForm';
+import { fillCheckInForm, toCheckInInput, withPreviousGroom } from './checkInForm';
+import { missingCheckInField } from './requiredCheckInFields';
 
 const now = new Date('2025-03-12T15:30:00.000Z'); // 10:30 in Chicago
 
@@ -39,13 +40,14 @@ describe('the check-in form', () => {
     expect(input.beforePhotoIds).toEqual(['attachment-1']);
   });
 
+  const unreadablePickup = 'Enter the expected pickup date and time.';
   it.each([
     ['a pickup that reads', '2025-03-12T16:30', undefined],
-    ['no pickup (the field itself is required)', '', undefined],
+    ['no pickup', '', unreadablePickup],
     ['a time that does not read', '2025-03-12T13:70', unreadablePickup],
     ['a date without a time', '2025-03-12T', unreadablePickup],
   ])('checks %s before the check-in is sent', (_, expectedPickupAt, sentence) => {
-    expect(checkPickup({ ...fillCheckInForm(arrival({}), now), expectedPickupAt })).toBe(sentence);
+    expect(missingCheckInField({ ...fillCheckInForm(arrival({}), now), expectedPickupAt })).toBe(sentence);
   });
 
   it('copies only what the previous groom recorded', () => {

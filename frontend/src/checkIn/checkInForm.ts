@@ -50,13 +50,6 @@ export function fillCheckInForm(arrival: Arrival, now: Date): CheckInFormValues 
   };
 }
 
-export const unreadablePickup = 'Enter the expected pickup as a date and a time.';
-
-/** The sentence that stops a check-in whose pickup was typed but does not read as a moment. */
-export function checkPickup(form: CheckInFormValues): string | undefined {
-  const typed = form.expectedPickupAt;
-  return typed !== '' && localDateTimeToInstant(typed) === undefined ? unreadablePickup : undefined;
-}
 
 /** Empty contact fields are left out, so the stored values stay. */
 export function toCheckInInput(form: CheckInFormValues, beforePhotoIds: string[]): CheckInInput {

@@ -7,8 +7,9 @@ import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
-import { checkPickup, fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
+import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { missingCheckInField } from './requiredCheckInFields';
 
 export interface Notices {
   error?: string | undefined;
@@ -58,8 +59,11 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
       return;
     }
-    const pickupProblem = checkPickup(form);
-    if (pickupProblem !== undefined) return setNotices({ error: pickupProblem });
+    const problem = missingCheckInField(form);
+    if (problem !== undefined) {
+      setNotices({ error: problem });
+      return;
+    }
     await run(async () => {
       setNotices({});
       try {

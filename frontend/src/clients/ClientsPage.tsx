@@ -1,5 +1,4 @@
 import { useCallback, useRef, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client, Id } from '../repository/records';
@@ -8,7 +7,7 @@ import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
 import { clientFullName } from './clientName';
@@ -47,9 +46,8 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
   const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
-  const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
+  const [drawer, setDrawer] = useRouteDrawer(startWithNewClient, routeKey);
   const [archiving, setArchiving] = useState(false);
-  const [archiveError, setArchiveError] = useState<string>();
   const [waitlistOpen, setWaitlistOpen] = useState(false);
   const [notice, setNotice] = useState<string>();
   const record = shown.record;
@@ -72,13 +70,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
 
   const archive = async () => {
     if (client === undefined) return;
-    setArchiveError(undefined);
-    try {
-      await repository.archiveClient(client.id);
-    } catch (failure) {
-      setArchiveError(describeSaveError(failure));
-      throw failure;
-    }
+    await repository.archiveClient(client.id);
     search.current?.setIncludeArchived(true);
     setArchiving(false);
     refresh();
@@ -104,7 +96,6 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         />
       }
     >
-      {archiveError !== undefined && <InlineNotice tone="error">{archiveError}</InlineNotice>}
       {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
       {selectedId === undefined ? (
         <EmptyRecordPrompt title="Select a client" line="Their pets, appointments, notes, and spending will appear here." />
@@ -121,10 +112,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         <ClientDetail
           record={record}
           onEdit={() => setDrawer('edit')}
-          onArchive={() => {
-            setArchiveError(undefined);
-            setArchiving(true);
-          }}
+          onArchive={() => setArchiving(true)}
           onAddToWaitlist={() => {
             setNotice(undefined);
             setWaitlistOpen(true);

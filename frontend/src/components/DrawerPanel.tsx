@@ -1,6 +1,7 @@
 import { X } from 'lucide-react';
 import { useEffect, useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { DialogRefusal } from './DialogRefusal';
 import { isTopmostDialog, openDialog } from './dialogStack';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
@@ -11,6 +12,8 @@ interface DrawerPanelProps {
   description?: string;
   onClose: () => void;
   wide?: boolean;
+  /** The refusal of the drawer's own action, shown inside it rather than on the screen it covers. */
+  error?: string | undefined;
   children: ReactNode;
 }
 
@@ -19,7 +22,7 @@ interface DrawerPanelProps {
  * autoFocus keeps it, else the panel takes it); Escape, the scrim and the close
  * button close it; focus returns afterwards.
  */
-export function DrawerPanel({ title, eyebrow, description, onClose, wide = false, children }: DrawerPanelProps) {
+export function DrawerPanel({ title, eyebrow, description, onClose, wide = false, error, children }: DrawerPanelProps) {
   const headingId = useId();
   const descriptionId = useId();
   const panel = useRef<HTMLDivElement>(null);
@@ -61,7 +64,10 @@ export function DrawerPanel({ title, eyebrow, description, onClose, wide = false
             <X size={18} aria-hidden="true" />
           </button>
         </header>
-        <div className="drawer-panel__body">{children}</div>
+        <div className="drawer-panel__body">
+          <DialogRefusal error={error} />
+          {children}
+        </div>
       </div>
     </div>,
     document.body,

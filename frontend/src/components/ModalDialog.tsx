@@ -1,12 +1,15 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { DialogRefusal } from './DialogRefusal';
 import { isTopmostDialog, openDialog } from './dialogStack';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
 
 export interface ModalDialogProps {
   title: string;
+  /** The dialog's accessible name where it differs from its title; else the title names it. */
+  accessibleName?: string;
   eyebrow?: string;
   /** Shown before the title, for dialogs that lead with a symbol (a warning, a backup). */
   icon?: ReactNode;
@@ -15,6 +18,8 @@ export interface ModalDialogProps {
   onClose: () => void;
   /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing. */
   closable?: boolean;
+  /** The refusal of the dialog's own action, shown inside it rather than on the screen it covers. */
+  error?: string | undefined;
   /** Extra classes of the panel, such as the danger frame of a destructive dialog. */
   className?: string;
   /** Replaces the centred backdrop's class, for a panel laid out elsewhere (a full-height panel at the side). */
@@ -31,11 +36,13 @@ export interface ModalDialogProps {
  */
 export function ModalDialog({
   title,
+  accessibleName,
   eyebrow,
   icon,
   closeLabel = 'Close',
   onClose,
   closable = true,
+  error,
   className,
   backdropClassName = 'modal-backdrop',
   children,
@@ -68,7 +75,15 @@ export function ModalDialog({
         if (closable && event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={panel} className={panelClass} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1}>
+      <div
+        ref={panel}
+        className={panelClass}
+        role="dialog"
+        aria-modal="true"
+        aria-label={accessibleName}
+        aria-labelledby={accessibleName === undefined ? titleId : undefined}
+        tabIndex={-1}
+      >
         <header className="modal-panel__header">
           {icon !== undefined && <span className="modal-panel__icon">{icon}</span>}
           <div className="modal-panel__title">
@@ -79,6 +94,7 @@ export function ModalDialog({
             <X size={17} aria-hidden="true" />
           </button>
         </header>
+        <DialogRefusal error={error} />
         {children}
       </div>
     </div>,

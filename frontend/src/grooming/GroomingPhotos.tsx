@@ -34,7 +34,7 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
     adding.run(async () => {
       try {
         const { photos } = await chooseAndIngestPhotos(repository, appointmentId, category === 'before' ? 'before_photo' : 'after_photo');
-        draft.addPhotos(photos.map((photo) => ({ ...photo, sizeBytes: 0, category })));
+        draft.addPhotos(photos.map(({ id, name, sizeBytes }) => ({ id, name, sizeBytes, category })));
       } catch (failure) {
         onError(describeSaveError(failure));
       }
@@ -52,11 +52,11 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
       <div className="grooming-photo-buttons">
         {buttons.map(([category, label, icon]) =>
           desktop ? (
-            <button key={category} type="button" className="workflow-button" disabled={!editable || adding.busy} onClick={() => void addFromDesktop(category)}>
+            <button key={category} type="button" className="button" disabled={!editable || adding.busy} onClick={() => void addFromDesktop(category)}>
               {icon} {label}
             </button>
           ) : (
-            <label key={category} className={editable ? 'workflow-button workflow-file-button' : 'workflow-button workflow-file-button workflow-file-button--disabled'}>
+            <label key={category} className={editable ? 'button workflow-file-button' : 'button workflow-file-button workflow-file-button--disabled'}>
               {icon} {label}
               <input
                 type="file"

@@ -6,6 +6,7 @@ import { useHeldAction } from '../components/useHeldAction';
 import { describeSendError } from '../messaging/describeSendError';
 import type { MessagingService, RecipientResult } from '../messaging/MessagingService';
 import { preparePickupMessage } from '../messaging/preparePickupMessage';
+import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone } from '../repository/records';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
@@ -91,9 +92,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
           onDone(outcome.sent === 1 ? `Pickup text sent for ${pet.name}.` : `Pickup text sent to ${outcome.sent} numbers for ${pet.name}.`);
           return;
         }
-        // The numbers already reached are unticked, so sending again reaches only the rest.
-        const reached = new Set(outcome.results.filter((result) => result.status === 'sent').map((result) => result.recipient.id));
-        setSelectedIds((current) => new Set([...current].filter((id) => !reached.has(id))));
+        setSelectedIds((current) => untickReachedNumbers(current, outcome.results));
         setError(
           outcome.sent > 0
             ? `Sent to ${outcome.sent} of ${outcome.results.length} numbers. Review the failures below.`

@@ -129,6 +129,7 @@ export function useCompose(
         if (channel === 'sms') {
           const recipients = phones.selected.map(({ id, label, number, normalized }) => ({ id, label, number, normalized }));
           const sent = await service.sendTextToRecipients(input, recipients);
+          phones.untickReached(sent.results);
           setOutcome({ ...textOutcome(sent.sent, sent.failed, pet.name), results: sent.results });
         } else {
           const { record } = await service.send({ ...input, channel: 'email', recipient: emailRecipient });

@@ -26,7 +26,7 @@ export function GroomingMemory({ petName, grooms, busy, onUseLastGroom }: Groomi
         aside={
           last !== undefined &&
           onUseLastGroom !== undefined && (
-            <button type="button" className="crm-button crm-button--primary" disabled={busy} onClick={onUseLastGroom}>
+            <button type="button" className="button button--primary" disabled={busy} onClick={onUseLastGroom}>
               Use Last Groom
             </button>
           )

@@ -102,3 +102,20 @@ it('shows a weight read from grams on the record as typed', async () => {
   );
   expect(screen.getByText('18.61 lb')).toBeTruthy();
 });
+
+it('gives the focus back to the owner box once an owner is chosen, so the next Tab carries on through the form', async () => {
+  const { repository } = testRepository();
+  render(
+    <TolvaneProvider repository={repository}>
+      <PetForm onSaved={vi.fn()} onCancel={() => undefined} />
+    </TolvaneProvider>,
+  );
+  const owner = screen.getByRole('textbox', { name: /Owner/ });
+  fireEvent.change(owner, { target: { value: 'Greta' } });
+  const option = await screen.findByRole('option', { name: /Greta Lindholm/ });
+  option.focus();
+  fireEvent.keyDown(option, { key: 'Enter' });
+  await waitFor(() => expect(screen.queryByRole('listbox', { name: 'Matching owners' })).toBeNull());
+  expect((owner as HTMLInputElement).value).toBe('Greta Lindholm');
+  expect(document.activeElement).toBe(owner);
+});

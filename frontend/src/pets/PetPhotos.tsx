@@ -17,7 +17,7 @@ export function PetPhotos({ photos, busy, onAdd, onMakePrimary }: PetPhotosProps
       eyebrow="FILES"
       title="Photos"
       aside={
-        <button type="button" className="crm-button" onClick={onAdd}>
+        <button type="button" className="button" onClick={onAdd}>
           <Plus size={15} aria-hidden="true" /> Add photo
         </button>
       }
@@ -38,7 +38,7 @@ export function PetPhotos({ photos, busy, onAdd, onMakePrimary }: PetPhotosProps
                   <Star size={12} aria-hidden="true" /> Primary
                 </span>
               ) : (
-                <button type="button" className="crm-button crm-button--quiet" disabled={busy} onClick={() => onMakePrimary(photo)}>
+                <button type="button" className="button button--quiet" disabled={busy} onClick={() => onMakePrimary(photo)}>
                   Make primary
                 </button>
               )}

@@ -2,7 +2,8 @@ import { memo, useRef, type DragEvent, type MouseEvent, type PointerEvent } from
 import type { ScheduleBlock, Staff } from '../repository/records';
 import { clickStart, dropStart, gridHeight, type GridWindow } from './gridGeometry';
 import type { ScheduleItem } from './loadScheduleRange';
-import { appointmentDragType, ScheduleAppointmentCard } from './ScheduleAppointmentCard';
+import { appointmentDragType, readAppointmentDrag } from './appointmentDrag';
+import { ScheduleAppointmentCard } from './ScheduleAppointmentCard';
 import { ScheduleBlockBand } from './ScheduleBlockBand';
 
 export interface LaneHandlers {
@@ -41,11 +42,12 @@ export const GroomerLane = memo(function GroomerLane({
     event.preventDefault();
     event.dataTransfer.dropEffect = 'move';
   };
+  // The card's top goes where its ghost's top was: the pointer less the grab offset.
   const onDropHere = (event: DragEvent<HTMLDivElement>) => {
-    const appointmentId = event.dataTransfer.getData(appointmentDragType);
-    if (appointmentId === '') return;
+    const drag = readAppointmentDrag(event.dataTransfer);
+    if (drag === undefined) return;
     event.preventDefault();
-    onDrop(appointmentId, groomer.id, dropStart(window, offsetInGrid(event)));
+    onDrop(drag.appointmentId, groomer.id, dropStart(window, offsetInGrid(event) - drag.grabOffset));
   };
   // Books only a click pressed and let go on the grid itself: a card's resize
   // handle dragged up and let go over the grid also sends the grid a click.

@@ -5,13 +5,14 @@ import { useRepository } from '../repository/TolvaneProvider';
 
 /**
  * Deactivating (after its confirmation) and reactivating (at once). Each keeps
- * the service in view by showing all services; a failure is the detail panel's
- * error and leaves the confirmation open.
+ * the service in view by showing all services. A failure is shown where the
+ * action was taken: a refused deactivation in its confirmation, which stays
+ * open; a refused reactivation in the detail panel.
  */
 export function useServiceStatusActions(showAllServices: () => void) {
   const { repository, refresh } = useRepository();
   const [confirming, setConfirming] = useState(false);
-  const { busy, error, submit } = useSubmission();
+  const { busy, error, setError, submit } = useSubmission();
 
   const run = (change: () => Promise<Service>) =>
     submit(async () => {
@@ -25,8 +26,14 @@ export function useServiceStatusActions(showAllServices: () => void) {
     confirming,
     busy,
     error,
-    openConfirmation: () => setConfirming(true),
-    closeConfirmation: () => setConfirming(false),
+    openConfirmation: () => {
+      setError(undefined);
+      setConfirming(true);
+    },
+    closeConfirmation: () => {
+      setError(undefined);
+      setConfirming(false);
+    },
     deactivate: (service: Service) => run(() => repository.deactivateService(service.id)),
     reactivate: (service: Service) => run(() => repository.updateService(service.id, { active: true })),
   };

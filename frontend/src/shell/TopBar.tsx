@@ -31,7 +31,9 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSess
   return (
     <header className="topbar">
       <p className="topbar__location">
-        <span className="topbar__context">{settings?.shopName ?? 'Tolvane'}</span>
+        <span className="topbar__context" title={settings?.shopName ?? 'Tolvane'}>
+          {settings?.shopName ?? 'Tolvane'}
+        </span>
         <span className="topbar__separator" aria-hidden="true">
           /
         </span>

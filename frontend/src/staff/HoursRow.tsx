@@ -48,7 +48,7 @@ function EmptyHoursRow({ day, staffId, weekday, onSave }: EmptyHoursRowProps) {
   return (
     <li className="availability-row">
       <span className="availability-row__day">{day}</span>
-      <button type="button" className="staff-text-button" disabled={adding.busy} onClick={() => void add()}>
+      <button type="button" className="button button--link" disabled={adding.busy} onClick={() => void add()}>
         Add hours
       </button>
     </li>
@@ -96,7 +96,7 @@ function StoredHoursRow({ day, row, onSave, onClear }: StoredHoursRowProps) {
         <span aria-hidden="true">–</span>
         {timeField(`${day} end`, end, setEnd)}
       </span>
-      <button type="button" className="staff-text-button" disabled={clearing.busy} onClick={() => void clearing.run(() => onClear(row.id))}>
+      <button type="button" className="button button--link" disabled={clearing.busy} onClick={() => void clearing.run(() => onClear(row.id))}>
         Clear
       </button>
     </li>

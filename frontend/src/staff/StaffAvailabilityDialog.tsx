@@ -57,7 +57,7 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
           <h3 id="staff-away-heading">Breaks, vacations, sick days, and overrides</h3>
           <button
             type="button"
-            className="staff-text-button"
+            className="button button--link"
             aria-expanded={addingTimeAway}
             onClick={() => setAddingTimeAway((shown) => !shown)}
           >

@@ -45,7 +45,7 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
       closable={!busy}
       onClose={onClose}
     >
-      <form className="staff-form" onSubmit={submit}>
+      <form className="staff-form" noValidate onSubmit={submit}>
         <div className="staff-form__fields">
           <FormField label="First name" required htmlFor={field('first')}>
             <input

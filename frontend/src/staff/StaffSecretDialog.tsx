@@ -51,7 +51,7 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
   const masked = { type: 'password', inputMode, autoComplete: 'off' } as const;
   return (
     <ModalDialog title={title} className="staff-modal" closable={!busy} onClose={props.onClose}>
-      <form className="staff-form" onSubmit={submit}>
+      <form className="staff-form" noValidate onSubmit={submit}>
         <p className="staff-form__hint">{hint}</p>
         <div className="staff-form__fields">
           <FormField label={fieldLabel} htmlFor={`${id}-secret`}>

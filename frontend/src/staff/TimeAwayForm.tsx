@@ -28,7 +28,7 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
   };
 
   return (
-    <form className="block-form" onSubmit={submit}>
+    <form className="block-form" noValidate onSubmit={submit}>
       <FormField label="Type" htmlFor={field('type')}>
         <select id={field('type')} value={values.type} onChange={(event) => edit({ type: event.target.value as TimeAwayType })}>
           {timeAwayTypes.map(({ value, label }) => (

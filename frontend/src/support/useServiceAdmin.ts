@@ -62,8 +62,13 @@ export function useServiceAdmin(client: ServiceClient) {
     return done;
   }
 
-  /** True when signed in. The status is not read again after a refusal. */
+  /** True when signed in. The status is not read again after a refusal. An empty password is never sent, so it costs no attempt. */
   async function signIn(password: string): Promise<boolean> {
+    if (password === '') {
+      setSuccess(undefined);
+      setError('Enter the Service Admin password.');
+      return false;
+    }
     let done = false;
     await act(async () => {
       const answer = await client.adminLogin(password);

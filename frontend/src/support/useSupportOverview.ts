@@ -1,17 +1,14 @@
 import { useEffect, useState } from 'react';
-import { useHeldAction } from '../components/useHeldAction';
 import { describeCommandError } from '../runtime/commandError';
-import type { RemoteSupportSession, ServiceClient, SupportOverview } from '../runtime/serviceClient';
-import { useMountedRef } from './useMountedRef';
+import type { ServiceClient, SupportOverview } from '../runtime/serviceClient';
+import { useSupportSession } from './useSupportSession';
 
 /** This computer's remote-support state, and the session codes of a support call. */
 export function useSupportOverview(client: ServiceClient) {
   const [overview, setOverview] = useState<SupportOverview>();
-  const [session, setSession] = useState<RemoteSupportSession>();
   const [error, setError] = useState<string>();
   const [loading, setLoading] = useState(true);
-  const { busy: starting, run } = useHeldAction();
-  const mounted = useMountedRef();
+  const session = useSupportSession(client, setError);
 
   useEffect(() => {
     let current = true;
@@ -25,25 +22,11 @@ export function useSupportOverview(client: ServiceClient) {
     };
   }, [client]);
 
-  const startSession = () =>
-    run(async () => {
-      setError(undefined);
-      try {
-        const codes = await client.beginSupportSession();
-        if (mounted.current) setSession(codes);
-      } catch (reason) {
-        if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not start a support session.'));
-      }
-    });
-
   return {
+    ...session,
     overview,
-    session,
     error,
     loading,
-    starting,
     ready: overview?.remoteSupportState === 'ready',
-    startSession,
-    endSession: () => setSession(undefined),
   };
 }

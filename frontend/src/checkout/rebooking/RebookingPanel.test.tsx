@@ -34,7 +34,8 @@ describe('RebookingPanel', () => {
     const fourWeeksOn = new Date(source.startsAt);
     fourWeeksOn.setDate(fourWeeksOn.getDate() + 28);
     const proposed = localDate(fourWeeksOn.toISOString());
-    expect(within(panel).getByLabelText<HTMLInputElement>('Next appointment date').value).toBe(proposed);
+    const [year, month, day] = proposed.split('-');
+    expect(within(panel).getByLabelText<HTMLInputElement>('Next appointment date').value).toBe(`${month}/${day}/${year}`);
     fireEvent.click(within(panel).getByRole('button', { name: 'Book next appointment' }));
     await screen.findByRole('region', { name: `${pet.name} is rebooked` });
 

@@ -108,6 +108,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       {source.recurrenceSeriesId != null && <SeriesActions form={form} />}
       <form
         className="rebooking-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void form.book();
@@ -165,7 +166,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
           <span>
             <Clock size={14} aria-hidden="true" /> Previous visit: {formatShortDateTime(source.startsAt)}
           </span>
-          <button type="submit" className="workflow-button workflow-button--primary workflow-button--large" disabled={form.booking}>
+          <button type="submit" className="button button--primary button--large" disabled={form.booking}>
             <CalendarCheck size={16} aria-hidden="true" />
             {form.booking ? 'Booking…' : recurring ? `Book ${form.countText} appointments` : 'Book next appointment'}
           </button>

@@ -4,7 +4,7 @@ import { useHeldAction } from '../../components/useHeldAction';
 import { largestPageSize, loadAllPages } from '../../repository/loadAllPages';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Appointment, RecurrenceRule } from '../../repository/records';
-import { chosenInstant, proposedStart, readInterval } from './proposal';
+import { chosenInstant, proposedStart, readInterval, seriesProblem } from './proposal';
 import { occurrenceIndex } from './seriesOccurrence';
 
 export interface RebookingResult {
@@ -49,6 +49,8 @@ export function useRebookingForm(source: Appointment) {
   const book = async () => {
     const startsAt = chosenInstant(when.date, when.time);
     if (startsAt === undefined) return setError('Choose a valid date and time for the next appointment.');
+    const problem = mode === 'recurring' ? seriesProblem(customInterval, countText) : undefined;
+    if (problem !== undefined) return setError(problem);
     const groomer = groomerId === '' ? {} : { groomerId };
     await holdBooking(async () => {
       setError(undefined);

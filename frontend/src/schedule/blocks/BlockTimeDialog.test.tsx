@@ -20,7 +20,7 @@ function renderDialog() {
       <BlockTimeDialog groomers={groomers} onSaved={onSaved} onClose={onClose} />
     </TolvaneProvider>,
   );
-  const dialog = screen.getByRole('dialog', { name: 'Block time on the schedule' });
+  const dialog = screen.getByRole('dialog', { name: 'Add blocked time' });
   const field = (name: string | RegExp) => within(dialog).getByLabelText<HTMLInputElement | HTMLSelectElement>(name);
   const set = (name: string | RegExp, value: string) => fireEvent.change(field(name), { target: { value } });
   /** Types a moment into "From" or "Until" the way staff do. */
@@ -33,6 +33,12 @@ function renderDialog() {
 }
 
 describe('BlockTimeDialog', () => {
+  it('is named after the toolbar button that opens it, under its own title', () => {
+    const { dialog } = renderDialog();
+    expect(within(dialog).getByRole('heading', { level: 2 }).textContent).toBe('Block time on the schedule');
+    expect(screen.queryByRole('dialog', { name: 'Block time on the schedule' })).toBeNull();
+  });
+
   it('locks "Applies to" on the whole shop for a closure and stores it untitled as "Shop closed"', async () => {
     const { repository, onSaved, field, set, setWhen, submit } = renderDialog();
     const create = vi.spyOn(repository, 'createScheduleBlock');

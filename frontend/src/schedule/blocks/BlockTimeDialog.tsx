@@ -52,11 +52,12 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
   return (
     <ModalDialog
       title="Block time on the schedule"
+      accessibleName="Add blocked time"
       onClose={onClose}
       closable={!saving}
       className="schedule-block-dialog"
     >
-      <form className="schedule-block-form" onSubmit={save}>
+      <form className="schedule-block-form" noValidate onSubmit={save}>
         <div className="schedule-block-form__fields">
           <FormField label="Applies to" htmlFor={idOf('staffId')}>
             <select id={idOf('staffId')} value={values.staffId} onChange={change('staffId')} disabled={closure} autoFocus>

@@ -116,6 +116,20 @@ describe('BookingDialog', () => {
     expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
   });
 
+  it('names the first empty field of a new household in its own sentence and creates nothing', async () => {
+    const { repository, panel } = renderPanel();
+    const addClient = vi.spyOn(repository, 'createClient');
+    fireEvent.click(within(panel).getByRole('button', { name: 'New client & pet' }));
+    const form = within(panel).getByRole('form', { name: 'New client and pet' });
+    const typed: [string, string][] = [['First name', 'Nora'], ['Last name', 'Quill'], ['Phone', '555-201-7788'], ['Breed', 'Beagle']];
+    for (const [label, value] of typed) {
+      fireEvent.change(within(form).getByRole('textbox', { name: label }), { target: { value } });
+    }
+    fireEvent.click(within(form).getByRole('button', { name: 'Add and continue' }));
+    expect((await within(panel).findByRole('alert')).textContent).toBe('Enter the pet’s name.');
+    expect(addClient).not.toHaveBeenCalled();
+  });
+
   it('adds the new client once: after a failed pet, "Add and continue" adds the pet to the same client', async () => {
     const { repository, panel } = renderPanel();
     const addClient = vi.spyOn(repository, 'createClient');

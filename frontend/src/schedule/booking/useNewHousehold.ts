@@ -16,13 +16,28 @@ export interface HouseholdForm {
 
 const addFailureFallback = 'Tolvane could not create this client and pet.';
 
+/** Every field of the inline form is needed; the first one left blank is named. */
+const blankFieldSentences: [keyof HouseholdForm, string][] = [
+  ['firstName', 'Enter the client’s first name.'],
+  ['lastName', 'Enter the client’s last name.'],
+  ['phone', 'Enter the client’s phone number.'],
+  ['petName', 'Enter the pet’s name.'],
+  ['breed', 'Enter the pet’s breed.'],
+];
+
+function blankHouseholdField(form: HouseholdForm): string | undefined {
+  return blankFieldSentences.find(([field]) => form[field].trim() === '')?.[1];
+}
+
 export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (sentence: string | undefined) => void) {
   const { repository, refresh } = useRepository();
   const [createdClient, setCreatedClient] = useState<Client>();
   const { busy: adding, run } = useHeldAction();
 
-  const add = (form: HouseholdForm) =>
-    run(async () => {
+  const add = (form: HouseholdForm) => {
+    const blank = blankHouseholdField(form);
+    if (blank !== undefined) return reportError(blank);
+    return run(async () => {
       reportError(undefined);
       try {
         const owner =
@@ -50,6 +65,7 @@ export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (se
         reportError(describeCommandError(failure, addFailureFallback));
       }
     });
+  };
 
   return { createdClient, adding, add };
 }

@@ -50,7 +50,7 @@ export function WaitlistBookForm({
   }
 
   return (
-    <form className="waitlist-book-form" onSubmit={book}>
+    <form className="waitlist-book-form" noValidate onSubmit={book}>
       <h3>
         Book {petName ?? 'pet'} for {ownerName ?? 'their owner'}
       </h3>

@@ -79,7 +79,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       closable={!saving}
       className="pricing-rule-editor"
     >
-      <form className="pricing-rule-form" onSubmit={save}>
+      <form className="pricing-rule-form" noValidate onSubmit={save}>
         <div className="pricing-rule-form__fields">
           <FormField
             label="Service"
