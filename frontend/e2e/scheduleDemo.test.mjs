@@ -224,8 +224,10 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     const height = await card('9:00 AM Honey, Jasper, Confirmed').evaluate((button) => button.parentElement.offsetHeight);
     assert.equal(height, Math.round(60 * pixelsPerMinute - 3));
 
-    await dragHandle('9:00 AM Honey, Jasper, Confirmed', 'Honey', -400);
+    // Let go over the empty grid above the card: a resize, not a click that books.
+    await dragHandle('9:00 AM Honey, Jasper, Confirmed', 'Honey', -100);
     await notice('Duration updated to 15 minutes.').waitFor();
+    assert.equal(await page.getByRole('dialog', { name: 'New appointment' }).count(), 0);
     await card('9:00 AM Honey, Jasper, Confirmed').click();
     await inspector('Honey').getByRole('spinbutton', { name: 'Length in minutes' }).waitFor();
     assert.equal(await inspector('Honey').getByRole('spinbutton', { name: 'Length in minutes' }).inputValue(), '15');
