@@ -36,9 +36,9 @@ namespace {
 // from older data) whose visit is under way, so the shop floor can finish it.
 // The list of those visits' pets is read once, through the status index.
 const std::string& listed_pet_sql() {
-  static const std::string sql = fmt::format(
-      "(p.status='active' OR p.id IN (SELECT pet_id FROM appointments WHERE status IN ({})))",
-      under_way_appointment_statuses_sql());
+  static const std::string sql =
+      fmt::format("(p.status='active' OR p.id IN (SELECT pet_id FROM appointments WHERE status IN ({})))",
+                  under_way_appointment_statuses_sql());
   return sql;
 }
 
@@ -54,13 +54,14 @@ const std::string& select_warnings_sql() {
 
 const std::string& select_pets_sql() {
   static const std::string sql = fmt::format(
-    "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
-    " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
-    " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
-    " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
-    "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
-    " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
-    " WHERE {} ORDER BY p.name COLLATE NOCASE LIMIT ?1", listed_pet_sql());
+      "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
+      " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
+      " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
+      " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
+      "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
+      " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
+      " WHERE {} ORDER BY p.name COLLATE NOCASE LIMIT ?1",
+      listed_pet_sql());
   return sql;
 }
 constexpr int kPetRowIdColumn = 30;

@@ -293,8 +293,9 @@ TEST_F(SnapshotOfVisitsUnderWayTest, AnArchivedPetInTheShopIsListedWithItsWarnin
   EXPECT_EQ(listed_people(), std::vector<std::string>{"Ace:active:"});
 
   const std::string visit = visit_in("ready_for_pickup");
-  testing::insert_appointment_row(connection, {.client_id = client_row_, .pet_id = sibling, .status = "completed",
-                                               .completed_at = testing::kRowsWrittenAt});
+  testing::insert_appointment_row(
+      connection,
+      {.client_id = client_row_, .pet_id = sibling, .status = "completed", .completed_at = testing::kRowsWrittenAt});
   EXPECT_EQ(listed_people(), (std::vector<std::string>{"archived", "Ace:active:", "Rex:archived:Bites"}));
   const Json snapshot = call("getSnapshot", Json::array());
   EXPECT_EQ(snapshot.at("clients").at(0), call("getClient", Json::array({client_})))
