@@ -6,6 +6,7 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/json_text_writer.h"
 #include "util/json_tree_writer.h"
@@ -132,10 +133,9 @@ RepositoryResult<void> write_snapshot_clients(database::Connection& connection, 
   static const std::string kSelectListed =
       select_clients(visit_figure_columns("?2"), "WHERE c.account_status='active' UNION ALL ") +
       select_clients(visit_figure_columns("?2"),
-                     fmt::format("WHERE c.account_status<>'active' AND c.id IN (SELECT client_id FROM appointments "
-                                 "WHERE status IN ({})) ORDER BY last_name COLLATE NOCASE,first_name COLLATE NOCASE "
-                                 "LIMIT ?1",
-                                 under_way_appointment_statuses_sql()));
+                     fmt::format("WHERE c.account_status<>'active' AND c.id IN {} "
+                                 "ORDER BY last_name COLLATE NOCASE,first_name COLLATE NOCASE LIMIT ?1",
+                                 holders_with_visit_under_way_sql(VisitHolder::Client)));
   return returning_repository_errors([&]() -> RepositoryResult<void> {
     auto select = connection.prepare(kSelectListed);
     select.bind_all(limit, now_unix_ms);

@@ -26,6 +26,7 @@
 #include "repository/staff/staff_list.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/json_text_writer.h"
 
@@ -37,8 +38,7 @@ namespace {
 // The list of those visits' pets is read once, through the status index.
 const std::string& listed_pet_sql() {
   static const std::string sql =
-      fmt::format("(p.status='active' OR p.id IN (SELECT pet_id FROM appointments WHERE status IN ({})))",
-                  under_way_appointment_statuses_sql());
+      fmt::format("(p.status='active' OR p.id IN {})", holders_with_visit_under_way_sql(VisitHolder::Pet));
   return sql;
 }
 

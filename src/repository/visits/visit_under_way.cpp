@@ -22,7 +22,18 @@ const std::string& visit_under_way_sql(VisitHolder holder) {
   return holder == VisitHolder::Client ? client : pet;
 }
 
+std::string holders_sql_of(std::string_view holder_column) {
+  return fmt::format("(SELECT {} FROM appointments WHERE unlikely(status IN ({})))", holder_column,
+                     under_way_appointment_statuses_sql());
+}
+
 }  // namespace
+
+const std::string& holders_with_visit_under_way_sql(VisitHolder holder) {
+  static const std::string clients = holders_sql_of("client_id");
+  static const std::string pets = holders_sql_of("pet_id");
+  return holder == VisitHolder::Client ? clients : pets;
+}
 
 RepositoryResult<void> refuse_while_visit_under_way(database::Connection& connection, VisitHolder holder,
                                                     std::int64_t row_id) {
