@@ -42,12 +42,10 @@ const std::string& listed_pet_sql() {
   return sql;
 }
 
-// CROSS JOIN keeps the pets as the outer loop, each finding its warnings
-// through their index, as it is without the visits under way.
 const std::string& select_warnings_sql() {
   static const std::string sql = fmt::format(
       "SELECT w.pet_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
-      "FROM pets p CROSS JOIN pet_warnings w ON w.pet_id=p.id WHERE {} ORDER BY p.id, w.created_at",
+      "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE {} ORDER BY p.id, w.created_at",
       listed_pet_sql());
   return sql;
 }
