@@ -5,21 +5,35 @@
 #include <string>
 #include <string_view>
 
+#include "repository/scheduling/appointment_words.h"
+
 namespace tolvane::repository {
 namespace {
 
 // Read through the pet's or the client's own index of appointments.
-constexpr std::string_view kVisitUnderWay =
-    "SELECT EXISTS (SELECT 1 FROM appointments WHERE {}=?1 "
-    "AND status IN ('checked_in','in_progress','ready_for_pickup'))";
+std::string visit_under_way_sql_of(std::string_view holder_column) {
+  return fmt::format("SELECT EXISTS (SELECT 1 FROM appointments WHERE {}=?1 AND status IN ({}))", holder_column,
+                     under_way_appointment_statuses_sql());
+}
 
 const std::string& visit_under_way_sql(VisitHolder holder) {
-  static const std::string client = fmt::format(fmt::runtime(kVisitUnderWay), "client_id");
-  static const std::string pet = fmt::format(fmt::runtime(kVisitUnderWay), "pet_id");
+  static const std::string client = visit_under_way_sql_of("client_id");
+  static const std::string pet = visit_under_way_sql_of("pet_id");
   return holder == VisitHolder::Client ? client : pet;
 }
 
+std::string holders_sql_of(std::string_view holder_column) {
+  return fmt::format("(SELECT {} FROM appointments WHERE unlikely(status IN ({})))", holder_column,
+                     under_way_appointment_statuses_sql());
+}
+
 }  // namespace
+
+const std::string& holders_with_visit_under_way_sql(VisitHolder holder) {
+  static const std::string clients = holders_sql_of("client_id");
+  static const std::string pets = holders_sql_of("pet_id");
+  return holder == VisitHolder::Client ? clients : pets;
+}
 
 RepositoryResult<void> refuse_while_visit_under_way(database::Connection& connection, VisitHolder holder,
                                                     std::int64_t row_id) {
