@@ -19,6 +19,8 @@ it('asks for an emptied pickup time or primary phone in its own sentence, and ch
     </MemoryRouter>,
   );
   const queue = await screen.findByRole('complementary', { name: 'Expected arrivals' });
+  // The screen first shows the next arrival; a choice made before that would be replaced by it.
+  await screen.findByRole('form', { name: /^Check in / });
   fireEvent.click(within(queue).getByRole('button', { name: /Otis/ }));
   const form = await screen.findByRole('form', { name: 'Check in Otis' });
   const set = (label: string, value: string) => fireEvent.change(within(form).getByLabelText(label), { target: { value } });
