@@ -11,7 +11,7 @@ import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
 import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
-import { clientFullName } from './clientName';
+import { clientFullName } from '../helpers/clientName';
 import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';

@@ -8,6 +8,7 @@ import type { DemoRepository } from '../../repository/demo';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
 import { ClientsPage } from '../ClientsPage';
+import { clientFullName } from '../../helpers/clientName';
 
 // Each render of the open record beside the list, counted through its component.
 const recordRenders = vi.hoisted(() => ({ count: 0 }));
@@ -52,7 +53,7 @@ const screens: SearchScreen[] = [
     record: 'Client record',
     typed: 'Hart',
     expected: async (repository, text) =>
-      (await repository.searchClients(text, { pageSize: 20 })).items.map((client) => `${client.firstName} ${client.lastName}`),
+      (await repository.searchClients(text, { pageSize: 20 })).items.map(clientFullName),
   },
   {
     name: 'Pets',

@@ -4,6 +4,7 @@ import type { Id, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { describeCommandError } from '../../runtime/commandError';
 import { orderWaitlist } from './waitlistOrder';
+import { clientFullName } from '../../helpers/clientName';
 
 export interface WaitlistNames {
   owners: ReadonlyMap<Id, string>;
@@ -33,7 +34,7 @@ async function lookUpNames(
     if (!stillWanted()) return undefined;
     if (owners.has(entry.clientId) && pets.has(entry.petId)) continue;
     const [client, pet] = await Promise.all([repository.getClient(entry.clientId), repository.getPet(entry.petId)]);
-    if (client != null) owners.set(client.id, `${client.firstName} ${client.lastName}`);
+    if (client != null) owners.set(client.id, clientFullName(client));
     if (pet != null) pets.set(pet.id, pet.name);
   }
   return { owners, pets };

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { testRepository } from '../../../test/demoRepository';
 import type { ClientWriteInput } from '../../records';
+import { clientFullName } from '../../../helpers/clientName';
 
 const newClient: ClientWriteInput = {
   firstName: ' Nora ',
@@ -42,6 +43,9 @@ describe('demo clients', () => {
     const { repository } = testRepository();
     const client = await repository.createClient({ ...newClient, firstName: '', lastName: '', preferredName: 'Bee' });
     expect(client).toMatchObject({ firstName: '', lastName: '', preferredName: 'Bee' });
+    // Named by that name wherever the repository names it: the audit trail and the command palette.
+    expect((await repository.listAuditLog()).items[0]!.summary).toBe('Created client Bee.');
+    expect((await repository.searchGlobal('Bee')).items.find((hit) => hit.id === client.id)?.title).toBe('Bee');
   });
 
   it.each([
@@ -82,9 +86,7 @@ describe('demo clients', () => {
   it('searches names, pets and phone digits, best match first, archived clients only on request', async () => {
     const { repository } = testRepository();
     const titles = async (text: string, includeArchived = false) =>
-      (await repository.searchClients(text, { includeArchived })).items.map(
-        (client) => `${client.firstName} ${client.lastName}`,
-      );
+      (await repository.searchClients(text, { includeArchived })).items.map(clientFullName);
     expect(await titles('Maple')).toEqual(['Ben Okonkwo']);
     expect(await titles('1107')).toEqual(['Hugo Sandoval']);
     expect((await titles('ha')).slice(0, 3)).toEqual(['Victor Hale', 'Quinn Harrow', 'Amelia Hartwell']);
