@@ -1,12 +1,12 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type Dispatch, type SetStateAction } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
 import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
 import { formatFileSize, stageImageFiles, type StagedImage, type StagingCounter } from '../visits/stageImageFiles';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import type { Notices } from './useCheckIn';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface BeforePhotosProps {
   appointmentId: string;
@@ -31,7 +31,7 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
       }
       setPhotos((current) => [...current, ...stored.map((photo) => ({ ...photo, mediaType: 'image', sizeBytes: 0 }))]);
     } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
+      setNotices({ error: failureSentence(failure, saveFailedSentence) });
     }
   };
 

@@ -1,13 +1,13 @@
 // The check-in screen's state: the queue from the snapshot, the arrival shown,
 // its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export interface Notices {
   error?: string | undefined;
@@ -64,7 +64,7 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
       refresh();
     } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
+      setNotices({ error: failureSentence(failure, saveFailedSentence) });
     } finally {
       setSaving(false);
     }

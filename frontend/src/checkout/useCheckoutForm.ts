@@ -1,12 +1,12 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { looksLikeCardData } from '../helpers/cardData';
 import { formatCents, formatCentsForInput, parseDollarsToCents } from '../helpers/money';
-import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { CheckoutPaymentInput, PaymentMethod, Transaction } from '../repository/records';
 import { chargeInput, computeCheckoutTotals, type AddedCharge } from './checkoutTotals';
 import { enteredCents, newPaymentRow, remainingFor, type PaymentRow } from './paymentRows';
 import type { PickupEntry } from './pickupQueue';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export const noTip = '0.00';
 const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
@@ -82,7 +82,7 @@ export function useCheckoutForm(entry: PickupEntry, taxRateBasisPoints: number, 
       onCompleted(sale);
       refresh();
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
       setCompleting(false);
     }
   };

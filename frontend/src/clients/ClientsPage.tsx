@@ -1,5 +1,4 @@
 import { useCallback, useRef, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client, Id } from '../repository/records';
@@ -16,6 +15,7 @@ import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
 import './clients.css';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 const words: RecordBrowserWords = {
   label: 'Client search results',
@@ -80,7 +80,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
       refresh();
       return true;
     } catch (failure) {
-      setArchiveError(describeSaveError(failure));
+      setArchiveError(failureSentence(failure, saveFailedSentence));
       return false;
     }
   };

@@ -2,8 +2,6 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { RepositoryError } from '../repository/RepositoryError';
-import { describeSaveError } from './describeSaveError';
 import { DrawerPanel } from './DrawerPanel';
 import { FormField } from './FormField';
 
@@ -74,15 +72,5 @@ describe('FormField', () => {
     );
     const message = document.getElementById('email-message')!;
     expect([message.textContent, message.className]).toEqual(['Enter a valid email address.', 'form-field__error']);
-  });
-});
-
-describe('describeSaveError', () => {
-  it.each([
-    [new RepositoryError('Please sign in before making changes.', 'native'), 'Please sign in before making changes.'],
-    [new Error('TypeError: x is undefined'), 'Tolvane could not save that change. Please try again.'],
-    ['Please sign in before making changes.', 'Tolvane could not save that change. Please try again.'],
-  ])('turns %j into %j', (failure, sentence) => {
-    expect(describeSaveError(failure)).toBe(sentence);
   });
 });

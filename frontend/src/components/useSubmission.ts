@@ -1,11 +1,12 @@
 import { useState } from 'react';
-import { describeSaveError } from './describeSaveError';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 /**
  * One write at a time: busy while it runs, the failure's sentence after
- * (from `describe`, a save's sentence unless told), cleared on the next try.
+ * (`fallback`, a save's sentence unless told, when it carries none), cleared
+ * on the next try.
  */
-export function useSubmission(describe: (failure: unknown) => string = describeSaveError) {
+export function useSubmission(fallback: string = saveFailedSentence) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string>();
   const submit = async (write: () => Promise<void>) => {
@@ -14,7 +15,7 @@ export function useSubmission(describe: (failure: unknown) => string = describeS
     try {
       await write();
     } catch (failure) {
-      setError(describe(failure));
+      setError(failureSentence(failure, fallback));
     } finally {
       setBusy(false);
     }

@@ -7,6 +7,7 @@ import { TolvaneProvider, useRepository } from '../repository/TolvaneProvider';
 import type { ShellLayoutContext } from '../shell/shellLayoutContext';
 import { testRepository } from '../test/demoRepository';
 import { DashboardPage } from './DashboardPage';
+import { RepositoryError } from '../repository/RepositoryError';
 
 let refreshPage = () => {};
 
@@ -49,11 +50,12 @@ describe('DashboardPage', () => {
   });
 
   it.each([
-    ['the load’s own sentence', 'Tolvane could not read the shop settings.', 'Tolvane could not read the shop settings.'],
-    ['its own sentence when the load has none', '', 'Tolvane could not load today’s dashboard.'],
-  ])('shows %s in place of the page', async (_case, message, shown) => {
+    ['the load’s own sentence', new RepositoryError('Tolvane could not read the shop settings.'), 'Tolvane could not read the shop settings.'],
+    ['its own sentence when the load has none', new RepositoryError(''), 'Tolvane could not load today’s dashboard.'],
+    ['its own sentence for a JavaScript error', new TypeError("Cannot read properties of undefined (reading 'items')"), 'Tolvane could not load today’s dashboard.'],
+  ])('shows %s in place of the page', async (_case, failure, shown) => {
     const { repository } = testRepository();
-    vi.spyOn(repository, 'listTransactions').mockRejectedValue(new Error(message));
+    vi.spyOn(repository, 'listTransactions').mockRejectedValue(failure);
     openDashboard(repository);
     expect((await screen.findByRole('alert')).textContent).toBe(shown);
     expect(screen.queryByRole('heading', { level: 1 })).toBeNull();

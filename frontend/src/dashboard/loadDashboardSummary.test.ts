@@ -3,7 +3,6 @@ import type { Appointment, Transaction } from '../repository/records';
 import { demoNow, demoSeed, testRepository } from '../test/demoRepository';
 import { inTimeZone } from '../test/timeZone';
 import { loadDashboardSummary } from './loadDashboardSummary';
-import { dashboardFailureSentence } from './useDashboardSummary';
 
 inTimeZone('America/Chicago');
 
@@ -118,17 +117,5 @@ describe('loadDashboardSummary over the demo shop', () => {
     const { repository } = testRepository();
     vi.spyOn(repository, 'getPet').mockRejectedValueOnce(new Error('That pet no longer exists.'));
     await expect(loadDashboardSummary(repository, now())).rejects.toThrow('That pet no longer exists.');
-  });
-});
-
-describe('dashboardFailureSentence', () => {
-  it.each([
-    ['The database is locked.', 'The database is locked.'],
-    [new Error('That pet no longer exists.'), 'That pet no longer exists.'],
-    ['  ', 'Tolvane could not load today’s dashboard.'],
-    [new Error(''), 'Tolvane could not load today’s dashboard.'],
-    [undefined, 'Tolvane could not load today’s dashboard.'],
-  ])('%j gives "%s"', (reason, sentence) => {
-    expect(dashboardFailureSentence(reason)).toBe(sentence);
   });
 });

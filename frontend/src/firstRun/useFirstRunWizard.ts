@@ -1,4 +1,5 @@
 import { useRef, useState } from 'react';
+import { failureSentence } from '../helpers/failureSentence';
 import type { FirstRunAdapter, FirstRunSetupResult, LaunchMode } from './firstRunTypes';
 import { buildSetupRequest } from './setupRequest';
 import { firstFailingStep, stepChecks } from './stepChecks';
@@ -8,10 +9,6 @@ export const stepCount = 6;
 export const lastStep = stepCount - 1;
 
 const launchFailureFallback = 'Tolvane could not finish setup. Nothing was intentionally discarded.';
-
-function launchFailureSentence(failure: unknown): string {
-  return failure instanceof Error && failure.message.trim() !== '' ? failure.message : launchFailureFallback;
-}
 
 export interface FirstRunCallbacks {
   onComplete?: ((result: FirstRunSetupResult) => void) | undefined;
@@ -56,7 +53,7 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
       onComplete?.(completed);
       if (mode === 'import') onImportRequested?.(completed);
     } catch (failure) {
-      setSentence(launchFailureSentence(failure));
+      setSentence(failureSentence(failure, launchFailureFallback));
     } finally {
       launchRunning.current = false;
       setLaunching(undefined);

@@ -1,10 +1,10 @@
 import { useCallback, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { GroomingDraftForm } from './groomingDraftForm';
 import { draftUpdate } from './groomingDraftForm';
 import type { GroomingItem } from './groomingQueue';
 import type { useGroomingDraft } from './useGroomingDraft';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export type GroomingAction = 'start' | 'save' | 'complete' | 'last';
 
@@ -47,7 +47,7 @@ export function useGroomingActions(item: GroomingItem | undefined, draft: Return
         setNotices({ success });
         refresh();
       } catch (failure) {
-        setNotices({ error: describeSaveError(failure) });
+        setNotices({ error: failureSentence(failure, saveFailedSentence) });
       } finally {
         setRunning(undefined);
       }

@@ -53,7 +53,7 @@ describe('saveTextFile', () => {
       'plugin:dialog|save': async () => '/home/shop/report.csv',
       'plugin:fs|write_text_file': () => Promise.reject('Tolvane could not save that file.'),
     });
-    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file')).rejects.toBe('Tolvane could not save that file.');
+    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file')).rejects.toMatchObject({ name: 'SentenceError', message: 'Tolvane could not save that file.' });
   });
 });
 

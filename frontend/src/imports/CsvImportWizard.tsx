@@ -1,7 +1,6 @@
 import { useMemo, useState } from 'react';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { ImportHeader } from './ImportHeader';
 import { ImportProgress } from './ImportProgress';
 import { demoImportProvider, desktopImportProvider, type CreateBackup, type ExecuteImport } from './importProviders';
@@ -14,6 +13,7 @@ import { SelectStep } from './SelectStep';
 import { useCsvImportWizard } from './useCsvImportWizard';
 import { ValidateStep } from './ValidateStep';
 import './imports.css';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface CsvImportWizardProps {
   initialEntity?: ImportType;
@@ -58,7 +58,7 @@ export function CsvImportWizard({
     try {
       await onDownloadReport(report);
     } catch (failure) {
-      setDownloadError(describeCommandError(failure, 'Tolvane could not save the import report.'));
+      setDownloadError(failureSentence(failure, 'Tolvane could not save the import report.'));
     }
   };
 

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { pickupNotificationPhones } from '../helpers/phones';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone, Id } from '../repository/records';
+import { failureSentence } from '../helpers/failureSentence';
 
 const noPhones: ClientPhone[] = [];
 const phonesFailure = 'Tolvane could not process that message.';
@@ -31,7 +32,7 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
         if (!current) return;
         setListed({ clientId, phones: [] });
         setSelectedIds(new Set());
-        setError(failure instanceof Error && failure.message !== '' ? failure.message : phonesFailure);
+        setError(failureSentence(failure, phonesFailure));
       },
     );
     return () => {

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import type { BusinessReport } from '../repository/records';
 import { reportCsv } from './reportCsv';
+import { failureSentence } from '../helpers/failureSentence';
 
 /** Saves the named file with the CSV text; true when saved, false when the user cancelled. */
 export type ReportExporter = (fileName: string, csv: string) => Promise<boolean>;
@@ -28,8 +29,7 @@ export function useReportExport(onExport: ReportExporter = saveWithShell) {
     try {
       setNotice(exportOutcome(await onExport(fileName, reportCsv(report)), fileName));
     } catch (reason) {
-      // A plain-text refusal of the shell carries no sentence meant for the user.
-      setNotice(reason instanceof Error && reason.message !== '' ? reason.message : exportFailure);
+      setNotice(failureSentence(reason, exportFailure));
     } finally {
       setSaving(false);
     }

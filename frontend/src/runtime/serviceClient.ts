@@ -2,7 +2,7 @@
 // messaging token. The desktop client hands each native answer on as it comes;
 // the browser client refuses everything but the status and signing out.
 import { invokeCommand, isDesktopShell } from './bridge';
-import { describeCommandError } from './commandError';
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface ServerConfig {
   idServer: string;
@@ -77,15 +77,7 @@ export interface ServiceClient {
   setMessagingAuthToken(token: string): Promise<unknown>;
 }
 
-const serviceFailureFallback = 'Tolvane could not complete that request.';
-
-async function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  try {
-    return await invokeCommand<T>(command, args);
-  } catch (reason) {
-    throw new Error(describeCommandError(reason, serviceFailureFallback));
-  }
-}
+const call = invokeCommand;
 
 export class DesktopServiceClient implements ServiceClient {
   readonly available = true;
@@ -111,7 +103,7 @@ export class DesktopServiceClient implements ServiceClient {
 const desktopOnly = 'This control is only available in the installed Tolvane desktop application.';
 
 function refuse(): Promise<never> {
-  return Promise.reject(new Error(desktopOnly));
+  return Promise.reject(new SentenceError(desktopOnly));
 }
 
 export class BrowserServiceClient implements ServiceClient {

@@ -1,6 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
 import { DrawerPanel } from '../components/DrawerPanel';
-import { describeSaveError } from '../components/describeSaveError';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
@@ -13,6 +12,7 @@ import {
   type ServiceFormErrors,
   type ServiceFormValues,
 } from './serviceForm';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface ServiceFormDrawerProps {
   /** The service being edited; none for a new one. */
@@ -47,7 +47,7 @@ export function ServiceFormDrawer({ service, onSaved, onClose }: ServiceFormDraw
           : await repository.updateService(service.id, reading.input);
       onSaved(saved);
     } catch (failure) {
-      setFormError(describeSaveError(failure));
+      setFormError(failureSentence(failure, saveFailedSentence));
       setBusy(false);
     }
   };

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import type { Service } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 /**
  * Deactivating (after its confirmation) and reactivating (at once). Each keeps
@@ -23,7 +23,7 @@ export function useServiceStatusActions(showAllServices: () => void) {
       setConfirming(false);
       refresh();
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
     } finally {
       setBusy(false);
     }

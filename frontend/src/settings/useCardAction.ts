@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useRepository } from '../repository/TolvaneProvider';
-import { describeCommandError } from '../runtime/commandError';
+import { failureSentence } from '../helpers/failureSentence';
 
 /**
  * One action at a time for a card that writes through the repository: the
@@ -32,7 +32,7 @@ export function useCardAction<Key extends string>() {
       setSuccess(message);
       refresh();
     } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, fallback));
+      if (mounted.current) setError(failureSentence(reason, fallback));
     } finally {
       if (mounted.current) setRunning(undefined);
     }

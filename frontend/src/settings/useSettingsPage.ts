@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ShopSettings } from '../repository/records';
-import { describeCommandError } from '../runtime/commandError';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../runtime/runtimeInformation';
 import { announceStaffAccessChange } from '../shell/staffSession';
@@ -8,6 +7,7 @@ import { settingsToSave, workingCopyAfterSave, type SettingsChanges } from './se
 import { formatTaxText } from './settingsChecks';
 import { copySettings, type SettingsAdapter } from './settingsAdapter';
 import { useAppliedAppearance } from './useAppliedAppearance';
+import { failureSentence } from '../helpers/failureSentence';
 
 interface LoadedPage {
   stored: ShopSettings;
@@ -77,7 +77,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
       },
       (reason: unknown) => {
         if (!current) return;
-        setError(describeCommandError(reason, 'Tolvane could not load settings.'));
+        setError(failureSentence(reason, 'Tolvane could not load settings.'));
         setLoading(false);
       },
     );
@@ -124,7 +124,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
         setSuccess(saved.durable ? message : message + sessionOnly);
         return { durable: saved.durable };
       } catch (reason) {
-        const failure = describeCommandError(reason, 'Tolvane could not save settings.');
+        const failure = failureSentence(reason, 'Tolvane could not save settings.');
         if (mounted.current) setError(failure);
         return { failure };
       } finally {
@@ -142,7 +142,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
           if (mounted.current && runtimeAdapter.environment === 'demo') setSuccess(demoFolderNotice);
         },
         (reason: unknown) => {
-          if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not open that folder.'));
+          if (mounted.current) setError(failureSentence(reason, 'Tolvane could not open that folder.'));
         },
       );
     },

@@ -131,7 +131,7 @@ describe('CommandPalette', () => {
   });
 
   it.each([
-    ['the failure sentence', new RepositoryError('Tolvane could not save that change. No partial change was kept. Please try again.', 'native'), 'Tolvane could not save that change. No partial change was kept. Please try again.'],
+    ['the failure sentence', new RepositoryError('Tolvane could not save that change. No partial change was kept. Please try again.'), 'Tolvane could not save that change. No partial change was kept. Please try again.'],
     ['the fallback', 'no message', 'Search is temporarily unavailable.'],
   ])('shows %s when the search fails', async (_case, reason, sentence) => {
     const { box } = renderPalette(() => Promise.reject(reason));

@@ -4,8 +4,8 @@ import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
 import { invokeCommand } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { readStaffSession } from './staffSession';
+import { failureSentence } from '../helpers/failureSentence';
 
 interface StaffSignInDialogProps {
   onClose: () => void;
@@ -57,7 +57,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
     try {
       onSignedIn(await signIn(method, pin, staffId, secret));
     } catch (reason) {
-      setError(describeCommandError(reason, 'Tolvane could not complete sign-in.'));
+      setError(failureSentence(reason, 'Tolvane could not complete sign-in.'));
     } finally {
       setBusy(false);
     }

@@ -9,7 +9,8 @@ import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { roleLabel } from '../shell/staffSession';
 import { initialStaffEditor, staffInput, staffRoles, type StaffEditorValues } from './staffEditor';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
+import { failureSentence } from '../helpers/failureSentence';
 
 interface StaffEditorProps {
   /** The member being edited; none for a new one. */
@@ -37,7 +38,7 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
       else await repository.updateStaff(member.id, input);
       onSaved(member === undefined ? `${input.displayName} joined the team.` : `${input.displayName} was updated.`);
     } catch (failure) {
-      setError(staffFailure(failure));
+      setError(failureSentence(failure, staffSaveFailed));
       setBusy(false);
     }
   };

@@ -2,6 +2,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { renderApp, shopSettings } from '../test/renderApp';
+import { RepositoryError } from '../repository/RepositoryError';
 
 const owner = {
   id: 'staff-1',
@@ -22,7 +23,7 @@ describe('the staff screen', () => {
       hash: '#/staff',
       operations: {
         listStaff: async () => {
-          throw new Error('Tolvane could not open the shop database.');
+          throw new RepositoryError('Tolvane could not open the shop database.');
         },
       },
     });

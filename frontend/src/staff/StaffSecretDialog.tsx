@@ -4,7 +4,8 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
 import { repeatDiffers } from './credentialRules';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface StaffSecretDialogProps {
   title: string;
@@ -47,7 +48,7 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
       await save(secret);
       props.onSaved();
     } catch (failure) {
-      setError(staffFailure(failure));
+      setError(failureSentence(failure, staffSaveFailed));
       setBusy(false);
     }
   };

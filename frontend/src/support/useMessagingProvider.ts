@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { MessagingStatus } from '../repository/records';
-import { describeCommandError } from '../runtime/commandError';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface ProviderForm {
   accountSid: string;
@@ -50,7 +50,7 @@ export function useMessagingProvider(repository: MessagingRepository, onSaveAuth
     let current = true;
     repository.getMessagingStatus().then(
       (answer) => current && apply(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not read the messaging setup.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not read the messaging setup.')),
     );
     return () => {
       current = false;
@@ -79,7 +79,7 @@ export function useMessagingProvider(repository: MessagingRepository, onSaveAuth
       apply(answer);
       setSuccess(savedSentence(enabled));
     } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not save those settings.'));
+      if (mounted.current) setError(failureSentence(reason, 'Tolvane could not save those settings.'));
     } finally {
       if (mounted.current) setBusy(false);
     }

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
 import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export type ConsoleAction = 'server' | 'repair' | 'reveal' | 'unattended-on' | 'unattended-off';
 
@@ -29,7 +29,7 @@ export function useServiceConsole(client: ServiceClient, onFailure: (sentence: s
         serverKey: '',
       });
     } catch (reason) {
-      if (mounted.current) onFailure(describeCommandError(reason, 'Tolvane could not load diagnostics.'));
+      if (mounted.current) onFailure(failureSentence(reason, 'Tolvane could not load diagnostics.'));
     }
   }
 
@@ -45,7 +45,7 @@ export function useServiceConsole(client: ServiceClient, onFailure: (sentence: s
     try {
       await action();
     } catch (reason) {
-      if (mounted.current) onFailure(describeCommandError(reason, 'That Service Admin action did not finish.'));
+      if (mounted.current) onFailure(failureSentence(reason, 'That Service Admin action did not finish.'));
     }
     await loadDiagnostics();
     if (mounted.current) setRunning(undefined);

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
 import type { RemoteSupportSession, ServiceClient, SupportOverview } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 /** This computer's remote-support state, and the session codes of a support call. */
 export function useSupportOverview(client: ServiceClient) {
@@ -17,7 +17,7 @@ export function useSupportOverview(client: ServiceClient) {
     setLoading(true);
     client.supportOverview().then(
       (answer) => current && setOverview(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not load support information.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not load support information.')),
     ).finally(() => current && setLoading(false));
     return () => {
       current = false;
@@ -31,7 +31,7 @@ export function useSupportOverview(client: ServiceClient) {
       const codes = await client.beginSupportSession();
       if (mounted.current) setSession(codes);
     } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not start a support session.'));
+      if (mounted.current) setError(failureSentence(reason, 'Tolvane could not start a support session.'));
     } finally {
       if (mounted.current) setStarting(false);
     }

@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
 import { largestPageSize, loadAllPages } from '../../repository/loadAllPages';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Appointment, RecurrenceRule } from '../../repository/records';
 import { chosenInstant, proposedStart, readInterval } from './proposal';
 import { occurrenceIndex } from './seriesOccurrence';
+import { failureSentence, saveFailedSentence } from '../../helpers/failureSentence';
 
 export interface RebookingResult {
   appointments: Appointment[];
@@ -72,7 +72,7 @@ export function useRebookingForm(source: Appointment) {
       }
       refresh();
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
     } finally {
       setBooking(false);
     }
@@ -101,7 +101,7 @@ export function useRebookingForm(source: Appointment) {
       setSeriesMessage(answer.message);
       refresh();
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
     } finally {
       setSeriesBusy(false);
     }

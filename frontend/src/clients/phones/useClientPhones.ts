@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
 import type { ClientPhone, Id } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
 import { phoneInput, type PhoneDraft } from './phoneDraft';
+import { failureSentence, saveFailedSentence } from '../../helpers/failureSentence';
 
 /** A client's numbers with the panel's one editor, its saves and removals. */
 export function useClientPhones(clientId: Id) {
@@ -24,7 +24,7 @@ export function useClientPhones(clientId: Id) {
       refresh();
       return true;
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
       return false;
     } finally {
       setBusy(false);

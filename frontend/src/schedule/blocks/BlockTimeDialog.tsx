@@ -5,10 +5,10 @@ import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
 import type { BlockType, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { initialBlockForm, readBlockForm, withBlockType, type BlockFormValues } from './blockForm';
 import { blockTypeChoices } from './blockTypes';
 import './blocks.css';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface BlockTimeDialogProps {
   groomers: readonly Pick<Staff, 'id' | 'displayName'>[];
@@ -45,7 +45,7 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
       await repository.createScheduleBlock(reading.input);
       onSaved(savedNotice);
     } catch (failure) {
-      setError(describeCommandError(failure, saveFailureFallback));
+      setError(failureSentence(failure, saveFailureFallback));
       setSaving(false);
     }
   }

@@ -3,7 +3,7 @@
 import { useRef, useState } from 'react';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Client, Pet } from '../../repository/records';
-import { describeCommandError } from '../../runtime/commandError';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface HouseholdForm {
   firstName: string;
@@ -49,7 +49,7 @@ export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (se
       refresh();
       onPetAdded(pet);
     } catch (failure) {
-      reportError(describeCommandError(failure, addFailureFallback));
+      reportError(failureSentence(failure, addFailureFallback));
     } finally {
       inFlight.current = false;
       setAdding(false);

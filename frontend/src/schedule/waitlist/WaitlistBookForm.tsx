@@ -3,8 +3,8 @@ import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { readWaitlistBooking, startingGroomer } from './bookingChoice';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface WaitlistBookFormProps {
   entry: WaitlistEntry;
@@ -49,7 +49,7 @@ export function WaitlistBookForm({
     try {
       onBooked(await repository.bookFromWaitlist(reading.input));
     } catch (failure) {
-      setError(describeCommandError(failure, bookFailureFallback));
+      setError(failureSentence(failure, bookFailureFallback));
       setBooking(false);
     }
   }

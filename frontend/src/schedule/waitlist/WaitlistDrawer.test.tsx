@@ -136,7 +136,7 @@ describe('WaitlistDrawer', () => {
     await within(emptyDrawer).findByText(emptyText);
     cleanup();
 
-    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.', 'native'));
+    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.'));
     const failed = renderDrawer(repository);
     expect((await within(failed).findByRole('alert')).textContent).toBe('The database is locked.');
     expect(within(failed).queryByText(emptyText)).toBeNull();

@@ -7,11 +7,12 @@ import { formatCents } from '../../helpers/money';
 import type { PricingRule, Service } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { difficulties, difficultyLabel, petSizes } from './ruleChoices';
-import { ruleFailureSentence } from './ruleFailureSentence';
+import { ruleSaveFailed } from './ruleFailureSentence';
 import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleField, type RuleFieldErrors, type RuleFormValues } from './ruleForm';
 import { RuleNumberField } from './RuleNumberField';
 import { ServiceOptions } from './ServiceOptions';
 import { useOfferedGroomers } from './useOfferedGroomers';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface PricingRuleEditorProps {
   /** The rule to edit; undefined for a new rule. */
@@ -70,7 +71,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       await repository.savePricingRule(reading.input);
       onSaved(rule === undefined);
     } catch (failure) {
-      setError(ruleFailureSentence(failure));
+      setError(failureSentence(failure, ruleSaveFailed));
       setSaving(false);
     }
   }

@@ -2,8 +2,8 @@ import { LoaderCircle, RotateCcw } from 'lucide-react';
 import { useEffect, useId, useRef, useState, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useFocusTrap } from '../../components/useFocusTrap';
-import { describeCommandError } from '../../runtime/commandError';
 import { restartTolvane } from './restartTolvane';
+import { failureSentence } from '../../helpers/failureSentence';
 
 /**
  * Marks everything on the page but `layer` inert while it is shown, so no
@@ -42,7 +42,7 @@ export function RestartRequired({ sentence }: { sentence: string }) {
     try {
       await restartTolvane();
     } catch (reason) {
-      setFailure(describeCommandError(reason, 'Tolvane could not restart. Please try again.'));
+      setFailure(failureSentence(reason, 'Tolvane could not restart. Please try again.'));
       setRestarting(false);
     }
   };

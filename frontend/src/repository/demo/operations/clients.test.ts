@@ -63,7 +63,7 @@ describe('demo clients', () => {
   ])('refuses a client with %j', async (change, sentence) => {
     const { repository } = testRepository();
     await expect(repository.createClient({ ...newClient, ...change } as ClientWriteInput)).rejects.toMatchObject({
-      code: 'validation',
+      name: 'RepositoryError',
       message: sentence,
     });
   });
@@ -77,9 +77,8 @@ describe('demo clients', () => {
     expect(cleared).not.toHaveProperty('email');
     expect(cleared.updatedAt).toBe('2025-03-12T15:30:00.000Z');
     await expect(repository.updateClient('client-99', rest)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'Client was not found.',
-      details: { id: 'client-99' },
     });
   });
 
@@ -108,7 +107,7 @@ describe('demo client phones', () => {
     const { repository } = testRepository();
     await repository.saveClientPhone(phone);
     await expect(repository.saveClientPhone({ ...phone, number: '+1 (541) 555 3000' })).rejects.toMatchObject({
-      code: 'duplicate',
+      name: 'RepositoryError',
       message: 'This client already has that phone number.',
     });
     expect(await repository.saveClientPhone({ ...phone, clientId: 'client-04' })).toMatchObject({
@@ -166,7 +165,7 @@ describe('demo client phones', () => {
       message: 'A client needs at least one phone number. Edit this one instead.',
     });
     await expect(repository.deleteClientPhone(primary!.id)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That phone number no longer exists.',
     });
   });
