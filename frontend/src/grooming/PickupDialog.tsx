@@ -26,7 +26,7 @@ export function PickupDialog({ item, index, messaging, onClose, onDone }: Pickup
   const count = pickup.selectedIds.size;
   const trimmed = pickup.message.trim();
   return (
-    <DrawerPanel title="Ready for pickup" eyebrow="TEXT THE OWNER" description={clientFullName(client)} wide onClose={onClose}>
+    <DrawerPanel title="Ready for pickup" eyebrow="TEXT THE OWNER" description={clientFullName(client)} wide onClose={onClose} closable={!busy}>
       <div className="pickup-dialog">
         {pickup.testMode && (
           <span className="pickup-dialog__provider pickup-dialog__provider--test">

@@ -17,6 +17,7 @@ export function DeactivateServiceDrawer({ service, busy, onConfirm, onClose }: D
       eyebrow="KEEP APPOINTMENT HISTORY"
       description="Existing appointment and transaction records will keep their service name and price."
       onClose={onClose}
+      closable={!busy}
     >
       <div className="service-deactivate">
         <p className="service-deactivate__card">
@@ -24,7 +25,7 @@ export function DeactivateServiceDrawer({ service, busy, onConfirm, onClose }: D
           This service will no longer appear in normal booking choices. It can be reactivated later.
         </p>
         <footer className="form-actions">
-          <button type="button" className="text-button" onClick={onClose} autoFocus>
+          <button type="button" className="text-button" onClick={onClose} disabled={busy} autoFocus>
             Keep active
           </button>
           <button type="button" className="crm-button crm-button--danger" disabled={busy} onClick={onConfirm}>

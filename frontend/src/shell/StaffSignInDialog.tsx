@@ -64,7 +64,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   };
 
   return (
-    <ModalDialog title="Staff sign-in" onClose={onClose} className="signin-dialog">
+    <ModalDialog title="Staff sign-in" onClose={onClose} closable={!busy} className="signin-dialog">
       <form className="signin-form" onSubmit={submit} noValidate>
         <p className="signin-form__intro">Changes in Tolvane require an active staff session while sign-in is enabled.</p>
         <div className="segmented-control" role="tablist" aria-label="Sign-in method">

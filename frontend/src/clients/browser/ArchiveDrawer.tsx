@@ -22,7 +22,7 @@ export function ArchiveDrawer({ title, description, sentence, confirmLabel, onAr
     if (!archived) setBusy(false);
   };
   return (
-    <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose}>
+    <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose} closable={!busy}>
       <div className="archive-card">
         <AlertTriangle size={18} aria-hidden="true" />
         <p>{sentence}</p>

@@ -1,7 +1,7 @@
 import { LoaderCircle, RotateCcw } from 'lucide-react';
 import { useEffect, useId, useRef, useState, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { useFocusTrap } from '../../components/useFocusTrap';
+import { useDialog } from '../../components/useDialog';
 import { restartTolvane } from './restartTolvane';
 import { failureSentence } from '../../helpers/failureSentence';
 
@@ -31,7 +31,8 @@ export function RestartRequired({ sentence }: { sentence: string }) {
   const [restarting, setRestarting] = useState(false);
   const [failure, setFailure] = useState<string>();
   const restartButton = useRef<HTMLButtonElement>(null);
-  useFocusTrap(layer);
+  // A dialog that nothing closes: only the restart ends it.
+  useDialog(layer, {});
   useInertSiblings(layer);
   // Taken after the restore dialog, closing in the same update, has handed the focus back below.
   useEffect(() => restartButton.current?.focus(), []);
