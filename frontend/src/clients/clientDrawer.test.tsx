@@ -6,6 +6,7 @@ import type { Client } from '../repository/records';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { ClientsPage } from './ClientsPage';
+import { ShopStateProvider } from '../shell/ShopState';
 
 describe('the new-client drawer', () => {
   it('stays open while the client is being created, so Escape loses no typing, and closes once it is saved', async () => {
@@ -18,7 +19,9 @@ describe('the new-client drawer', () => {
     render(
       <MemoryRouter>
         <TolvaneProvider repository={repository}>
-          <ClientsPage routeKey="first" startWithNewClient onOpenPet={() => undefined} />
+          <ShopStateProvider>
+            <ClientsPage routeKey="first" startWithNewClient onOpenPet={() => undefined} />
+          </ShopStateProvider>
         </TolvaneProvider>
       </MemoryRouter>,
     );

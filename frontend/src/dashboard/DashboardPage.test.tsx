@@ -8,6 +8,7 @@ import type { ShellLayoutContext } from '../shell/shellLayoutContext';
 import { testRepository } from '../test/demoRepository';
 import { DashboardPage } from './DashboardPage';
 import { RepositoryError } from '../repository/RepositoryError';
+import { ShopStateProvider } from '../shell/ShopState';
 
 let refreshPage = () => {};
 
@@ -24,7 +25,13 @@ function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()
       <RefreshHandle />
       <MemoryRouter>
         <Routes>
-          <Route element={<Outlet context={shell} />}>
+          <Route
+            element={
+              <ShopStateProvider>
+                <Outlet context={shell} />
+              </ShopStateProvider>
+            }
+          >
             <Route index element={<DashboardPage />} />
           </Route>
         </Routes>
@@ -38,7 +45,7 @@ describe('DashboardPage', () => {
   it('says it is loading, shows the day, and loads it again after a refresh', async () => {
     const { repository } = testRepository();
     const openGlobalSearch = openDashboard(repository);
-    expect(screen.getByRole('status').textContent).toBe('Loading today’s shop activity…');
+    expect(await screen.findByText('Loading today’s shop activity…')).toBeTruthy();
     expect(await screen.findByText('Here’s how Mossgate Grooming Co. is moving today.')).toBeTruthy();
 
     await repository.updateShopSettings({ shopName: 'Mossgate Grooming & Spa' });

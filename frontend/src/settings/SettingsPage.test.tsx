@@ -11,6 +11,7 @@ import { SettingsPage } from './SettingsPage';
 import type { SettingsPanelId } from './settingsSections';
 import { SentenceError } from '../helpers/failureSentence';
 import { RepositoryError } from '../repository/RepositoryError';
+import { TolvaneProvider } from '../repository/TolvaneProvider';
 
 afterEach(() => {
   delete document.documentElement.dataset.theme;
@@ -180,12 +181,14 @@ describe('loading, navigation and folders', { timeout: 20_000 }, () => {
     }
     const { repository } = testRepository();
     render(
-      <SettingsPage
-        settingsAdapter={new DesktopSettingsAdapter(repository)}
-        runtimeAdapter={new UnopenableFolders()}
-        repository={repository}
-        initialSection="data"
-      />,
+      <TolvaneProvider repository={repository}>
+        <SettingsPage
+          settingsAdapter={new DesktopSettingsAdapter(repository)}
+          runtimeAdapter={new UnopenableFolders()}
+          repository={repository}
+          initialSection="data"
+        />
+      </TolvaneProvider>,
     );
     fireEvent.click(within(await screen.findByRole('group', { name: 'Attachments and photos' })).getByRole('button', { name: 'Open' }));
     await notice('That folder no longer exists.');

@@ -37,14 +37,22 @@ export interface SettingsPageControls {
 
 export type SaveOutcome = { durable: boolean } | { failure: string };
 
+/** The page once the stored settings are `stored`: fields edited and not saved keep the edit. */
+function followStored(page: LoadedPage, stored: ShopSettings): LoadedPage {
+  if (JSON.stringify(page.stored) === JSON.stringify(stored)) return page;
+  return { ...page, stored: copySettings(stored), working: workingCopyAfterSave(page.stored, page.working, stored, {}) };
+}
+
 const demoFolderNotice = 'Demo Mode has no folder to open; installed Tolvane will open it here.';
 const sessionOnly = ' Demo Mode keeps this change for this session only.';
 
 /**
  * Loads the settings and the runtime information together (again when an
  * adapter changes), and keeps the working copy, the notices and the saves.
+ * `shopSettings`, the shell's copy, tells of changes made elsewhere (a demo
+ * shop reloaded): the stored settings follow them and unsaved edits stay.
  */
-export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter: RuntimeAdapter) {
+export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter: RuntimeAdapter, shopSettings?: ShopSettings) {
   const [loading, setLoading] = useState(true);
   const [page, setPage] = useState<LoadedPage>();
   const [taxText, setTaxText] = useState('');
@@ -91,6 +99,17 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
   // A save starts from the settings stored when it is pressed, not when its callback was made.
   const latest = useRef(page);
   latest.current = page;
+
+  useEffect(() => {
+    const current = latest.current;
+    if (shopSettings === undefined || current === undefined) return;
+    const next = followStored(current, shopSettings);
+    if (next === current) return;
+    setPage(next);
+    // An untouched tax rate follows too.
+    const shownTax = formatTaxText(current.stored.taxRateBasisPoints);
+    setTaxText((text) => (text === shownTax ? formatTaxText(shopSettings.taxRateBasisPoints) : text));
+  }, [shopSettings]);
 
   const clearNotices = useCallback(() => {
     setSuccess(undefined);

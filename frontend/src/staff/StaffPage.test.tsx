@@ -49,7 +49,7 @@ describe('the staff screen', () => {
       commands: { session_status: async () => signedIn },
     });
     expect((await screen.findByRole('button', { name: 'Signed in staff member' })).textContent).toContain('Jonah');
-    const card = screen.getByRole('article', { name: 'Jonah' });
+    const card = await screen.findByRole('article', { name: 'Jonah' });
     fireEvent.click(within(card).getByRole('button', { name: 'Deactivate' }));
     expect(await screen.findByText('Jonah was deactivated.')).toBeTruthy();
     await waitFor(() => expect(screen.getByRole('button', { name: 'Sign in' })).toBeTruthy());
