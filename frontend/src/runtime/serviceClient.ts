@@ -77,6 +77,7 @@ export interface ServiceClient {
   setMessagingAuthToken(token: string): Promise<unknown>;
 }
 
+// A refusal rejects with the command's sentence as the bridge gives it; each screen says its own fallback.
 const call = invokeCommand;
 
 export class DesktopServiceClient implements ServiceClient {
