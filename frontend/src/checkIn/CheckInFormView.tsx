@@ -27,6 +27,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
   return (
     <form
       className="workflow-form"
+      noValidate
       aria-label={`Check in ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();
@@ -63,7 +64,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
         </span>
         <button
           type="submit"
-          className="workflow-button workflow-button--primary workflow-button--large"
+          className="button button--primary button--large"
           disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
         >
           <Check size={16} aria-hidden="true" /> {submitLabel}

@@ -26,6 +26,7 @@ export function CheckoutForm({ entry, taxRateBasisPoints, chargeDraft, onChargeD
   return (
     <form
       className="checkout-form"
+      noValidate
       aria-label={`Checkout for ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();

@@ -6,7 +6,7 @@ import { useRepository } from '../repository/TolvaneProvider';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
 import { clientFullName } from '../helpers/clientName';
@@ -15,7 +15,6 @@ import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
 import './clients.css';
-import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 const words: RecordBrowserWords = {
   label: 'Client search results',
@@ -47,9 +46,8 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
   const { settings } = useShopState();
-  const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
+  const [drawer, setDrawer] = useRouteDrawer(startWithNewClient, routeKey);
   const [archiving, setArchiving] = useState(false);
-  const [archiveError, setArchiveError] = useState<string>();
   const [waitlistOpen, setWaitlistOpen] = useState(false);
   const [notice, setNotice] = useState<string>();
   const record = shown.record;
@@ -71,18 +69,11 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   };
 
   const archive = async () => {
-    if (client === undefined) return false;
-    setArchiveError(undefined);
-    try {
-      await repository.archiveClient(client.id);
-      search.current?.setIncludeArchived(true);
-      setArchiving(false);
-      refresh();
-      return true;
-    } catch (failure) {
-      setArchiveError(failureSentence(failure, saveFailedSentence));
-      return false;
-    }
+    if (client === undefined) return;
+    await repository.archiveClient(client.id);
+    search.current?.setIncludeArchived(true);
+    setArchiving(false);
+    refresh();
   };
 
   return (
@@ -105,7 +96,6 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         />
       }
     >
-      {archiveError !== undefined && <InlineNotice tone="error">{archiveError}</InlineNotice>}
       {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
       {selectedId === undefined ? (
         <EmptyRecordPrompt title="Select a client" line="Their pets, appointments, notes, and spending will appear here." />
@@ -122,10 +112,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         <ClientDetail
           record={record}
           onEdit={() => setDrawer('edit')}
-          onArchive={() => {
-            setArchiveError(undefined);
-            setArchiving(true);
-          }}
+          onArchive={() => setArchiving(true)}
           onAddToWaitlist={() => {
             setNotice(undefined);
             setWaitlistOpen(true);

@@ -1,6 +1,7 @@
 import { X } from 'lucide-react';
 import { useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { DialogRefusal } from './DialogRefusal';
 import { DialogHold, useDialog } from './useDialog';
 
 interface DrawerPanelProps {
@@ -11,6 +12,8 @@ interface DrawerPanelProps {
   /** False while the drawer's own action runs: Escape, the scrim and the close button then do nothing (as while a form inside saves). */
   closable?: boolean;
   wide?: boolean;
+  /** The refusal of the drawer's own action, shown inside it rather than on the screen it covers. */
+  error?: string | undefined;
   children: ReactNode;
 }
 
@@ -20,7 +23,7 @@ interface DrawerPanelProps {
  * it, else the panel takes it); Escape, the scrim and the close button close
  * it while it may close; focus returns afterwards.
  */
-export function DrawerPanel({ title, eyebrow, description, onClose, closable = true, wide = false, children }: DrawerPanelProps) {
+export function DrawerPanel({ title, eyebrow, description, onClose, closable = true, wide = false, error, children }: DrawerPanelProps) {
   const headingId = useId();
   const descriptionId = useId();
   const panel = useRef<HTMLDivElement>(null);
@@ -51,6 +54,7 @@ export function DrawerPanel({ title, eyebrow, description, onClose, closable = t
           </button>
         </header>
         <div className="drawer-panel__body">
+          <DialogRefusal error={error} />
           <DialogHold value={dialog.hold}>{children}</DialogHold>
         </div>
       </div>

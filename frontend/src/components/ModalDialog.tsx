@@ -1,10 +1,13 @@
 import { X } from 'lucide-react';
 import { useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { DialogRefusal } from './DialogRefusal';
 import { DialogHold, useDialog } from './useDialog';
 
 export interface ModalDialogProps {
   title: string;
+  /** The dialog's accessible name where it differs from its title; else the title names it. */
+  accessibleName?: string;
   eyebrow?: string;
   /** Shown before the title, for dialogs that lead with a symbol (a warning, a backup). */
   icon?: ReactNode;
@@ -13,6 +16,8 @@ export interface ModalDialogProps {
   onClose: () => void;
   /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing (as while a form inside saves). */
   closable?: boolean;
+  /** The refusal of the dialog's own action, shown inside it rather than on the screen it covers. */
+  error?: string | undefined;
   /** Extra classes of the panel, such as the danger frame of a destructive dialog. */
   className?: string;
   /** Replaces the centred backdrop's class, for a panel laid out elsewhere (a full-height panel at the side). */
@@ -30,11 +35,13 @@ export interface ModalDialogProps {
  */
 export function ModalDialog({
   title,
+  accessibleName,
   eyebrow,
   icon,
   closeLabel = 'Close',
   onClose,
   closable = true,
+  error,
   className,
   backdropClassName = 'modal-backdrop',
   children,
@@ -52,7 +59,15 @@ export function ModalDialog({
         if (event.target === event.currentTarget) dialog.close();
       }}
     >
-      <div ref={panel} className={panelClass} role="dialog" aria-modal="true" aria-labelledby={titleId} tabIndex={-1}>
+      <div
+        ref={panel}
+        className={panelClass}
+        role="dialog"
+        aria-modal="true"
+        aria-label={accessibleName}
+        aria-labelledby={accessibleName === undefined ? titleId : undefined}
+        tabIndex={-1}
+      >
         <header className="modal-panel__header">
           {icon !== undefined && <span className="modal-panel__icon">{icon}</span>}
           <div className="modal-panel__title">
@@ -63,6 +78,7 @@ export function ModalDialog({
             <X size={17} aria-hidden="true" />
           </button>
         </header>
+        <DialogRefusal error={error} />
         <DialogHold value={dialog.hold}>{children}</DialogHold>
       </div>
     </div>,

@@ -47,6 +47,7 @@ function SavingForm({ onEnd }: { onEnd: (end: () => void) => void }) {
   const [busy, setBusy] = useState(false);
   return (
     <form
+      noValidate
       onSubmit={(event) => {
         event.preventDefault();
         setBusy(true);

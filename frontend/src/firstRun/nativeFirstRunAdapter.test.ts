@@ -145,6 +145,22 @@ describe('the desktop setup adapter', () => {
     expect(created(calls, 'createService')).toEqual(['Full Groom', 'Nail Trim', 'Nail Grinding', 'Face Trim', 'Sanitary Trim']);
   });
 
+  // Only names stored before the launch are skipped; a clash within the launch is the repository's to refuse, out loud.
+  it.each([
+    ['two rows of one name in other letter case', [], ['Full Groom', 'FULL GROOM'], ['Full Groom', 'FULL GROOM'], ['Full Groom']],
+    ['two rows of a name stored before, one stored service answering for one row', [{ name: 'full groom' }], ['Full Groom', 'FULL GROOM'], ['FULL GROOM'], ['full groom']],
+  ])('stops at the refusal of %s, with setup left incomplete', async (_case, services, names, sent, stored) => {
+    const fake = fakeRepository({ services });
+    const request = setupRequest();
+    request.initialServices = names.map((name) => ({ ...request.initialServices[0]!, name }));
+    await expect(createNativeFirstRunAdapter(fake.repository).completeSetup(request)).rejects.toThrow(
+      'A service with that name already exists.',
+    );
+    expect(created(fake.calls, 'createService')).toEqual(sent);
+    expect(fake.storedServices.map((service) => service.name)).toEqual(stored);
+    expect(fake.calls).not.toContainEqual(['updateShopSettings', { firstRunComplete: true }]);
+  });
+
   it('matches staff by first name, last name and role, one stored member per row', async () => {
     const { repository, calls } = fakeRepository({
       staff: [

@@ -60,13 +60,13 @@ export function PickupDialog({ item, index, messaging, onClose, onDone }: Pickup
         {pickup.error !== undefined && <InlineNotice tone="error">{pickup.error}</InlineNotice>}
         <footer className="pickup-dialog__footer">
           {appointment.status !== 'ready_for_pickup' && (
-            <button type="button" className="workflow-button" disabled={busy} onClick={() => void pickup.markReady()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void pickup.markReady()}>
               <Bell size={14} aria-hidden="true" /> {pickup.running === 'mark' ? 'Updating…' : 'Mark ready without text'}
             </button>
           )}
           <button
             type="button"
-            className="workflow-button workflow-button--primary"
+            className="button button--primary"
             disabled={busy || trimmed === '' || count === 0}
             onClick={() => void pickup.send()}
           >

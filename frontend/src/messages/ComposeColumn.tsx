@@ -40,6 +40,7 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
   return (
     <form
       className="messages-column messages-compose"
+      noValidate
       aria-label={`Message for ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();

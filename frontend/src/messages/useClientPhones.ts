@@ -1,5 +1,7 @@
 import { useEffect, useState } from 'react';
 import { pickupNotificationPhones } from '../helpers/phones';
+import type { RecipientResult } from '../messaging/MessagingService';
+import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone, Id } from '../repository/records';
 import { failureSentence } from '../helpers/failureSentence';
@@ -41,6 +43,9 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
     // Choosing another visit of the same client starts its numbers afresh too.
   }, [repository, clientId, appointmentId, reload]);
 
+  /** After a send: the numbers it reached are unticked. */
+  const untickReached = (results: readonly RecipientResult[]) => setSelectedIds((current) => untickReachedNumbers(current, results));
+
   const toggle = (phoneId: Id) =>
     setSelectedIds((current) => {
       const next = new Set(current);
@@ -52,5 +57,5 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
   const phones = listed !== undefined && listed.clientId === clientId ? listed.phones : noPhones;
   /** The ticked phones in the order of the client's list. */
   const selected = phones.filter((phone) => selectedIds.has(phone.id));
-  return { phones, selectedIds, selected, toggle, error };
+  return { phones, selectedIds, selected, toggle, untickReached, error };
 }

@@ -38,6 +38,10 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    if (input.path.trim() === '') {
+      setError(desktop ? 'Choose a photo file, or paste its path.' : 'Enter the relative path of the photo.');
+      return;
+    }
     void run(() => onAdd(input));
   };
 
@@ -48,7 +52,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
       description="Add metadata for a photo stored in Tolvane’s business-data directory."
       onClose={onClose}
     >
-      <form className="record-form" onSubmit={submit}>
+      <form className="record-form" onSubmit={submit} noValidate>
         <InlineNotice tone="info">
           {desktop
             ? "The selected photo file is copied into Tolvane's protected business-data folder."
@@ -58,7 +62,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
         <fieldset>
           {desktop && (
             <div className="form-field form-field--full">
-              <button type="button" className="crm-button" onClick={() => void choose()} disabled={picking}>
+              <button type="button" className="button" onClick={() => void choose()} disabled={picking}>
                 {picking ? 'Opening file picker…' : 'Choose photo file'}
               </button>
             </div>

@@ -26,6 +26,7 @@ const operations: Row[] = [
   ['disableUnattended', (c) => c.disableUnattended(), 'remote_support_disable_unattended', {}],
   ['revealUnattendedPassword', (c) => c.revealUnattendedPassword(), 'remote_support_reveal_unattended', {}],
   ['beginSupportSession', (c) => c.beginSupportSession(), 'remote_support_begin_session', {}],
+  ['endSupportSession', (c) => c.endSupportSession(), 'remote_support_end_session', {}],
   ['setMessagingAuthToken', (c) => c.setMessagingAuthToken('tok'), 'messaging_set_auth_token', { token: 'tok' }],
 ];
 

@@ -30,6 +30,8 @@ export interface RemoteSupportStatus {
   serverKeyPresent: boolean;
   unattendedEnabled: boolean;
   unattendedPasswordSet: boolean;
+  /** A support session's one-time code may be the client's password now, in place of the unattended one. */
+  supportSessionOpen?: boolean;
   unattendedRotatedAt?: string | null;
   clientPath?: string | null;
 }
@@ -74,6 +76,7 @@ export interface ServiceClient {
   disableUnattended(): Promise<RemoteSupportStatus>;
   revealUnattendedPassword(): Promise<string>;
   beginSupportSession(): Promise<RemoteSupportSession>;
+  endSupportSession(): Promise<void>;
   setMessagingAuthToken(token: string): Promise<unknown>;
 }
 
@@ -98,6 +101,7 @@ export class DesktopServiceClient implements ServiceClient {
   disableUnattended = () => call<RemoteSupportStatus>('remote_support_disable_unattended');
   revealUnattendedPassword = () => call<string>('remote_support_reveal_unattended');
   beginSupportSession = () => call<RemoteSupportSession>('remote_support_begin_session');
+  endSupportSession = () => call<void>('remote_support_end_session');
   setMessagingAuthToken = (token: string) => call('messaging_set_auth_token', { token });
 }
 
@@ -130,6 +134,7 @@ export class BrowserServiceClient implements ServiceClient {
   disableUnattended = refuse;
   revealUnattendedPassword = refuse;
   beginSupportSession = refuse;
+  endSupportSession = refuse;
   setMessagingAuthToken = refuse;
 }
 

@@ -85,6 +85,7 @@ export function AppointmentInspector({
           busy={actions.busy}
           lengthFocusRequest={lengthFocusRequest}
           onMove={actions.reschedule}
+          onUnreadable={onNotice}
         />
       )}
       <footer className="appointment-inspector__actions">

@@ -5,12 +5,14 @@ import type { Service } from '../repository/records';
 interface DeactivateServiceDrawerProps {
   service: Service;
   busy: boolean;
+  /** Why the last deactivation was refused. */
+  error: string | undefined;
   onConfirm: () => void;
   onClose: () => void;
 }
 
 /** Asks before a service leaves the booking choices; its history keeps the name and price. */
-export function DeactivateServiceDrawer({ service, busy, onConfirm, onClose }: DeactivateServiceDrawerProps) {
+export function DeactivateServiceDrawer({ service, busy, error, onConfirm, onClose }: DeactivateServiceDrawerProps) {
   return (
     <DrawerPanel
       title={`Deactivate ${service.name}?`}
@@ -18,6 +20,7 @@ export function DeactivateServiceDrawer({ service, busy, onConfirm, onClose }: D
       description="Existing appointment and transaction records will keep their service name and price."
       onClose={onClose}
       closable={!busy}
+      error={error}
     >
       <div className="service-deactivate">
         <p className="service-deactivate__card">
@@ -28,7 +31,7 @@ export function DeactivateServiceDrawer({ service, busy, onConfirm, onClose }: D
           <button type="button" className="text-button" onClick={onClose} disabled={busy} autoFocus>
             Keep active
           </button>
-          <button type="button" className="crm-button crm-button--danger" disabled={busy} onClick={onConfirm}>
+          <button type="button" className="button button--danger" disabled={busy} onClick={onConfirm}>
             Deactivate service
           </button>
         </footer>

@@ -25,7 +25,9 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarP
   return (
     <header className="topbar">
       <p className="topbar__location">
-        <span className="topbar__context">{settings.shopName}</span>
+        <span className="topbar__context" title={settings.shopName}>
+          {settings.shopName}
+        </span>
         <span className="topbar__separator" aria-hidden="true">
           /
         </span>

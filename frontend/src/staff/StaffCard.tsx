@@ -47,21 +47,21 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
         {member.canTakeAppointments ? 'Takes grooming appointments.' : 'Does not appear in groomer lanes.'}
       </p>
       <div className="staff-card__actions">
-        <button type="button" className="staff-text-button" onClick={() => onOpen('editor')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('editor')}>
           Edit
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('pin')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('pin')}>
           Quick-login PIN
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('password')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('password')}>
           Password
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('availability')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('availability')}>
           Hours &amp; time away
         </button>
         <button
           type="button"
-          className="staff-text-button"
+          className="button button--link"
           disabled={busy}
           onClick={() => onSetActive(!member.active)}
         >

@@ -88,16 +88,16 @@ describe('regular hours', () => {
   it('shows the row that starts earliest, and saves a time only when its field is left or Enter is pressed', async () => {
     const saved: unknown[] = [];
     const end = (await openHours(saved)) as HTMLInputElement;
-    expect([screen.getByLabelText<HTMLInputElement>('Monday start').value, end.value]).toEqual(['08:00', '12:00']);
+    expect([screen.getByLabelText<HTMLInputElement>('Monday start').value, end.value]).toEqual(['8:00 AM', '12:00 PM']);
 
-    fireEvent.change(end, { target: { value: '11:30' } });
+    fireEvent.change(end, { target: { value: '1130' } });
     expect(saved).toEqual([]);
     fireEvent.blur(end);
     await waitFor(() => expect(saved).toHaveLength(1));
     expect(saved[0]).toEqual({ ...monday('early', '08:00', '11:30') });
     // Left again without a change: nothing more is sent.
     fireEvent.blur(end);
-    fireEvent.change(end, { target: { value: '11:45' } });
+    fireEvent.change(end, { target: { value: '11:45 am' } });
     fireEvent.keyDown(end, { key: 'Enter' });
     await waitFor(() => expect(saved).toHaveLength(2));
     expect(saved[1]).toMatchObject({ id: 'early', endsAtLocal: '11:45' });

@@ -89,6 +89,9 @@ describe('saveBooking', () => {
     ['no pet', { pet: undefined }, 'Select a pet and at least one service.', 0],
     ['no service', { selectedServiceIds: [] }, 'Select a pet and at least one service.', 0],
     ['a price that does not read', { priceTexts: { full: '12.345' } }, 'Enter a valid price for Full Groom, with no more than two decimal places.', 1],
+    ['a repeat of more future appointments than allowed', { repeatWeeks: 4, futureAppointments: '30' }, 'Enter from 1 to 24 future appointments.', 0],
+    ['a repeat of no future appointments', { repeatWeeks: 4, futureAppointments: '0' }, 'Enter from 1 to 24 future appointments.', 0],
+    ['a repeat whose count is empty', { repeatWeeks: 4, futureAppointments: ' ' }, 'Enter from 1 to 24 future appointments.', 0],
   ])('stops before booking with %s', async (_, change, error, ownerLookups) => {
     const repository = fakeRepository();
     expect(await saveBooking(repository, request(change), noProgress)).toEqual({ saved: false, error, progress: noProgress });

@@ -4,7 +4,7 @@
 import type { TolvaneRepository } from '../../repository/RepositoryClient';
 import type { Appointment, Instant, Service } from '../../repository/records';
 import type { BookingDraft } from './bookingDraft';
-import { bookingSentences, buildBookingInput, buildRecurrenceInput, buildServiceLines } from './bookingInput';
+import { bookingSentences, buildBookingInput, buildRecurrenceInput, buildServiceLines, readFutureAppointments } from './bookingInput';
 import { failureSentence } from '../../helpers/failureSentence';
 
 export type BookingRepository = Pick<TolvaneRepository, 'getClient' | 'bookAppointment' | 'useLastGroom' | 'createRecurrence'>;
@@ -40,6 +40,10 @@ export async function saveBooking(
   progress: SaveProgress,
 ): Promise<SaveOutcome> {
   let current = progress;
+  const { draft } = request;
+  if (draft.repeatWeeks > 0 && readFutureAppointments(draft.futureAppointments) === undefined) {
+    return { saved: false, error: bookingSentences.futureAppointments, progress: current };
+  }
   try {
     let booked = current.booked;
     if (booked === undefined) {
@@ -48,7 +52,6 @@ export async function saveBooking(
       booked = answer;
       current = { ...current, booked };
     }
-    const { draft } = request;
     if (draft.useLastGroom && request.hasLastGroom && !current.lastGroomApplied) {
       await repository.useLastGroom(booked.id);
       current = { ...current, lastGroomApplied: true };

@@ -79,7 +79,8 @@ describe('WaitlistDrawer', () => {
     expect(groomer.value).toBe('');
     expect(within(groomer).queryByRole('option', { name: 'Preferred groomer (if available)' })).toBeNull();
     const book = vi.spyOn(repository, 'bookFromWaitlist');
-    fireEvent.change(within(dialog).getByLabelText(/^Date and time/), { target: { value: '2025-03-13T09:00' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Visit date' }), { target: { value: '3/13/2025' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Visit time' }), { target: { value: '9am' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Book from waitlist' }));
     expect((await within(dialog).findByRole('alert')).textContent).toBe('Choose the groomer whose lane this visit goes in.');
     expect(book).not.toHaveBeenCalled();

@@ -3,6 +3,7 @@ import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { useSubmission } from '../../components/useSubmission';
 import { formatCents } from '../../helpers/money';
 import type { PricingRule, Service } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
@@ -12,7 +13,6 @@ import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleField, type RuleFie
 import { RuleNumberField } from './RuleNumberField';
 import { ServiceOptions } from './ServiceOptions';
 import { useOfferedGroomers } from './useOfferedGroomers';
-import { failureSentence } from '../../helpers/failureSentence';
 
 export interface PricingRuleEditorProps {
   /** The rule to edit; undefined for a new rule. */
@@ -45,8 +45,8 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
   const { repository } = useRepository();
   const [values, setValues] = useState<RuleFormValues>(() => (rule === undefined ? blankRuleForm() : ruleFormFrom(rule)));
   const [fieldErrors, setFieldErrors] = useState<RuleFieldErrors>({});
-  const [error, setError] = useState<string>();
-  const [saving, setSaving] = useState(false);
+  // The dialog closes once the rule is stored, so the button stays held until then.
+  const { busy: saving, error, setError, submit } = useSubmission(ruleSaveFailed, { keepAfterSuccess: true });
   const groomers = useOfferedGroomers(rule?.groomerId ?? undefined);
   const idPrefix = useId();
   const idOf = (field: keyof RuleFormValues) => `${idPrefix}-${field}`;
@@ -66,14 +66,10 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       return;
     }
     setFieldErrors({});
-    setSaving(true);
-    try {
+    await submit(async () => {
       await repository.savePricingRule(reading.input);
       onSaved(rule === undefined);
-    } catch (failure) {
-      setError(failureSentence(failure, ruleSaveFailed));
-      setSaving(false);
-    }
+    });
   }
 
   return (
@@ -83,7 +79,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       closable={!saving}
       className="pricing-rule-editor"
     >
-      <form className="pricing-rule-form" onSubmit={save}>
+      <form className="pricing-rule-form" noValidate onSubmit={save}>
         <div className="pricing-rule-form__fields">
           <FormField
             label="Service"

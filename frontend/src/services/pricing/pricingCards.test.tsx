@@ -129,6 +129,16 @@ describe('PricingRulesCard', cardCases, () => {
     expect(screen.queryByText(/Pricing rule added/)).toBeNull();
   });
 
+  it('asks for the service in its own sentence, never the browser’s, and sends nothing', async () => {
+    const repository = renderCards();
+    const save = vi.spyOn(repository, 'savePricingRule');
+    fireEvent.click(screen.getByRole('button', { name: 'Add rule' }));
+    fireEvent.click(within(editor()).getByRole('button', { name: 'Save rule' }));
+    const sentence = await within(editor()).findByText('Choose the service this rule applies to.');
+    expect(within(editor()).getByRole('combobox', { name: /Service/ }).getAttribute('aria-describedby')).toBe(sentence.id);
+    expect(save).not.toHaveBeenCalled();
+  });
+
   it('keeps the rule and the confirmation open when the removal fails', async () => {
     const repository = await addRule(renderCards(), { name: 'Doodle coat', breed: 'doodle', price: '5' });
     vi.spyOn(repository, 'deletePricingRule').mockRejectedValue(

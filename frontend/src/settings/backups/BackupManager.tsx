@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { useHeldAction } from '../../components/useHeldAction';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
 import { AutomaticBackupsCard } from './AutomaticBackupsCard';
@@ -46,7 +47,7 @@ export function BackupManager({
   const paths = useRuntimeInformation(adapter, runtimeInformation);
   const history = useBackupHistory(adapter, runtimeInformation);
   const preferences = useBackupPreferences(schedule, generations, preferencesDurable);
-  const [running, setRunning] = useState<BackupAction>();
+  const { running, run: hold } = useHeldAction<BackupAction>();
   const [notices, setNotices] = useState<BackupNoticeTexts>({});
   const [archivePath, setArchivePath] = useState<string>();
   const [restartSentence, setRestartSentence] = useState<string>();
@@ -71,18 +72,16 @@ export function BackupManager({
   }, [dialogOpen, restartSentence]);
 
   /** Runs one action at a time; its answer becomes the success notice, a failure the error notice. */
-  const run = async (action: BackupAction, fallback: string, work: () => Promise<string | undefined>) => {
-    setRunning(action);
-    setNotices({});
-    try {
-      const success = await work();
-      if (success !== undefined) setNotices({ success });
-    } catch (reason) {
-      setNotices({ error: failureSentence(reason, fallback) });
-    } finally {
-      setRunning(undefined);
-    }
-  };
+  const run = (action: BackupAction, fallback: string, work: () => Promise<string | undefined>) =>
+    hold(async () => {
+      setNotices({});
+      try {
+        const success = await work();
+        if (success !== undefined) setNotices({ success });
+      } catch (reason) {
+        setNotices({ error: failureSentence(reason, fallback) });
+      }
+    }, action);
 
   const createBackup = () =>
     run('create', 'Tolvane could not create the backup.', async () => {

@@ -17,6 +17,7 @@ import type { DemoStore } from '../store';
 import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
 import { refreshPhonesFromRecord } from './clientPhones';
 import { clientFullName } from '../../../helpers/clientName';
+import { refuseWhileVisitUnderWay } from './visitUnderWay';
 
 const contactMethods: readonly ContactMethod[] = ['phone', 'sms', 'email', 'none'];
 const accountStatuses: readonly AccountStatus[] = ['active', 'archived', 'do_not_book'];
@@ -152,7 +153,10 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
   const input: ClientInputValues = {};
   for (const key of keptUnlessGiven) input[key] = changes[key] ?? current[key];
   for (const key of clearedWhenSent) input[key] = key in changes ? changes[key] : current[key];
-  const client = withClientFields(current, checkClientInput(input, current.accountStatus), store.now());
+  const fields = checkClientInput(input, current.accountStatus);
+  if (fields.accountStatus === 'archived' && current.accountStatus !== 'archived')
+    refuseWhileVisitUnderWay(store, 'client', clientId);
+  const client = withClientFields(current, fields, store.now());
   store.clients.set(client.id, client);
   refreshPhonesFromRecord(store, client);
   store.audit('client.updated', 'client', client.id, `Updated client ${clientFullName(client)}.`);
@@ -161,6 +165,7 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
 
 function archiveClient(store: DemoStore, clientId: Id): Client {
   const current = store.client(clientId);
+  refuseWhileVisitUnderWay(store, 'client', clientId);
   if (current.accountStatus === 'archived') return current;
   const client: Client = { ...current, accountStatus: 'archived', updatedAt: store.now() };
   store.clients.set(client.id, client);

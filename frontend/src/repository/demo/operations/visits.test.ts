@@ -123,6 +123,34 @@ describe('a demo visit from check-in to checkout', () => {
     ]);
   });
 
+  it('keeps a pet in the shop, and its owner, out of the archive until their visits are checked out', async () => {
+    const { repository } = testRepository();
+    const { clientId, petId, status } = (await repository.getAppointment('appointment-today-03'))!;
+    expect(status).toBe('ready_for_pickup');
+    const petRefusal = 'This pet has a visit under way. Archive the pet once that visit ends.';
+    const clientRefusal = 'This client has a visit under way. Archive the client once that visit ends.';
+    await expect(repository.archivePet(petId)).rejects.toMatchObject({ message: petRefusal });
+    await expect(repository.archiveClient(clientId)).rejects.toMatchObject({ message: clientRefusal });
+    const owner = (await repository.getClient(clientId))!;
+    await expect(repository.updateClient(clientId, { ...owner, accountStatus: 'archived' })).rejects.toMatchObject({
+      message: clientRefusal,
+    });
+    expect((await repository.getPet(petId))!.status).toBe('active');
+    expect((await repository.getClient(clientId))!.accountStatus).toBe('active');
+    expect((await repository.listAuditLog()).total).toBe(0);
+
+    const { totalCents } = await repository.completeCheckout({
+      appointmentId: 'appointment-today-03',
+      charges: [],
+      tipCents: 0,
+      payments: [{ method: 'cash', amountCents: 7794 }],
+    });
+    expect(totalCents).toBe(7794);
+    expect((await repository.archivePet(petId)).status).toBe('archived');
+    // Luna, of the same household, is still checked in (appointment-today-04).
+    await expect(repository.archiveClient(clientId)).rejects.toMatchObject({ message: clientRefusal });
+  });
+
   it.each([
     ['appointment-today-02', {}, 'Only an expected or arrived appointment can be checked in.'],
     [
