@@ -1,6 +1,5 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type Dispatch, type SetStateAction } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
@@ -8,6 +7,7 @@ import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
 import { formatFileSize, stageImageFiles, type StagedImage, type StagingCounter } from '../visits/stageImageFiles';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import type { Notices } from './useCheckIn';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface BeforePhotosProps {
   appointmentId: string;
@@ -34,7 +34,7 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         }
         setPhotos((current) => [...current, ...stored]);
       } catch (failure) {
-        setNotices({ error: describeSaveError(failure) });
+        setNotices({ error: failureSentence(failure, saveFailedSentence) });
       }
     });
 

@@ -11,6 +11,7 @@ import type { CheckInFormValues } from './checkInForm';
 import { CheckInFields } from './CheckInFields';
 import { VisitSummaryCards } from './VisitSummaryCards';
 import type { useCheckIn } from './useCheckIn';
+import { clientFullName } from '../helpers/clientName';
 
 interface CheckInFormViewProps {
   arrival: Arrival;
@@ -35,7 +36,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
     >
       <WorkflowPetHeader
         pet={pet}
-        line={`${client.firstName} ${client.lastName} · ${client.primaryPhone}`}
+        line={`${clientFullName(client)} · ${client.primaryPhone}`}
         side={
           <>
             <strong>{formatShortDateTime(appointment.startsAt)}</strong>

@@ -1,7 +1,6 @@
 // The check-in screen's state: the queue from the snapshot, the arrival shown,
 // its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
@@ -9,6 +8,7 @@ import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 import { missingCheckInField } from './requiredCheckInFields';
 
 export interface Notices {
@@ -71,7 +71,7 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
         setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
         refresh();
       } catch (failure) {
-        setNotices({ error: describeSaveError(failure) });
+        setNotices({ error: failureSentence(failure, saveFailedSentence) });
       }
     });
   }, [shown, form, warningsPending, photos, repository, refresh, run]);

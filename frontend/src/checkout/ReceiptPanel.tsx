@@ -4,6 +4,7 @@ import { formatCents } from '../helpers/money';
 import type { Transaction } from '../repository/records';
 import type { PickupEntry } from './pickupQueue';
 import { receiptFigures, receiptLines, receiptNumber } from './receiptFigures';
+import { clientFullName } from '../helpers/clientName';
 
 interface ReceiptPanelProps {
   sale: Transaction;
@@ -22,7 +23,7 @@ export function ReceiptPanel({ sale, subject, shopName }: ReceiptPanelProps) {
           <p className="panel__eyebrow">PAYMENT COMPLETE</p>
           <h2 id="receipt-panel-title">Checkout complete for {subject.pet.name}</h2>
           <p>
-            {subject.client.firstName} {subject.client.lastName} · {formatShortDateTime(sale.completedAt ?? sale.createdAt)}
+            {clientFullName(subject.client)} · {formatShortDateTime(sale.completedAt ?? sale.createdAt)}
           </p>
         </div>
         <button type="button" className="button" onClick={() => window.print()}>

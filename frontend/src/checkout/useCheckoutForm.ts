@@ -1,13 +1,13 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { looksLikeCardData } from '../helpers/cardData';
 import { formatCents, formatCentsForInput, parseDollarsToCents } from '../helpers/money';
-import { describeSaveError } from '../components/describeSaveError';
 import { useSubmission } from '../components/useSubmission';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { CheckoutPaymentInput, PaymentMethod, Transaction } from '../repository/records';
 import { chargeInput, computeCheckoutTotals, type AddedCharge } from './checkoutTotals';
 import { enteredCents, newPaymentRow, remainingFor, type PaymentRow } from './paymentRows';
 import type { PickupEntry } from './pickupQueue';
+import { saveFailedSentence } from '../helpers/failureSentence';
 
 export const noTip = '0.00';
 const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
@@ -50,7 +50,7 @@ export function useCheckoutForm(entry: PickupEntry, taxRateBasisPoints: number, 
   const [rows, setRows] = useState<PaymentRow[]>(() => [newPaymentRow(1, 'cash')]);
   const nextRowId = useRef(2);
   // The receipt replaces the form once the sale is stored, so the button stays held until then.
-  const { busy: completing, error, setError, submit } = useSubmission(describeSaveError, { keepAfterSuccess: true });
+  const { busy: completing, error, setError, submit } = useSubmission(saveFailedSentence, { keepAfterSuccess: true });
 
   const tipCents = parseDollarsToCents(tipText) ?? 0;
   const totals = useMemo(

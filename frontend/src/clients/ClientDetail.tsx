@@ -2,7 +2,7 @@ import { ListPlus, Pin } from 'lucide-react';
 import { formatShortDate, titleCaseCode } from '../helpers/dates';
 import { formatCents } from '../helpers/money';
 import { DetailList, FigureStrip, RecordPanel } from './browser/RecordScreen';
-import { clientFullName, clientInitials, clientRecordName } from './clientName';
+import { clientFullName, clientInitials, clientRecordName } from '../helpers/clientName';
 import { ClientTransactions } from './ClientTransactions';
 import { ClientVisitList } from './ClientVisitList';
 import { HouseholdPets } from './HouseholdPets';

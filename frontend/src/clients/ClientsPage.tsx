@@ -3,14 +3,14 @@ import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client, Id } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
-import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
 import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
-import { clientFullName } from './clientName';
+import { clientFullName } from '../helpers/clientName';
+import { useShopState } from '../shell/ShopState';
 import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
@@ -45,7 +45,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
-  const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
+  const { settings } = useShopState();
   const [drawer, setDrawer] = useRouteDrawer(startWithNewClient, routeKey);
   const [archiving, setArchiving] = useState(false);
   const [waitlistOpen, setWaitlistOpen] = useState(false);
@@ -127,17 +127,13 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
           description="Keep front-desk contact information accurate and easy to scan."
           onClose={() => setDrawer(undefined)}
         >
-          {shop.loading ? (
-            <p className="record-loading">Opening client form…</p>
-          ) : (
-            <ClientForm
-              key={drawer === 'create' ? 'new' : client!.id}
-              client={drawer === 'create' ? undefined : client}
-              shopState={shop.data?.address.state ?? ''}
-              onSaved={saved}
-              onCancel={() => setDrawer(undefined)}
-            />
-          )}
+          <ClientForm
+            key={drawer === 'create' ? 'new' : client!.id}
+            client={drawer === 'create' ? undefined : client}
+            shopState={settings.address.state}
+            onSaved={saved}
+            onCancel={() => setDrawer(undefined)}
+          />
         </DrawerPanel>
       )}
       {archiving && client !== undefined && (

@@ -4,6 +4,7 @@ import { MemoryRouter, Route, Routes, useNavigate } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
 import { RepositoryError } from '../repository/RepositoryError';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { ShopStateProvider } from '../shell/ShopState';
 import { testRepository } from '../test/demoRepository';
 import PetsRoute from '../pets/PetsRoute';
 import ClientsRoute from './ClientsRoute';
@@ -32,12 +33,14 @@ function renderRecordScreens(path: string) {
     <MemoryRouter initialEntries={[path]}>
       <TolvaneProvider repository={repository}>
         <AddressBar />
-        <Routes>
-          <Route path="/clients" element={<ClientsRoute />} />
-          <Route path="/clients/:clientId" element={<ClientsRoute />} />
-          <Route path="/pets" element={<PetsRoute />} />
-          <Route path="/pets/:petId" element={<PetsRoute />} />
-        </Routes>
+        <ShopStateProvider>
+          <Routes>
+            <Route path="/clients" element={<ClientsRoute />} />
+            <Route path="/clients/:clientId" element={<ClientsRoute />} />
+            <Route path="/pets" element={<PetsRoute />} />
+            <Route path="/pets/:petId" element={<PetsRoute />} />
+          </Routes>
+        </ShopStateProvider>
       </TolvaneProvider>
     </MemoryRouter>,
   );
@@ -61,7 +64,7 @@ describe('an address asking for a new record', () => {
     expect(await screen.findByRole('dialog', { name: drawerTitle })).toBeTruthy();
 
     // Closed, it stays closed until the address asks again.
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: drawerTitle })).toBeNull();
     goTo(address);
     expect(await screen.findByRole('dialog', { name: drawerTitle })).toBeTruthy();
@@ -75,7 +78,7 @@ describe('a refused archive', () => {
   ] as const)('shows its sentence inside the drawer at %s, and nothing under it', async (record, operation, confirmLabel) => {
     const { repository } = renderRecordScreens(record);
     const refusal = 'This record is in use at the front desk.';
-    vi.spyOn(repository, operation).mockRejectedValue(new RepositoryError(refusal, 'conflict'));
+    vi.spyOn(repository, operation).mockRejectedValue(new RepositoryError(refusal));
     fireEvent.click(await screen.findByRole('button', { name: 'Archive' }));
     const drawer = await screen.findByRole('dialog', { name: /^Archive / });
     fireEvent.click(within(drawer).getByRole('button', { name: confirmLabel }));

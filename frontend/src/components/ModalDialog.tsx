@@ -1,10 +1,8 @@
 import { X } from 'lucide-react';
-import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { DialogRefusal } from './DialogRefusal';
-import { isTopmostDialog, openDialog } from './dialogStack';
-import { useFocusTrap } from './useFocusTrap';
-import { useRestoreFocus } from './useRestoreFocus';
+import { DialogHold, useDialog } from './useDialog';
 
 export interface ModalDialogProps {
   title: string;
@@ -16,7 +14,7 @@ export interface ModalDialogProps {
   /** The accessible name of the close button. */
   closeLabel?: string;
   onClose: () => void;
-  /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing. */
+  /** False while the dialog's own action runs: Escape, the backdrop and the close button then do nothing (as while a form inside saves). */
   closable?: boolean;
   /** The refusal of the dialog's own action, shown inside it rather than on the screen it covers. */
   error?: string | undefined;
@@ -28,9 +26,10 @@ export interface ModalDialogProps {
 }
 
 /**
- * A dialog over a dimmed backdrop. It is named by its title, holds the focus
- * while open, closes on Escape, on a press on the backdrop and on its close
- * button, and gives the focus back to where it was when it closes.
+ * A dialog over a dimmed backdrop, named by its title, with the behaviour of
+ * every dialog (useDialog.ts): it holds the focus while open, closes on
+ * Escape, on a press on the backdrop and on its close button while it may
+ * close, and gives the focus back to where it was when it closes.
  *
  *   {open && <ModalDialog title="Add pricing rule" onClose={close}>…</ModalDialog>}
  */
@@ -49,22 +48,7 @@ export function ModalDialog({
 }: ModalDialogProps) {
   const titleId = useId();
   const panel = useRef<HTMLDivElement>(null);
-  useRestoreFocus();
-  // Registered before the trap looks for the topmost dialog.
-  useLayoutEffect(() => (panel.current === null ? undefined : openDialog(panel.current)), []);
-  useFocusTrap(panel);
-
-  // Subscribed as the dialog commits, so an Escape right after its action ends is never lost.
-  useLayoutEffect(() => {
-    if (!closable) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape' || panel.current === null || !isTopmostDialog(panel.current)) return;
-      event.stopPropagation();
-      onClose();
-    };
-    document.addEventListener('keydown', onKeyDown);
-    return () => document.removeEventListener('keydown', onKeyDown);
-  }, [closable, onClose]);
+  const dialog = useDialog(panel, { onClose, closable });
 
   const panelClass = className === undefined ? 'modal-panel' : `modal-panel ${className}`;
   // On the document body, above every stacking context of the screen that opened it.
@@ -72,7 +56,7 @@ export function ModalDialog({
     <div
       className={backdropClassName}
       onMouseDown={(event) => {
-        if (closable && event.target === event.currentTarget) onClose();
+        if (event.target === event.currentTarget) dialog.close();
       }}
     >
       <div
@@ -90,12 +74,12 @@ export function ModalDialog({
             {eyebrow !== undefined && <p className="panel__eyebrow">{eyebrow}</p>}
             <h2 id={titleId}>{title}</h2>
           </div>
-          <button type="button" className="dialog-close-button" aria-label={closeLabel} onClick={onClose} disabled={!closable}>
+          <button type="button" className="dialog-close-button" aria-label={closeLabel} onClick={dialog.close} disabled={!dialog.closable}>
             <X size={17} aria-hidden="true" />
           </button>
         </header>
         <DialogRefusal error={error} />
-        {children}
+        <DialogHold value={dialog.hold}>{children}</DialogHold>
       </div>
     </div>,
     document.body,

@@ -1,13 +1,13 @@
 import { useState } from 'react';
-import { describeSaveError } from './describeSaveError';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 import { type HeldActionOptions, useHeldAction } from './useHeldAction';
 
 /**
  * One write at a time, held while it runs: busy meanwhile, the failure's
- * sentence after (from `describe`, a save's sentence unless told), cleared on
- * the next try.
+ * sentence after (`fallback`, a save's sentence unless told, when it carries
+ * none), cleared on the next try.
  */
-export function useSubmission(describe: (failure: unknown) => string = describeSaveError, options?: HeldActionOptions) {
+export function useSubmission(fallback: string = saveFailedSentence, options?: HeldActionOptions) {
   const { busy, run } = useHeldAction(options);
   const [error, setError] = useState<string>();
   const submit = (write: () => Promise<void>) =>
@@ -17,7 +17,7 @@ export function useSubmission(describe: (failure: unknown) => string = describeS
         await write();
         return true;
       } catch (failure) {
-        setError(describe(failure));
+        setError(failureSentence(failure, fallback));
         return false;
       }
     });

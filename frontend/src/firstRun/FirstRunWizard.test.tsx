@@ -72,7 +72,7 @@ describe('the first-run wizard', { timeout: 15_000 }, () => {
   });
 
   it.each([
-    ['the repository sentence', new RepositoryError('A service with that name already exists.', 'duplicate'), 'A service with that name already exists.'],
+    ['the repository sentence', new RepositoryError('A service with that name already exists.'), 'A service with that name already exists.'],
     ['the fallback for a failure without a sentence', 'boom', 'Tolvane could not finish setup. Nothing was intentionally discarded.'],
   ])('while a launch runs disables the cards, and on failure shows %s and stays', async (_case, failure, sentence) => {
     const { adapter, settle } = pendingAdapter();

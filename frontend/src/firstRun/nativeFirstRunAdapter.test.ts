@@ -37,7 +37,7 @@ function fakeRepository({
   const record = (operation: string, argument?: unknown) => {
     calls.push([operation, argument]);
     counts[operation] = (counts[operation] ?? 0) + 1;
-    if (failOn[operation] === counts[operation]) throw new RepositoryError('Tolvane could not save that change.', 'native');
+    if (failOn[operation] === counts[operation]) throw new RepositoryError('Tolvane could not save that change.');
   };
   const repository: FirstRunRepository = {
     async listStaff() {
@@ -69,7 +69,7 @@ function fakeRepository({
     async createService(input) {
       record('createService', input);
       if (storedServices.some((service) => service.name?.toLowerCase() === input.name.toLowerCase())) {
-        throw new RepositoryError('A service with that name already exists.', 'duplicate');
+        throw new RepositoryError('A service with that name already exists.');
       }
       storedServices.push({ ...input, active: true });
       return {} as Service;

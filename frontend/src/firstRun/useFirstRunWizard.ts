@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
+import { failureSentence } from '../helpers/failureSentence';
 import type { FirstRunAdapter, FirstRunSetupResult, LaunchMode } from './firstRunTypes';
 import { buildSetupRequest } from './setupRequest';
 import { firstFailingStep, stepChecks } from './stepChecks';
@@ -9,10 +10,6 @@ export const stepCount = 6;
 export const lastStep = stepCount - 1;
 
 const launchFailureFallback = 'Tolvane could not finish setup. Nothing was intentionally discarded.';
-
-function launchFailureSentence(failure: unknown): string {
-  return failure instanceof Error && failure.message.trim() !== '' ? failure.message : launchFailureFallback;
-}
 
 export interface FirstRunCallbacks {
   onComplete?: ((result: FirstRunSetupResult) => void) | undefined;
@@ -53,7 +50,7 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
         onComplete?.(completed);
         if (mode === 'import') onImportRequested?.(completed);
       } catch (failure) {
-        setSentence(launchFailureSentence(failure));
+        setSentence(failureSentence(failure, launchFailureFallback));
       }
     }, mode);
   };

@@ -1,6 +1,5 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
@@ -8,6 +7,7 @@ import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
 import { stageImageFiles, type StagingCounter } from '../visits/stageImageFiles';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import type { GroomingPhoto, useGroomingDraft } from './useGroomingDraft';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface GroomingPhotosProps {
   appointmentId: string;
@@ -36,7 +36,7 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
         const { photos } = await chooseAndIngestPhotos(repository, appointmentId, category === 'before' ? 'before_photo' : 'after_photo');
         draft.addPhotos(photos.map(({ id, name, sizeBytes }) => ({ id, name, sizeBytes, category })));
       } catch (failure) {
-        onError(describeSaveError(failure));
+        onError(failureSentence(failure, saveFailedSentence));
       }
     });
 

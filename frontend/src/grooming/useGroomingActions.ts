@@ -1,11 +1,11 @@
 import { useCallback, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { GroomingDraftForm } from './groomingDraftForm';
 import { draftUpdate } from './groomingDraftForm';
 import type { GroomingItem } from './groomingQueue';
 import type { useGroomingDraft } from './useGroomingDraft';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export type GroomingAction = 'start' | 'save' | 'complete' | 'last';
 
@@ -48,7 +48,7 @@ export function useGroomingActions(item: GroomingItem | undefined, draft: Return
           setNotices({ success });
           refresh();
         } catch (failure) {
-          setNotices({ error: describeSaveError(failure) });
+          setNotices({ error: failureSentence(failure, saveFailedSentence) });
         }
       }, action);
     },

@@ -1,9 +1,7 @@
 // The pickup dialog's state: the prepared message and recipients, and the two
 // ways out (mark ready without a text, or send).
 import { useCallback, useEffect, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useHeldAction } from '../components/useHeldAction';
-import { describeSendError } from '../messaging/describeSendError';
 import type { MessagingService, RecipientResult } from '../messaging/MessagingService';
 import { preparePickupMessage } from '../messaging/preparePickupMessage';
 import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
@@ -11,6 +9,7 @@ import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone } from '../repository/records';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import type { GroomingItem } from './groomingQueue';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export function usePickupText(item: GroomingItem, index: SnapshotIndex, messaging: MessagingService, onDone: (success: string) => void) {
   const { repository, refresh } = useRepository();
@@ -36,7 +35,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
         setPetNames(prepared.petNames);
         setMessage(prepared.body);
       },
-      (failure: unknown) => current && setError(describeSaveError(failure)),
+      (failure: unknown) => current && setError(failureSentence(failure, saveFailedSentence)),
     );
     messaging.messagingReadiness().then(
       (readiness) => current && setTestMode(readiness?.mode === 'test'),
@@ -65,7 +64,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
         refresh();
         onDone(`${pet.name} moved to the pickup queue. No text sent.`);
       } catch (failure) {
-        setError(describeSaveError(failure));
+        setError(failureSentence(failure, saveFailedSentence));
       }
     }, 'mark');
 
@@ -99,7 +98,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
             : 'No text could be sent. Review the reasons below.',
         );
       } catch (failure) {
-        setError(describeSendError(failure));
+        setError(failureSentence(failure, saveFailedSentence));
       }
     }, 'send');
   };

@@ -89,9 +89,10 @@ describe('saveTextFile', () => {
       'plugin:dialog|save': async () => '/home/shop/report.csv',
       'plugin:fs|write_text_file': () => Promise.reject('Tolvane could not save that file.'),
     });
-    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file', 'Save the report')).rejects.toBe(
-      'Tolvane could not save that file.',
-    );
+    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file', 'Save the report')).rejects.toMatchObject({
+      name: 'SentenceError',
+      message: 'Tolvane could not save that file.',
+    });
   });
 });
 

@@ -2,7 +2,6 @@ import { useMemo, useState } from 'react';
 import { savedFileNotice } from '../helpers/savedFileNotice';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { ImportHeader } from './ImportHeader';
 import { ImportProgress } from './ImportProgress';
 import { demoImportProvider, desktopImportProvider, type CreateBackup, type ExecuteImport } from './importProviders';
@@ -15,6 +14,7 @@ import { SelectStep } from './SelectStep';
 import { useCsvImportWizard } from './useCsvImportWizard';
 import { ValidateStep } from './ValidateStep';
 import './imports.css';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface CsvImportWizardProps {
   initialEntity?: ImportType;
@@ -61,7 +61,7 @@ export function CsvImportWizard({
       const where = await onDownloadReport(report);
       if (where !== null) setDownloadNotice({ tone: 'success', text: savedFileNotice(where) });
     } catch (failure) {
-      setDownloadNotice({ tone: 'danger', text: describeCommandError(failure, 'Tolvane could not save the import report.') });
+      setDownloadNotice({ tone: 'danger', text: failureSentence(failure, 'Tolvane could not save the import report.') });
     }
   };
 

@@ -2,6 +2,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { ShopStateProvider } from '../shell/ShopState';
 import { onDemoDay } from '../test/demoDay';
 import { testRepository } from '../test/demoRepository';
 import { MessagesPage } from './MessagesPage';
@@ -14,7 +15,9 @@ it('unticks the numbers a text reached, so pressing Send again cannot text them 
   const sendSms = vi.spyOn(repository, 'sendSms');
   render(
     <TolvaneProvider repository={repository}>
-      <MessagesPage />
+      <ShopStateProvider>
+        <MessagesPage />
+      </ShopStateProvider>
     </TolvaneProvider>,
   );
   const candidates = await screen.findByRole('region', { name: 'Upcoming appointment recipients' });

@@ -4,6 +4,7 @@ import type { RecipientResult } from '../messaging/MessagingService';
 import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone, Id } from '../repository/records';
+import { failureSentence } from '../helpers/failureSentence';
 
 const noPhones: ClientPhone[] = [];
 const phonesFailure = 'Tolvane could not process that message.';
@@ -33,7 +34,7 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
         if (!current) return;
         setListed({ clientId, phones: [] });
         setSelectedIds(new Set());
-        setError(failure instanceof Error && failure.message !== '' ? failure.message : phonesFailure);
+        setError(failureSentence(failure, phonesFailure));
       },
     );
     return () => {

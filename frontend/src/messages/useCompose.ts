@@ -7,9 +7,8 @@ import type { MessageCandidate } from '../messaging/messageFieldValues';
 import { messageFieldValues } from '../messaging/messageFieldValues';
 import { fillMessageTemplate } from '../messaging/messageTemplates';
 import type { MessagingService, RecipientResult } from '../messaging/MessagingService';
-import { MessagingRefusal } from '../messaging/pageMessage';
 import { pickupPetNames } from '../messaging/preparePickupMessage';
-import { isRepositoryError } from '../repository/RepositoryError';
+import { failureSentence } from '../helpers/failureSentence';
 import type { Id, MessageType } from '../repository/records';
 import { defaultMessageType } from './messageCandidates';
 import type { MessageTemplates } from './useMessageTemplates';
@@ -26,10 +25,7 @@ interface Outcome {
 
 const noOutcome: Outcome = { results: [] };
 
-function failureSentence(failure: unknown): string {
-  if (failure instanceof MessagingRefusal || isRepositoryError(failure)) return failure.message;
-  return failure instanceof Error && failure.message !== '' ? failure.message : 'Tolvane could not process that message.';
-}
+const sendFailed = 'Tolvane could not process that message.';
 
 function textOutcome(sent: number, failed: number, petName: string): Outcome {
   if (failed === 0) {
@@ -49,7 +45,7 @@ function usePreview(candidate: MessageCandidate | undefined, data: MessagesScree
     try {
       return { text: fillMessageTemplate(template, messageFieldValues(candidate, data.shop, petNames)) };
     } catch (failure) {
-      return { text: '', error: (failure as Error).message };
+      return { text: '', error: failureSentence(failure, 'Tolvane could not fill in that template.') };
     }
   }, [candidate, data, template, type]);
 }
@@ -141,7 +137,7 @@ export function useCompose(
         }
         onSent();
       } catch (failure) {
-        setOutcome({ results: [], error: failureSentence(failure) });
+        setOutcome({ results: [], error: failureSentence(failure, sendFailed) });
       }
     });
   };

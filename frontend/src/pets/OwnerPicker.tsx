@@ -1,6 +1,6 @@
 import { Search, UserRound } from 'lucide-react';
 import { useDeferredValue, useRef } from 'react';
-import { clientFullName } from '../clients/clientName';
+import { clientFullName } from '../helpers/clientName';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';

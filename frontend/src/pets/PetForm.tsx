@@ -4,7 +4,7 @@ import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { useSubmission } from '../components/useSubmission';
-import { clientFullName } from '../clients/clientName';
+import { clientFullName } from '../helpers/clientName';
 import { unnamedVaccineExpiration } from '../helpers/vaccination';
 import type { Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';

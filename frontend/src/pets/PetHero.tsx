@@ -1,6 +1,7 @@
 import { Image, UserRound } from 'lucide-react';
 import { titleCaseCode } from '../helpers/dates';
 import type { Client, Pet } from '../repository/records';
+import { clientFullName } from '../helpers/clientName';
 
 interface PetHeroProps {
   pet: Pet;
@@ -30,7 +31,7 @@ export function PetHero({ pet, owner, onOpenOwner, onEdit, onArchive }: PetHeroP
         <p className="record-hero__line">{[pet.breed, titleCaseCode(pet.species), titleCaseCode(pet.sex)].join(' · ')}</p>
         {owner !== undefined && (
           <button type="button" className="button button--link" onClick={onOpenOwner}>
-            <UserRound size={14} aria-hidden="true" /> {owner.firstName} {owner.lastName}
+            <UserRound size={14} aria-hidden="true" /> {clientFullName(owner)}
           </button>
         )}
       </div>

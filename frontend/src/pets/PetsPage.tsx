@@ -3,7 +3,6 @@ import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
 import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
-import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import { useHeldAction } from '../components/useHeldAction';
@@ -16,6 +15,7 @@ import { PhotoForm } from './PhotoForm';
 import { usePetRecord } from './usePetRecord';
 import { WarningForm } from './WarningForm';
 import './pets.css';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 const words: RecordBrowserWords = {
   label: 'Pet search results',
@@ -85,7 +85,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     try {
       await write(operation);
     } catch (failure) {
-      setPageError(describeSaveError(failure));
+      setPageError(failureSentence(failure, saveFailedSentence));
     }
   };
 
@@ -106,7 +106,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
       booking.onLastGroom(current, groom);
       setNotice(`${current.name}’s last groom is ready for the next booking.`);
     } catch (failure) {
-      setPageError(describeSaveError(failure));
+      setPageError(failureSentence(failure, saveFailedSentence));
     }
   };
 

@@ -1,5 +1,4 @@
 import { useId, useState, type FormEvent } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useSubmission } from '../components/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
@@ -7,6 +6,7 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import type { PetPhotoInput } from '../repository/records';
 import { isDesktopShell } from '../runtime/bridge';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface PhotoFormProps {
   petName: string;
@@ -30,7 +30,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
       const [path] = await choosePhotoFiles(false, 'Choose a pet photo');
       if (path !== undefined) setInput((current) => ({ ...current, path, thumbnailPath: '' }));
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
     } finally {
       setPicking(false);
     }

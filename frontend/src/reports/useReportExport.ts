@@ -3,6 +3,7 @@ import { useHeldAction } from '../components/useHeldAction';
 import { savedFileNotice } from '../helpers/savedFileNotice';
 import type { BusinessReport } from '../repository/records';
 import { reportCsv } from './reportCsv';
+import { failureSentence } from '../helpers/failureSentence';
 
 /** Saves the named file with the CSV text; answers where it went, or null when the user cancelled. */
 export type ReportExporter = (fileName: string, csv: string) => Promise<string | null>;
@@ -31,7 +32,7 @@ export function useReportExport(onExport: ReportExporter = saveWithShell) {
         setNotice(exportOutcome(await onExport(fileName, reportCsv(report))));
       } catch (reason) {
         // A plain-text refusal of the shell carries no sentence meant for the user.
-        setNotice(reason instanceof Error && reason.message !== '' ? reason.message : exportFailure);
+        setNotice(failureSentence(reason, exportFailure));
       }
     });
 

@@ -105,11 +105,12 @@ describe('DesktopRuntimeAdapter', () => {
     await expect(new DesktopRuntimeAdapter().restoreBackup('/x')).rejects.toThrow('Tolvane received an invalid backup manifest response.');
   });
 
-  it('passes a native refusal on unchanged', async () => {
+  it('passes a native refusal on with its sentence', async () => {
     installFakeBridge({ create_backup: () => Promise.reject('Another backup or restore is already running. Please wait and try again.') });
-    await expect(new DesktopRuntimeAdapter().createBackup('pre_import')).rejects.toBe(
-      'Another backup or restore is already running. Please wait and try again.',
-    );
+    await expect(new DesktopRuntimeAdapter().createBackup('pre_import')).rejects.toMatchObject({
+      name: 'SentenceError',
+      message: 'Another backup or restore is already running. Please wait and try again.',
+    });
   });
 
   const backupFilter = [{ name: 'Tolvane backup', extensions: ['tolvane-backup'] }];

@@ -2,7 +2,7 @@
 // messaging token. The desktop client hands each native answer on as it comes;
 // the browser client refuses everything but the status and signing out.
 import { invokeCommand, isDesktopShell } from './bridge';
-import { describeCommandError } from './commandError';
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface ServerConfig {
   idServer: string;
@@ -80,15 +80,8 @@ export interface ServiceClient {
   setMessagingAuthToken(token: string): Promise<unknown>;
 }
 
-const serviceFailureFallback = 'Tolvane could not complete that request.';
-
-async function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  try {
-    return await invokeCommand<T>(command, args);
-  } catch (reason) {
-    throw new Error(describeCommandError(reason, serviceFailureFallback));
-  }
-}
+// A refusal rejects with the command's sentence as the bridge gives it; each screen says its own fallback.
+const call = invokeCommand;
 
 export class DesktopServiceClient implements ServiceClient {
   readonly available = true;
@@ -115,7 +108,7 @@ export class DesktopServiceClient implements ServiceClient {
 const desktopOnly = 'This control is only available in the installed Tolvane desktop application.';
 
 function refuse(): Promise<never> {
-  return Promise.reject(new Error(desktopOnly));
+  return Promise.reject(new SentenceError(desktopOnly));
 }
 
 export class BrowserServiceClient implements ServiceClient {

@@ -7,6 +7,7 @@ import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
 import type { ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, canMoveOnGrid, serviceNames, visitName } from './scheduleItems';
 import { useResizeHandle } from './useResizeHandle';
+import { clientFullName } from '../helpers/clientName';
 
 const showsOwnerAbove = 64;
 
@@ -56,7 +57,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
         <span className="schedule-appointment__services">{serviceNames(item).join(' + ')}</span>
         {height > showsOwnerAbove && (
           <span className="schedule-appointment__owner">
-            {client ? `${client.firstName} ${client.lastName}` : ''} · {pet?.breed ?? ''}
+            {client ? clientFullName(client) : ''} · {pet?.breed ?? ''}
           </span>
         )}
         <span className="schedule-appointment__meta">

@@ -1,6 +1,5 @@
 import { useId, useState, type FormEvent } from 'react';
 import { DrawerPanel } from '../components/DrawerPanel';
-import { describeSaveError } from '../components/describeSaveError';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
@@ -14,6 +13,7 @@ import {
   type ServiceFormErrors,
   type ServiceFormValues,
 } from './serviceForm';
+import { saveFailedSentence } from '../helpers/failureSentence';
 
 interface ServiceFormDrawerProps {
   /** The service being edited; none for a new one. */
@@ -30,7 +30,7 @@ export function ServiceFormDrawer({ service, onSaved, onClose }: ServiceFormDraw
   const [values, setValues] = useState<ServiceFormValues>(() => initialServiceForm(service));
   const [errors, setErrors] = useState<ServiceFormErrors>({});
   // The drawer closes once the service is stored, so the button stays held until then.
-  const { busy, error: formError, setError: setFormError, submit: store } = useSubmission(describeSaveError, { keepAfterSuccess: true });
+  const { busy, error: formError, setError: setFormError, submit: store } = useSubmission(saveFailedSentence, { keepAfterSuccess: true });
   const id = useId();
   const edit = (change: Partial<ServiceFormValues>) => setValues((current) => ({ ...current, ...change }));
 

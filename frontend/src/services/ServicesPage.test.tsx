@@ -9,7 +9,7 @@ import { ServicesPage } from './ServicesPage';
 it('shows a refused deactivation inside its drawer, not in the detail panel under it, and forgets it once closed', async () => {
   const { repository } = testRepository();
   const refusal = 'This service is still booked on future visits.';
-  vi.spyOn(repository, 'deactivateService').mockRejectedValue(new RepositoryError(refusal, 'conflict'));
+  vi.spyOn(repository, 'deactivateService').mockRejectedValue(new RepositoryError(refusal));
   render(
     <TolvaneProvider repository={repository}>
       <ServicesPage />

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
-import { describeCommandError } from '../runtime/commandError';
+import { failureSentence } from '../helpers/failureSentence';
 
 /**
  * One action at a time for a card that writes through the repository: the
@@ -33,7 +33,7 @@ export function useCardAction<Key extends string>() {
         setSuccess(message);
         refresh();
       } catch (reason) {
-        if (mounted.current) setError(describeCommandError(reason, fallback));
+        if (mounted.current) setError(failureSentence(reason, fallback));
       }
     }, key);
 

@@ -5,7 +5,6 @@ import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
 import { invokeCommand } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { readStaffSession } from './staffSession';
 
 interface StaffSignInDialogProps {
@@ -16,8 +15,6 @@ interface StaffSignInDialogProps {
 type Method = 'pin' | 'login';
 
 const pinPattern = /^\d{4,8}$/;
-
-const describeSignInFailure = (reason: unknown) => describeCommandError(reason, 'Tolvane could not complete sign-in.');
 
 async function signIn(method: Method, pin: string, staffId: string, secret: string): Promise<StaffSession> {
   const answer =
@@ -35,7 +32,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   const [staffId, setStaffId] = useState('');
   const [secret, setSecret] = useState('');
   // A second press would count a refused PIN twice towards the lock.
-  const { busy, error, setError, submit: attempt } = useSubmission(describeSignInFailure);
+  const { busy, error, setError, submit: attempt } = useSubmission('Tolvane could not complete sign-in.');
 
   const activeStaff = (staff.data ?? []).filter((member) => member.active);
   const shownError = error ?? staff.error;
@@ -59,7 +56,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   };
 
   return (
-    <ModalDialog title="Staff sign-in" onClose={onClose} className="signin-dialog">
+    <ModalDialog title="Staff sign-in" onClose={onClose} closable={!busy} className="signin-dialog">
       <form className="signin-form" onSubmit={submit} noValidate>
         <p className="signin-form__intro">Changes in Tolvane require an active staff session while sign-in is enabled.</p>
         <div className="segmented-control" role="tablist" aria-label="Sign-in method">

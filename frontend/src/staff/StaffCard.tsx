@@ -1,5 +1,6 @@
 import type { Staff } from '../repository/records';
 import { roleLabel } from '../shell/staffSession';
+import { firstAndLastName } from '../helpers/clientName';
 
 export type StaffDialogKind = 'editor' | 'pin' | 'password' | 'availability';
 
@@ -25,7 +26,7 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
         <div className="staff-card__identity">
           <h2 id={nameId}>{member.displayName}</h2>
           <p>
-            {`${member.firstName} ${member.lastName}`.trim()} · {roleLabel(member.role)}
+            {firstAndLastName(member)} · {roleLabel(member.role)}
           </p>
         </div>
         <span className={member.active ? 'status-pill status-pill--active' : 'status-pill status-pill--inactive'}>

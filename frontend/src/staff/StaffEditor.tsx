@@ -10,7 +10,7 @@ import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { roleLabel } from '../shell/staffSession';
 import { initialStaffEditor, staffInput, staffRoles, type StaffEditorValues } from './staffEditor';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
 
 interface StaffEditorProps {
   /** The member being edited; none for a new one. */
@@ -23,7 +23,7 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
   const { repository } = useRepository();
   const [values, setValues] = useState<StaffEditorValues>(() => initialStaffEditor(member));
   // The dialog closes once the member is stored, so the button stays held until then.
-  const { busy, error, submit: store } = useSubmission(staffFailure, { keepAfterSuccess: true });
+  const { busy, error, submit: store } = useSubmission(staffSaveFailed, { keepAfterSuccess: true });
   const id = useId();
   const field = (name: string) => `${id}-${name}`;
   const edit = (change: Partial<StaffEditorValues>) => setValues((current) => ({ ...current, ...change }));

@@ -2,6 +2,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { renderApp, shopSettings } from '../test/renderApp';
+import { RepositoryError } from '../repository/RepositoryError';
 
 const owner = {
   id: 'staff-1',
@@ -22,7 +23,7 @@ describe('the staff screen', () => {
       hash: '#/staff',
       operations: {
         listStaff: async () => {
-          throw new Error('Tolvane could not open the shop database.');
+          throw new RepositoryError('Tolvane could not open the shop database.');
         },
       },
     });
@@ -48,7 +49,7 @@ describe('the staff screen', () => {
       commands: { session_status: async () => signedIn },
     });
     expect((await screen.findByRole('button', { name: 'Signed in staff member' })).textContent).toContain('Jonah');
-    const card = screen.getByRole('article', { name: 'Jonah' });
+    const card = await screen.findByRole('article', { name: 'Jonah' });
     fireEvent.click(within(card).getByRole('button', { name: 'Deactivate' }));
     expect(await screen.findByText('Jonah was deactivated.')).toBeTruthy();
     await waitFor(() => expect(screen.getByRole('button', { name: 'Sign in' })).toBeTruthy());

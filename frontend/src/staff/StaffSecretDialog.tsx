@@ -5,7 +5,7 @@ import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
 import { useSubmission } from '../components/useSubmission';
 import { repeatDiffers } from './credentialRules';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
 
 export interface StaffSecretDialogProps {
   title: string;
@@ -35,7 +35,7 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
   const [secret, setSecret] = useState('');
   const [repeat, setRepeat] = useState('');
   // The dialog closes once the secret is stored, so the button stays held until then.
-  const { busy, error, submit: store } = useSubmission(staffFailure, { keepAfterSuccess: true });
+  const { busy, error, submit: store } = useSubmission(staffSaveFailed, { keepAfterSuccess: true });
   const id = useId();
   const canSave = ready(secret, repeat);
 

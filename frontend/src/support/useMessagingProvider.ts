@@ -2,8 +2,8 @@ import { useEffect, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { MessagingStatus } from '../repository/records';
-import { describeCommandError } from '../runtime/commandError';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface ProviderForm {
   accountSid: string;
@@ -51,7 +51,7 @@ export function useMessagingProvider(repository: MessagingRepository, onSaveAuth
     let current = true;
     repository.getMessagingStatus().then(
       (answer) => current && apply(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not read the messaging setup.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not read the messaging setup.')),
     );
     return () => {
       current = false;
@@ -80,7 +80,7 @@ export function useMessagingProvider(repository: MessagingRepository, onSaveAuth
         apply(answer);
         setSuccess(savedSentence(enabled));
       } catch (reason) {
-        if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not save those settings.'));
+        if (mounted.current) setError(failureSentence(reason, 'Tolvane could not save those settings.'));
       }
     });
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
-import { describeCommandError } from '../runtime/commandError';
 import type { ServiceAdminStatus, ServiceClient } from '../runtime/serviceClient';
 import { takeFailedSignOut } from './signOutOnLeave';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 /** The Service Admin panel: open or closed, the native status, set-up, sign-in and sign-out. */
 export function useServiceAdmin(client: ServiceClient) {
@@ -24,7 +24,7 @@ export function useServiceAdmin(client: ServiceClient) {
     let current = true;
     client.adminStatus().then(
       (answer) => current && setStatus(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not read Service Admin.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not read Service Admin.')),
     );
     return () => {
       current = false;
@@ -39,7 +39,7 @@ export function useServiceAdmin(client: ServiceClient) {
       try {
         await action();
       } catch (reason) {
-        if (mounted.current) setError(describeCommandError(reason, fallback));
+        if (mounted.current) setError(failureSentence(reason, fallback));
       }
     });
 

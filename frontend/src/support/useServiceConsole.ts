@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
-import { describeCommandError } from '../runtime/commandError';
 import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export type ConsoleAction = 'server' | 'repair' | 'reveal' | 'unattended-on' | 'unattended-off';
 
@@ -33,7 +33,7 @@ export function useServiceConsole(client: ServiceClient, showError: (sentence: s
         serverKey: '',
       });
     } catch (reason) {
-      if (mounted.current) showError(describeCommandError(reason, 'Tolvane could not load diagnostics.'));
+      if (mounted.current) showError(failureSentence(reason, 'Tolvane could not load diagnostics.'));
     }
   }
 
@@ -52,7 +52,7 @@ export function useServiceConsole(client: ServiceClient, showError: (sentence: s
         await action();
       } catch (reason) {
         succeeded = false;
-        if (mounted.current) showError(describeCommandError(reason, 'That Service Admin action did not finish.'));
+        if (mounted.current) showError(failureSentence(reason, 'That Service Admin action did not finish.'));
       }
       await loadDiagnostics(succeeded);
     }, name);

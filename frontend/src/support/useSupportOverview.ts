@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
+import { failureSentence } from '../helpers/failureSentence';
 import type { ServiceClient, SupportOverview } from '../runtime/serviceClient';
 import { useSupportSession } from './useSupportSession';
 
@@ -15,7 +15,7 @@ export function useSupportOverview(client: ServiceClient) {
     setLoading(true);
     client.supportOverview().then(
       (answer) => current && setOverview(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not load support information.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not load support information.')),
     ).finally(() => current && setLoading(false));
     return () => {
       current = false;

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
-import { describeCommandError } from '../runtime/commandError';
 import type { RemoteSupportSession, ServiceClient } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 const ignore = () => undefined;
 
@@ -40,7 +40,7 @@ export function useSupportSession(client: ServiceClient, showError: (sentence: s
       const codes = await started;
       if (mounted.current) setSession(codes);
     } catch (reason) {
-      if (mounted.current) showError(describeCommandError(reason, 'Tolvane could not start a support session.'));
+      if (mounted.current) showError(failureSentence(reason, 'Tolvane could not start a support session.'));
     }
   });
 
@@ -54,7 +54,7 @@ export function useSupportSession(client: ServiceClient, showError: (sentence: s
       if (mounted.current) setSession(undefined);
     } catch (reason) {
       // The codes stay on screen: they still work until an end goes through.
-      if (mounted.current) showError(describeCommandError(reason, 'Tolvane could not end the support session.'));
+      if (mounted.current) showError(failureSentence(reason, 'Tolvane could not end the support session.'));
     }
   });
 

@@ -11,6 +11,7 @@ import { CadencePicker } from './CadencePicker';
 import { RebookingResult } from './RebookingResult';
 import { SeriesActions } from './SeriesActions';
 import { useRebookingForm } from './useRebookingForm';
+import { clientFullName } from '../../helpers/clientName';
 
 interface RebookingPanelProps {
   sourceAppointmentId: string;
@@ -44,7 +45,7 @@ export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanel
       source={source}
       petName={pet.name}
       petBreed={pet.breed ?? ''}
-      clientName={`${client.firstName} ${client.lastName}`}
+      clientName={clientFullName(client)}
       groomers={groomers}
     />
   );

@@ -1,11 +1,11 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
 import { useHeldAction } from '../../components/useHeldAction';
 import { largestPageSize, loadAllPages } from '../../repository/loadAllPages';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Appointment, RecurrenceRule } from '../../repository/records';
 import { chosenInstant, proposedStart, readInterval, seriesProblem } from './proposal';
 import { occurrenceIndex } from './seriesOccurrence';
+import { failureSentence, saveFailedSentence } from '../../helpers/failureSentence';
 
 export interface RebookingResult {
   appointments: Appointment[];
@@ -75,7 +75,7 @@ export function useRebookingForm(source: Appointment) {
         }
         refresh();
       } catch (failure) {
-        setError(describeSaveError(failure));
+        setError(failureSentence(failure, saveFailedSentence));
       }
     });
   };
@@ -103,7 +103,7 @@ export function useRebookingForm(source: Appointment) {
         setSeriesMessage(answer.message);
         refresh();
       } catch (failure) {
-        setError(describeSaveError(failure));
+        setError(failureSentence(failure, saveFailedSentence));
       }
     });
   };

@@ -1,7 +1,7 @@
 import { AlertTriangle } from 'lucide-react';
-import { describeSaveError } from '../../components/describeSaveError';
 import { DrawerPanel } from '../../components/DrawerPanel';
 import { useSubmission } from '../../components/useSubmission';
+import { saveFailedSentence } from '../../helpers/failureSentence';
 
 interface ArchiveDrawerProps {
   title: string;
@@ -17,9 +17,9 @@ interface ArchiveDrawerProps {
 /** Asks before a record leaves the normal searches; its history stays. */
 export function ArchiveDrawer({ title, description, sentence, confirmLabel, onArchive, onClose }: ArchiveDrawerProps) {
   // The drawer closes once the record is archived, so the button stays held until then.
-  const { busy, error, submit } = useSubmission(describeSaveError, { keepAfterSuccess: true });
+  const { busy, error, submit } = useSubmission(saveFailedSentence, { keepAfterSuccess: true });
   return (
-    <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose} error={error}>
+    <DrawerPanel title={title} eyebrow="KEEP HISTORY INTACT" description={description} onClose={onClose} closable={!busy} error={error}>
       <div className="archive-card">
         <AlertTriangle size={18} aria-hidden="true" />
         <p>{sentence}</p>

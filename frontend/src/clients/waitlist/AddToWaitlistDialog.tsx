@@ -10,7 +10,7 @@ import type { Client, Pet } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
 import { useSubmission } from '../../components/useSubmission';
-import { clientFullName } from '../clientName';
+import { clientFullName } from '../../helpers/clientName';
 import { newWaitlistValues, toggled, waitlistEntryInput, weekdayNames, type WaitlistEntryValues } from './waitlistEntryValues';
 
 interface AddToWaitlistDialogProps {

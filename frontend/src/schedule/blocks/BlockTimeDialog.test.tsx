@@ -87,7 +87,7 @@ describe('BlockTimeDialog', () => {
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
 
-    fail(new RepositoryError('', 'native'));
+    fail(new RepositoryError(''));
     expect((await within(dialog).findByRole('alert')).textContent).toBe('Tolvane could not save that block.');
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     expect(onClose).toHaveBeenCalledTimes(1);

@@ -7,7 +7,6 @@ import { ModalDialog } from '../../components/ModalDialog';
 import { useSubmission } from '../../components/useSubmission';
 import type { BlockType, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { initialBlockForm, readBlockForm, withBlockType, type BlockFormValues } from './blockForm';
 import { blockTypeChoices } from './blockTypes';
 import './blocks.css';
@@ -20,14 +19,12 @@ export interface BlockTimeDialogProps {
 }
 
 const savedNotice = 'Blocked time added to the schedule.';
-const describeSaveFailure = (failure: unknown) => describeCommandError(failure, 'Tolvane could not save that block.');
-
 /** Records time a groomer, or the whole shop, cannot be booked. */
 export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogProps) {
   const { repository } = useRepository();
   const [values, setValues] = useState<BlockFormValues>(() => initialBlockForm());
   // The dialog closes once the block is stored, so the button stays held until then.
-  const { busy: saving, error, setError, submit } = useSubmission(describeSaveFailure, { keepAfterSuccess: true });
+  const { busy: saving, error, setError, submit } = useSubmission('Tolvane could not save that block.', { keepAfterSuccess: true });
   const idPrefix = useId();
   const idOf = (field: keyof BlockFormValues) => `${idPrefix}-${field}`;
   const set = (field: Exclude<keyof BlockFormValues, 'blockType'>, value: string) =>

@@ -69,7 +69,7 @@ describe('BookingDialog', () => {
     const book = vi.spyOn(repository, 'bookAppointment');
     const repeat = vi
       .spyOn(repository, 'createRecurrence')
-      .mockRejectedValueOnce(new RepositoryError('The groomer already has an appointment during this time.', 'conflict'));
+      .mockRejectedValueOnce(new RepositoryError('The groomer already has an appointment during this time.'));
 
     fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-lucia');

@@ -46,7 +46,7 @@ describe('saveBooking', () => {
   });
 
   it('after a failed repeat, a retry repeats without booking the visit or copying the groom again', async () => {
-    const repository = fakeRepository({ createRecurrence: new RepositoryError('The groomer already has an appointment during this time.', 'conflict') });
+    const repository = fakeRepository({ createRecurrence: new RepositoryError('The groomer already has an appointment during this time.') });
     const draft = { useLastGroom: true, repeatWeeks: 2 };
     const first = await saveBooking(repository, request(draft), noProgress);
     expect(first).toEqual({
@@ -65,7 +65,7 @@ describe('saveBooking', () => {
   });
 
   it('after a failed last groom, a retry copies it and repeats on the booked visit', async () => {
-    const repository = fakeRepository({ useLastGroom: 'Last groom details cannot be applied to a closed appointment.' });
+    const repository = fakeRepository({ useLastGroom: new RepositoryError('Last groom details cannot be applied to a closed appointment.') });
     const draft = { useLastGroom: true, repeatWeeks: 2 };
     const first = await saveBooking(repository, request(draft), noProgress);
     expect(first).toMatchObject({ saved: false, error: 'Last groom details cannot be applied to a closed appointment.' });

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { useHeldAction } from '../../components/useHeldAction';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Client, Pet } from '../../repository/records';
-import { describeCommandError } from '../../runtime/commandError';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface HouseholdForm {
   firstName: string;
@@ -62,7 +62,7 @@ export function useNewHousehold(onPetAdded: (pet: Pet) => void, reportError: (se
         refresh();
         onPetAdded(pet);
       } catch (failure) {
-        reportError(describeCommandError(failure, addFailureFallback));
+        reportError(failureSentence(failure, addFailureFallback));
       }
     });
   };

@@ -5,7 +5,6 @@ import { InlineNotice } from '../../components/InlineNotice';
 import { useSubmission } from '../../components/useSubmission';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { readWaitlistBooking, startingGroomer } from './bookingChoice';
 
 export interface WaitlistBookFormProps {
@@ -19,8 +18,6 @@ export interface WaitlistBookFormProps {
   onBooked: (appointment: Appointment) => void;
   onBack: () => void;
 }
-
-const describeBookFailure = (failure: unknown) => describeCommandError(failure, 'Tolvane could not book that waitlist entry.');
 
 /** Books one waiting pet into a slot and a groomer's lane. */
 export function WaitlistBookForm({
@@ -36,7 +33,7 @@ export function WaitlistBookForm({
   const { repository } = useRepository();
   const [groomerId, setGroomerId] = useState(() => startingGroomer(entry, groomers));
   // The form gives way to the booked visit, so the button stays held until then.
-  const { busy: booking, error, setError, submit } = useSubmission(describeBookFailure, { keepAfterSuccess: true });
+  const { busy: booking, error, setError, submit } = useSubmission('Tolvane could not book that waitlist entry.', { keepAfterSuccess: true });
   const idPrefix = useId();
 
   async function book(event: FormEvent) {

@@ -7,6 +7,7 @@ import { RepositoryError } from '../../repository/RepositoryError';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
 import { WaitlistDrawer } from './WaitlistDrawer';
+import { clientFullName } from '../../helpers/clientName';
 
 const emptyText = 'No pets are waiting. Add waitlist entries from the client record to track demand for open slots.';
 
@@ -19,7 +20,7 @@ async function waitlistShop() {
   const petOf = async (petId: string) => {
     const pet = (await repository.getPet(petId))!;
     const owner = (await repository.getClient(pet.clientId))!;
-    return { pet, ownerName: `${owner.firstName} ${owner.lastName}` };
+    return { pet, ownerName: clientFullName(owner) };
   };
   const first = await petOf('pet-01');
   const second = await petOf('pet-05');
@@ -136,7 +137,7 @@ describe('WaitlistDrawer', () => {
     await within(emptyDrawer).findByText(emptyText);
     cleanup();
 
-    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.', 'native'));
+    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.'));
     const failed = renderDrawer(repository);
     expect((await within(failed).findByRole('alert')).textContent).toBe('The database is locked.');
     expect(within(failed).queryByText(emptyText)).toBeNull();

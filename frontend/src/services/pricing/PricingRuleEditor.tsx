@@ -8,7 +8,7 @@ import { formatCents } from '../../helpers/money';
 import type { PricingRule, Service } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { difficulties, difficultyLabel, petSizes } from './ruleChoices';
-import { ruleFailureSentence } from './ruleFailureSentence';
+import { ruleSaveFailed } from './ruleFailureSentence';
 import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleField, type RuleFieldErrors, type RuleFormValues } from './ruleForm';
 import { RuleNumberField } from './RuleNumberField';
 import { ServiceOptions } from './ServiceOptions';
@@ -46,7 +46,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
   const [values, setValues] = useState<RuleFormValues>(() => (rule === undefined ? blankRuleForm() : ruleFormFrom(rule)));
   const [fieldErrors, setFieldErrors] = useState<RuleFieldErrors>({});
   // The dialog closes once the rule is stored, so the button stays held until then.
-  const { busy: saving, error, setError, submit } = useSubmission(ruleFailureSentence, { keepAfterSuccess: true });
+  const { busy: saving, error, setError, submit } = useSubmission(ruleSaveFailed, { keepAfterSuccess: true });
   const groomers = useOfferedGroomers(rule?.groomerId ?? undefined);
   const idPrefix = useId();
   const idOf = (field: keyof RuleFormValues) => `${idPrefix}-${field}`;

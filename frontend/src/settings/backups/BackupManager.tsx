@@ -1,6 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
 import { useHeldAction } from '../../components/useHeldAction';
-import { describeCommandError } from '../../runtime/commandError';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
 import { AutomaticBackupsCard } from './AutomaticBackupsCard';
@@ -14,6 +13,7 @@ import { RestoreDialog } from './RestoreDialog';
 import { useBackupHistory, useRuntimeInformation } from './useBackupData';
 import { savedPreferenceState, useBackupPreferences } from './useBackupPreferences';
 import './backups.css';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface BackupPreferences {
   schedule: string;
@@ -79,7 +79,7 @@ export function BackupManager({
         const success = await work();
         if (success !== undefined) setNotices({ success });
       } catch (reason) {
-        setNotices({ error: describeCommandError(reason, fallback) });
+        setNotices({ error: failureSentence(reason, fallback) });
       }
     }, action);
 
@@ -101,7 +101,7 @@ export function BackupManager({
       await adapter.openFolder(paths.information.backupDirectory);
       if (demo) setNotices({ success: 'Demo Mode has no folder to open; installed Tolvane will open it here.' });
     } catch (reason) {
-      setNotices({ error: describeCommandError(reason, 'Tolvane could not open that folder.') });
+      setNotices({ error: failureSentence(reason, 'Tolvane could not open that folder.') });
     }
   };
 

@@ -1,12 +1,9 @@
 import { LoaderCircle, RotateCcw } from 'lucide-react';
 import { useEffect, useId, useRef, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { useFocusTrap } from '../../components/useFocusTrap';
+import { useDialog } from '../../components/useDialog';
 import { useSubmission } from '../../components/useSubmission';
-import { describeCommandError } from '../../runtime/commandError';
 import { restartTolvane } from './restartTolvane';
-
-const describeRestartFailure = (reason: unknown) => describeCommandError(reason, 'Tolvane could not restart. Please try again.');
 
 /**
  * Marks everything on the page but `layer` inert while it is shown, so no
@@ -32,9 +29,10 @@ export function RestartRequired({ sentence }: { sentence: string }) {
   const sentenceId = useId();
   const layer = useRef<HTMLDivElement>(null);
   // A restart that starts ends this page, so the button stays held.
-  const { busy: restarting, error: failure, submit } = useSubmission(describeRestartFailure, { keepAfterSuccess: true });
+  const { busy: restarting, error: failure, submit } = useSubmission('Tolvane could not restart. Please try again.', { keepAfterSuccess: true });
   const restartButton = useRef<HTMLButtonElement>(null);
-  useFocusTrap(layer);
+  // A dialog that nothing closes: only the restart ends it.
+  useDialog(layer, {});
   useInertSiblings(layer);
   // Taken after the restore dialog, closing in the same update, has handed the focus back below.
   useEffect(() => restartButton.current?.focus(), []);

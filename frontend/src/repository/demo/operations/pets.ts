@@ -8,6 +8,7 @@ import type { DemoOperations, DemoRunner } from '../runner';
 import { compareByName, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
 import { optionalText, requireDateOnly, requireOneOf, requireText, requireWholeNumber } from '../validation';
+import { clientFullName } from '../../../helpers/clientName';
 import { refuseWhileVisitUnderWay } from './visitUnderWay';
 
 const species: readonly Species[] = ['dog', 'cat', 'other'];
@@ -138,7 +139,7 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
           pet.breed,
           owner?.firstName,
           owner?.lastName,
-          owner && `${owner.firstName} ${owner.lastName}`,
+          owner && clientFullName(owner),
           owner?.email,
         ],
         [owner?.primaryPhone, owner?.alternatePhone],

@@ -89,7 +89,7 @@ describe('demo staff', () => {
 
   it('keeps at least one active owner/admin, whether deactivated or demoted', async () => {
     const { repository } = testRepository();
-    const lastOwnerAdmin = { code: 'conflict', message: 'Tolvane needs at least one active owner/admin.' };
+    const lastOwnerAdmin = { name: 'RepositoryError', message: 'Tolvane needs at least one active owner/admin.' };
     await expect(repository.setStaffActive('staff-maren', false)).rejects.toMatchObject(lastOwnerAdmin);
     await expect(repository.updateStaff('staff-maren', { role: 'groomer' })).rejects.toMatchObject(lastOwnerAdmin);
     expect((await repository.listStaff()).find((each) => each.id === 'staff-maren')?.role).toBe('owner_admin');
@@ -183,7 +183,7 @@ describe('demo staff', () => {
     });
     expect(await repository.deleteStaffAvailability(early.id)).toBeNull();
     await expect(repository.deleteStaffAvailability(early.id)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That availability entry no longer exists.',
     });
   });
