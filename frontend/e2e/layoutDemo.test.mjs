@@ -1,22 +1,15 @@
 // Every screen at the smallest window the app allows, 1024×700, in both
 // themes, and at 1440×900: the document never scrolls sideways, and no column, card or row
 // runs into its neighbour or out of the box that holds it, even under a shop
-// name of the longest length allowed.
+// name of the longest length allowed. With long names, breeds and services
+// written in, every text either fits, wraps, or is cut with an ellipsis and
+// shows itself whole on hover; times are never cut.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { demoShopSuite } from './demoShop.mjs';
-import { measureLayout } from './layoutProbe.mjs';
+import { measureChartLabels, measureCutTexts, measureLayout } from './layoutProbe.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
-
-/** 200 characters, the longest shop name the settings take. */
-const longShopName = 'Mossgate Riverside Family Grooming Salon and Spa '.repeat(5).slice(0, 200);
-
-async function renameShop(page, url, name) {
-  await page.goto(`${url}#/settings?panel=shop`);
-  await page.getByRole('textbox', { name: 'Shop name' }).fill(name);
-  await page.getByRole('button', { name: 'Save shop information' }).click();
-  await page.getByText('Shop information saved.').waitFor();
-}
+import { longShopName, longTexts, renameShop, writeLongTexts } from './longTexts.mjs';
 
 describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, () => {
   const shop = demoShopSuite();
@@ -39,6 +32,43 @@ describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, (
         await screen.ready(page);
         const { sideways, overlaps } = await page.evaluate(measureLayout);
         if (sideways > 0 || overlaps.length > 0) faults[screen.name] = { sideways, overlaps };
+      }
+      assert.deepEqual(faults, {});
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+
+  /** The screens where the long texts show, and the one of them each must show. */
+  const longTextScreens = [
+    { screen: 'dashboard', shows: longTexts.petName },
+    { screen: 'check-in', shows: `${longTexts.clientFirstName} ${longTexts.clientLastName}` },
+    { screen: 'messages', shows: longTexts.petName },
+  ];
+
+  for (const [width, height] of [
+    [1024, 700],
+    [1920, 1080],
+  ]) {
+    it(`fits long names, breeds and services on every screen at ${width}×${height}`, async () => {
+      const { page, problems, context } = await shop.open('/');
+      await writeLongTexts(page, shop.url);
+      await page.setViewportSize({ width, height });
+      const faults = {};
+      for (const screen of layoutScreens) {
+        await page.goto(`${shop.url}#/`);
+        await page.goto(`${shop.url}#${screen.route}`);
+        await screen.ready(page);
+        const shown = longTextScreens.find((entry) => entry.screen === screen.name)?.shows;
+        if (shown) await page.locator('.app-content').getByText(shown, { exact: true }).first().waitFor();
+        const { sideways, overlaps } = await page.evaluate(measureLayout);
+        const cut = await page.evaluate(measureCutTexts);
+        const chart = screen.name === 'reports' ? await page.evaluate(measureChartLabels) : [];
+        // The profile button stays inside the window under the longest shop name.
+        const profile = await page.locator('.profile-button').boundingBox();
+        const outside = profile.x + profile.width > width ? ['profile button outside the window'] : [];
+        const all = [...overlaps, ...cut, ...chart, ...outside];
+        if (sideways > 0 || all.length > 0) faults[screen.name] = { sideways, faults: all };
       }
       assert.deepEqual(faults, {});
       assert.deepEqual(problems, []);

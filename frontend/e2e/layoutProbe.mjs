@@ -51,3 +51,56 @@ export function measureLayout() {
   }
   return { sideways: document.documentElement.scrollWidth - window.innerWidth, overlaps: found };
 }
+
+/**
+ * Runs in the page. Answers a line for each text that does not fit its box:
+ * one that runs out of it into whatever stands beside it, one cut without an
+ * ellipsis or without a `title` that shows the whole text, and any clock time
+ * cut at all (a time tells two visits of one pet apart).
+ */
+export function measureCutTexts() {
+  const clockTime = /\d{1,2}:\d{2}\s?[AP]M/;
+  const found = [];
+  for (const element of document.querySelectorAll('.app-shell *')) {
+    const ownText = [...element.childNodes]
+      .filter((node) => node.nodeType === Node.TEXT_NODE)
+      .map((node) => node.textContent)
+      .join('')
+      .trim();
+    if (ownText === '' || element.scrollWidth <= element.clientWidth + 1) continue;
+    const style = getComputedStyle(element);
+    // A box that scrolls shows the rest of its text; a form control is the user's to type in.
+    if (['auto', 'scroll'].includes(style.overflowX) || element.matches('input, textarea, select, .sr-only')) continue;
+    const text = element.textContent.trim();
+    const where = `${element.tagName.toLowerCase()}${typeof element.className === 'string' && element.className ? `.${element.className.trim().split(/\s+/).join('.')}` : ''} "${text.slice(0, 40)}"`;
+    if (style.overflowX === 'visible') found.push(`${where} runs out of its box`);
+    else if (clockTime.test(text)) found.push(`${where} cuts a time`);
+    else if (style.textOverflow !== 'ellipsis' || element.title !== text) found.push(`${where} is cut without an ellipsis and its title`);
+  }
+  return found;
+}
+
+/**
+ * Runs in the page. Answers a line for each label of the service revenue
+ * chart's name axis that takes more than two lines, reaches into the bars,
+ * or overlaps the next label.
+ */
+export function measureChartLabels() {
+  const chart = document.querySelector('.report-chart');
+  const axis = chart?.querySelector('.recharts-yAxis .recharts-cartesian-axis-line');
+  if (!chart || !axis) return ['no service revenue chart'];
+  const lineHeight = 16;
+  const labels = [...chart.querySelectorAll('.recharts-yAxis .recharts-cartesian-axis-tick')].map(
+    (tick) => tick.querySelector('.report-chart__name') ?? tick.querySelector('text'),
+  );
+  const boxes = labels.map((label) => ({ name: label.textContent.trim(), box: label.getBoundingClientRect() }));
+  const axisLeft = axis.getBoundingClientRect().left;
+  const found = [];
+  boxes.forEach(({ name, box }, index) => {
+    if (box.height > 2 * lineHeight + 2) found.push(`"${name}" takes ${Math.round(box.height)}px of height`);
+    if (box.right > axisLeft + 1) found.push(`"${name}" reaches ${Math.round(box.right - axisLeft)}px into the bars`);
+    const next = boxes[index + 1]?.box;
+    if (next && next.top < box.bottom - 1) found.push(`"${name}" overlaps the next label by ${Math.round(box.bottom - next.top)}px`);
+  });
+  return found;
+}

@@ -1,12 +1,15 @@
 // Screenshots of every screen on the demo shop at the smallest window the
 // app allows, a laptop and a full-HD screen, light and dark, for looking at
 // by hand: `npm run build && node e2e/layoutShots.mjs [folder]` (default
-// /tmp/shots-layout). Nothing here asserts; layout.test.mjs does.
+// /tmp/shots-layout); `SHOTS_ONLY=dashboard,reports` takes only those screens,
+// `SHOTS_LONG_TEXTS=1` gives the shop the long texts of longTexts.mjs first.
+// Nothing here asserts; layoutDemo.test.mjs does.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { demoNow } from './demoShop.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
+import { writeLongTexts } from './longTexts.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
 
 const folder = process.argv[2] ?? '/tmp/shots-layout';
@@ -16,6 +19,7 @@ const sizes = [
   { width: 1920, height: 1080 },
 ];
 const only = process.env.SHOTS_ONLY?.split(',');
+const withLongTexts = process.env.SHOTS_LONG_TEXTS === '1';
 
 await mkdir(folder, { recursive: true });
 const site = await serveBuiltPage();
@@ -24,6 +28,7 @@ try {
   for (const screen of layoutScreens.filter((entry) => !only || only.includes(entry.name))) {
     for (const colorScheme of ['light', 'dark']) {
       const { page, context } = await openShopPage(browser, { colorScheme, now: demoNow });
+      if (withLongTexts) await writeLongTexts(page, site.url);
       await page.goto(`${site.url}#${screen.route}`);
       await screen.ready(page);
       for (const size of sizes) {

@@ -12,6 +12,7 @@ import './styles/panels.css';
 import './styles/forms.css';
 import './styles/overlays.css';
 import './styles/chips.css';
+import './styles/text.css';
 import './styles/status-colours.css';
 import './styles/screens.css';
 import './styles/print.css';

@@ -1,4 +1,5 @@
 import { StatusPill } from '../components/StatusPill';
+import { TruncatedText } from '../components/TruncatedText';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { DashboardPanel, EmptyPanelText } from './DashboardPanel';
 import { PanelLinkButton } from './PanelLinkButton';
@@ -27,10 +28,8 @@ function UpcomingAppointmentRow({ row, onOpen }: { row: UpcomingRow; onOpen: () 
           {row.pet.charAt(0)}
         </span>
         <span>
-          <strong title={row.pet}>{row.pet}</strong>
-          <span className="appointment-row__client" title={`${row.client} · ${row.breed}`}>
-            {row.client} · {row.breed}
-          </span>
+          <TruncatedText as="strong" text={row.pet} />
+          <TruncatedText className="appointment-row__client" text={`${row.client} · ${row.breed}`} />
           <WarningLabel label={row.warning} />
         </span>
       </span>

@@ -1,5 +1,6 @@
 import { memo, useMemo } from 'react';
 import { WindowedList } from '../components/WindowedList';
+import { TruncatedText } from '../components/TruncatedText';
 import { petInitial, serviceNames } from '../visits/visitFacts';
 import { PetNameWithWarning } from '../visits/WorkflowParts';
 import type { QueueCardProps, QueuePanelProps } from '../visits/WorkflowQueue';
@@ -27,10 +28,8 @@ const GroomingCard = memo(function GroomingCard({ entry: { appointment, pet, gro
       </span>
       <span className="grooming-pet-card__text">
         <PetNameWithWarning pet={pet} />
-        <span>
-          {pet.breed} · {groomer?.displayName ?? 'Unassigned'}
-        </span>
-        <small>{serviceNames(appointment)}</small>
+        <TruncatedText text={`${pet.breed} · ${groomer?.displayName ?? 'Unassigned'}`} />
+        <TruncatedText as="small" text={serviceNames(appointment)} />
       </span>
     </button>
   );

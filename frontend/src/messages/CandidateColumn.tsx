@@ -1,6 +1,7 @@
 import { ChevronRight } from 'lucide-react';
 import { Link } from 'react-router-dom';
 import { StatusPill } from '../components/StatusPill';
+import { TruncatedText } from '../components/TruncatedText';
 import { formatShortDateTime } from '../helpers/dates';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import type { Id } from '../repository/records';
@@ -68,13 +69,11 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
                   {pet.name.charAt(0).toUpperCase()}
                 </span>
                 <span className="messages-candidate__text">
-                  <strong>{pet.name}</strong>
-                  <span>
-                    {clientFullName(client)}
-                  </span>
-                  <span>{formatShortDateTime(appointment.startsAt)}</span>
+                  <TruncatedText as="strong" text={pet.name} />
+                  <TruncatedText text={clientFullName(client)} />
+                  <span className="messages-candidate__time">{formatShortDateTime(appointment.startsAt)}</span>
+                  <StatusPill status={appointment.status} compact />
                 </span>
-                <StatusPill status={appointment.status} compact />
                 <ChevronRight size={15} aria-hidden="true" />
               </button>
             );

@@ -1,6 +1,7 @@
 import { format } from 'date-fns';
 import { AlertTriangle, GripHorizontal, Repeat } from 'lucide-react';
 import { memo, type DragEvent, type MouseEvent } from 'react';
+import { TruncatedText } from '../components/TruncatedText';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { startAppointmentDrag } from './appointmentDrag';
 import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
@@ -54,11 +55,12 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
       <button type="button" className="schedule-appointment__open" aria-label={visitName(item)} onClick={() => onSelect(item)}>
         <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
         <strong className="schedule-appointment__pet">{pet?.name ?? 'Unknown pet'}</strong>
-        <span className="schedule-appointment__services">{serviceNames(item).join(' + ')}</span>
+        <TruncatedText className="schedule-appointment__services" text={serviceNames(item).join(' + ')} />
         {height > showsOwnerAbove && (
-          <span className="schedule-appointment__owner">
-            {client ? clientFullName(client) : ''} · {pet?.breed ?? ''}
-          </span>
+          <TruncatedText
+            className="schedule-appointment__owner"
+            text={`${client ? clientFullName(client) : ''} · ${pet?.breed ?? ''}`}
+          />
         )}
         <span className="schedule-appointment__meta">
           <span className="schedule-appointment__status">{appointmentStatusTable[appointment.status].shortLabel}</span>

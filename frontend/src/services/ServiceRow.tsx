@@ -1,4 +1,5 @@
 import { Scissors } from 'lucide-react';
+import { TruncatedText } from '../components/TruncatedText';
 import { formatCents } from '../helpers/money';
 import type { Service } from '../repository/records';
 
@@ -21,7 +22,7 @@ export function ServiceRow({ service, selected, onSelect }: ServiceRowProps) {
           <Scissors size={15} />
         </span>
         <span className="service-row__identity">
-          <strong>{service.name}</strong>
+          <TruncatedText as="strong" text={service.name} />
           <span>
             {service.category} · {service.defaultDurationMinutes} min
           </span>

@@ -69,7 +69,9 @@ describe('routes and navigation', () => {
 describe('top bar', () => {
   it('shows the shop name, and the demo marker only in demo mode', async () => {
     await shell();
-    expect((await screen.findByText('Bubbles & Bows')).className).toBe('topbar__context');
+    const shopName = await screen.findByText('Bubbles & Bows');
+    expect(shopName.classList.contains('topbar__context')).toBe(true);
+    expect(shopName.title).toBe('Bubbles & Bows');
     expect(screen.queryByText('Demo mode')).toBeNull();
   });
 

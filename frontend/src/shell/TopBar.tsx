@@ -2,6 +2,7 @@ import { Bell, Moon, Search, Sun } from 'lucide-react';
 import { useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { IconButton } from '../components/IconButton';
+import { TruncatedText } from '../components/TruncatedText';
 import { ProfileButton } from './ProfileButton';
 import { useShopState } from './ShopState';
 import { screenTitle } from './sidebarEntries';
@@ -25,9 +26,7 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarP
   return (
     <header className="topbar">
       <p className="topbar__location">
-        <span className="topbar__context" title={settings.shopName}>
-          {settings.shopName}
-        </span>
+        <TruncatedText className="topbar__context" text={settings.shopName} />
         <span className="topbar__separator" aria-hidden="true">
           /
         </span>
@@ -36,7 +35,7 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarP
       <div className="topbar__actions">
         <button type="button" className="global-search-trigger" onClick={onOpenSearch}>
           <Search size={15} aria-hidden="true" />
-          <span className="global-search-trigger__text">Search clients, pets, appointments…</span>
+          <TruncatedText className="global-search-trigger__text" text="Search clients, pets, appointments…" />
           <kbd>Ctrl K</kbd>
         </button>
         {settings.demoMode && (

@@ -1,4 +1,5 @@
 import type { Staff } from '../repository/records';
+import { TruncatedText } from '../components/TruncatedText';
 import { roleLabel } from '../shell/staffSession';
 import { firstAndLastName } from '../helpers/clientName';
 
@@ -36,11 +37,11 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
       <dl className="staff-card__contact">
         <div>
           <dt>Phone</dt>
-          <dd>{member.phone || 'Not recorded'}</dd>
+          <TruncatedText as="dd" text={member.phone || 'Not recorded'} />
         </div>
         <div>
           <dt>Email</dt>
-          <dd>{member.email || 'Not recorded'}</dd>
+          <TruncatedText as="dd" text={member.email || 'Not recorded'} />
         </div>
       </dl>
       <p className="staff-card__lane">

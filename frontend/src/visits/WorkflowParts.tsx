@@ -2,14 +2,15 @@
 import { TriangleAlert } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { InlineNotice } from '../components/InlineNotice';
+import { TruncatedText } from '../components/TruncatedText';
 import type { Pet } from '../repository/records';
 import { activeWarnings, petInitial } from './visitFacts';
 
 /** The pet's name, with a warning mark when it has an active warning. */
 export function PetNameWithWarning({ pet }: { pet: Pet }) {
   return (
-    <strong title={pet.name}>
-      <span className="workflow-queue-card__name">{pet.name}</span>
+    <strong>
+      <TruncatedText text={pet.name} />
       {activeWarnings(pet).length > 0 && (
         <TriangleAlert size={13} className="workflow-queue-card__warning" aria-label="Active warning" role="img" />
       )}

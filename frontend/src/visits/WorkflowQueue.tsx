@@ -1,5 +1,6 @@
 import { CircleCheck } from 'lucide-react';
 import type { ComponentType, ReactNode } from 'react';
+import { TruncatedText } from '../components/TruncatedText';
 import { WindowedList } from '../components/WindowedList';
 import type { Appointment, Client, Pet } from '../repository/records';
 import { PetNameWithWarning } from './WorkflowParts';
@@ -96,14 +97,12 @@ export function WorkflowQueueCard({ appointmentId, selected, onSelect, children 
 }
 
 /** A queue card's middle: the pet (with its warning mark), the client, and one line about the visit. */
-export function QueueCardPeople({ pet, client, line }: { pet: Pet; client: Client; line: ReactNode }) {
+export function QueueCardPeople({ pet, client, line }: { pet: Pet; client: Client; line: string }) {
   return (
     <span className="workflow-queue-card__main">
       <PetNameWithWarning pet={pet} />
-      <span>
-        {clientFullName(client)}
-      </span>
-      <small>{line}</small>
+      <TruncatedText text={clientFullName(client)} />
+      <TruncatedText as="small" text={line} />
     </span>
   );
 }
