@@ -44,6 +44,8 @@ describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, (
     { screen: 'dashboard', shows: longTexts.petName },
     { screen: 'check-in', shows: `${longTexts.clientFirstName} ${longTexts.clientLastName}` },
     { screen: 'messages', shows: longTexts.petName },
+    // Sold services keep the name they were booked under, so the chart shows the demo shop's own.
+    { screen: 'reports', shows: 'Full Groom' },
   ];
 
   for (const [width, height] of [

@@ -90,9 +90,8 @@ export function measureChartLabels() {
   const axis = chart?.querySelector('.recharts-yAxis .recharts-cartesian-axis-line');
   if (!chart || !axis) return ['no service revenue chart'];
   const lineHeight = 16;
-  const labels = [...chart.querySelectorAll('.recharts-yAxis .recharts-cartesian-axis-tick')].map(
-    (tick) => tick.querySelector('.report-chart__name') ?? tick.querySelector('text'),
-  );
+  const labels = [...chart.querySelectorAll('.recharts-yAxis-tick-labels .report-chart__name, .recharts-yAxis-tick-labels text')];
+  if (labels.length === 0) return ['no service names on the chart'];
   const boxes = labels.map((label) => ({ name: label.textContent.trim(), box: label.getBoundingClientRect() }));
   const axisLeft = axis.getBoundingClientRect().left;
   const found = [];
