@@ -1,7 +1,8 @@
 // The Reports screen against the native test host: the demo shop seeded with
 // one service and one groomer named the way a spreadsheet would misread them,
 // the figures read by the native report, and the CSV written where the save
-// dialog pointed.
+// dialog pointed. A second service carries a name too long for the chart's
+// name axis.
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -10,15 +11,18 @@ import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 import { demoNow } from './demoShop.mjs';
+import { measureChartLabels } from './layoutProbe.mjs';
 
 const fixture = new URL('../../tests/fixtures/demo_seed_payload.json', import.meta.url);
 const formulaService = '=Full Groom, "Deluxe"';
 const formulaGroomer = '@Maren';
+const longService = 'Bath & Brush with Blueberry Facial, De-shedding Treatment and Paw Balm';
 
-/** The demo payload with Full Groom and Maren renamed wherever the report reads their names. */
+/** The demo payload with Full Groom, Bath & Brush and Maren renamed wherever the report reads their names. */
 async function payloadWithFormulaNames() {
   const payload = JSON.parse(await readFile(fixture, 'utf8'));
-  const rename = (name) => (name === 'Full Groom' ? formulaService : name);
+  const renamed = { 'Full Groom': formulaService, 'Bath & Brush': longService };
+  const rename = (name) => renamed[name] ?? name;
   for (const service of payload.services) service.name = rename(service.name);
   for (const visit of payload.appointments) for (const line of visit.services) line.serviceName = rename(line.serviceName);
   for (const sale of payload.transactions) for (const item of sale.items) item.description = rename(item.description);
@@ -59,6 +63,18 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
     assert.equal(await exportButton().isDisabled(), true);
     await page.getByRole('button', { name: 'This month', exact: true }).click();
     await tile('Completed revenue').waitFor();
+  });
+
+  it('keeps a long service name to one line beside its bar, whole on hover', async () => {
+    const label = page.locator('.report-chart .report-chart__name', { hasText: 'Bath & Brush' });
+    await label.waitFor();
+    assert.deepEqual(await page.evaluate(measureChartLabels), []);
+    const shown = await label.evaluate((element) => ({
+      title: element.title,
+      cut: element.scrollWidth > element.clientWidth,
+      ellipsis: getComputedStyle(element).textOverflow,
+    }));
+    assert.deepEqual(shown, { title: longService, cut: true, ellipsis: 'ellipsis' });
   });
 
   it('writes the CSV to the file the save dialog chose, byte for byte as built', async () => {
