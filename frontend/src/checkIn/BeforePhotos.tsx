@@ -1,5 +1,6 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type Dispatch, type SetStateAction } from 'react';
+import { IconButton } from '../components/IconButton';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
@@ -83,14 +84,12 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
                   {photo.mediaType} · {formatFileSize(photo.sizeBytes)} · {desktop ? 'Stored in Tolvane' : 'Staged reference'}
                 </small>
               </span>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={`Remove ${photo.name}`}
+              <IconButton
+                label={`Remove ${photo.name}`}
                 onClick={() => setPhotos((current) => current.filter((kept) => kept.id !== photo.id))}
               >
                 <X size={14} aria-hidden="true" />
-              </button>
+              </IconButton>
             </li>
           ))}
         </ul>

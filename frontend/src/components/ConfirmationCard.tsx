@@ -44,10 +44,10 @@ export function ConfirmationCard({
     >
       <div className="confirmation-card__body">{children}</div>
       <footer className="modal-panel__footer">
-        <button type="button" className="secondary-button" onClick={onCancel} disabled={busy} autoFocus>
+        <button type="button" className="button" onClick={onCancel} disabled={busy} autoFocus>
           {cancelLabel}
         </button>
-        <button type="button" className="danger-button" onClick={onConfirm} disabled={busy}>
+        <button type="button" className="button button--danger" onClick={onConfirm} disabled={busy}>
           {busy ? busyLabel : confirmLabel}
         </button>
       </footer>

@@ -19,10 +19,10 @@ export function FormActions({ submitLabel, onCancel, busy = false, canSubmit = t
   useHoldDialogOpen(busy);
   return (
     <footer className={placement === 'dialog' ? 'modal-panel__footer' : 'form-actions'}>
-      <button type="button" className="text-button" onClick={onCancel} disabled={busy}>
+      <button type="button" className="button button--quiet" onClick={onCancel} disabled={busy}>
         Cancel
       </button>
-      <button type="submit" className="primary-button" disabled={!canSubmit || busy}>
+      <button type="submit" className="button button--primary" disabled={!canSubmit || busy}>
         {busy ? 'Saving…' : submitLabel}
       </button>
     </footer>

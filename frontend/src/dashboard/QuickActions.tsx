@@ -30,7 +30,7 @@ export function QuickActions({ onNavigate, onSearch }: QuickActionsProps) {
         <button
           key={label}
           type="button"
-          className={`quick-action${primary ? ' quick-action--primary' : ''}`}
+          className={`button button--large${primary ? ' button--primary' : ''}`}
           onClick={() => (path === undefined ? onSearch() : onNavigate(path))}
         >
           <Icon size={17} aria-hidden="true" />

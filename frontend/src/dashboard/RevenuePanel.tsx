@@ -44,7 +44,7 @@ export function RevenuePanel(props: RevenuePanelProps) {
           <dd>{noShows}</dd>
         </div>
       </dl>
-      <button type="button" className="secondary-button" onClick={() => onNavigate('/reports')}>
+      <button type="button" className="button" onClick={() => onNavigate('/reports')}>
         <Receipt size={15} aria-hidden="true" /> View today’s report
       </button>
     </section>

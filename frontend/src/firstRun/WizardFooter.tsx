@@ -12,7 +12,7 @@ interface WizardFooterProps {
 export function WizardFooter({ step, backDisabled, onBack, onContinue }: WizardFooterProps) {
   return (
     <footer className="first-run-actions">
-      <button type="button" className="text-button" disabled={backDisabled} onClick={onBack}>
+      <button type="button" className="button button--quiet" disabled={backDisabled} onClick={onBack}>
         <ArrowLeft size={15} aria-hidden="true" />
         Back
       </button>
@@ -20,7 +20,7 @@ export function WizardFooter({ step, backDisabled, onBack, onContinue }: WizardF
         Step {step + 1} of {stepCount}
       </span>
       {onContinue !== undefined && (
-        <button type="button" className="primary-button" onClick={onContinue}>
+        <button type="button" className="button button--primary" onClick={onContinue}>
           Continue
           <ArrowRight size={15} aria-hidden="true" />
         </button>

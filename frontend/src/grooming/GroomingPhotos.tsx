@@ -1,5 +1,6 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
+import { IconButton } from '../components/IconButton';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
@@ -87,9 +88,9 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
                   {desktop ? 'Stored in Tolvane' : 'Staged reference'}
                 </small>
               </span>
-              <button type="button" className="icon-button" aria-label={`Remove ${photo.name}`} disabled={!editable} onClick={() => draft.removePhoto(photo)}>
+              <IconButton label={`Remove ${photo.name}`} disabled={!editable} onClick={() => draft.removePhoto(photo)}>
                 <X size={14} aria-hidden="true" />
-              </button>
+              </IconButton>
             </li>
           ))}
         </ul>

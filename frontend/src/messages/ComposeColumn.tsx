@@ -113,7 +113,7 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
       {outcome.success !== undefined && <InlineNotice tone="success">{outcome.success}</InlineNotice>}
       <footer className="messages-send-bar">
         <span>{historyLabel}</span>
-        <button type="submit" className="primary-button" disabled={compose.blocked}>
+        <button type="submit" className="button button--primary" disabled={compose.blocked}>
           <Send size={15} aria-hidden="true" />
           {submitLabel(compose)}
         </button>

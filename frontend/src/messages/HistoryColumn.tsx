@@ -1,4 +1,5 @@
 import { CircleAlert, RefreshCw } from 'lucide-react';
+import { IconButton } from '../components/IconButton';
 import { InlineNotice } from '../components/InlineNotice';
 import { formatShortDateTime, titleCaseCode } from '../helpers/dates';
 import type { Message } from '../repository/records';
@@ -53,9 +54,9 @@ export function HistoryColumn({ history, petNames }: HistoryColumnProps) {
           <p className="page-eyebrow">DELIVERY HISTORY</p>
           <h2>Recent activity</h2>
         </div>
-        <button type="button" className="icon-button" aria-label="Refresh message history" title="Refresh message history" onClick={history.reload}>
+        <IconButton label="Refresh message history" onClick={history.reload}>
           <RefreshCw size={15} aria-hidden="true" />
-        </button>
+        </IconButton>
       </header>
       <div className="messages-toggles messages-toggles--small" role="group" aria-label="Show messages">
         {historyFilters.map((filter) => (

@@ -41,7 +41,7 @@ export function TemplateEditor({ type, template, onEdit, load, previewError, sav
           <h3 id="messages-template-title">Write once, preview safely</h3>
           <p>Fields are replaced as text only. Unknown fields block sending.</p>
         </div>
-        <button type="button" className="secondary-button" disabled={waiting} onClick={() => onEdit(defaultMessageTemplates[type])}>
+        <button type="button" className="button" disabled={waiting} onClick={() => onEdit(defaultMessageTemplates[type])}>
           <RotateCcw size={14} aria-hidden="true" />
           Reset template
         </button>

@@ -1,6 +1,7 @@
 import { format } from 'date-fns';
 import { AlertTriangle, Copy } from 'lucide-react';
 import { StatusPill } from '../components/StatusPill';
+import { IconButton } from '../components/IconButton';
 import type { Appointment, Staff } from '../repository/records';
 import { InspectorMoveForm } from './InspectorMoveForm';
 import { InspectorStatusActions } from './InspectorStatusActions';
@@ -47,9 +48,9 @@ export function AppointmentInspector({
             {client ? clientFullName(client) : 'Unknown client'} · {pet?.breed ?? ''}
           </p>
         </div>
-        <button type="button" className="icon-button" aria-label="Close appointment" title="Close appointment" onClick={onClose}>
+        <IconButton label="Close appointment" onClick={onClose}>
           ×
-        </button>
+        </IconButton>
       </header>
       {activeWarnings(item).map((warning) => (
         <div key={warning.id} className={`pet-warning pet-warning--${warning.severity}`}>
@@ -89,10 +90,10 @@ export function AppointmentInspector({
         />
       )}
       <footer className="appointment-inspector__actions">
-        <button type="button" className="secondary-button" disabled={actions.busy} onClick={actions.duplicate}>
+        <button type="button" className="button" disabled={actions.busy} onClick={actions.duplicate}>
           <Copy size={15} aria-hidden="true" /> Duplicate
         </button>
-        <button type="button" className="primary-button" disabled={actions.busy} onClick={actions.bookFourWeeksOut}>
+        <button type="button" className="button button--primary" disabled={actions.busy} onClick={actions.bookFourWeeksOut}>
           Book 4 weeks
         </button>
       </footer>

@@ -64,7 +64,7 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
         value={length}
         onChange={(event) => setLength(event.target.value)}
       />
-      <button type="submit" className="secondary-button" disabled={busy}>
+      <button type="submit" className="button" disabled={busy}>
         Move appointment
       </button>
     </form>

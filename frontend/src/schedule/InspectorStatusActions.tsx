@@ -31,17 +31,17 @@ export function InspectorStatusActions({ status, busy, onApply, onMissingReason,
     <section className="appointment-status-actions" aria-label="Appointment actions">
       {moves.map((next) =>
         asksFirst(next) ? (
-          <button key={next} type="button" className="text-button text-button--danger" disabled={busy} onClick={() => setPending(next)}>
+          <button key={next} type="button" className="button button--danger-quiet" disabled={busy} onClick={() => setPending(next)}>
             {appointmentStatusTable[next].label}
           </button>
         ) : (
-          <button key={next} type="button" className="secondary-button" disabled={busy} onClick={() => onApply(next, '')}>
+          <button key={next} type="button" className="button" disabled={busy} onClick={() => onApply(next, '')}>
             {appointmentStatusTable[next].label}
           </button>
         ),
       )}
       {canCheckIn && (
-        <button type="button" className="primary-button" disabled={busy} onClick={onCheckIn}>
+        <button type="button" className="button button--primary" disabled={busy} onClick={onCheckIn}>
           Check In
         </button>
       )}
@@ -51,10 +51,10 @@ export function InspectorStatusActions({ status, busy, onApply, onMissingReason,
           <label htmlFor={reasonId}>{pending === 'cancelled' ? 'Cancellation reason' : 'Internal reason (optional)'}</label>
           <textarea id={reasonId} rows={2} autoFocus value={reason} onChange={(event) => setReason(event.target.value)} />
           <div className="appointment-status-confirm__actions">
-            <button type="button" className="secondary-button" disabled={busy} onClick={() => setPending(undefined)}>
+            <button type="button" className="button" disabled={busy} onClick={() => setPending(undefined)}>
               Keep appointment
             </button>
-            <button type="button" className="danger-button" disabled={busy} onClick={confirm}>
+            <button type="button" className="button button--danger" disabled={busy} onClick={confirm}>
               Confirm
             </button>
           </div>

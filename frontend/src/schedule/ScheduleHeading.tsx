@@ -26,7 +26,7 @@ export function ScheduleHeading({ view, onViewChange, onNewAppointment }: Schedu
           {viewButton('day', 'Day', <Rows3 size={14} aria-hidden="true" />)}
           {viewButton('week', 'Week', <CalendarDays size={14} aria-hidden="true" />)}
         </div>
-        <button type="button" className="primary-button" onClick={onNewAppointment}>
+        <button type="button" className="button button--primary" onClick={onNewAppointment}>
           <Plus size={16} aria-hidden="true" /> New appointment
         </button>
       </div>

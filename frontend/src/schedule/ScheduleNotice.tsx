@@ -4,7 +4,7 @@ export function ScheduleNotice({ notice, onDismiss }: { notice?: string | undefi
   return (
     <div className="schedule-notice" role="status">
       <span>{notice}</span>
-      <button type="button" className="text-button" onClick={onDismiss}>
+      <button type="button" className="button button--quiet" onClick={onDismiss}>
         Dismiss
       </button>
     </div>

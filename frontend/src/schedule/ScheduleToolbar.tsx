@@ -24,13 +24,13 @@ export function ScheduleToolbar({ rangeLabel, onStep, onToday, onWaitlist, onAdd
         <ChevronRight size={18} aria-hidden="true" />
       </IconButton>
       <span className="schedule-toolbar__spacer" />
-      <button type="button" className="secondary-button" onClick={onWaitlist}>
+      <button type="button" className="button" onClick={onWaitlist}>
         <ListPlus size={15} aria-hidden="true" /> Waitlist
       </button>
-      <button type="button" className="secondary-button" onClick={onAddBlock}>
+      <button type="button" className="button" onClick={onAddBlock}>
         <CalendarOff size={15} aria-hidden="true" /> Add blocked time
       </button>
-      <button type="button" className="text-button" onClick={onRefresh}>
+      <button type="button" className="button button--quiet" onClick={onRefresh}>
         <RefreshCw size={15} aria-hidden="true" /> Refresh
       </button>
     </div>

@@ -28,7 +28,7 @@ export function DeactivateServiceDrawer({ service, busy, error, onConfirm, onClo
           This service will no longer appear in normal booking choices. It can be reactivated later.
         </p>
         <footer className="form-actions">
-          <button type="button" className="text-button" onClick={onClose} disabled={busy} autoFocus>
+          <button type="button" className="button button--quiet" onClick={onClose} disabled={busy} autoFocus>
             Keep active
           </button>
           <button type="button" className="button button--danger" disabled={busy} onClick={onConfirm}>

@@ -27,12 +27,12 @@ export function AdvancedSection({ page }: { page: SettingsPageControls }) {
           </div>
         </dl>
         <div className="settings-card__actions settings-card__actions--start">
-          <button type="button" className="secondary-button" onClick={() => page.openFolder(information.logsDirectory)}>
+          <button type="button" className="button" onClick={() => page.openFolder(information.logsDirectory)}>
             Open Logs Folder
           </button>
           <button
             type="button"
-            className="secondary-button"
+            className="button"
             onClick={() => page.openFolder(information.importDirectory)}
           >
             Open Imports Folder

@@ -40,14 +40,14 @@ export function DataSection({ page, repository, onNavigate }: DataSectionProps) 
             <li key={label} className="path-row" role="group" aria-label={label}>
               <span className="path-row__label">{label}</span>
               <code className="path-row__path">{path}</code>
-              <button type="button" className="text-button" onClick={() => page.openFolder(folder)}>
+              <button type="button" className="button button--quiet" onClick={() => page.openFolder(folder)}>
                 Open
               </button>
             </li>
           ))}
         </ul>
         <div className="settings-card__actions settings-card__actions--start">
-          <button type="button" className="secondary-button" onClick={() => onNavigate('exports')}>
+          <button type="button" className="button" onClick={() => onNavigate('exports')}>
             Export business data
           </button>
         </div>

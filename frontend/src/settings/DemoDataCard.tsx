@@ -55,7 +55,7 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
           <button
             key={label}
             type="button"
-            className="secondary-button"
+            className="button"
             disabled={running !== undefined}
             onClick={() =>
               void run(

@@ -44,7 +44,7 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
         description="CSV files are written into Tolvane's exports folder and can be opened in any spreadsheet application."
       />
       {exportDirectory !== undefined && (
-        <button type="button" className="text-button" onClick={() => onOpenFolder(exportDirectory)}>
+        <button type="button" className="button button--quiet" onClick={() => onOpenFolder(exportDirectory)}>
           <FolderOpen size={15} aria-hidden="true" />
           Open exports folder
         </button>
@@ -54,7 +54,7 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
           <button
             key={kind}
             type="button"
-            className="secondary-button settings-export-button"
+            className="button settings-export-button"
             disabled={running !== undefined}
             aria-labelledby={`settings-export-${kind}-label`}
             aria-describedby={`settings-export-${kind}`}

@@ -9,7 +9,7 @@ interface SectionSaveButtonProps {
 export function SectionSaveButton({ label, saving, showsSaving = false }: SectionSaveButtonProps) {
   return (
     <div className="settings-card__actions">
-      <button type="submit" className="primary-button" disabled={saving}>
+      <button type="submit" className="button button--primary" disabled={saving}>
         {saving && showsSaving ? 'Saving…' : label}
       </button>
     </div>

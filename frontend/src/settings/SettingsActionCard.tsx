@@ -19,7 +19,7 @@ export function SettingsActionCard({ icon: Icon, title, description, actionLabel
         <h2>{title}</h2>
         <p>{description}</p>
       </div>
-      <button type="button" className="secondary-button settings-action-card__button" onClick={onAction}>
+      <button type="button" className="button settings-action-card__button" onClick={onAction}>
         {actionLabel}
         <ChevronRight size={15} aria-hidden="true" />
       </button>

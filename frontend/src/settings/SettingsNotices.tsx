@@ -22,7 +22,7 @@ function Notice({ tone, message, onDismiss }: NoticeProps) {
         <p className={`settings-notice settings-notice--${tone}`}>
           <Icon size={17} aria-hidden="true" />
           <span>{message}</span>
-          <button type="button" className="text-button" onClick={onDismiss}>
+          <button type="button" className="button button--quiet" onClick={onDismiss}>
             <X size={14} aria-hidden="true" />
             Dismiss
           </button>

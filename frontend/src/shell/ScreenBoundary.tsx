@@ -28,7 +28,7 @@ export class ScreenBoundary extends Component<ScreenBoundaryProps, { failed: boo
       return (
         <section className="screen-load-failure" role="alert">
           <p>Tolvane could not load this screen. Reload Tolvane to try again.</p>
-          <button type="button" className="secondary-button" onClick={() => window.location.reload()}>
+          <button type="button" className="button" onClick={() => window.location.reload()}>
             Reload Tolvane
           </button>
         </section>

@@ -109,7 +109,7 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
           </p>
         )}
         <div className="signin-actions">
-          <button type="submit" className="primary-button" disabled={busy}>
+          <button type="submit" className="button button--primary" disabled={busy}>
             {busy ? 'Checking…' : 'Sign in'}
           </button>
         </div>

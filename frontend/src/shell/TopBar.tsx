@@ -44,10 +44,10 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarP
             Demo mode
           </span>
         )}
-        <IconButton label={`Use ${other} appearance`} tone="quiet" onClick={onToggleAppearance}>
+        <IconButton label={`Use ${other} appearance`} onClick={onToggleAppearance}>
           {appearance === 'light' ? <Moon size={17} aria-hidden="true" /> : <Sun size={17} aria-hidden="true" />}
         </IconButton>
-        <IconButton label="Open messages" tone="quiet" className="notification-button" onClick={() => navigate('/messages')}>
+        <IconButton label="Open messages" className="notification-button" onClick={() => navigate('/messages')}>
           <Bell size={17} aria-hidden="true" />
         </IconButton>
         <ProfileButton

@@ -95,7 +95,7 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
         </p>
       )}
       <footer className="modal-panel__footer">
-        <button type="button" className="primary-button" onClick={onClose}>
+        <button type="button" className="button button--primary" onClick={onClose}>
           Done
         </button>
       </footer>

@@ -45,7 +45,7 @@ export function StaffPage() {
             active.
           </p>
         </div>
-        <button type="button" className="primary-button" onClick={() => open({ kind: 'editor' })}>
+        <button type="button" className="button button--primary" onClick={() => open({ kind: 'editor' })}>
           <Plus size={16} aria-hidden="true" />
           Add staff member
         </button>

@@ -58,7 +58,7 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
         <input id={field('note')} placeholder="Optional" value={values.note} onChange={(event) => edit({ note: event.target.value })} />
       </FormField>
       <div className="block-form__actions">
-        <button type="submit" className="primary-button" disabled={busy}>
+        <button type="submit" className="button button--primary" disabled={busy}>
           {busy ? 'Saving…' : 'Save block'}
         </button>
       </div>

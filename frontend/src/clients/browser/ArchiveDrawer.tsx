@@ -25,10 +25,10 @@ export function ArchiveDrawer({ title, description, sentence, confirmLabel, onAr
         <p>{sentence}</p>
       </div>
       <footer className="form-actions">
-        <button type="button" className="text-button" onClick={onClose} disabled={busy}>
+        <button type="button" className="button button--quiet" onClick={onClose} disabled={busy}>
           Keep active
         </button>
-        <button type="button" className="danger-button" onClick={() => void submit(onArchive)} disabled={busy}>
+        <button type="button" className="button button--danger" onClick={() => void submit(onArchive)} disabled={busy}>
           {busy ? 'Archiving…' : confirmLabel}
         </button>
       </footer>

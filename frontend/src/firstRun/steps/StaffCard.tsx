@@ -37,7 +37,7 @@ export function StaffCard({ row, number, removable, focusFirstName, onChange, on
     <fieldset className="first-run-record">
       <legend className="first-run-record__title">Staff member {number}</legend>
       {removable && (
-        <button type="button" className="text-button text-button--danger first-run-record__remove" onClick={onRemove}>
+        <button type="button" className="button button--danger-quiet first-run-record__remove" onClick={onRemove}>
           Remove
         </button>
       )}

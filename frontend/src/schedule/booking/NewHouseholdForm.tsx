@@ -51,7 +51,7 @@ export function NewHouseholdForm({ createdClient, adding, onAdd }: NewHouseholdF
           />
         </FormField>
       ))}
-      <button type="submit" className="primary-button booking-inline-form__submit" disabled={adding}>
+      <button type="submit" className="button button--primary booking-inline-form__submit" disabled={adding}>
         <ArrowRight size={15} aria-hidden="true" />
         Add and continue
       </button>

@@ -72,10 +72,10 @@ export function WaitlistBookForm({
       </div>
       {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
       <footer className="waitlist-book-actions">
-        <button type="button" className="text-button" onClick={onBack} disabled={booking}>
+        <button type="button" className="button button--quiet" onClick={onBack} disabled={booking}>
           Back to list
         </button>
-        <button type="submit" className="primary-button" disabled={booking}>
+        <button type="submit" className="button button--primary" disabled={booking}>
           {booking ? 'Booking…' : 'Book from waitlist'}
         </button>
       </footer>

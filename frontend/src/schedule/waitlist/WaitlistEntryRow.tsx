@@ -28,16 +28,16 @@ export function WaitlistEntryRow({ entry, petName, ownerName, busy, onBook, onMa
         {note !== undefined && <p className="waitlist-list__note">{note}</p>}
         <div className="waitlist-list__follow-up">
           {entry.status === 'waiting' && (
-            <button type="button" className="text-button" onClick={onMarkContacted} disabled={busy}>
+            <button type="button" className="button button--quiet" onClick={onMarkContacted} disabled={busy}>
               Mark contacted
             </button>
           )}
-          <button type="button" className="text-button text-button--danger" onClick={onRemove} disabled={busy}>
+          <button type="button" className="button button--danger-quiet" onClick={onRemove} disabled={busy}>
             Remove from waitlist
           </button>
         </div>
       </div>
-      <button type="button" className="primary-button" onClick={onBook} disabled={busy}>
+      <button type="button" className="button button--primary" onClick={onBook} disabled={busy}>
         Book
       </button>
     </li>

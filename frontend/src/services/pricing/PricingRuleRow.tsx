@@ -29,10 +29,10 @@ export function PricingRuleRow({ rule, serviceName, onEdit, onRemove }: PricingR
         ))}
       </p>
       <div className="pricing-rule__actions">
-        <button type="button" className="text-button" onClick={onEdit}>
+        <button type="button" className="button button--quiet" onClick={onEdit}>
           Edit
         </button>
-        <button type="button" className="text-button text-button--danger" onClick={onRemove}>
+        <button type="button" className="button button--danger-quiet" onClick={onRemove}>
           Remove
         </button>
       </div>

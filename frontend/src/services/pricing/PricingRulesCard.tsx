@@ -45,7 +45,7 @@ export function PricingRulesCard() {
       title="Service pricing rules"
       description="Adjust price and duration automatically by pet size, species, breed, coat condition, difficulty, or assigned groomer. The highest-priority matching rule applies at booking."
       action={
-        <button type="button" className="primary-button" onClick={() => setEditor({ open: true, rule: undefined })}>
+        <button type="button" className="button button--primary" onClick={() => setEditor({ open: true, rule: undefined })}>
           Add rule
         </button>
       }

@@ -81,7 +81,7 @@ export function AutomaticBackupsCard({
           </div>
         </div>
         <div className="settings-card__actions">
-          <button type="submit" className="primary-button" disabled={busy}>
+          <button type="submit" className="button button--primary" disabled={busy}>
             {saving ? 'Saving…' : 'Save backup preferences'}
           </button>
         </div>

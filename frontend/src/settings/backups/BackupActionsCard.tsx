@@ -47,7 +47,7 @@ export function BackupActionsCard({
         </div>
       )}
       <div className="backup-hero__actions">
-        <button type="button" className="primary-button" onClick={onCreate} disabled={busy}>
+        <button type="button" className="button button--primary" onClick={onCreate} disabled={busy}>
           {running === 'create' ? (
             <>
               <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
@@ -57,11 +57,11 @@ export function BackupActionsCard({
             'Create Backup Now'
           )}
         </button>
-        <button type="button" className="secondary-button" onClick={onOpenFolder} disabled={busy || !folderKnown}>
+        <button type="button" className="button" onClick={onOpenFolder} disabled={busy || !folderKnown}>
           <FolderOpen size={16} aria-hidden="true" />
           Open Backup Folder
         </button>
-        <button ref={restoreButtonRef} type="button" className="danger-outline-button" onClick={onChooseArchive} disabled={busy}>
+        <button ref={restoreButtonRef} type="button" className="button button--danger-outline" onClick={onChooseArchive} disabled={busy}>
           <ArchiveRestore size={16} aria-hidden="true" />
           Restore Backup
         </button>

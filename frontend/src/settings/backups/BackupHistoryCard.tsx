@@ -21,7 +21,7 @@ export function BackupHistoryCard({ entries, loading, error, onRefresh }: Backup
           description="Newest backups and safety copies appear first."
           headingId="backup-history-title"
         />
-        <button type="button" className="text-button" onClick={onRefresh} disabled={loading}>
+        <button type="button" className="button button--quiet" onClick={onRefresh} disabled={loading}>
           <RefreshCw size={15} aria-hidden="true" />
           Refresh
         </button>

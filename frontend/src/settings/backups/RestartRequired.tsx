@@ -53,7 +53,7 @@ export function RestartRequired({ sentence }: { sentence: string }) {
             {failure}
           </p>
         )}
-        <button type="button" className="primary-button" ref={restartButton} onClick={restart} disabled={restarting}>
+        <button type="button" className="button button--primary" ref={restartButton} onClick={restart} disabled={restarting}>
           {restarting && <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />}
           Restart now
         </button>

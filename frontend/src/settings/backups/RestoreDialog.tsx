@@ -60,10 +60,10 @@ export function RestoreDialog({ archivePath, restoring, error, onCancel, onResto
         </div>
       </div>
       <footer className="modal-panel__footer">
-        <button type="button" className="secondary-button" onClick={onCancel} disabled={restoring}>
+        <button type="button" className="button" onClick={onCancel} disabled={restoring}>
           Keep current data
         </button>
-        <button type="button" className="danger-button" onClick={onRestore} disabled={!confirmed || restoring}>
+        <button type="button" className="button button--danger" onClick={onRestore} disabled={!confirmed || restoring}>
           {restoring ? (
             <>
               <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
