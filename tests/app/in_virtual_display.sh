@@ -35,7 +35,7 @@ cookie=$(mcookie)
 : >"$run/server.auth"
 : >"$run/client.auth"
 xauth -q -f "$run/server.auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -screen 0 1600x1000x24 \
+Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -screen 0 1920x1080x24 \
   3>"$run/display" >"$run/xvfb.log" 2>&1 &
 server=$!
 
