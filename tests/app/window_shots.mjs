@@ -53,6 +53,9 @@ const drawn = {
 const missing = layoutScreens.filter(({ name }) => drawn[name] === undefined).map(({ name }) => name);
 if (missing.length > 0) throw new Error(`window_shots.mjs does not know when these screens are drawn: ${missing.join(', ')}`);
 
+// The lines a screen shows while it waits for the repository.
+const stillLoading = /\b(Loading|Preparing|Finding|Opening|Checking|Completing|Reading)\b[^\n]*…/;
+
 // Saves the shop's appearance through the bridge, keeps it as the page's own
 // last choice, which the page prefers on its next load, and shows it now the
 // way the top bar's switch does.
@@ -79,6 +82,10 @@ async function open(session, screen) {
     await session.click(await shown(session, 'the first recipient', drawn.messages));
   }
   await shown(session, `the ${screen.name} screen`, drawn[screen.name]);
+  // Screens fill their panels as the repository answers, saying so ("Loading schedule…") until then.
+  await waitFor(`the ${screen.name} screen to finish loading`, async () =>
+    stillLoading.test(await session.execute('return document.body.innerText')) ? undefined : true,
+  );
 }
 
 async function resize(session, { width, height }) {
