@@ -2,7 +2,8 @@
 # Runs a command inside a virtual X display and a session bus (with a fresh,
 # unlocked keyring) of its own, so window tests can run side by side: Xvfb
 # picks a free display number itself (-displayfd) and admits only holders of
-# this run's cookie. WebKit is set up for a test container: its process
+# this run's cookie. Its screen holds a full-HD window (window_shots.mjs).
+# WebKit is set up for a test container: its process
 # sandbox cannot start there as root, and there is no GPU. These settings
 # belong to the tests; the program never sets them. In a sanitizer build, the
 # toolkits' own process-lifetime allocations are not reported as our leaks
@@ -35,7 +36,7 @@ cookie=$(mcookie)
 : >"$run/server.auth"
 : >"$run/client.auth"
 xauth -q -f "$run/server.auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -screen 0 1600x1000x24 \
+Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -screen 0 1920x1080x24 \
   3>"$run/display" >"$run/xvfb.log" 2>&1 &
 server=$!
 

@@ -2,7 +2,8 @@
 // the real window: WebKitGTK, the page scheme, the bridge, the router and a
 // fresh SQLite file. The repository's answer puts the page on the first-run
 // screen; shop settings saved through the bridge show in the application
-// shell after a reload, on the dashboard; the sidebar leads to another screen, and to the
+// shell after a reload, on the dashboard; the sidebar leads to another screen,
+// whose check box stays dark once the top bar switches to dark, and to the
 // Settings screen, whose code the page fetches over the page scheme the first
 // time it is shown; ending the
 // session closes the window through the exit path, and the run logs no
@@ -12,6 +13,8 @@
 //   node webdriver_smoke.mjs <path of the tolvane executable>
 
 import assert from 'node:assert/strict';
+import { readPng } from './png_pixels.mjs';
+import { waitFor } from './webdriver_client.mjs';
 import { runWindowStory, shown } from './window_story.mjs';
 
 const shopName = 'Bubbles & Bows';
@@ -57,6 +60,18 @@ await runWindowStory('webdriver smoke test', process.argv[2], async (session, { 
   await session.click(clientsLink);
   await expectHeading(session, 'Clients');
   assert.match(await session.url(), /#\/clients$/);
+
+  step('switching to the dark appearance, where a check box stays dark');
+  await session.click(await shown(session, 'the appearance switch', '//button[@aria-label="Use dark appearance"]'));
+  await waitFor('the dark appearance', async () =>
+    (await session.execute('return document.documentElement.dataset.theme')) === 'dark' ? true : undefined,
+  );
+  // WebKitGTK fills a check box it draws itself white, whatever the theme.
+  const archived = await shown(session, 'the "Show archived" box', '//label[normalize-space()="Show archived"]//input');
+  const place = await session.rect(archived);
+  const shot = readPng(Buffer.from(await session.screenshot(), 'base64'));
+  const middle = shot.pixel(Math.round(place.x + place.width / 2), Math.round(place.y + place.height / 2));
+  assert.ok(Math.max(...middle) < 96, `the unticked box is filled rgb(${middle.join(', ')}) on the dark theme`);
 
   step('opening the Settings screen, fetched on demand');
   const [settingsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Settings"]');

@@ -13,6 +13,7 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { runWindowStory, shown } from './window_story.mjs';
+import { finishSetup, goOn, nameShop } from './window_wizard.mjs';
 
 // WebDriver key codes. A modifier is held until the end of the keys sent with it.
 const [control, tab] = ['\uE009', '\uE004'];
@@ -29,13 +30,6 @@ const weekdays = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Frida
 // The wizard's own hours for the days left as they are: Wednesday to Friday 08:00-17:30.
 const untouched = { is_open: 1, opens_at_local: '08:00', closes_at_local: '17:30' };
 
-const labelled = (label) => `//input[@id=//label[starts-with(normalize-space(), "${label}")]/@for]`;
-
-async function goOn(session, nextTitle) {
-  await session.click(await shown(session, 'the Continue button', '//button[normalize-space()="Continue"]'));
-  await shown(session, `the step "${nextTitle}"`, `//h2[normalize-space()="${nextTitle}"]`);
-}
-
 /** Types `text` over what a field holds (Ctrl+A, then the keys) and leaves it with Tab. */
 async function retype(session, element, text) {
   await session.type(element, `${control}a`);
@@ -50,9 +44,7 @@ async function storedHours(dataDir) {
 
 await runWindowStory('wizard hours test', process.argv[2], async (session, { dataDir, step }) => {
   step('naming the shop');
-  await shown(session, 'the wizard', '//h1[normalize-space()="Set up your shop"]');
-  await session.type(await shown(session, 'the shop name', labelled('Shop name')), 'Bubbles & Bows');
-  await goOn(session, 'Set business hours');
+  await nameShop(session, 'Bubbles & Bows');
 
   step('typing the opening hours');
   const sunday = '//*[@role="group"][@aria-label="Sunday"]//input[@type="checkbox"]';
@@ -70,14 +62,7 @@ await runWindowStory('wizard hours test', process.argv[2], async (session, { dat
   await goOn(session, 'Add initial staff');
 
   step('naming the owner and going through the last steps');
-  await session.type(await shown(session, 'the first name', labelled('First name')), 'Ada');
-  await session.type(await shown(session, 'the last name', labelled('Last name')), 'Moss');
-  await goOn(session, 'Choose initial services');
-  await goOn(session, 'Choose backup preferences');
-  // A daily backup only: with one on exit, ending the session would hide the window while it runs.
-  await session.click(await shown(session, 'the "Daily" choice', '//input[@type="radio"][@value="daily"]'));
-  await goOn(session, 'How would you like to start?');
-  await session.click(await shown(session, 'the "Start Fresh" card', '//button[contains(normalize-space(), "Start Fresh")]'));
+  await finishSetup(session, 'Start Fresh');
   await shown(session, 'the application shell', '//aside[@aria-label="Primary"]');
 
   step('reading the stored hours');

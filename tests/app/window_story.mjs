@@ -25,9 +25,10 @@ const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join
 /**
  * Runs `story(session, { env, dataDir, step })` against the `tolvane`
  * executable; `step(text)` names what the story does next. Sets the exit
- * code and prints "<name> passed" or why it failed.
+ * code and prints "<name> passed" or why it failed. The driver, and the
+ * window with it, is ended after `lifetimeSeconds` whatever the story does.
  */
-export async function runWindowStory(name, tolvane, story) {
+export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170 } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'tolvane-window-'));
   const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
   const dataDir = join(env.XDG_DATA_HOME, 'com.tolvane.desktop');
@@ -36,7 +37,7 @@ export async function runWindowStory(name, tolvane, story) {
   let driver;
   let session;
   try {
-    driver = await startDriver(env);
+    driver = await startDriver(env, lifetimeSeconds);
     current = 'opening a session on the window';
     session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
     await story(session, { env, dataDir, step: (text) => (current = text) });

@@ -1,0 +1,132 @@
+// Screenshots of every screen in the real window (WebKitGTK), for looking at
+// by hand beside the Chromium ones (frontend/e2e/layoutShots.mjs): the demo
+// shop loaded through the first-run wizard, each screen at the smallest
+// window the app allows, a laptop and a full-HD screen, light and dark, one
+// PNG per screen, width and appearance in the folder given. The run checks
+// only that each shot shows the size and appearance asked for. Needs a
+// display as large as the largest size (in_virtual_display.sh) and
+// WebKitWebDriver.
+//
+//   tests/app/in_virtual_display.sh node tests/app/window_shots.mjs build/asan/src/app/tolvane /tmp/shots-window
+//
+// SHOTS_ONLY=clients,receipt takes only the screens named.
+
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { layoutScreens } from '../../frontend/e2e/layoutScreens.mjs';
+import { waitFor } from './webdriver_client.mjs';
+import { runWindowStory, shown } from './window_story.mjs';
+import { finishSetup, goOn, nameShop } from './window_wizard.mjs';
+
+const [tolvane, folder = '/tmp/shots-window'] = process.argv.slice(2);
+const sizes = [
+  { width: 1024, height: 700 },
+  { width: 1440, height: 900 },
+  { width: 1920, height: 1080 },
+];
+const only = process.env.SHOTS_ONLY?.split(',');
+
+// Like the layout list, a heading is found by the start of its text ("Grooming queue").
+const heading = (text) => `//h1[starts-with(normalize-space(), "${text}")]`;
+const checkoutForm = '//form[starts-with(@aria-label, "Checkout for ")]';
+
+// What each screen of the layout list shows once drawn, as the window finds
+// it. The receipt is the checkout of the first pet waiting, completed.
+const drawn = {
+  dashboard: '//main//h1',
+  schedule: heading('Schedule'),
+  clients: '//*[@aria-label="Client search results"]//button[@aria-current="true"]',
+  pets: '//*[@aria-label="Pet search results"]//button[@aria-current="true"]',
+  'check-in': '//aside[@aria-label="Expected arrivals"]',
+  grooming: heading('Grooming'),
+  checkout: checkoutForm,
+  receipt: '//article[@aria-label="Completed receipt"]',
+  messages: '//*[@aria-label="Upcoming appointment recipients"]//button',
+  reports: heading('Reports'),
+  staff: heading('Staff'),
+  services: heading('Services'),
+  settings: heading('Settings'),
+  imports: '//input[@aria-label="Choose CSV file"]',
+  support: '//main//h1',
+};
+const missing = layoutScreens.filter(({ name }) => drawn[name] === undefined).map(({ name }) => name);
+if (missing.length > 0) throw new Error(`window_shots.mjs does not know when these screens are drawn: ${missing.join(', ')}`);
+
+// The lines a screen shows while it waits for the repository.
+const stillLoading = /\b(Loading|Preparing|Finding|Opening|Checking|Completing|Reading)\b[^\n]*…/;
+
+// Saves the shop's appearance through the bridge, keeps it as the page's own
+// last choice, which the page prefers on its next load, and shows it now the
+// way the top bar's switch does.
+const chooseAppearance = `
+  const [appearance, done] = arguments;
+  window.localStorage.setItem('tolvane.appearance', appearance);
+  document.documentElement.dataset.theme = appearance;
+  document.documentElement.style.colorScheme = appearance;
+  window.__TOLVANE_BRIDGE__
+    .invoke('tolvane_repository', { operation: 'updateShopSettings', args: [{ appearance }] })
+    .then((saved) => done(saved.appearance), (sentence) => done({ failed: sentence }));`;
+
+// Answers once the page has drawn two frames at its current size.
+const twoFrames = 'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));';
+
+async function open(session, screen) {
+  await session.execute('location.hash = arguments[0]', [screen.route]);
+  await session.refresh();
+  if (screen.name === 'receipt') {
+    const complete = `${checkoutForm}//button[starts-with(normalize-space(), "Complete ") and contains(., "checkout")]`;
+    await session.click(await shown(session, 'a checkout to complete', complete));
+  }
+  if (screen.name === 'messages') {
+    await session.click(await shown(session, 'the first recipient', drawn.messages));
+  }
+  await shown(session, `the ${screen.name} screen`, drawn[screen.name]);
+  // Screens fill their panels as the repository answers, saying so ("Loading schedule…") until then.
+  await waitFor(`the ${screen.name} screen to finish loading`, async () =>
+    stillLoading.test(await session.execute('return document.body.innerText')) ? undefined : true,
+  );
+}
+
+async function resize(session, { width, height }) {
+  await session.resize(width, height);
+  await waitFor(`a ${width} × ${height} page`, async () => {
+    const [innerWidth, innerHeight] = await session.execute('return [innerWidth, innerHeight]');
+    return innerWidth === width && innerHeight === height ? true : undefined;
+  });
+  await session.executeAsync(twoFrames);
+}
+
+await mkdir(folder, { recursive: true });
+await runWindowStory(
+  'window shots',
+  tolvane,
+  async (session, { step }) => {
+    step('loading the demo shop through the wizard');
+    await nameShop(session, 'Mossgate Grooming Co.');
+    await goOn(session, 'Add initial staff');
+    await finishSetup(session, 'Load Demo Shop');
+    // Seeding the demo shop is a long write under the sanitizers.
+    await waitFor('the demo shop', async () => (await session.findAll('//aside[@aria-label="Primary"]'))[0], 120_000);
+
+    for (const screen of layoutScreens.filter(({ name }) => !only || only.includes(name))) {
+      for (const appearance of ['light', 'dark']) {
+        step(`opening the ${screen.name} screen in ${appearance}`);
+        assert.equal(await session.executeAsync(chooseAppearance, [appearance]), appearance);
+        // The demo shop has one pet to check out: its receipt is shown once and
+        // switched to dark where it stands. Every other screen starts afresh.
+        if (screen.name !== 'receipt' || appearance === 'light') await open(session, screen);
+        assert.equal(await session.execute('return document.documentElement.dataset.theme'), appearance);
+        for (const size of sizes) {
+          step(`taking the ${screen.name} screen at ${size.width} × ${size.height} in ${appearance}`);
+          await resize(session, size);
+          const png = Buffer.from(await session.screenshot(), 'base64');
+          // A PNG's header holds its width and height at bytes 16 and 20.
+          assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size.width, size.height]);
+          await writeFile(join(folder, `${screen.name}-${size.width}-${appearance}.png`), png);
+        }
+      }
+    }
+  },
+  { lifetimeSeconds: 1500 },
+);
