@@ -1,4 +1,4 @@
-import { useRef, type ReactNode } from 'react';
+import { useRef, type FocusEvent, type ReactNode } from 'react';
 import { useWindowedRows } from './useWindowedRows';
 import './windowedList.css';
 
@@ -23,8 +23,12 @@ interface WindowedListProps<T> {
 export function WindowedList<T>({ items, itemKey, rowHeight, className, initialHeight, revealIndex, overscan, renderItem }: WindowedListProps<T>) {
   const box = useRef<HTMLDivElement>(null);
   const rows = useWindowedRows(box, items.length, rowHeight, { initialHeight, revealIndex, overscan });
+  const showFocusedRow = (event: FocusEvent) => {
+    const row = (event.target as Element).closest('.windowed-list__row');
+    if (row !== null) rows.show(Number(row.getAttribute('aria-posinset')) - 1);
+  };
   return (
-    <div className={className} ref={box}>
+    <div className={className} ref={box} onFocus={showFocusedRow}>
       <ul className="windowed-list" style={{ paddingTop: rows.before, paddingBottom: rows.after }}>
         {items.slice(rows.first, rows.last).map((item, offset) => (
           <li

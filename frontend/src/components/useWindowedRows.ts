@@ -49,7 +49,22 @@ export function useWindowedRows(
     else if (top + rowHeight > element.scrollTop + element.clientHeight) element.scrollTop = top + rowHeight - element.clientHeight;
   }, [box, revealIndex, rowHeight]);
 
+  // The row the keyboard has just stepped onto is drawn with its neighbours at
+  // once: the scroll that brings it into view is reported only a frame later,
+  // and a quick run of Tab presses on a busy machine would otherwise step past
+  // the last drawn row and out of the list.
+  const show = useCallback(
+    (index: number) =>
+      setView((current) => {
+        const top = index * rowHeight;
+        if (top < current.top) return { ...current, top };
+        if (top + rowHeight > current.top + current.height) return { ...current, top: top + rowHeight - current.height };
+        return current;
+      }),
+    [rowHeight],
+  );
+
   const first = Math.max(0, Math.floor(view.top / rowHeight) - overscan);
   const last = Math.min(count, Math.ceil((view.top + view.height) / rowHeight) + overscan);
-  return { first, last, before: first * rowHeight, after: (count - last) * rowHeight };
+  return { first, last, before: first * rowHeight, after: (count - last) * rowHeight, show };
 }
