@@ -29,10 +29,10 @@ describe('WindowedList', () => {
 
   it('draws the next rows as soon as the keyboard reaches the last drawn one, before any scroll is reported', () => {
     renderList();
-    for (const name of names.slice(5, 39)) {
+    for (let n = 5; n < names.length - 1; n += 1) {
       // Focus lands on the last drawn row, as Tab would put it; the box never reports a scroll.
-      fireEvent.focus(screen.getByRole('button', { name }));
-      expect(screen.queryByRole('button', { name: names[names.indexOf(name) + 1] })).not.toBeNull();
+      fireEvent.focus(screen.getByRole('button', { name: `Pet${n + 1}` }));
+      expect(screen.queryByRole('button', { name: `Pet${n + 2}` })).not.toBeNull();
     }
   });
 });
