@@ -141,13 +141,16 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
       true,
     );
 
+    // The sidebar stands under the layer until the reload, so the test waits for the reloaded document.
+    const reloaded = page.waitForEvent('load');
     await restart.getByRole('button', { name: 'Restart now' }).click();
+    await reloaded;
     await page.getByRole('complementary', { name: 'Primary' }).waitFor();
+    assert.equal(await restart.count(), 0);
     assert.deepEqual(await clientNames(), ['Marchetti']);
     assert.deepEqual(await callCommand(host, 'session_status'), { ok: true, value: null });
 
     // The restored shop's history shows the safety backup the restore wrote.
-    await page.waitForLoadState('networkidle');
     await openBackups();
     await page.getByRole('table', { name: 'Tolvane backup history' }).getByRole('row', { name: /Before restore/ }).first().waitFor();
     assert.deepEqual(problems, []);
