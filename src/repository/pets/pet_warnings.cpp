@@ -93,8 +93,8 @@ RepositoryResult<PetWarning> warning_from_row(const database::Statement& row) {
 }
 
 // Loads the warning just written and records its audit row.
-RepositoryResult<PetWarning> reload_warning_and_audit(database::Connection& connection, std::int64_t warning_row_id,
-                                                      std::string_view action, std::string_view summary) {
+RepositoryResult<PetWarning> reload_and_audit(database::Connection& connection, std::int64_t warning_row_id,
+                                              std::string_view action, std::string_view summary) {
   auto warning = load_pet_warning(connection, warning_row_id);
   if (!warning) return Unexpected(std::move(warning).error());
   if (!*warning) return Unexpected(RepositoryError::not_found("warning"));
@@ -191,8 +191,8 @@ RepositoryResult<PetWarning> add_pet_warning(const std::filesystem::path& databa
               .run();
         });
         if (!inserted) return Unexpected(std::move(inserted).error());
-        auto warning = reload_warning_and_audit(connection, connection.last_insert_rowid(), "pet.warning_added",
-                                                "Pet warning added");
+        auto warning =
+            reload_and_audit(connection, connection.last_insert_rowid(), "pet.warning_added", "Pet warning added");
         if (!warning) return warning;
         return warning;
       });
@@ -212,10 +212,9 @@ RepositoryResult<PetWarning> set_pet_warning_active(const std::filesystem::path&
         });
         if (!updated) return Unexpected(std::move(updated).error());
         if (connection.changes() == 0) return Unexpected(RepositoryError::not_found("warning"));
-        auto warning = active ? reload_warning_and_audit(connection, *warning_row_id, "pet.warning_reactivated",
-                                                         "Pet warning reactivated")
-                              : reload_warning_and_audit(connection, *warning_row_id, "pet.warning_resolved",
-                                                         "Pet warning resolved");
+        auto warning =
+            active ? reload_and_audit(connection, *warning_row_id, "pet.warning_reactivated", "Pet warning reactivated")
+                   : reload_and_audit(connection, *warning_row_id, "pet.warning_resolved", "Pet warning resolved");
         if (!warning) return warning;
         return warning;
       });
