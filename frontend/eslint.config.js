@@ -1,5 +1,6 @@
 // Lints the page's hooks: the rules of hooks, and every load hook's dependency
-// list checked against what its body reads, so a load cannot go stale.
+// list checked against what its body reads, so a load cannot go stale. Also
+// keeps every form off the browser's own validation.
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
@@ -16,6 +17,15 @@ export default [
     rules: {
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': ['error', { additionalHooks: '^useAsyncData$' }],
+      // A form checks its own fields and says what is wrong in the shop's words;
+      // the browser's validation bubbles never show.
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: "JSXOpeningElement[name.name='form']:not(:has(JSXAttribute[name.name='noValidate']))",
+          message: 'Give the form noValidate and check its fields in its submit, with a sentence for each.',
+        },
+      ],
     },
   },
 ];

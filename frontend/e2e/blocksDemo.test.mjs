@@ -22,7 +22,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
 
   async function openBlockDialog(page) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    return page.getByRole('dialog', { name: 'Block time on the schedule' });
+    return page.getByRole('dialog', { name: 'Add blocked time' });
   }
 
   it('locks "Applies to" on the whole shop for a closure and reports the block added', async () => {
@@ -46,8 +46,10 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     const { page, problems } = await openSchedule();
     const dialog = await openBlockDialog(page);
     await dialog.getByLabel('Type').selectOption({ label: 'Vacation' });
-    await dialog.getByLabel('From').fill('2025-03-14T09:00');
-    await dialog.getByLabel('Until').fill('2025-03-13T17:00');
+    await dialog.getByLabel('From date').fill('3/14/2025');
+    await dialog.getByLabel('From time').fill('9am');
+    await dialog.getByLabel('Until date').fill('03132025');
+    await dialog.getByLabel('Until time').fill('5 pm');
     await dialog.getByRole('button', { name: 'Block time' }).click();
     await dialog.getByRole('alert').getByText('Block end time must be after its start time.').waitFor();
     assert.equal(await page.getByText('Blocked time added to the schedule.').count(), 0);
@@ -60,16 +62,15 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
     const opener = page.getByRole('button', { name: 'Add blocked time' });
     await opener.focus();
     await page.keyboard.press('Enter');
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     await dialog.waitFor();
-    const controls = ['Applies to', 'Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close'];
-    // Each date-and-time box holds up to six parts that Tab visits in turn: 30 presses go round once.
-    assert.deepEqual((await namesAlongTab(page, 30)).slice(0, controls.length + 1), [...controls, 'Applies to']);
+    const moments = ['From date', 'From time', 'Until date', 'Until time'];
+    const controls = ['Applies to', 'Type', 'Title', 'Note', ...moments, 'Cancel', 'Block time', 'Close'];
+    assert.deepEqual(await namesAlongTab(page, controls.length), [...controls, 'Applies to']);
 
     await dialog.getByLabel('Type').selectOption({ label: 'Shop closure' });
     await dialog.getByLabel('Type').focus();
-    const round = await namesAlongTab(page, 30);
-    assert.deepEqual(round.slice(0, 9), ['Type', 'Title', 'Note', 'From *', 'Until *', 'Cancel', 'Block time', 'Close', 'Type']);
+    assert.deepEqual(await namesAlongTab(page, controls.length - 1), [...controls.slice(1), 'Type']);
 
     await page.keyboard.press('Escape');
     assert.equal(await dialog.count(), 0);
@@ -95,7 +96,7 @@ describe('blocked time and the waitlist in demo mode', { timeout: 180_000 }, () 
       await dialog.getByLabel('Applies to').selectOption({ label: 'Maren' });
       await dialog.getByLabel('Type').selectOption({ label: 'Break' });
       await dialog.getByLabel('Title').fill('Vet appointment');
-      await dialog.getByLabel('Until').fill('2025-03-12T11:00');
+      await dialog.getByLabel('Until time').fill('11:00 AM');
       await dialog.getByRole('button', { name: 'Block time' }).click();
       await dialog.getByRole('alert').waitFor();
       await page.screenshot({ path: join(resultsDir, `block-dialog-${theme}.png`) });

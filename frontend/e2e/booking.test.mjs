@@ -1,7 +1,8 @@
-// The booking panel against the real back end: a visit booked through the panel
-// with one price changed and its reason, and a repeat refused by a later visit
-// and saved again without booking the first visit twice; what the panel sent is
-// read back from the shop database through the bridge.
+// The booking panel against the real back end: a household found by its phone
+// digits and its e-mail, a visit booked through the panel with one price
+// changed and its reason, and a repeat refused by a later visit and saved again
+// without booking the first visit twice; what the panel sent is read back from
+// the shop database through the bridge.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
@@ -52,6 +53,20 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
         services: [{ serviceId: shop.nailTrim.id }],
       },
     ]);
+    // A second household the desk knows by its phone and e-mail.
+    const ada = await callRepository(host, 'createClient', [
+      {
+        firstName: 'Ada',
+        lastName: 'Moss',
+        primaryPhone: '(555) 020-5678',
+        email: 'ada@example.com',
+        address: blankAddress,
+        preferredContactMethod: 'sms',
+      },
+    ]);
+    await callRepository(host, 'createPet', [
+      { clientId: ada.id, name: 'Biscuit', species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'male' },
+    ]);
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { now: fixedNow }));
     await page.goto(`${host.url}#/schedule`);
@@ -60,6 +75,24 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   after(async () => {
     await browser?.close();
     await host?.stop();
+  });
+
+  it('finds a household by a run of its phone digits and by its e-mail', async () => {
+    await page.getByRole('button', { name: 'New appointment' }).click();
+    const panel = page.getByRole('dialog', { name: 'New appointment' });
+    const search = panel.getByRole('searchbox', { name: 'Search for a client or pet' });
+    const matches = panel.getByRole('list', { name: 'Matching pets' }).getByRole('listitem');
+    for (const text of ['555-020', '5550205678', 'ada@example.com', 'ADA@']) {
+      // Every pet is listed for the empty text: a miss in between shows each list is the new answer.
+      await search.fill('zzzz');
+      await panel.getByText('No matching pets. Check spelling or add a new household.').waitFor();
+      await search.fill(text);
+      await panel.getByRole('button', { name: 'Biscuit Poodle' }).waitFor();
+      assert.equal(await matches.count(), 1, text);
+    }
+    await panel.getByRole('button', { name: 'Close booking' }).click();
+    await panel.waitFor({ state: 'detached' });
+    assert.deepEqual(problems, []);
   });
 
   it('stores the visit with the changed price and its reason, and the unchanged line at its default', async () => {

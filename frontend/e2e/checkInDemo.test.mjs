@@ -87,7 +87,7 @@ describe('check-in in demo mode', { timeout: 240_000 }, () => {
     await page.keyboard.press('Space'); // the submit joins the tab order once the warnings are acknowledged
     await page.screenshot({ path: join(resultsDir, 'check-in-warnings-dark.png') });
     const reached = await namesAlongTab(page, 22);
-    assert.deepEqual(reached.slice(0, 15), [
+    assert.deepEqual(reached.slice(0, 16), [
       'I reviewed these warnings with the owner and the team.',
       'Use previous groom',
       'Requested changes',
@@ -96,7 +96,8 @@ describe('check-in in demo mode', { timeout: 240_000 }, () => {
       'Skin observations',
       'Behavior at arrival',
       'Updated grooming instructions',
-      'Expected pickup',
+      'Expected pickup date',
+      'Expected pickup time',
       'Primary phone',
       'Alternate phone',
       'Email',

@@ -1,16 +1,18 @@
 // Checkout against the real back end: a visit brought to ready for pickup
 // through the bridge is charged on the page with a discount, a credit, a tip
 // and two payments, its receipt is printed and its next visit booked; then
-// the shop database file is read to see what was stored.
+// the shop database file is read to see what was stored. A series is cancelled
+// from a visit just checked out, and a visit started days before its checkout
+// is rebooked.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { addGroomers, addHouseholds, addService, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
-/** Tomorrow at 10:00 in Chicago, as the page's clock sees it. */
-function tomorrowAtTen() {
-  const day = new Date(Date.now() + 24 * 60 * 60 * 1000).toLocaleDateString('en-CA', { timeZone: 'America/Chicago' });
+/** 10:00 in Chicago `days` from today (before it when negative), as the page's clock sees it. */
+function atTen(days) {
+  const day = new Date(Date.now() + days * 24 * 60 * 60 * 1000).toLocaleDateString('en-CA', { timeZone: 'America/Chicago' });
   const offset = new Date(`${day}T12:00:00Z`).toLocaleString('en-US', { timeZone: 'America/Chicago', timeZoneName: 'shortOffset' });
   const hours = Number(/GMT([+-]\d+)/.exec(offset)[1]);
   return new Date(`${day}T10:00:00${hours < 0 ? '-' : '+'}${String(Math.abs(hours)).padStart(2, '0')}:00`).toISOString();
@@ -23,28 +25,27 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
   let problems;
   let visit;
   let honey;
+  let Maya;
+  let fullGroom;
 
   before(async () => {
     host = await startTestHost();
     await openShop(host, { taxRateBasisPoints: 825 });
-    const { Maya } = await addGroomers(host, [['Maya', 'Lopez']]);
-    const fullGroom = await addService(host, { name: 'Full Groom', category: 'Groom', minutes: 60, cents: 7500 });
+    ({ Maya } = await addGroomers(host, [['Maya', 'Lopez']]));
+    fullGroom = await addService(host, { name: 'Full Groom', category: 'Groom', minutes: 60, cents: 7500 });
     ({ Honey: honey } = await addHouseholds(host, [['Jasper', 'Quinlan', 'Honey']]));
     visit = await callRepository(host, 'bookAppointment', [
       {
         clientId: honey.clientId,
         petId: honey.id,
         groomerId: Maya.id,
-        startsAt: tomorrowAtTen(),
+        startsAt: atTen(1),
         source: 'scheduled',
         services: [{ serviceId: fullGroom.id }],
       },
     ]);
     // The desk and the groomer's half of the visit, through the bridge.
-    await callRepository(host, 'checkInAppointment', [visit.id, {}]);
-    await callRepository(host, 'startGroom', [visit.id]);
-    await callRepository(host, 'completeGroom', [visit.id, { groomingNotes: 'Teddy bear face.' }]);
-    await callRepository(host, 'markReadyForPickup', [visit.id]);
+    await bringToPickup(visit);
 
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser));
@@ -55,6 +56,23 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     await browser?.close();
     await host?.stop();
   });
+
+  /** Checks the visit in, grooms it and marks it ready for pickup, through the bridge. */
+  async function bringToPickup({ id }) {
+    await callRepository(host, 'checkInAppointment', [id, {}]);
+    await callRepository(host, 'startGroom', [id]);
+    await callRepository(host, 'completeGroom', [id, { groomingNotes: 'Teddy bear face.' }]);
+    await callRepository(host, 'markReadyForPickup', [id]);
+  }
+
+  /** Opens the checkout screen afresh on a visit made ready outside the page, and charges it as previewed. */
+  async function checkOutOnPage(visitToCharge, petName) {
+    await page.goto(`${host.url}#/checkout?appointment=${visitToCharge.id}`);
+    await page.reload();
+    const form = page.getByRole('form', { name: `Checkout for ${petName}` });
+    await form.waitFor();
+    await form.getByRole('button', { name: /^Complete .* checkout$/ }).click();
+  }
 
   it('charges the visit as previewed, prints its stored receipt number and books the next visit', async () => {
     const form = page.getByRole('form', { name: 'Checkout for Honey' });
@@ -97,8 +115,10 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     assert.equal(await page.evaluate(() => window.printCount), 1);
 
     const panel = page.getByRole('region', { name: 'Book next appointment' });
-    const nextDate = await panel.getByLabel('Next appointment date').inputValue();
-    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00');
+    // The field shows the date month first; the check below reads the stored day as YYYY-MM-DD.
+    const [month, day, year] = (await panel.getByLabel('Next appointment date').inputValue()).split('/');
+    const nextDate = `${year}-${month}-${day}`;
+    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00 AM');
     await panel.getByRole('button', { name: 'Book next appointment' }).click();
     await page.getByRole('region', { name: 'Honey is rebooked' }).waitFor();
 
@@ -141,15 +161,8 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
       },
     ]);
     const [first, second, third] = series.appointments;
-    for (const step of ['checkInAppointment', 'startGroom', 'completeGroom', 'markReadyForPickup'])
-      await callRepository(host, step, step === 'checkInAppointment' ? [second.id, {}] : [second.id]);
-
-    // The visit became ready outside the page: open the screen afresh on it.
-    await page.goto(`${host.url}#/checkout?appointment=${second.id}`);
-    await page.reload();
-    const form = page.getByRole('form', { name: 'Checkout for Honey' });
-    await form.waitFor();
-    await form.getByRole('button', { name: /^Complete .* checkout$/ }).click();
+    await bringToPickup(second);
+    await checkOutOnPage(second, 'Honey');
     const seriesPanel = page.getByRole('region', { name: 'Existing recurring series' });
     await seriesPanel.getByRole('button', { name: 'Cancel this and future' }).click();
     await seriesPanel.getByRole('status').waitFor();
@@ -161,6 +174,33 @@ describe('checkout against the native test host', { timeout: 240_000 }, () => {
     assert.deepEqual(
       statuses.map((row) => row.status),
       ['scheduled', 'completed', 'cancelled'],
+    );
+    assert.deepEqual(problems, []);
+  });
+
+  // The snapshot the screen reads keeps only the last few days' closed visits.
+  it('rebooks a visit checked out five days after it started', async () => {
+    const { Pepper: pepper } = await addHouseholds(host, [['Rosa', 'Delgado', 'Pepper']]);
+    const startedAt = atTen(-5);
+    const late = await callRepository(host, 'bookAppointment', [
+      { clientId: pepper.clientId, petId: pepper.id, groomerId: Maya.id, startsAt: startedAt, source: 'scheduled', services: [{ serviceId: fullGroom.id }] },
+    ]);
+    await bringToPickup(late);
+    await checkOutOnPage(late, 'Pepper');
+
+    const panel = page.getByRole('region', { name: 'Book next appointment' });
+    const fourWeeksOn = atTen(23);
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), new Date(fourWeeksOn).toLocaleDateString('en-US', { timeZone: 'America/Chicago', year: 'numeric', month: '2-digit', day: '2-digit' }));
+    await panel.getByRole('button', { name: 'Book next appointment' }).click();
+    await page.getByRole('region', { name: 'Pepper is rebooked' }).waitFor();
+
+    const { items } = await callRepository(host, 'listAppointments', [{ petId: pepper.id }]);
+    assert.deepEqual(
+      items.map((each) => [new Date(each.startsAt).toISOString(), each.status, each.groomerId]),
+      [
+        [startedAt, 'completed', Maya.id],
+        [fourWeeksOn, 'scheduled', Maya.id],
+      ],
     );
     assert.deepEqual(problems, []);
   });

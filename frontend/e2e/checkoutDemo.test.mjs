@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { namesAlongTab } from './browser.mjs';
+import { firstPageWords } from './pdfWords.mjs';
 import { demoNow, demoShopSuite, resultsDir } from './demoShop.mjs';
 
 const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
@@ -104,12 +105,12 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     assert.deepEqual(await receipt.getByRole('listitem').allInnerTexts(), [
       'Full Groom\n$72.00',
       'Loyalty\n-$5.00',
-      'Tax\n$5.53',
     ]);
     const total = (label) =>
       receipt.locator('dt').filter({ hasText: new RegExp(`^${label}$`) }).locator('xpath=following-sibling::dd').textContent();
     assert.equal(await total('Subtotal'), '$72.00');
     assert.equal(await total('Discounts / credits'), '−$5.00');
+    assert.equal(await total('Tax'), '$5.53');
     assert.equal(await total('Tip'), '$14.40');
     assert.equal(await total('Total'), '$86.93');
     assert.deepEqual(await receipt.locator('footer p').allInnerTexts(), ['Cash $50.00', 'Credit Card $36.93 last 4 1111']);
@@ -157,8 +158,8 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
 
     // Tank's visit began at 10:00 on Wednesday 12 March: four weeks on is Wednesday 9 April at 10:00.
     const panel = page.getByRole('region', { name: 'Book next appointment' });
-    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '2025-04-09');
-    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00');
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '04/09/2025');
+    assert.equal(await panel.getByLabel('Next appointment time').inputValue(), '10:00 AM');
     assert.equal(await panel.getByRole('button', { name: '4 wk' }).getAttribute('aria-pressed'), 'true');
     assert.equal(await panel.getByLabel('Custom interval in weeks').getAttribute('max'), '52');
     await page.screenshot({ path: join(resultsDir, 'checkout-receipt-rebooking-light.png'), fullPage: true });
@@ -168,6 +169,36 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     assert.deepEqual(problems, []);
     await page.context().close();
   });
+
+  for (const colorScheme of ['light', 'dark']) {
+    it(`prints the receipt in black across the page, each amount once, from the ${colorScheme} theme`, async () => {
+      const { page, problems, form } = await openCheckout(colorScheme);
+      await form.getByLabel('Charge type').selectOption({ label: 'Adjustment' });
+      await form.getByLabel('Adjustment direction').selectOption({ label: 'Credit' });
+      await addCharge(form, { kind: 'Adjustment', description: 'Goodwill', amount: '2.00' });
+      await form.getByRole('button', { name: /^Complete .* checkout$/ }).click();
+      const receipt = page.getByRole('article', { name: 'Completed receipt' });
+      await receipt.waitFor();
+
+      await page.emulateMedia({ media: 'print' });
+      const colours = await receipt.evaluate((element) => [
+        ...new Set([element, ...element.querySelectorAll('*')].map((node) => getComputedStyle(node).color)),
+      ]);
+      assert.deepEqual(colours, ['rgb(17, 17, 17)']);
+      const pdfPath = join(resultsDir, `checkout-receipt-${colorScheme}.pdf`);
+      await page.pdf({ path: pdfPath });
+      const { width, words } = await firstPageWords(pdfPath);
+      const texts = words.map((word) => word.text);
+      assert.equal(texts.filter((text) => text === 'Tax').length, 1);
+      // The tax once, in the sums; the credit once on its line and once in the sums.
+      for (const amount of ['$5.78', '-$2.00', '−$2.00'])
+        assert.equal(texts.filter((text) => text === amount).length, 1, amount);
+      // The amounts stand at the right margin of the paper, not in a narrow column at its left.
+      assert.ok(Math.max(...words.map((word) => word.right)) > width * 0.9, `rightmost word at ${Math.max(...words.map((word) => word.right))} of ${width}`);
+      assert.deepEqual(problems, []);
+      await page.context().close();
+    });
+  }
 
   it('books a six-week series of three, in the dark theme', async () => {
     const { page, problems, form } = await openCheckout('dark');
@@ -179,7 +210,7 @@ describe('checkout in demo mode', { timeout: 240_000 }, () => {
     const panel = page.getByRole('region', { name: 'Book next appointment' });
     await panel.getByRole('button', { name: 'Recurring series' }).click();
     await panel.getByRole('button', { name: '6 wk' }).click();
-    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '2025-04-23');
+    assert.equal(await panel.getByLabel('Next appointment date').inputValue(), '04/23/2025');
     await panel.getByLabel('Number of future visits').fill('3');
     await page.screenshot({ path: join(resultsDir, 'checkout-receipt-rebooking-dark.png'), fullPage: true });
     await panel.getByRole('button', { name: 'Book 3 appointments' }).click();

@@ -131,14 +131,14 @@ describe('the Clients screen in demo mode', { timeout: 300_000 }, () => {
     await dialog.getByLabel('Pet').selectOption({ label: 'Pepper' });
     await dialog.getByRole('checkbox', { name: 'Full Groom' }).check();
     await dialog.getByRole('checkbox', { name: 'Tuesday' }).check();
-    await dialog.getByLabel('Preferred start time').fill('10:00');
-    await dialog.getByLabel('Preferred end time').fill('09:00');
+    await dialog.getByLabel('Preferred start time').fill('10am');
+    await dialog.getByLabel('Preferred end time').fill('0900');
     await dialog.getByLabel('Priority').fill('5');
     await dialog.getByLabel('Notes').fill('Any Tuesday morning');
     await dialog.getByRole('button', { name: 'Add to waitlist' }).click();
     await dialog.getByRole('alert').getByText('The preferred end time must be after the start time.').waitFor();
 
-    await dialog.getByLabel('Preferred end time').fill('12:00');
+    await dialog.getByLabel('Preferred end time').fill('12pm');
     await dialog.getByRole('button', { name: 'Add to waitlist' }).click();
     await dialog.waitFor({ state: 'detached' });
     await record(page).getByRole('status').getByText('Pepper is on the waitlist.').waitFor();

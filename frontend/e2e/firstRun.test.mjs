@@ -138,9 +138,9 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
       page.getByLabel('Monday closes'),
     ]);
     assert.equal(await page.getByLabel('Sunday opens').isDisabled(), true);
-    await page.getByLabel('Monday closes').fill('08:00');
+    await page.getByLabel('Monday closes').fill('0800');
     await expectRefusal(page, 'Monday closing time must be later than opening time.');
-    await page.getByLabel('Monday closes').fill('17:30');
+    await page.getByLabel('Monday closes').fill('5:30 pm');
     await goOn(page, 'Add initial staff');
 
     // Step 3: names first, then an Owner / Admin; the lane follows the role and cannot be changed.
@@ -192,6 +192,15 @@ describe('first-run setup against the native test host', { timeout: 240_000 }, (
     assert.equal(await page.getByLabel('Service 1 name').isDisabled(), true);
     await expectRefusal(page, 'Select at least one initial service.');
     for (let number = 1; number <= 6; number += 1) await page.getByRole('checkbox', { name: `Use service ${number}`, exact: true }).check();
+    // A name the repository counts as an earlier row's, told on its own row until that row is left out.
+    await page.getByRole('button', { name: 'Add service' }).click();
+    await page.getByLabel('Service 16 name').fill('  nail TRIM ');
+    const repeated = 'nail TRIM: service 3 already has this name. Names that differ only in letter case count as the same.';
+    await expectRefusal(page, repeated);
+    assert.equal(await page.getByLabel('Service 16 name').getAttribute('aria-invalid'), 'true');
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 1);
+    await page.getByRole('checkbox', { name: 'Use service 16', exact: true }).uncheck();
+    assert.equal(await page.getByRole('table').getByText(repeated).count(), 0);
     await goOn(page, 'Choose backup preferences');
 
     // Step 5: one generation is too few.

@@ -118,17 +118,8 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     const path = join(await mkdtemp(join(tmpdir(), 'tolvane-report-')), 'report.json');
     await queueDialogAnswers(host, [path]);
     await page.getByRole('button', { name: 'Download import report (.json)' }).click();
-    await assert.doesNotReject(async () => {
-      for (let attempt = 0; attempt < 50; attempt += 1) {
-        try {
-          await stat(path);
-          return;
-        } catch {
-          await new Promise((resolve) => setTimeout(resolve, 100));
-        }
-      }
-      throw new Error('the report was not written');
-    });
+    // The notice names the file only once it is written.
+    await page.getByRole('status').filter({ hasText: `Saved ${path}` }).waitFor();
     const report = JSON.parse(await readFile(path, 'utf8'));
     assert.equal(report.status, 'completed');
     assert.equal(report.importedRows, 2);

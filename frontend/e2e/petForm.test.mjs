@@ -76,7 +76,7 @@ describe('the pet form against the native test host', { timeout: 300_000 }, () =
     const expiration = drawer.getByLabel('Vaccine expiration');
     await drawer.getByText('Enter the vaccine this expiration belongs to.').waitFor();
     assert.equal(await expiration.getAttribute('aria-invalid'), 'true');
-    assert.equal(await expiration.inputValue(), '2026-01-31');
+    assert.equal(await expiration.inputValue(), '01/31/2026');
     assert.deepEqual(await stored(), { grams: 8440, service: bath.id, vaccine: 'Rabies', expires: '2026-01-31' });
 
     await expiration.fill('');

@@ -14,7 +14,6 @@ import { demoNow } from './demoShop.mjs';
 const fixture = new URL('../../tests/fixtures/demo_seed_payload.json', import.meta.url);
 const formulaService = '=Full Groom, "Deluxe"';
 const formulaGroomer = '@Maren';
-const fileName = 'tolvane-reports-2025-03-01-to-2025-03-12.csv';
 
 /** The demo payload with Full Groom and Maren renamed wherever the report reads their names. */
 async function payloadWithFormulaNames() {
@@ -55,7 +54,7 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
   });
 
   it('shows the native refusal of a range that ends before it begins', async () => {
-    await dateField('From').fill('2025-03-20');
+    await dateField('From').fill('3/20/2025');
     await page.getByRole('alert').filter({ hasText: 'Report end date must be after its start date.' }).waitFor();
     assert.equal(await exportButton().isDisabled(), true);
     await page.getByRole('button', { name: 'This month', exact: true }).click();
@@ -66,7 +65,7 @@ describe('the Reports screen against the native test host', { timeout: 180_000 }
     const target = join(folder, 'march.csv');
     await queueDialogAnswers(host, [target]);
     await exportButton().click();
-    await page.getByRole('status').filter({ hasText: `Saved ${fileName}` }).waitFor();
+    await page.getByRole('status').filter({ hasText: `Saved ${target}` }).waitFor();
 
     const bytes = await readFile(target);
     const text = bytes.toString('utf8');

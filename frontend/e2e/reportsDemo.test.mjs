@@ -40,29 +40,29 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
     await page.getByText('Revenue and shop activity, focused on decisions you can act on.').waitFor();
     await tile('Completed revenue').waitFor();
     assert.equal(await preset('This month').getAttribute('aria-pressed'), 'true');
-    assert.deepEqual(await days(), ['2025-03-01', '2025-03-12']);
+    assert.deepEqual(await days(), ['03/01/2025', '03/12/2025']);
 
     for (const [name, from] of [
-      ['This week', '2025-03-10'],
-      ['Today', '2025-03-12'],
-      ['This month', '2025-03-01'],
+      ['This week', '03/10/2025'],
+      ['Today', '03/12/2025'],
+      ['This month', '03/01/2025'],
     ]) {
       await preset(name).click();
-      assert.deepEqual(await days(), [from, '2025-03-12'], name);
+      assert.deepEqual(await days(), [from, '03/12/2025'], name);
       assert.equal(await preset(name).getAttribute('aria-pressed'), 'true');
     }
     // Custom only marks itself; the days stay.
     await preset('Custom').click();
-    assert.deepEqual(await days(), ['2025-03-01', '2025-03-12']);
+    assert.deepEqual(await days(), ['03/01/2025', '03/12/2025']);
     assert.equal(await preset('Custom').getAttribute('aria-pressed'), 'true');
     // Editing a day marks the range custom.
     await preset('This week').click();
-    await dateField('From').fill('2025-03-03');
+    await dateField('From').fill('3/3/2025');
     assert.equal(await preset('Custom').getAttribute('aria-pressed'), 'true');
   });
 
   it('shows the repository’s refusal of a range that ends before it begins, and no report', async () => {
-    await dateField('From').fill('2025-03-20');
+    await dateField('From').fill('03202025');
     await page.getByRole('alert').filter({ hasText: 'Report range must end after it begins.' }).waitFor();
     assert.equal(await tile('Completed revenue').count(), 0);
     assert.equal(await exportButton().isDisabled(), true);
@@ -119,8 +119,7 @@ describe('the Reports screen in demo mode', { timeout: 180_000 }, () => {
 
   it('reaches every control with Tab, named as on screen', async () => {
     await exportButton().focus();
-    // Each date box takes three presses: month, day and year.
-    assert.deepEqual(await namesAlongTab(page, 10), ['Export CSV', 'Today', 'This week', 'This month', 'Custom', 'From', 'Through']);
+    assert.deepEqual(await namesAlongTab(page, 6), ['Export CSV', 'Today', 'This week', 'This month', 'Custom', 'From', 'Through']);
   });
 
   it('looks right in the light and dark themes (screenshots at 1440×900)', async () => {

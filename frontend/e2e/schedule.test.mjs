@@ -39,11 +39,13 @@ describe('the schedule against the native test host', { timeout: 300_000 }, () =
 
   const lane = (name) => page.getByRole('region', { name, exact: true });
   const notice = (sentence) => page.locator('.schedule-notice').getByText(sentence, { exact: true });
+  // Held just below its top, the card's top lands at the given time.
   async function dropOn(cardName, laneName, minutesAfterEight) {
     const grid = lane(laneName).locator('.groomer-lane__grid');
     await grid.evaluate((element) => element.scrollIntoView({ block: 'end' }));
     await page.getByRole('button', { name: cardName, exact: true }).dragTo(grid, {
-      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + 1 },
+      sourcePosition: { x: 20, y: 2 },
+      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + 2 },
     });
   }
 

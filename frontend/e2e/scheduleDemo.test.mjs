@@ -22,13 +22,17 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
       .locator('.groomer-lane__grid > div > button:first-child')
       .evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
 
-  /** Drops a card on a lane's grid at a time of an 08:00–19:00 grid. */
-  async function dropOn(cardName, laneName, minutesAfterEight) {
+  /**
+   * Drops a card on a lane's grid so that its ghost's top is at a time of an
+   * 08:00–19:00 grid, the card held `grabbedAt` pixels below its top.
+   */
+  async function dropOn(cardName, laneName, minutesAfterEight, grabbedAt = 2) {
     const grid = lane(laneName).locator('.groomer-lane__grid');
     // The whole grid in view, so the drop point is on screen.
     await grid.evaluate((element) => element.scrollIntoView({ block: 'end' }));
     await card(cardName).dragTo(grid, {
-      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + 1 },
+      sourcePosition: { x: 20, y: grabbedAt },
+      targetPosition: { x: 60, y: minutesAfterEight * pixelsPerMinute + grabbedAt },
     });
   }
 
@@ -61,15 +65,17 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     });
   }
 
-  /** Adds blocked time through the schedule's own dialog. */
+  /** Adds blocked time through the schedule's own dialog; `from` and `until` are a date and a time as staff type them. */
   async function addBlock({ appliesTo, type, title, from, until }) {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     if (appliesTo) await dialog.getByLabel('Applies to').selectOption({ label: appliesTo });
     await dialog.getByLabel('Type').selectOption({ label: type });
     await dialog.getByLabel('Title').fill(title);
-    await dialog.getByLabel('From').fill(from);
-    await dialog.getByLabel('Until').fill(until);
+    for (const [name, [date, time]] of [['From', from], ['Until', until]]) {
+      await dialog.getByLabel(`${name} date`).fill(date);
+      await dialog.getByLabel(`${name} time`).fill(time);
+    }
     await dialog.getByRole('button', { name: 'Block time' }).click();
     await page.locator('.schedule-notice').getByText('Blocked time added to the schedule.').waitFor();
     await dialog.waitFor({ state: 'detached' });
@@ -180,7 +186,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
   });
 
   // Thursday 13 March: Maren has Honey at 9:00, Jonah Bento at 10:30, Lucia Pudding at 11:00; the grid runs 08:00–19:00.
-  it('moves a card by drag and drop: refused over a visit, moved to a free slot, held at 18:45', async () => {
+  it('moves a card by drag and drop: refused over a visit, moved to a free slot, landed where its ghost was, held at 18:45', async () => {
     await page.getByRole('button', { name: 'Previous date' }).click();
     await page.getByRole('button', { name: 'Previous date' }).click();
     for (let week = 0; week < 4; week += 1) await page.getByRole('button', { name: 'Previous date' }).click();
@@ -198,8 +204,15 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await lane('Lucia').getByRole('button', { name: '2:00 PM Bento, Kira, Scheduled' }).waitFor();
     assert.deepEqual(await laneCards('Jonah'), []);
 
+    // Held 30 px below its top, the card lands where its ghost's top was, not
+    // where the pointer is (half an hour later).
     await page.locator('.schedule-notice').getByRole('button', { name: 'Dismiss' }).click();
-    await dropOn('2:00 PM Bento, Kira, Scheduled', 'Jonah', 10 * 60 + 57);
+    await dropOn('2:00 PM Bento, Kira, Scheduled', 'Jonah', 8 * 60, 30);
+    await notice('Appointment rescheduled.').waitFor();
+    await lane('Jonah').getByRole('button', { name: '4:00 PM Bento, Kira, Scheduled' }).waitFor();
+
+    await page.locator('.schedule-notice').getByRole('button', { name: 'Dismiss' }).click();
+    await dropOn('4:00 PM Bento, Kira, Scheduled', 'Jonah', 10 * 60 + 57);
     await notice('Appointment rescheduled.').waitFor();
     await lane('Jonah').getByRole('button', { name: '6:45 PM Bento, Kira, Scheduled' }).waitFor();
   });
@@ -211,8 +224,10 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     const height = await card('9:00 AM Honey, Jasper, Confirmed').evaluate((button) => button.parentElement.offsetHeight);
     assert.equal(height, Math.round(60 * pixelsPerMinute - 3));
 
-    await dragHandle('9:00 AM Honey, Jasper, Confirmed', 'Honey', -400);
+    // Let go over the empty grid above the card: a resize, not a click that books.
+    await dragHandle('9:00 AM Honey, Jasper, Confirmed', 'Honey', -100);
     await notice('Duration updated to 15 minutes.').waitFor();
+    assert.equal(await page.getByRole('dialog', { name: 'New appointment' }).count(), 0);
     await card('9:00 AM Honey, Jasper, Confirmed').click();
     await inspector('Honey').getByRole('spinbutton', { name: 'Length in minutes' }).waitFor();
     assert.equal(await inspector('Honey').getByRole('spinbutton', { name: 'Length in minutes' }).inputValue(), '15');
@@ -229,7 +244,7 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await page.keyboard.press('Enter');
     await notice('Duration updated to 45 minutes.').waitFor();
 
-    await honey.getByLabel('Start time').fill('15:15');
+    await honey.getByLabel('Start time').fill('3:15 pm');
     await honey.getByRole('combobox', { name: 'Groomer' }).selectOption({ label: 'Lucia' });
     await honey.getByRole('button', { name: 'Move appointment' }).click();
     await notice('Appointment rescheduled.').waitFor();
@@ -256,15 +271,15 @@ describe('the schedule in demo mode', { timeout: 180_000 }, () => {
     await page.getByRole('button', { name: 'Day', exact: true }).click();
     await page.locator('.date-button').click();
     await lane('Maren').getByRole('button', { name: '2:00 PM Honey, Jasper, Arrived' }).waitFor();
-    await addBlock({ type: 'Shop closure', title: 'Water main repair', from: '2025-03-12T17:00', until: '2025-03-12T20:00' });
+    await addBlock({ type: 'Shop closure', title: 'Water main repair', from: ['03/12/2025', '5 pm'], until: ['03122025', '8:00 PM'] });
     await page.getByRole('status').filter({ hasText: 'Water main repair: Mar 12, 5:00 PM – Mar 12, 8:00 PM' }).waitFor();
 
-    await addBlock({ appliesTo: 'Jonah', type: 'Break', title: 'Team lunch', from: '2025-03-12T12:30', until: '2025-03-12T13:30' });
+    await addBlock({ appliesTo: 'Jonah', type: 'Break', title: 'Team lunch', from: ['3/12/2025', '12:30 pm'], until: ['3/12/2025', '1:30 pm'] });
     const lunch = lane('Jonah').getByTitle('Team lunch (Mar 12, 12:30 PM – Mar 12, 1:30 PM)');
     assert.equal(await lunch.textContent(), 'Team lunch12:30 PM – 1:30 PM');
     assert.equal(await lunch.getAttribute('class'), 'schedule-block schedule-block--break');
 
-    await addBlock({ appliesTo: 'Lucia', type: 'Vacation', title: 'Coast trip', from: '2025-03-11T09:00', until: '2025-03-13T17:00' });
+    await addBlock({ appliesTo: 'Lucia', type: 'Vacation', title: 'Coast trip', from: ['3/11/2025', '9am'], until: ['3/13/2025', '1700'] });
     const trip = lane('Lucia').getByTitle(/^Coast trip/);
     const [tripBox, gridBox] = await Promise.all([trip.boundingBox(), lane('Lucia').locator('.groomer-lane__grid').boundingBox()]);
     assert.equal(Math.round(tripBox.y), Math.round(gridBox.y));

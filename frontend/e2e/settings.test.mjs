@@ -77,8 +77,8 @@ describe('the Settings screen against the native test host', { timeout: 180_000 
     await openSettings('schedule');
     const day = (name) => page.getByRole('group', { name });
     for (const [name, open, close] of [
-      ['Monday', '07:30', '16:00'],
-      ['Saturday', '09:00', '13:00'],
+      ['Monday', '0730', '4pm'],
+      ['Saturday', '9', '1:00 PM'],
     ]) {
       if (!(await day(name).getByRole('checkbox', { name: 'Open' }).isChecked())) {
         await day(name).getByRole('checkbox', { name: 'Open' }).check();

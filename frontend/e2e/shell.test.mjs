@@ -91,6 +91,25 @@ describe('application shell against the native test host', { timeout: 120_000 },
     }
   });
 
+  it('shows the loading panel in place of the screen left while the next screen’s code arrives', async () => {
+    await openShell();
+    let release;
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    const reportsChunk = /\/assets\/ReportsPage-[^/]*\.js$/;
+    await page.route(reportsChunk, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await sidebar().getByRole('link', { name: 'Reports', exact: true }).click();
+    await page.locator('.app-content').getByRole('status').filter({ hasText: 'Opening Tolvane…' }).waitFor();
+    assert.equal(await page.getByRole('heading', { level: 1, name: 'Good morning, team' }).count(), 0);
+    release();
+    await page.getByRole('heading', { level: 1, name: 'Reports' }).waitFor();
+    await page.unroute(reportsChunk);
+  });
+
   it('finds a client created through the bridge with Ctrl+K and opens its record', async () => {
     const client = await callRepository(host, 'createClient', [
       {

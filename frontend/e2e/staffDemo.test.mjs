@@ -123,11 +123,11 @@ describe('the staff screen in demo mode', { timeout: 240_000 }, () => {
     let dialog = await openHours();
     await dialog.getByRole('listitem').filter({ hasText: 'Monday' }).getByRole('button', { name: 'Add hours' }).click();
     const mondayEnd = dialog.getByLabel('Monday end');
-    assert.equal(await mondayEnd.inputValue(), '17:00');
-    assert.equal(await dialog.getByLabel('Monday start').inputValue(), '08:00');
-    await mondayEnd.fill('15:30');
+    assert.equal(await mondayEnd.inputValue(), '5:00 PM');
+    assert.equal(await dialog.getByLabel('Monday start').inputValue(), '8:00 AM');
+    await mondayEnd.fill('330pm');
     await mondayEnd.press('Enter');
-    await dialog.getByLabel('Monday start').fill('09:15');
+    await dialog.getByLabel('Monday start').fill('9:15 am');
     await dialog.getByLabel('Monday start').press('Tab');
     await dialog.getByRole('listitem').filter({ hasText: 'Friday' }).getByRole('button', { name: 'Add hours' }).click();
     await dialog.getByLabel('Friday start').waitFor();
@@ -136,8 +136,8 @@ describe('the staff screen in demo mode', { timeout: 240_000 }, () => {
 
     // Reopened, the fields show what was stored.
     dialog = await openHours();
-    assert.equal(await dialog.getByLabel('Monday start').inputValue(), '09:15');
-    assert.equal(await dialog.getByLabel('Monday end').inputValue(), '15:30');
+    assert.equal(await dialog.getByLabel('Monday start').inputValue(), '9:15 AM');
+    assert.equal(await dialog.getByLabel('Monday end').inputValue(), '3:30 PM');
     await dialog.getByRole('listitem').filter({ hasText: 'Friday' }).getByRole('button', { name: 'Clear' }).click();
     await dialog.getByRole('listitem').filter({ hasText: 'Friday' }).getByRole('button', { name: 'Add hours' }).waitFor();
 

@@ -124,6 +124,32 @@ describe('the Support screen against the native test host', { timeout: 180_000 }
     assert.equal(await signedIn(), false);
   });
 
+  it('keeps the server fields as typed when “Save support server” is refused, and clears the refusal once a save goes through', async () => {
+    await page.getByLabel('Service Admin password').fill(password);
+    await button('Sign in to Service Admin').click();
+    await adminPanel().getByRole('heading', { name: 'Installation' }).waitFor();
+    // Typing waits for the diagnostics, which fill the server fields when they arrive.
+    await adminPanel().getByText(/ · schema \d+ · /).waitFor();
+    const typed = { 'ID server (hbbs)': 'support.example.com', 'Relay (hbbr, optional)': 'relay.example.com', 'Server key': 'not a key!' };
+    for (const [label, value] of Object.entries(typed)) await page.getByLabel(label).fill(value);
+
+    await button('Save support server').click();
+    await adminPanel().getByRole('alert').getByText('Enter the server key exactly as the support server shows it.').waitFor();
+    // The action is over once its button is back; the fresh diagnostics have arrived by then.
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((each) => each.textContent === 'Save support server' && !each.disabled));
+    for (const [label, value] of Object.entries(typed)) assert.equal(await page.getByLabel(label).inputValue(), value, label);
+
+    await page.getByLabel('Server key').fill('c2VydmVyLWtleQ==');
+    await button('Save support server').click();
+    await page.getByLabel('Server key').and(page.getByPlaceholder('Stored — enter to replace')).waitFor();
+    assert.equal(await page.getByLabel('Server key').inputValue(), '');
+    assert.equal(await page.getByLabel('ID server (hbbs)').inputValue(), 'support.example.com');
+    assert.equal(await adminPanel().getByRole('alert').count(), 0, 'the earlier refusal is gone');
+
+    await button('Sign out').click();
+    await button('Sign in to Service Admin').waitFor();
+  });
+
   it('raised no console error, failed request or page error', () => {
     assert.deepEqual(problems, []);
   });

@@ -1,8 +1,8 @@
 // The first half of a visit against the real back end: booked through the
 // bridge, checked in on the page with a warning acknowledged and a before
-// photo from the native chooser, groomed on the board, and the owner texted at
-// two numbers through the test provider. The shop database file is read back
-// at the end to show what was stored.
+// photo from the native chooser, kept out of the archive while in the shop,
+// groomed on the board, and the owner texted at two numbers through the test
+// provider. The shop database file is read back at the end to show what was stored.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
@@ -54,7 +54,7 @@ describe('check-in, grooming and the pickup text against the native test host', 
 
     await queueDialogAnswers(host, [[pictures.path('honey-before.png')]]);
     await page.getByRole('button', { name: 'Add before photos' }).click();
-    await page.getByRole('list', { name: 'Staged before-photo references' }).getByText('image · 0 B · Stored in Tolvane').waitFor();
+    await page.getByRole('list', { name: 'Staged before-photo references' }).getByText('image/png · 68 B · Stored in Tolvane').waitFor();
 
     await page.getByLabel('Requested changes').fill('Shorter on the ears');
     await page.getByLabel('Matting').selectOption('light');
@@ -62,6 +62,32 @@ describe('check-in, grooming and the pickup text against the native test host', 
     await submit.click();
     await notice('Honey is checked in and in the grooming queue.');
     await page.getByRole('button', { name: 'Checked in' }).waitFor();
+  });
+
+  /** Opens the record at `hash` and confirms its Archive drawer; answers the drawer. */
+  async function archiveFrom(hash, recordName, drawerTitle, confirmLabel) {
+    await page.goto(`${host.url}#${hash}`);
+    await page.getByRole('region', { name: recordName }).getByRole('button', { name: 'Archive', exact: true }).click();
+    const drawer = page.getByRole('dialog', { name: drawerTitle });
+    await drawer.getByRole('button', { name: confirmLabel }).click();
+    return drawer;
+  }
+
+  // Archived, she would leave the board and the pickup queue with her visit unfinished.
+  it('refuses to archive Honey, or her owner, while she is in the shop, with a sentence', async () => {
+    const petDrawer = await archiveFrom(`/pets/${honey.id}`, 'Pet records', 'Archive Honey?', 'Archive pet');
+    await petDrawer.getByRole('alert').getByText('This pet has a visit under way. Archive the pet once that visit ends.').waitFor();
+    await petDrawer.getByRole('button', { name: 'Keep active' }).click();
+    const clientDrawer = await archiveFrom(`/clients/${honey.clientId}`, 'Client records', 'Archive Jasper Quinlan?', 'Archive client');
+    await clientDrawer.getByRole('alert').getByText('This client has a visit under way. Archive the client once that visit ends.').waitFor();
+    await clientDrawer.getByRole('button', { name: 'Keep active' }).click();
+
+    const rows = await storedRows(
+      host,
+      `SELECT p.status AS pet, c.account_status AS client FROM pets p JOIN clients c ON c.id = p.client_id WHERE p.public_id = '${honey.id}'`,
+    );
+    assert.deepEqual(rows, [{ pet: 'active', client: 'active' }]);
+    assert.deepEqual(problems, []);
   });
 
   it('grooms Honey on the board and texts her owner at two numbers', async () => {

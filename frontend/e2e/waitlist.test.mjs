@@ -91,13 +91,14 @@ describe('blocked time and the waitlist against the native test host', { timeout
     await row('Honey').getByRole('button', { name: 'Book' }).focus();
     await page.keyboard.press('Enter');
     await waitlist().getByRole('heading', { name: 'Book Honey for Jasper Quinlan' }).waitFor();
-    assert.deepEqual((await namesAlongTab(page, 20)).slice(0, 6), [
-      'Date and time *',
+    assert.deepEqual((await namesAlongTab(page, 20)).slice(0, 7), [
+      'Visit date',
+      'Visit time',
       'Groomer *',
       'Back to list',
       'Book from waitlist',
       'Close',
-      'Date and time *',
+      'Visit date',
     ]);
     await waitlist().getByRole('button', { name: 'Back to list' }).click();
   });
@@ -109,9 +110,9 @@ describe('blocked time and the waitlist against the native test host', { timeout
     assert.equal(await groomer.inputValue(), '');
     assert.equal(await groomer.getByRole('option', { name: 'Preferred groomer (if available)' }).count(), 0);
     // The form offers tomorrow at 09:00, the computer's time.
-    const startsAt = await waitlist().getByLabel('Date and time').inputValue();
-    assert.match(startsAt, /T09:00$/);
-    bookedStart = await page.evaluate((value) => new Date(value).getTime(), startsAt);
+    assert.equal(await waitlist().getByLabel('Visit time').inputValue(), '9:00 AM');
+    const [month, day, year] = (await waitlist().getByLabel('Visit date').inputValue()).split('/').map(Number);
+    bookedStart = await page.evaluate(([y, m, d]) => new Date(y, m - 1, d, 9).getTime(), [year, month, day]);
     await waitlist().getByRole('button', { name: 'Book from waitlist' }).click();
     await waitlist().getByRole('alert').getByText('Choose the groomer whose lane this visit goes in.').waitFor();
     assert.deepEqual(await storedRows(host, "SELECT status FROM waitlist_entries WHERE status = 'booked'"), []);
@@ -147,11 +148,13 @@ describe('blocked time and the waitlist against the native test host', { timeout
 
   it('stores a groomer\'s break from the block dialog', async () => {
     await page.getByRole('button', { name: 'Add blocked time' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Block time on the schedule' });
+    const dialog = page.getByRole('dialog', { name: 'Add blocked time' });
     await dialog.getByLabel('Applies to').selectOption({ label: 'Theo' });
     await dialog.getByLabel('Type').selectOption({ label: 'Break' });
-    await dialog.getByLabel('From').fill('2030-06-04T12:00');
-    await dialog.getByLabel('Until').fill('2030-06-04T12:30');
+    await dialog.getByLabel('From date').fill('06/04/2030');
+    await dialog.getByLabel('From time').fill('12pm');
+    await dialog.getByLabel('Until date').fill('6/4/2030');
+    await dialog.getByLabel('Until time').fill('12:30 pm');
     await dialog.getByRole('button', { name: 'Block time' }).click();
     await page.getByText('Blocked time added to the schedule.').waitFor();
     await dialog.waitFor({ state: 'detached' });

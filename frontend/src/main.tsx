@@ -1,6 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { HashRouter } from 'react-router-dom';
+import { AppRouter } from './shell/AppRouter';
 import { AppRoot } from './start/AppRoot';
 import './styles/fonts.css';
 import './styles/tokens.css';
@@ -21,8 +21,8 @@ if (root === null) throw new Error('The page document has no #root element.');
 
 createRoot(root).render(
   <StrictMode>
-    <HashRouter>
+    <AppRouter>
       <AppRoot />
-    </HashRouter>
+    </AppRouter>
   </StrictMode>,
 );

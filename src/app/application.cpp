@@ -13,6 +13,7 @@
 #include "runtime/exit.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
+#include "runtime/stored_appearance.h"
 #include "runtime/state.h"
 #include "runtime/task_pool.h"
 #include "shell/bridge.h"
@@ -68,6 +69,7 @@ int run_application(std::span<const char* const> arguments) {
         data_directory_lock.emplace(std::move(*started));
         return {};
       },
+      .appearance_mode = [&] { return runtime::read_appearance_mode(state.application()->database.path); },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =

@@ -15,6 +15,7 @@
 
 #include "commands/reply.h"
 #include "runtime/exit.h"
+#include "runtime/stored_appearance.h"
 #include "shell/desktop_services.h"
 #include "util/expected.h"
 #include "util/json.h"
@@ -25,6 +26,9 @@ struct ShellHooks {
   // Runs once on the event-loop thread when the loop is ready, before the
   // window opens. Its error text stops start-up.
   std::function<Expected<void, std::string>()> setup;
+  // The shop's stored appearance, asked once after setup, before the window
+  // opens, so the window is drawn in it from the first frame.
+  std::function<runtime::AppearanceMode()> appearance_mode;
   // Every command the page invokes, on the event-loop thread. `reply` may be
   // called later and from any thread; the shell answers the page once.
   std::function<void(std::string_view command, const Json& args, commands::ReplyFn reply)> invoke;

@@ -1,6 +1,7 @@
 #include "app/dialog_options.h"
 
 #include <cctype>
+#include <optional>
 
 namespace tolvane::app {
 namespace {
@@ -48,11 +49,12 @@ std::string extension_pattern(std::string_view extension) {
   return pattern;
 }
 
-FileDialogOptions read_file_dialog_options(const Json& options) {
+FileDialogOptions read_file_dialog_options(const Json& options, const std::filesystem::path& fallback_folder) {
   FileDialogOptions read;
+  read.default_path = fallback_folder;
   if (!options.is_object()) return read;
   read.title = text(options, "title");
-  if (auto path = text(options, "defaultPath"); !path.empty()) read.default_path = std::filesystem::path(path);
+  if (auto path = text(options, "defaultPath"); !path.empty()) read.default_path = fallback_folder / path;
   read.multiple = flag(options, "multiple");
   read.directory = flag(options, "directory");
   if (const auto filters = options.find("filters"); filters != options.end() && filters->is_array())

@@ -6,10 +6,12 @@
 //    "multiple": false, "directory": false,
 //    "filters": [{"name": "Images", "extensions": ["png", "jpg"]}]}
 //
-// Anything missing or of the wrong type takes its default.
+// Anything missing or of the wrong type takes its default. A dialog always
+// starts somewhere known: a missing start is the fallback folder (the user's
+// documents), and a bare file name (what a save usually sends) is that name
+// in the fallback folder, never in the program's working folder.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +27,13 @@ struct FileFilterOption {
 
 struct FileDialogOptions {
   std::string title;  // empty: the toolkit's own title
-  std::optional<std::filesystem::path> default_path;
+  std::filesystem::path default_path;  // absolute, unless the fallback folder was empty
   bool multiple = false;
   bool directory = false;
   std::vector<FileFilterOption> filters;
 };
 
-FileDialogOptions read_file_dialog_options(const Json& options);
+FileDialogOptions read_file_dialog_options(const Json& options, const std::filesystem::path& fallback_folder);
 
 // The glob for files with `extension`, ignoring letter case: "png" gives
 // "*.[pP][nN][gG]"; "*" matches every file.

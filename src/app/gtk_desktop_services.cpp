@@ -13,6 +13,13 @@ GtkMessageType message_type(const std::string& kind) {
   return GTK_MESSAGE_INFO;
 }
 
+// Where a dialog starts when the page names no folder: the user's documents,
+// else the home folder.
+std::filesystem::path documents_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  return documents != nullptr ? documents : g_get_home_dir();
+}
+
 // A file chooser over `parent` set up from the page's options. Owned by the caller.
 GtkFileChooserNative* file_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(options.title.empty() ? nullptr : options.title.c_str(),
@@ -25,8 +32,8 @@ GtkFileChooserNative* file_chooser(GtkWindow* parent, GtkFileChooserAction actio
     for (const auto& pattern : option.patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
     gtk_file_chooser_add_filter(files, filter);  // takes the floating reference
   }
-  if (!options.default_path) return chooser;
-  const std::filesystem::path& start = *options.default_path;
+  const std::filesystem::path& start = options.default_path;
+  if (start.empty()) return chooser;
   std::error_code ignored;
   if (std::filesystem::is_directory(start, ignored)) {
     gtk_file_chooser_set_current_folder(files, start.c_str());
@@ -60,7 +67,7 @@ std::string GtkDesktopServices::show_message(const shell::MessageDialog& dialog)
 }
 
 Json GtkDesktopServices::open_dialog(const Json& page_options) {
-  const FileDialogOptions options = read_file_dialog_options(page_options);
+  const FileDialogOptions options = read_file_dialog_options(page_options, documents_folder());
   GtkFileChooserNative* chooser = file_chooser(
       parent_, options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, options);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), options.multiple);
@@ -83,7 +90,7 @@ Json GtkDesktopServices::open_dialog(const Json& page_options) {
 
 std::optional<std::filesystem::path> GtkDesktopServices::save_dialog(const Json& page_options) {
   GtkFileChooserNative* chooser =
-      file_chooser(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, read_file_dialog_options(page_options));
+      file_chooser(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, read_file_dialog_options(page_options, documents_folder()));
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   std::optional<std::filesystem::path> chosen;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {

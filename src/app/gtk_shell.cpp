@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/page_scheme.h"
 #include "app/page_view.h"
+#include "app/window_theme.h"
 #include "runtime/logging.h"
 
 namespace tolvane::app {
@@ -19,6 +20,29 @@ std::string display_name() {
   if (const char* name = gdk_get_display_arg_name(); name != nullptr) return name;
   if (const char* name = g_getenv("DISPLAY"); name != nullptr) return name;
   return {};
+}
+
+// The desktop's wish for dark windows, as GTK knows it: the theme forced
+// through GTK_THEME, else the settings' theme and prefer-dark flag.
+bool desktop_asks_for_dark() {
+  gboolean prefer_dark = FALSE;
+  char* theme_name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme_name, nullptr);
+  const char* forced = g_getenv("GTK_THEME");
+  const bool dark = desktop_prefers_dark(prefer_dark, forced != nullptr ? forced : theme_name != nullptr ? theme_name : "");
+  g_free(theme_name);
+  return dark;
+}
+
+// The window's own background, which shows until the web view first paints.
+void paint_window_background(GtkWidget* window, WindowTheme theme) {
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = fmt::format("window {{ background-color: {}; }}", window_background(theme));
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
 }
 
 }  // namespace
@@ -102,12 +126,14 @@ void GtkShell::open_window() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
 
+  const WindowTheme theme = window_theme(hooks_.appearance_mode(), desktop_asks_for_dark());
+  paint_window_background(window_, theme);
   WebKitWebView* view = create_page_view(
       context_.assets,
       [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
         hooks_.invoke(command, args, std::move(reply));
       },
-      context_.automation);
+      context_.automation, theme);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {

@@ -28,14 +28,24 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit exceeded" : "crashed");
 }
 
+// The theme on the document before the page's style sheet or scripts load.
+void add_theme_script(WebKitUserContentManager* content, WindowTheme theme) {
+  WebKitUserScript* script =
+      webkit_user_script_new(theme_script(theme).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
 }  // namespace
 
 WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, InvokeHandler invoke,
-                                Automation automation) {
+                                Automation automation, WindowTheme theme) {
   WebKitWebContext* context = webkit_web_context_new();
   register_page_scheme(context, assets);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   attach_script_bridge(content, std::move(invoke));
+  add_theme_script(content, theme);
   const gboolean automated = automation == Automation::on;
   // A driven window writes the page's console to standard output, where the
   // test driving it shows what the page reported when a step fails.
@@ -49,6 +59,11 @@ WebKitWebView* create_page_view(std::span<const assets::EmbeddedAsset> assets, I
   g_object_unref(content);
   // The scheme handler lives in the context; the view keeps it for its whole life.
   g_object_set_data_full(G_OBJECT(view), "tolvane-web-context", context, g_object_unref);
+
+  // What shows before the page paints.
+  GdkRGBA background;
+  gdk_rgba_parse(&background, std::string(window_background(theme)).c_str());
+  webkit_web_view_set_background_color(view, &background);
 
   attach_navigation_policy(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

@@ -137,7 +137,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   auto created_at = now_unix_ms_system();
   if (!created_at) return Unexpected(std::move(created_at).error());
 
-  auto new_file = create_new_file(paths.backup_directory, ".tmp");
+  auto new_file = create_new_file(paths.backup_directory, kUnpublishedArchivePrefix);
   if (!new_file) return io_failure("creating staged backup archive", paths.backup_directory, new_file.error());
   StagedArchive staged(std::move(*new_file));
 
@@ -215,7 +215,7 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
   std::error_code created_folder;
   std::filesystem::create_directories(paths.backup_directory, created_folder);
   if (created_folder) return io_failure("creating backup directory", paths.backup_directory, created_folder);
-  auto staging = TemporaryFolder::create(paths.backup_directory, ".tolvane-backup-stage-");
+  auto staging = TemporaryFolder::create(paths.backup_directory, kBackupStagingPrefix);
   if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
   Snapshot snapshot{staging->path() / kDatabaseFilename, {}, {}};
   if (auto copied = copy_live_database(paths.database_file, snapshot.file); !copied)

@@ -18,6 +18,10 @@
 
 namespace tolvane::backup {
 
+// The backup writer's staging folder and unpublished archive, in the backups folder.
+inline constexpr std::string_view kBackupStagingPrefix = ".tolvane-backup-stage-";
+inline constexpr std::string_view kUnpublishedArchivePrefix = ".tmp";
+
 // Six random ASCII letters and digits.
 [[nodiscard]] std::string random_suffix();
 

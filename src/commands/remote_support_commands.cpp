@@ -6,6 +6,7 @@
 
 #include "commands/service_admin_gate.h"
 #include "service/remote_support_actions.h"
+#include "service/remote_support_session.h"
 #include "service/remote_support_status.h"
 
 namespace tolvane::commands {
@@ -111,6 +112,14 @@ CommandJob prepare_remote_support_begin_session(const CommandArguments& argument
     auto session = service::begin_remote_support_session(application->database.path);
     if (!session) return failed(session.error());
     return CommandReply::success(service::remote_support_session_json(*session));
+  };
+}
+
+CommandJob prepare_remote_support_end_session(const CommandArguments& arguments) {
+  return [application = arguments.application(), service = arguments.service()] {
+    if (auto ended = service::end_remote_support_session(application->database.path, *service->secret_store); !ended)
+      return failed(ended.error());
+    return CommandReply::success(nullptr);
   };
 }
 

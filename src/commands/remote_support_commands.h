@@ -10,6 +10,7 @@
 //          {"config": {"idServer": "support.example.com", "relayServer": "", "serverKey": "…="}})
 //   -> {"state":"ready","detail":"Remote Support is ready.","deviceId":"123456789",…}
 //   invoke("remote_support_begin_session") -> {"deviceId":"123456789","oneTimePassword":"…"}
+//   invoke("remote_support_end_session") -> null
 
 #include "commands/router.h"
 
@@ -31,5 +32,8 @@ CommandJob prepare_remote_support_reveal_unattended(const CommandArguments& argu
 
 // Open to everyone: → {deviceId, oneTimePassword}.
 CommandJob prepare_remote_support_begin_session(const CommandArguments& arguments);
+// Open to everyone: → null, once the client has its usual password back
+// (the unattended one, or none); also when no session was open.
+CommandJob prepare_remote_support_end_session(const CommandArguments& arguments);
 
 }  // namespace tolvane::commands

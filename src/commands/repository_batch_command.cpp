@@ -28,17 +28,27 @@ std::vector<RepositoryCall> read_repository_calls(const CommandArguments& argume
 }
 
 CommandJob prepare_tolvane_repository_batch(const CommandArguments& arguments) {
+  return prepare_tolvane_repository_batch_within(arguments, kBatchAnswerBudget);
+}
+
+CommandJob prepare_tolvane_repository_batch_within(const CommandArguments& arguments, std::size_t answer_budget) {
   std::vector<RepositoryCall> calls = read_repository_calls(arguments);
   auto application = arguments.application();
   auto session = arguments.session();
   auto service = arguments.service();
-  return [calls = std::move(calls), application = std::move(application), session = std::move(session),
+  return [calls = std::move(calls), answer_budget, application = std::move(application), session = std::move(session),
           service = std::move(service)] {
     // Each answer is written as the single command's reply is, and the
     // array is joined from those texts rather than built as one value.
+    static const std::string budget_spent = encode_reply(CommandReply::failure(std::string(kBatchBudgetSpentSentence)));
     std::string answers = "[";
     for (const RepositoryCall& call : calls) {
       if (answers.size() > 1) answers += ',';
+      // The first call runs whatever the budget: sent alone it would answer as much.
+      if (&call != &calls.front() && answers.size() > answer_budget) {
+        answers += budget_spent;
+        continue;
+      }
       answers += encode_reply(run_guarded("tolvane_repository", [&] {
         return run_repository_command(call.operation, call.args, *application, *session, *service);
       }));

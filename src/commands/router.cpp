@@ -48,6 +48,7 @@ constexpr CommandSpec kCommands[] = {
     {"remote_support_disable_unattended", CommandMode::sync, prepare_remote_support_disable_unattended},
     {"remote_support_reveal_unattended", CommandMode::sync, prepare_remote_support_reveal_unattended},
     {"remote_support_begin_session", CommandMode::sync, prepare_remote_support_begin_session},
+    {"remote_support_end_session", CommandMode::sync, prepare_remote_support_end_session},
     {"messaging_set_auth_token", CommandMode::sync, prepare_messaging_set_auth_token},
 };
 

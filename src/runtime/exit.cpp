@@ -3,6 +3,7 @@
 #include "backup/backup_schedule.h"
 #include "backup/backup_writer.h"
 #include "runtime/logging.h"
+#include "runtime/support_session.h"
 
 namespace tolvane::runtime {
 
@@ -20,6 +21,7 @@ ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest&
   if (!triggers || triggers->exit_backup_handled.exchange(true)) return ExitDecision::proceed;
   const auto application = state.application();
   if (!application) return ExitDecision::proceed;
+  if (const auto service = state.service()) end_support_session_left_open(*application, *service);
   const auto schedule = backup::read_backup_schedule(application->database.path);
   if (!schedule || !schedule->on_exit) return ExitDecision::proceed;
   pool.post([paths = application->backup, exit_application = std::move(exit_application)] {

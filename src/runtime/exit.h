@@ -1,7 +1,8 @@
 #pragma once
-// The exit handler: the first exit request of the process is looked at once,
-// and held while an on-exit backup runs when the shop's schedule asks for one.
-// Every later request passes.
+// The exit handler: the first exit request of the process is looked at once:
+// a support session still open is ended, and the request is held while an
+// on-exit backup runs when the shop's schedule asks for one. Every later
+// request passes.
 
 #include <functional>
 #include <optional>
@@ -21,7 +22,8 @@ struct ExitRequest {
 using ExitApplication = std::function<void(int code)>;
 
 // Called by the shell for every exit request, on the event-loop thread. The
-// first request reads the backup schedule; when it asks for a backup on exit
+// first request ends a support session still open (support_session.h), then
+// reads the backup schedule; when it asks for a backup on exit
 // the handler answers hold and starts run_exit_backup_then_exit on `pool`.
 // Every other request, and the first when no backup is due or the schedule
 // cannot be read, proceeds.

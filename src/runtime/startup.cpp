@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "backup/backup_leftovers.h"
 #include "backup/backup_schedule.h"
 #include "backup/interrupted_restore.h"
 #include "database/migrations.h"
@@ -15,6 +16,7 @@
 #include "runtime/database_presence.h"
 #include "runtime/logging.h"
 #include "runtime/scheduled_backups.h"
+#include "runtime/support_session.h"
 #include "service/os_secret_store.h"
 #include "util/text.h"
 
@@ -55,6 +57,17 @@ Expected<void, std::string> finish_interrupted_restore(const RuntimePaths& paths
   return {};
 }
 
+// What backups of earlier runs left when their process died. A leftover that
+// stays costs only room, so a failed sweep is logged and start-up goes on.
+void remove_backup_leftovers(const BackupPaths& paths, std::filesystem::file_time_type started) {
+  const auto log = log_for("tolvane_lib::runtime");
+  auto swept = backup::sweep_backup_leftovers(paths, started);
+  if (!swept)
+    log->warn("could not remove what an interrupted backup left: {}", swept.error().technical_text());
+  else if (*swept > 0)
+    log->info("removed {} leftover(s) of a backup that was cut short", *swept);
+}
+
 }  // namespace
 
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
@@ -80,6 +93,8 @@ Expected<platform::InstanceLock, std::string> claim_data_directory(const ShellDi
 
 Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, const ShellDirectories& directories,
                                                        TaskPool& pool) {
+  // Nothing this process stages for a backup is older than this.
+  const auto started = std::filesystem::file_time_type::clock::now();
   if (!directories.data_directory) return Unexpected(directories.data_directory.error());
   if (!directories.logs_directory) return Unexpected(directories.logs_directory.error());
   const RuntimePaths paths = runtime_paths_for(*directories.data_directory, *directories.logs_directory);
@@ -104,6 +119,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (auto marked = remember_database(paths); !marked) return marked;
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());
+  remove_backup_leftovers(*backup, started);
   // A schedule that cannot be read asks for nothing; the hook goes on.
   const auto schedule = backup::read_backup_schedule(handle->path);
   const bool backup_due = schedule && schedule->daily && startup_backup_due(*backup);
@@ -111,8 +127,11 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       std::make_shared<const ApplicationState>(ApplicationState{std::move(*handle), std::move(*backup), paths});
 
   repository::read_twilio_api_origin_from_environment();
-  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(),
-               build_service_state(std::make_shared<service::OsSecretStore>()));
+  auto service = build_service_state(std::make_shared<service::OsSecretStore>());
+  // A support code left in force by a process that never reached its exit
+  // path stops working before anyone can use the program again.
+  end_support_session_left_open(*application, *service);
+  state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(), std::move(service));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }

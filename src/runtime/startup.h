@@ -56,7 +56,8 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // text the shell reports. A restore cut short by a crash or a failed rollback
 // is undone or finished before the database is opened
 // (backup/interrupted_restore.h), and a database that has gone missing from a
-// folder that had one is not replaced by an empty shop (database_presence.h). When the
+// folder that had one is not replaced by an empty shop (database_presence.h). A
+// support session a crash left open is ended (support_session.h). When the
 // shop's schedule asks for daily backups and one is due, the start-up backup
 // is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,

@@ -2,6 +2,7 @@
 
 #include "runtime/logging.h"
 #include "service/remote_support_client.h"
+#include "service/remote_support_session.h"
 #include "service/remote_support_store.h"
 #include "service/support_password.h"
 #include "util/clock.h"
@@ -10,12 +11,6 @@ namespace tolvane::service {
 namespace {
 
 constexpr SecretKind kUnattended = SecretKind::unattended_remote_support_password;
-
-RemoteSupportResult<std::filesystem::path> installed_client() {
-  auto client = locate_remote_support_client();
-  if (!client) return Unexpected(RemoteSupportError(RemoteSupportError::NotInstalled{}));
-  return std::move(*client);
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ RemoteSupportResult<ServerConfig> configured_server_settings(const std::filesyst
 RemoteSupportResult<void> apply_remote_support_server_config(const std::filesystem::path& database_file) {
   auto config = configured_server_settings(database_file);
   if (!config) return Unexpected(std::move(config).error());
-  auto client = installed_client();
+  auto client = installed_remote_support_client();
   if (!client) return Unexpected(std::move(client).error());
   if (auto ran = run_remote_support_client(*client, client_config_args(*config)); !ran)
     return Unexpected(std::move(ran).error());
@@ -53,7 +48,7 @@ RemoteSupportResult<void> save_remote_support_server(const std::filesystem::path
 
 RemoteSupportResult<std::string> enable_unattended_access(const std::filesystem::path& database_file,
                                                           const SecretStore& secret_store) {
-  auto client = installed_client();
+  auto client = installed_remote_support_client();
   if (!client) return Unexpected(std::move(client).error());
   std::string password = generate_support_password(kUnattendedPasswordLength);
   if (auto ran = run_remote_support_client(*client, client_password_args(password)); !ran)
@@ -62,16 +57,22 @@ RemoteSupportResult<std::string> enable_unattended_access(const std::filesystem:
     return Unexpected(RemoteSupportError(stored.error()));
   if (auto recorded = record_unattended_access(database_file, true, now_unix_ms()); !recorded)
     return Unexpected(RemoteSupportError(recorded.error()));
+  // Only now does the stored state name the password the client holds; a
+  // session ended after a failure above gives it the stored one instead.
+  forget_remote_support_session(database_file);
   return password;
 }
 
 RemoteSupportResult<void> disable_unattended_access(const std::filesystem::path& database_file,
                                                     const SecretStore& secret_store) {
   // Access goes off at the client first, whatever the store and the database say afterwards.
-  if (auto client = locate_remote_support_client()) (void)run_remote_support_client(*client, client_password_args(""));
+  bool cleared = false;
+  if (auto client = locate_remote_support_client())
+    cleared = run_remote_support_client(*client, client_password_args("")).has_value();
   if (auto removed = secret_store.remove(kUnattended); !removed) return Unexpected(RemoteSupportError(removed.error()));
   if (auto recorded = record_unattended_access(database_file, false, now_unix_ms()); !recorded)
     return Unexpected(RemoteSupportError(recorded.error()));
+  if (cleared) forget_remote_support_session(database_file);
   return {};
 }
 
@@ -79,31 +80,6 @@ RemoteSupportResult<std::string> reveal_unattended_password(const SecretStore& s
   auto password = secret_store.get(kUnattended);
   if (!password) return Unexpected(RemoteSupportError(RemoteSupportError::NotConfigured{}));
   return std::move(*password);
-}
-
-RemoteSupportResult<RemoteSupportSession> begin_remote_support_session(const std::filesystem::path& database_file) {
-  auto client = installed_client();
-  if (!client) return Unexpected(std::move(client).error());
-  auto config = read_remote_support_config(database_file);
-  if (!config) return Unexpected(RemoteSupportError(config.error()));
-  if (!remote_support_server_configured(*config))
-    return Unexpected(RemoteSupportError(RemoteSupportError::NotConfigured{}));
-
-  std::string password = generate_support_password(kOneTimePasswordLength);
-  if (auto ran = run_remote_support_client(*client, client_password_args(password)); !ran)
-    return Unexpected(std::move(ran).error());
-  auto reported = run_remote_support_client(*client, client_get_id_args());
-  if (!reported) return Unexpected(std::move(reported).error());
-  auto device_id = parse_device_id(*reported);
-  if (!device_id) return Unexpected(RemoteSupportError::command("no device ID was reported"));
-  return RemoteSupportSession{std::move(*device_id), std::move(password)};
-}
-
-Json remote_support_session_json(const RemoteSupportSession& session) {
-  Json json = Json::object();
-  json["deviceId"] = session.device_id;
-  json["oneTimePassword"] = session.one_time_password;
-  return json;
 }
 
 }  // namespace tolvane::service

@@ -1,7 +1,7 @@
 #pragma once
-// What the remote-support commands do besides the probe: point the client at
-// the support server, turn unattended access on and off, read its password,
-// and start a one-time support session.
+// What the remote-support commands do besides the probe and the one-time
+// support session: point the client at the support server, turn unattended
+// access on and off, and read its password.
 //
 //   auto password = enable_unattended_access(database_file, *service.secret_store);
 //   if (!password) return remote_support_error_to_message(password.error());
@@ -16,14 +16,8 @@
 #include "service/remote_support_error.h"
 #include "service/remote_support_server_settings.h"
 #include "service/secret_store.h"
-#include "util/json.h"
 
 namespace tolvane::service {
-
-struct RemoteSupportSession {
-  std::string device_id;
-  std::string one_time_password;
-};
 
 // The stored settings, trimmed, for the client or the installer. Database;
 // NotConfigured; InvalidServerSetting for a stored value that is not a plain
@@ -43,27 +37,20 @@ struct RemoteSupportSession {
                                                                    const ServerConfig& sent);
 
 // Gives the client a new 24-character password, stores it in the secret
-// store and marks unattended access on; answers the password. NotInstalled;
-// Command; CredentialStore; Database.
+// store and marks unattended access on; answers the password. A support
+// session's code is withdrawn with it. NotInstalled; Command;
+// CredentialStore; Database.
 [[nodiscard]] RemoteSupportResult<std::string> enable_unattended_access(const std::filesystem::path& database_file,
                                                                         const SecretStore& secret_store);
 
 // Clears the client's password (when the client is there; its answer is not
-// looked at), deletes the stored one and marks unattended access off.
-// CredentialStore; Database.
+// looked at), deletes the stored one and marks unattended access off. A
+// support session's code is withdrawn with it once the client took the
+// empty password. CredentialStore; Database.
 [[nodiscard]] RemoteSupportResult<void> disable_unattended_access(const std::filesystem::path& database_file,
                                                                   const SecretStore& secret_store);
 
 // The stored unattended password (or the environment's); NotConfigured without one.
 [[nodiscard]] RemoteSupportResult<std::string> reveal_unattended_password(const SecretStore& secret_store);
-
-// Gives the client a new 10-character password, stored nowhere, and answers
-// it with the device ID the client reports. NotInstalled; Database;
-// NotConfigured; Command (also "no device ID was reported").
-[[nodiscard]] RemoteSupportResult<RemoteSupportSession> begin_remote_support_session(
-    const std::filesystem::path& database_file);
-
-// {"deviceId": …, "oneTimePassword": …}
-[[nodiscard]] Json remote_support_session_json(const RemoteSupportSession& session);
 
 }  // namespace tolvane::service

@@ -42,6 +42,12 @@ std::optional<std::filesystem::path> locate_remote_support_client() {
   return platform::find_on_search_path("rustdesk");
 }
 
+RemoteSupportResult<std::filesystem::path> installed_remote_support_client() {
+  auto client = locate_remote_support_client();
+  if (!client) return Unexpected(RemoteSupportError(RemoteSupportError::NotInstalled{}));
+  return std::move(*client);
+}
+
 std::vector<std::string> client_get_id_args() { return {"--get-id"}; }
 
 std::vector<std::string> client_password_args(std::string_view value) { return {"--password", std::string(value)}; }

@@ -31,6 +31,8 @@ inline constexpr std::chrono::seconds kRemoteSupportClientDeadline{20};
 // under ProgramFiles, ProgramFiles(x86) and LOCALAPPDATA, in that order; an
 // entry named exactly `rustdesk` in a directory of PATH. None when none exists.
 [[nodiscard]] std::optional<std::filesystem::path> locate_remote_support_client();
+// The located client, or NotInstalled.
+[[nodiscard]] RemoteSupportResult<std::filesystem::path> installed_remote_support_client();
 
 // `--get-id`: the client reports this computer's device ID.
 [[nodiscard]] std::vector<std::string> client_get_id_args();

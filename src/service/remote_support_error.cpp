@@ -33,6 +33,9 @@ struct TechnicalText {
     }
     return "a server setting is not valid";
   }
+  std::string operator()(const Error::SessionRecord& e) const {
+    return fmt::format("the support session could not be recorded: {}", e.detail);
+  }
 };
 
 struct UserSentence {
@@ -62,6 +65,9 @@ struct UserSentence {
         return "Enter the server key exactly as the support server shows it.";
     }
     return "Check the Remote Support server settings.";
+  }
+  std::string operator()(const Error::SessionRecord&) const {
+    return "Tolvane could not keep track of the support session in its data folder.";
   }
 };
 

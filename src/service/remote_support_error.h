@@ -45,9 +45,14 @@ class RemoteSupportError : public util::VariantAccess<RemoteSupportError> {
   struct InvalidServerSetting {
     ServerSetting setting;
   };
+  // The file that marks a support session open could not be written or
+  // removed; the detail is the system's text.
+  struct SessionRecord {
+    std::string detail;
+  };
 
-  using Variant =
-      std::variant<NotInstalled, NotConfigured, Command, Unsupported, CredentialStore, Database, InvalidServerSetting>;
+  using Variant = std::variant<NotInstalled, NotConfigured, Command, Unsupported, CredentialStore, Database,
+                               InvalidServerSetting, SessionRecord>;
 
   // Implicit on purpose: return Unexpected(RemoteSupportError(RemoteSupportError::NotInstalled{}));
   RemoteSupportError(Variant variant) : variant_(std::move(variant)) {}

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "service/remote_support_session.h"
 #include "service/remote_support_store.h"
 #include "util/clock.h"
 #include "util/rfc3339.h"
@@ -86,6 +87,7 @@ RemoteSupportResult<RemoteSupportStatus> refresh_remote_support_status(const std
   status.unattended_enabled = record->unattended_enabled;
   status.unattended_password_set =
       record->unattended_password_set && secret_store.has(SecretKind::unattended_remote_support_password);
+  status.support_session_open = remote_support_session_open(database_file);
   // An instant that cannot be written is left out.
   status.unattended_rotated_at = format_rfc3339_ms_or_none(record->unattended_rotated_at);
   if (client) status.client_path = path_text(*client);
@@ -110,6 +112,7 @@ Json remote_support_status_json(const RemoteSupportStatus& status) {
   json["serverKeyPresent"] = status.server_key_present;
   json["unattendedEnabled"] = status.unattended_enabled;
   json["unattendedPasswordSet"] = status.unattended_password_set;
+  json["supportSessionOpen"] = status.support_session_open;
   if (status.unattended_rotated_at) json["unattendedRotatedAt"] = *status.unattended_rotated_at;
   if (status.client_path) json["clientPath"] = *status.client_path;
   return json;

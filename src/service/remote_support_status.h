@@ -51,6 +51,9 @@ struct RemoteSupportStatus {
   bool server_key_present = false;
   bool unattended_enabled = false;
   bool unattended_password_set = false;              // the stored flag, and the store holds the password
+  // A one-time support session's code may be the client's password now, in
+  // place of the unattended password (which works again once it ends).
+  bool support_session_open = false;
   std::optional<std::string> unattended_rotated_at;  // RFC 3339
   std::optional<std::string> client_path;
 };

@@ -5,11 +5,14 @@
 namespace tolvane::app {
 namespace {
 
+const std::filesystem::path kDocuments = "/home/shop/Documents";
+
 TEST(DialogOptions, ReadsWhatThePageSends) {
   const auto options = read_file_dialog_options(Json::parse(R"({
     "title": "Choose a backup", "defaultPath": "/home/shop/backups", "multiple": true, "directory": false,
     "filters": [{"name": "Tolvane backup", "extensions": ["tolvane-backup"]},
-                {"extensions": ["png", ".JPG"]}]})"));
+                {"extensions": ["png", ".JPG"]}]})"),
+                                                kDocuments);
   EXPECT_EQ(options.title, "Choose a backup");
   EXPECT_EQ(options.default_path, std::filesystem::path("/home/shop/backups"));
   EXPECT_TRUE(options.multiple);
@@ -29,12 +32,31 @@ TEST(DialogOptions, MalformedOptionsFallBackToDefaults) {
                                     "filters": [{"name": "Empty", "extensions": []}, {"name": "Bad", "extensions": "png"},
                                                 {"name": "Blank", "extensions": [""]}, 7]})"}) {
     SCOPED_TRACE(text);
-    const auto options = read_file_dialog_options(Json::parse(text));
+    const auto options = read_file_dialog_options(Json::parse(text), kDocuments);
     EXPECT_EQ(options.title, "");
-    EXPECT_FALSE(options.default_path);
+    EXPECT_EQ(options.default_path, kDocuments);
     EXPECT_FALSE(options.multiple);
     EXPECT_FALSE(options.directory);
     EXPECT_TRUE(options.filters.empty());
+  }
+}
+
+// A save sends the file's name alone when the page knows no folder for it:
+// the dialog then offers that name in the user's documents.
+TEST(DialogOptions, AStartWithoutAFolderIsInTheFallbackFolder) {
+  struct Case {
+    const char* options;
+    const char* start;
+  };
+  const Case cases[] = {
+      {R"({"title": "Export the report as CSV", "defaultPath": "report.csv"})", "/home/shop/Documents/report.csv"},
+      {R"({"defaultPath": "/home/shop/.local/share/com.tolvane.desktop/backups"})",
+       "/home/shop/.local/share/com.tolvane.desktop/backups"},
+      {R"({"title": "Choose a photo"})", "/home/shop/Documents"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(read_file_dialog_options(Json::parse(c.options), kDocuments).default_path, std::filesystem::path(c.start));
   }
 }
 

@@ -40,6 +40,7 @@ class ShellStory {
     g_timeout_add(300, after_open, this);
     return shell_->run({
         .setup = [] { return Expected<void, std::string>(); },
+        .appearance_mode = [] { return runtime::AppearanceMode::system; },
         .invoke = [](std::string_view, const Json&,
                      commands::ReplyFn reply) { reply(commands::CommandReply::success(nullptr)); },
         .exit_requested =

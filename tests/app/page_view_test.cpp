@@ -1,6 +1,6 @@
 // Loads a small page of our own into the real web view (under a display,
 // usually a virtual one) and checks what its scripts see of the bridge, the
-// content-security policy and the navigation policy.
+// content-security policy, the navigation policy and the theme the window opens in.
 
 #include "app/page_view.h"
 
@@ -32,6 +32,8 @@ const outcome = (promise) => promise.then(
   await report('bridge frozen', Object.isFrozen(bridge));
   await report('inline script ran', window.inlineScriptRan === true);
   await report('secure context', window.isSecureContext);
+  const root = document.documentElement;
+  await report('theme on the document', { theme: root.dataset.theme ?? null, scheme: root.style.colorScheme });
   await report('on-demand module', await outcome(import('/assets/on-demand.js').then((module) => module.loaded)));
   await report('answer from a worker', await outcome(bridge.invoke('echo', { text: 'Grüße, 🐕' })));
   await report('failure', await outcome(bridge.invoke('fail')));
@@ -89,7 +91,7 @@ TEST(PageView, PageScriptsReachCommandsThroughTheBridgeUnderThePolicies) {
       [&](std::string_view command, const Json& args, commands::ReplyFn reply) {
         probe.invoke(command, args, std::move(reply));
       },
-      Automation::off);
+      Automation::off, WindowTheme::dark);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(view, "tolvane://localhost/index.html");
@@ -108,6 +110,8 @@ TEST(PageView, PageScriptsReachCommandsThroughTheBridgeUnderThePolicies) {
       // Inline scripts fall under the page's policy; only the shell's own script runs before the page.
       {"inline script ran", false},
       {"secure context", true},
+      // Put there by the shell before any of the page loaded: the page itself sets nothing.
+      {"theme on the document", Json{{"theme", "dark"}, {"scheme", "dark"}}},
       {"on-demand module", Json{{"resolved", "yes"}}},
       {"answer from a worker", Json{{"resolved", "Grüße, 🐕"}}},
       {"failure", Json{{"rejected", "That did not work."}}},

@@ -99,6 +99,26 @@ class Session {
     return this.#call('POST', `/element/${element}/click`, {});
   }
 
+  /** Types `text` into the element key by key; "\uE004" is Tab. */
+  type(element, text) {
+    return this.#call('POST', `/element/${element}/value`, { text });
+  }
+
+  /** A DOM property of the element, such as an input's `value`. */
+  property(element, name) {
+    return this.#call('GET', `/element/${element}/property/${name}`);
+  }
+
+  /** Sets the window's outer size in CSS pixels. */
+  resize(width, height) {
+    return this.#call('POST', '/window/rect', { width, height });
+  }
+
+  /** A PNG of what the window shows, as base64 text. */
+  screenshot() {
+    return this.#call('GET', '/screenshot');
+  }
+
   /** Runs `script` in the page; its last argument is the callback that answers. */
   executeAsync(script, args = []) {
     return this.#call('POST', '/execute/async', { script, args });

@@ -12,15 +12,8 @@
 //   node webdriver_smoke.mjs <path of the tolvane executable>
 
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { startDriver, waitFor } from './webdriver_client.mjs';
+import { runWindowStory, shown } from './window_story.mjs';
 
-const tolvane = process.argv[2];
-const home = await mkdtemp(join(tmpdir(), 'tolvane-webdriver-'));
-const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
-const logFile = join(env.XDG_STATE_HOME, 'com.tolvane.desktop', 'logs', 'Tolvane.log');
 const shopName = 'Bubbles & Bows';
 
 // Saves the shop settings the way the page does, through the bridge's
@@ -31,37 +24,23 @@ const saveShopSettings = `
     .invoke('tolvane_repository', { operation: 'updateShopSettings', args: [{ shopName, firstRunComplete: true }] })
     .then(done, (sentence) => done({ failed: sentence }));`;
 
-/** The first element `xpath` selects, once there is one. */
-async function shown(session, what, xpath) {
-  return waitFor(what, async () => (await session.findAll(xpath))[0]);
-}
-
 async function expectHeading(session, text) {
   const heading = await shown(session, `the heading "${text}"`, `//h1[normalize-space()="${text}"]`);
   assert.deepEqual(await session.accessible(heading), { role: 'heading', name: text });
 }
 
-const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join('\n');
-
-let step = 'starting WebKitWebDriver';
-let driver;
-let session;
-try {
-  driver = await startDriver(env);
-
-  step = 'opening a session on the window';
-  session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+await runWindowStory('webdriver smoke test', process.argv[2], async (session, { step }) => {
   assert.equal(session.capabilities.browserName, 'Tolvane');
   assert.match(await session.url(), /^tolvane:\/\/localhost\//);
 
-  step = 'the first screen of a fresh shop';
+  step('the first screen of a fresh shop');
   await expectHeading(session, 'Set up your shop');
 
-  step = 'saving the shop settings through the bridge';
+  step('saving the shop settings through the bridge');
   const saved = await session.executeAsync(saveShopSettings, [shopName]);
   assert.deepEqual([saved.shopName, saved.firstRunComplete], [shopName, true], JSON.stringify(saved));
 
-  step = 'the application shell after a reload';
+  step('the application shell after a reload');
   await session.refresh();
   await expectHeading(session, 'Good morning, team');
   // The header outside the sidebar is the top bar. WebKitWebDriver's element
@@ -72,14 +51,14 @@ try {
   const { width, height } = await session.rect(await shown(session, 'the shop name in the top bar', shopNameInTopBar));
   assert.ok(width > 0 && height > 0, `the shop name takes no room: ${width} × ${height}`);
 
-  step = 'moving to the clients screen through the sidebar';
+  step('moving to the clients screen through the sidebar');
   const [clientsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Clients"]');
   assert.ok(clientsLink, 'the sidebar has no link "Clients"');
   await session.click(clientsLink);
   await expectHeading(session, 'Clients');
   assert.match(await session.url(), /#\/clients$/);
 
-  step = 'opening the Settings screen, fetched on demand';
+  step('opening the Settings screen, fetched on demand');
   const [settingsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Settings"]');
   assert.ok(settingsLink, 'the sidebar has no link "Settings"');
   await session.click(settingsLink);
@@ -96,29 +75,4 @@ try {
     1,
     `the Settings screen did not arrive as a chunk of its own: ${settingsSheets.join(', ')}`,
   );
-
-  step = 'ending the session, which closes the window';
-  await session.close();
-  session = undefined;
-  await driver.stop();
-
-  step = 'checking what the run left behind';
-  assert.doesNotMatch(driver.output(), /ERROR: \w+Sanitizer|runtime error: /);
-  const problems = (await readFile(logFile, 'utf8')).split('\n').filter((line) => /\]\[(WARN|ERROR)\] /.test(line));
-  assert.deepEqual(problems, [], 'the run logged warnings or errors');
-  console.log('webdriver smoke test passed');
-} catch (error) {
-  process.exitCode = 1;
-  console.error(`webdriver smoke test failed while ${step}: ${error.message}`);
-  if (session !== undefined) {
-    const text = await session.execute('return document.body.innerText').catch((failure) => `(${failure.message})`);
-    console.error(`--- the window shows:\n${text}`);
-  }
-  const log = await readFile(logFile, 'utf8').catch((failure) => `(${failure.message})`);
-  console.error(`--- ${logFile}\n${lastLines(log, 40)}`);
-  console.error(`--- WebKitWebDriver and Tolvane output\n${lastLines(driver?.output() ?? '', 40)}`);
-} finally {
-  await session?.close().catch(() => {});
-  await driver?.stop().catch((error) => console.error(error.message));
-  await rm(home, { recursive: true, force: true });
-}
+});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "commands/service_commands_fixture.h"
 #include "database/connection.h"
@@ -26,6 +27,13 @@ class RemoteSupportCommandsTest : public ServiceCommandsTest {
   // The client answers --get-id with `device_id` and every other run with success.
   void client_reports(std::string_view device_id) {
     client_.behave("if [ \"$1\" = --get-id ]; then echo 'ID: " + std::string(device_id) + "'; fi");
+  }
+
+  // The client's `--password` runs so far, oldest first.
+  std::vector<std::string> password_runs() const {
+    std::vector<std::string> runs = client_.runs();
+    std::erase_if(runs, [](const std::string& run) { return !run.starts_with("[--password]"); });
+    return runs;
   }
 
   void store_settings(std::string_view id_server, std::string_view relay_server, std::string_view key) {

@@ -268,6 +268,32 @@ TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessIsTurnedOnRevealedAndTurn
   }
 }
 
+TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessWorksAfterASessionAndTurningItOnOrOffWithdrawsASessionsCode) {
+  sign_in_service_admin();
+  store_settings("support.example.com", "", kServerKey);
+  client_reports("123456789");
+  const auto session_open = [this] { return invoke("remote_support_status").value["supportSessionOpen"]; };
+  const auto last_password_run = [this] { return password_runs().back(); };
+
+  ASSERT_TRUE(invoke("remote_support_begin_session").ok);
+  const std::string password = invoke("remote_support_enable_unattended").value;
+  EXPECT_EQ(session_open(), false);
+
+  // A session begun now ends with the stored unattended password back at the client.
+  const std::string code = invoke("remote_support_begin_session").value["oneTimePassword"];
+  EXPECT_EQ(last_password_run(), "[--password][" + code + "]");
+  EXPECT_EQ(session_open(), true);
+  ASSERT_TRUE(invoke("remote_support_end_session").ok);
+  EXPECT_EQ(last_password_run(), "[--password][" + password + "]");
+  EXPECT_EQ(session_open(), false);
+  EXPECT_EQ(invoke("remote_support_reveal_unattended").value, password);
+
+  ASSERT_TRUE(invoke("remote_support_begin_session").ok);
+  ASSERT_TRUE(invoke("remote_support_disable_unattended").ok);
+  EXPECT_EQ(last_password_run(), "[--password][]");
+  EXPECT_EQ(session_open(), false);
+}
+
 TEST_F(RemoteSupportCommandsOnKeyring, DisablingWithoutAClientStillClearsTheStoreAndTheFlags) {
   sign_in_service_admin();
   ASSERT_TRUE(service().secret_store->set(kUnattended, "Hx7kPq2mZrTb4Wc9Yd3Fg6Jn"));

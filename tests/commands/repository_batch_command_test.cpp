@@ -28,6 +28,16 @@ class RepositoryBatchCommandTest : public testing::StartedApplication {
  protected:
   CommandReply batch(Json calls) { return invoke("tolvane_repository_batch", Json{{"calls", std::move(calls)}}); }
 
+  // The answers of a batch run with a budget of `answer_budget` bytes.
+  Json answers_within(std::size_t answer_budget, Json calls) {
+    const Json body{{"calls", std::move(calls)}};
+    const CommandReply reply =
+        prepare_tolvane_repository_batch_within(CommandArguments("tolvane_repository_batch", body, state_),
+                                                answer_budget)();
+    EXPECT_TRUE(reply.ok) << reply.value;
+    return Json::parse(encode_reply(reply)).at("value");
+  }
+
   // The batch's answers, which must have come back as one successful reply.
   Json answers(Json calls) {
     const CommandReply reply = batch(std::move(calls));
@@ -123,6 +133,39 @@ TEST_F(RepositoryBatchCommandTest, ABatchOfTheMostCallsRunsAndAnythingElseIsRefu
   EXPECT_EQ(invoke("tolvane_repository_batch", Json::object()).value,
             "invalid args `calls` for command `tolvane_repository_batch`: missing required key `calls`");
   EXPECT_TRUE(clients_named("Vole").empty());
+}
+
+TEST_F(RepositoryBatchCommandTest, OnceTheAnswersPassTheBudgetTheCallsLeftAnswerASentenceAndDoNotRun) {
+  const std::string settings_text = encode_reply(repository("getShopSettings"));
+  const std::size_t settings_bytes = settings_text.size();
+  const Json settings = Json::parse(settings_text);
+  const Json spent{{"ok", false}, {"error", kBatchBudgetSpentSentence}};
+
+  // Two answers fit a budget of two answers' bytes; the write after them does not run.
+  const Json answered = answers_within(2 * settings_bytes, Json::array({
+                                                               call("getShopSettings"),
+                                                               call("getShopSettings"),
+                                                               call("createClient", new_client("Wren")),
+                                                               call("getShopSettings"),
+                                                           }));
+  EXPECT_EQ(answered, Json::array({settings, settings, spent, spent}));
+  EXPECT_TRUE(clients_named("Wren").empty());
+
+  // The first call runs whatever its size, as it would alone.
+  EXPECT_EQ(answers_within(1, Json::array({call("getShopSettings"), call("createClient", new_client("Wren"))})),
+            Json::array({settings, spent}));
+  EXPECT_TRUE(clients_named("Wren").empty());
+
+  // Within the budget the write runs, and the read after it sees it.
+  const Json roomy = answers_within(4 * settings_bytes, Json::array({
+                                                            call("getShopSettings"),
+                                                            call("createClient", new_client("Wren")),
+                                                            call("searchClients", Json::array({"Wren"})),
+                                                        }));
+  ASSERT_EQ(roomy.size(), 3u);
+  EXPECT_EQ(roomy[1]["ok"], true) << roomy[1];
+  EXPECT_EQ(roomy[2]["value"]["items"].size(), 1u);
+  EXPECT_EQ(clients_named("Wren").size(), 1u);
 }
 
 }  // namespace

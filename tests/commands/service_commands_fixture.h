@@ -32,7 +32,7 @@ class ServiceCommandsTest : public ::testing::Test {
     const bool found =
         router_.dispatch(command, args, [&answered](CommandReply reply) { answered.set_value(std::move(reply)); });
     EXPECT_TRUE(found) << command;
-    return answer.get();
+    return found ? answer.get() : CommandReply::failure("no such command");
   }
 
   // The sentence of a command that must be refused.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "repository/clients/phones.h"
 #include "repository/core/time.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/visits/checkout_totals.h"
@@ -45,6 +46,17 @@ class SharedCasesTest : public testing::VisitDesk {
                                                      {"title", title},
                                                      {"startsAt", block.at("startsAt")},
                                                      {"endsAt", block.at("endsAt")}}}));
+  }
+  // "Case Client" with these numbers, preferring texts; its public id.
+  std::string create_case_client(const Json& primary_phone, const Json& alternate_phone = "") {
+    return call("createClient",
+                Json::array({{{"firstName", "Case"},
+                              {"lastName", "Client"},
+                              {"primaryPhone", primary_phone},
+                              {"alternatePhone", alternate_phone},
+                              {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                              {"preferredContactMethod", "sms"}}}))
+        .at("id");
   }
   std::string other_groomer_;
 };
@@ -278,14 +290,7 @@ TEST_F(SharedCasesTest, WaitlistBookings) {
 TEST_F(SharedCasesTest, CheckInPhones) {
   for (const Json& test : shared_cases("checkInPhones")) {
     SCOPED_TRACE(test.at("name").get<std::string>());
-    const std::string client =
-        call("createClient",
-             Json::array({{{"firstName", "Case"},
-                           {"lastName", "Client"},
-                           {"primaryPhone", "(541) 555-0001"},
-                           {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
-                           {"preferredContactMethod", "sms"}}}))
-            .at("id");
+    const std::string client = create_case_client("(541) 555-0001");
     const std::int64_t client_key = key_of("clients", client);
     auto connection = connect();
     const std::int64_t pet_key = testing::insert_pet_row(connection, client_key);
@@ -306,6 +311,35 @@ TEST_F(SharedCasesTest, CheckInPhones) {
     Json phones = Json::array();
     while (listed.step()) phones.push_back(listed.column_text(0));
     EXPECT_EQ(phones, native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, UnlistedPhones) {
+  for (const Json& test : shared_cases("unlistedPhones")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string client = create_case_client(test.at("primaryPhone"), test.at("alternatePhone"));
+    for (const Json& step : test.at("steps")) {
+      if (!step.contains("delete")) {
+        call("saveClientPhone",
+             Json::array(
+                 {{{"clientId", client}, {"number", step.at("save")}, {"isPrimary", step.value("isPrimary", false)}}}));
+        continue;
+      }
+      for (const Json& phone : call("listClientPhones", Json::array({client})))
+        if (phone.at("number") == step.at("delete")) call("deleteClientPhone", Json::array({phone.at("id")}));
+    }
+
+    const auto stored = [&](std::string_view sql) { return Json::parse(text(sql, client)); };
+    const Json record = stored("SELECT json_array(primary_phone,alternate_phone) FROM clients WHERE public_id=?1");
+    // Each digit twin belongs to the number beside it.
+    EXPECT_EQ(
+        stored("SELECT json_array(normalized_primary_phone,normalized_alternate_phone) FROM clients "
+               "WHERE public_id=?1"),
+        Json::array({normalize_phone(record[0].get<std::string>()), normalize_phone(record[1].get<std::string>())}));
+    const Json phones = stored(
+        "SELECT json_group_array(phone) FROM (SELECT phone FROM client_phones WHERE client_id="
+        "(SELECT id FROM clients WHERE public_id=?1) ORDER BY is_primary DESC,sort_order,id)");
+    EXPECT_EQ((Json{{"record", record}, {"list", phones}}), native(test));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "database/connection.h"
@@ -126,6 +127,26 @@ TEST(StartUp, AShopWhoseDatabaseWentMissingIsNeverReplacedByAnEmptyOne) {
                                (dir / "data/backups").string() + ".");
   EXPECT_FALSE(std::filesystem::exists(database));
   EXPECT_FALSE(state.application());
+}
+
+TEST(StartUp, SweepsTheStagingFolderOfABackupKilledInAnEarlierRun) {
+  testing::TempDir dir;
+  TaskPool pool(1);
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  {
+    ManagedState first;
+    ASSERT_TRUE(setup_runtime_on_app_start(first, directories, pool));
+  }
+  pool.join();
+  const auto staging = dir / "data/backups/.tolvane-backup-stage-k1LLed";
+  std::filesystem::create_directories(staging);
+  std::ofstream(staging / "tolvane.sqlite3") << "snapshot";
+  std::filesystem::last_write_time(staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_TRUE(ready) << ready.error();
+  EXPECT_FALSE(std::filesystem::exists(staging));
 }
 
 TEST(StartUp, OneProcessAtATimeClaimsTheDataDirectory) {

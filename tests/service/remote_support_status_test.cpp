@@ -137,7 +137,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, TheStatusShowsTheSettingsButNeitherTheK
   EXPECT_EQ(tolvane::testing::keys_of(json),
             (std::vector<std::string>{"state", "detail", "deviceId", "serverConfigured", "idServer", "relayServer",
                                       "serverKeyPresent", "unattendedEnabled", "unattendedPasswordSet",
-                                      "unattendedRotatedAt", "clientPath"}));
+                                      "supportSessionOpen", "unattendedRotatedAt", "clientPath"}));
   EXPECT_EQ(json["state"], "ready");
   EXPECT_EQ(json["idServer"], "support.example.com");
   EXPECT_EQ(json["relayServer"], "relay.example.com");
@@ -165,7 +165,7 @@ TEST_F(RemoteSupportProbeWithoutKeyring, AMissingRowIsADatabaseFailureAndItsSubs
   EXPECT_EQ(substitute,
             Json::parse(R"({"state":"not_installed","detail":"Tolvane could not record the Remote Support settings.",
       "deviceId":"","serverConfigured":false,"idServer":"","relayServer":"","serverKeyPresent":false,
-      "unattendedEnabled":false,"unattendedPasswordSet":false})"));
+      "unattendedEnabled":false,"unattendedPasswordSet":false,"supportSessionOpen":false})"));
 }
 
 TEST(RemoteSupportStateTest, StoredTextsOtherThanTheKnownStatesReadAsNotInstalled) {

@@ -1,12 +1,13 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type Dispatch, type SetStateAction } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
 import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
 import { formatFileSize, stageImageFiles, type StagedImage, type StagingCounter } from '../visits/stageImageFiles';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import type { Notices } from './useCheckIn';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface BeforePhotosProps {
   appointmentId: string;
@@ -22,18 +23,20 @@ const stagingCounter: StagingCounter = { next: 0 };
 export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: BeforePhotosProps) {
   const { repository } = useRepository();
   const [desktop] = useState(isDesktopShell);
+  const adding = useHeldAction();
 
-  const addFromDesktop = async () => {
-    try {
-      const { chosen, photos: stored } = await chooseAndIngestPhotos(repository, appointmentId, 'before_photo');
-      if (chosen > 0 && stored.length < chosen) {
-        setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
+  const addFromDesktop = () =>
+    adding.run(async () => {
+      try {
+        const { chosen, photos: stored } = await chooseAndIngestPhotos(repository, appointmentId, 'before_photo');
+        if (chosen > 0 && stored.length < chosen) {
+          setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
+        }
+        setPhotos((current) => [...current, ...stored]);
+      } catch (failure) {
+        setNotices({ error: failureSentence(failure, saveFailedSentence) });
       }
-      setPhotos((current) => [...current, ...stored.map((photo) => ({ ...photo, mediaType: 'image', sizeBytes: 0 }))]);
-    } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
-    }
-  };
+    });
 
   const addFromBrowser = (files: File[]) => {
     const { staged, refused } = stageImageFiles(files, 'before', stagingCounter);
@@ -49,11 +52,11 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
         </p>
       )}
       {desktop ? (
-        <button type="button" className="workflow-button" onClick={() => void addFromDesktop()}>
+        <button type="button" className="button" disabled={adding.busy} onClick={() => void addFromDesktop()}>
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
         </button>
       ) : (
-        <label className="workflow-button workflow-file-button">
+        <label className="button workflow-file-button">
           <ImagePlus size={14} aria-hidden="true" /> Add before photos
           <input
             type="file"

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { DateTimeField } from '../components/DateTimeField';
 import type { ContactMethod } from '../repository/records';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import { mattingLevels, type CheckInFormValues } from './checkInForm';
@@ -65,7 +66,13 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
       <WorkflowSection eyebrow="PICKUP & CONTACT" title="Keep the owner reachable">
         <div className="workflow-fields workflow-fields--four">
           <Field id="checkin-expectedPickupAt" label="Expected pickup">
-            <input type="datetime-local" required {...text('expectedPickupAt')} />
+            <DateTimeField
+              id="checkin-expectedPickupAt"
+              label="Expected pickup"
+              required
+              value={form.expectedPickupAt}
+              onChange={(expectedPickupAt) => onChange({ expectedPickupAt })}
+            />
           </Field>
           <Field id="checkin-primaryPhone" label="Primary phone">
             <input type="tel" required {...text('primaryPhone')} />

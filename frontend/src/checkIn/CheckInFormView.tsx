@@ -11,6 +11,7 @@ import type { CheckInFormValues } from './checkInForm';
 import { CheckInFields } from './CheckInFields';
 import { VisitSummaryCards } from './VisitSummaryCards';
 import type { useCheckIn } from './useCheckIn';
+import { clientFullName } from '../helpers/clientName';
 
 interface CheckInFormViewProps {
   arrival: Arrival;
@@ -26,6 +27,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
   return (
     <form
       className="workflow-form"
+      noValidate
       aria-label={`Check in ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();
@@ -34,7 +36,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
     >
       <WorkflowPetHeader
         pet={pet}
-        line={`${client.firstName} ${client.lastName} · ${client.primaryPhone}`}
+        line={`${clientFullName(client)} · ${client.primaryPhone}`}
         side={
           <>
             <strong>{formatShortDateTime(appointment.startsAt)}</strong>
@@ -62,7 +64,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
         </span>
         <button
           type="submit"
-          className="workflow-button workflow-button--primary workflow-button--large"
+          className="button button--primary button--large"
           disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
         >
           <Check size={16} aria-hidden="true" /> {submitLabel}

@@ -1,11 +1,23 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { installFakeBridge } from '../test/fakeBridge';
 import { demoNow, testRepository } from '../test/demoRepository';
 import { inTimeZone } from '../test/timeZone';
 import { CheckInPage } from './CheckInPage';
+
+/** The check-in screen on `repository`, showing Honey's visit. */
+function renderCheckIn(repository: ReturnType<typeof testRepository>['repository']) {
+  render(
+    <MemoryRouter>
+      <TolvaneProvider repository={repository}>
+        <CheckInPage appointmentId="appointment-today-07" />
+      </TolvaneProvider>
+    </MemoryRouter>,
+  );
+}
 
 // Today's expected pets: Ziggy, Otis, Honey (an ALLERGY warning) and Bento.
 describe('the check-in form', () => {
@@ -18,13 +30,7 @@ describe('the check-in form', () => {
 
   it('asks for the warnings to be acknowledged again whenever another visit is shown', async () => {
     const { repository } = testRepository();
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <CheckInPage appointmentId="appointment-today-07" />
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    renderCheckIn(repository);
     const queue = await screen.findByRole('complementary', { name: 'Expected arrivals' });
     const acknowledge = () => screen.getByRole<HTMLInputElement>('checkbox', { name: 'I reviewed these warnings with the owner and the team.' });
     const submit = () => screen.getByRole<HTMLButtonElement>('button', { name: 'Check in Honey' });
@@ -38,5 +44,37 @@ describe('the check-in form', () => {
     await screen.findByRole('button', { name: 'Check in Honey' });
     expect(acknowledge().checked).toBe(false);
     expect(submit().disabled).toBe(true);
+  });
+
+  it('opens the desktop chooser once and stores the photo once for a double press on "Add before photos"', async () => {
+    const invoke = installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
+    const { repository } = testRepository();
+    const ingest = vi.spyOn(repository, 'ingestAttachment');
+    renderCheckIn(repository);
+    const add = await screen.findByRole('button', { name: 'Add before photos' });
+    fireEvent.click(add);
+    fireEvent.click(add);
+
+    const staged = await screen.findByRole('list', { name: 'Staged before-photo references' });
+    await waitFor(() => expect((add as HTMLButtonElement).disabled).toBe(false));
+    expect(within(staged).getAllByRole('listitem').map((item) => item.querySelector('strong')?.textContent)).toEqual(['honey-before.jpg']);
+    expect(invoke.mock.calls.filter(([command]) => command === 'plugin:dialog|open')).toHaveLength(1);
+    expect(ingest).toHaveBeenCalledTimes(1);
+  });
+
+  it('lists a photo stored through the desktop chooser with the type and size of the stored copy', async () => {
+    installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
+    const { repository } = testRepository();
+    const ingestDemo = repository.ingestAttachment.bind(repository);
+    vi.spyOn(repository, 'ingestAttachment').mockImplementation(async (input) => ({
+      ...(await ingestDemo(input)),
+      mediaType: 'image/jpeg',
+      byteSize: 120_000,
+    }));
+    renderCheckIn(repository);
+    fireEvent.click(await screen.findByRole('button', { name: 'Add before photos' }));
+
+    const staged = await screen.findByRole('list', { name: 'Staged before-photo references' });
+    expect(within(staged).getByRole('listitem').querySelector('small')?.textContent).toBe('image/jpeg · 118 KB · Stored in Tolvane');
   });
 });

@@ -51,7 +51,7 @@ export function VisitSummaryCards({ arrival, onUsePreviousGroom }: VisitSummaryC
               <dt>Notes</dt>
               <dd>{groom.groomingNotes || 'No visit notes'}</dd>
             </dl>
-            <button type="button" className="workflow-button workflow-button--quiet" onClick={onUsePreviousGroom}>
+            <button type="button" className="button button--quiet" onClick={onUsePreviousGroom}>
               <History size={14} aria-hidden="true" /> Use previous groom
             </button>
           </>

@@ -3,6 +3,7 @@ import type { Appointment, Client, GroomingRecord, Pet } from '../repository/rec
 import { inTimeZone } from '../test/timeZone';
 import type { Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom } from './checkInForm';
+import { missingCheckInField } from './requiredCheckInFields';
 
 const now = new Date('2025-03-12T15:30:00.000Z'); // 10:30 in Chicago
 
@@ -37,6 +38,16 @@ describe('the check-in form', () => {
     expect(input.contactUpdates).toEqual({ primaryPhone: '555-0101', preferredContactMethod: 'sms' });
     expect(input).not.toHaveProperty('expectedPickupAt');
     expect(input.beforePhotoIds).toEqual(['attachment-1']);
+  });
+
+  const unreadablePickup = 'Enter the expected pickup date and time.';
+  it.each([
+    ['a pickup that reads', '2025-03-12T16:30', undefined],
+    ['no pickup', '', unreadablePickup],
+    ['a time that does not read', '2025-03-12T13:70', unreadablePickup],
+    ['a date without a time', '2025-03-12T', unreadablePickup],
+  ])('checks %s before the check-in is sent', (_, expectedPickupAt, sentence) => {
+    expect(missingCheckInField({ ...fillCheckInForm(arrival({}), now), expectedPickupAt })).toBe(sentence);
   });
 
   it('copies only what the previous groom recorded', () => {

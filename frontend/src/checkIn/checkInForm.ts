@@ -50,6 +50,7 @@ export function fillCheckInForm(arrival: Arrival, now: Date): CheckInFormValues 
   };
 }
 
+
 /** Empty contact fields are left out, so the stored values stay. */
 export function toCheckInInput(form: CheckInFormValues, beforePhotoIds: string[]): CheckInInput {
   const expectedPickupAt = form.expectedPickupAt === '' ? undefined : localDateTimeToInstant(form.expectedPickupAt);

@@ -1,13 +1,15 @@
 // The check-in screen's state: the queue from the snapshot, the arrival shown,
 // its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
 import type { StagedImage } from '../visits/stageImageFiles';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
+import { missingCheckInField } from './requiredCheckInFields';
 
 export interface Notices {
   error?: string | undefined;
@@ -21,7 +23,7 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
   const [filledFor, setFilledFor] = useState<string>();
   const [photos, setPhotos] = useState<StagedImage[]>([]);
   const [notices, setNotices] = useState<Notices>({});
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, run } = useHeldAction();
   const [acknowledged, setAcknowledged] = useState(false);
 
   const queue = useMemo(() => (index === undefined ? [] : buildArrivalQueue(index, new Date())), [index]);
@@ -57,18 +59,22 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
       return;
     }
-    setSaving(true);
-    setNotices({});
-    try {
-      await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
-      setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
-      refresh();
-    } catch (failure) {
-      setNotices({ error: describeSaveError(failure) });
-    } finally {
-      setSaving(false);
+    const problem = missingCheckInField(form);
+    if (problem !== undefined) {
+      setNotices({ error: problem });
+      return;
     }
-  }, [shown, form, warningsPending, photos, repository, refresh]);
+    await run(async () => {
+      setNotices({});
+      try {
+        await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
+        setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
+        refresh();
+      } catch (failure) {
+        setNotices({ error: failureSentence(failure, saveFailedSentence) });
+      }
+    });
+  }, [shown, form, warningsPending, photos, repository, refresh, run]);
 
   const usePreviousGroom = useCallback(() => {
     const groom = shown?.previousGroom;

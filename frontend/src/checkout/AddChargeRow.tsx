@@ -53,7 +53,7 @@ export function AddChargeRow({ draft, onDraftChange, onAdd, onError }: AddCharge
           Taxable
         </label>
       )}
-      <button type="button" className="workflow-button" onClick={add}>
+      <button type="button" className="button" onClick={add}>
         <Plus size={14} aria-hidden="true" /> Add
       </button>
     </div>

@@ -8,6 +8,7 @@ import { PaymentSection } from './PaymentSection';
 import type { PickupEntry } from './pickupQueue';
 import { TipSection } from './TipSection';
 import { useCheckoutForm } from './useCheckoutForm';
+import { clientFullName } from '../helpers/clientName';
 
 interface CheckoutFormProps {
   entry: PickupEntry;
@@ -25,6 +26,7 @@ export function CheckoutForm({ entry, taxRateBasisPoints, chargeDraft, onChargeD
   return (
     <form
       className="checkout-form"
+      noValidate
       aria-label={`Checkout for ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();
@@ -39,7 +41,7 @@ export function CheckoutForm({ entry, taxRateBasisPoints, chargeDraft, onChargeD
           <p className="panel__eyebrow">READY FOR PICKUP</p>
           <h2>{pet.name}</h2>
           <p>
-            {client.firstName} {client.lastName} · {client.primaryPhone}
+            {clientFullName(client)} · {client.primaryPhone}
           </p>
         </div>
         <div className="checkout-pet-header__side">

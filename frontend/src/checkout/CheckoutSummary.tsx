@@ -38,7 +38,7 @@ export function CheckoutSummary({ petName, form, taxRateBasisPoints }: CheckoutS
       </dl>
       <button
         type="submit"
-        className="workflow-button workflow-button--primary workflow-button--large checkout-summary__submit"
+        className="button button--primary button--large checkout-summary__submit"
         disabled={form.completing || form.balanceCents !== 0}
       >
         <CreditCard size={16} aria-hidden="true" />

@@ -17,7 +17,7 @@ export function CompletedCheckout({ sale, subject, snapshot, onCheckoutAnother }
     <div className="checkout-complete-page">
       <ReceiptPanel sale={sale} subject={subject} shopName={snapshot.settings.shopName} />
       <RebookingPanel sourceAppointmentId={subject.appointment.id} snapshot={snapshot} />
-      <button type="button" className="workflow-button checkout-another" onClick={onCheckoutAnother}>
+      <button type="button" className="button checkout-another" onClick={onCheckoutAnother}>
         <Receipt size={14} aria-hidden="true" /> Checkout another pet
       </button>
     </div>

@@ -17,7 +17,7 @@ export function PaymentSection({ form }: { form: CheckoutForm }) {
           <h3 id="checkout-payment-title">{split ? 'Split payment' : 'Collect payment'}</h3>
           <p className="checkout-section__line">Never enter a full card number or security code.</p>
         </div>
-        <button type="button" className="workflow-button workflow-button--quiet" onClick={form.splitPayment}>
+        <button type="button" className="button button--quiet" onClick={form.splitPayment}>
           <Split size={14} aria-hidden="true" /> Split payment
         </button>
       </div>
@@ -46,7 +46,7 @@ export function PaymentSection({ form }: { form: CheckoutForm }) {
               value={row.reference}
               onChange={(event) => form.setRowReference(row.id, event.target.value)}
             />
-            <button type="button" className="workflow-button" onClick={() => form.fillRemaining(row.id)}>
+            <button type="button" className="button" onClick={() => form.fillRemaining(row.id)}>
               Remaining
             </button>
             {split && (

@@ -3,7 +3,8 @@ import { formatShortDateTime, titleCaseCode } from '../helpers/dates';
 import { formatCents } from '../helpers/money';
 import type { Transaction } from '../repository/records';
 import type { PickupEntry } from './pickupQueue';
-import { receiptFigures, receiptNumber } from './receiptFigures';
+import { receiptFigures, receiptLines, receiptNumber } from './receiptFigures';
+import { clientFullName } from '../helpers/clientName';
 
 interface ReceiptPanelProps {
   sale: Transaction;
@@ -22,10 +23,10 @@ export function ReceiptPanel({ sale, subject, shopName }: ReceiptPanelProps) {
           <p className="panel__eyebrow">PAYMENT COMPLETE</p>
           <h2 id="receipt-panel-title">Checkout complete for {subject.pet.name}</h2>
           <p>
-            {subject.client.firstName} {subject.client.lastName} · {formatShortDateTime(sale.completedAt ?? sale.createdAt)}
+            {clientFullName(subject.client)} · {formatShortDateTime(sale.completedAt ?? sale.createdAt)}
           </p>
         </div>
-        <button type="button" className="workflow-button" onClick={() => window.print()}>
+        <button type="button" className="button" onClick={() => window.print()}>
           <Printer size={14} aria-hidden="true" /> Print receipt
         </button>
       </header>
@@ -39,7 +40,7 @@ export function ReceiptPanel({ sale, subject, shopName }: ReceiptPanelProps) {
           <strong className="receipt__amount">{formatCents(sale.totalCents)}</strong>
         </header>
         <ul className="receipt__lines">
-          {sale.items.map((item) => (
+          {receiptLines(sale).map((item) => (
             <li key={item.id} className={`receipt__line${item.totalCents < 0 ? ' receipt__line--credit' : ''}`}>
               <span>
                 <b>{item.description}</b>

@@ -1,12 +1,13 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { looksLikeCardData } from '../helpers/cardData';
 import { formatCents, formatCentsForInput, parseDollarsToCents } from '../helpers/money';
-import { describeSaveError } from '../components/describeSaveError';
+import { useSubmission } from '../components/useSubmission';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { CheckoutPaymentInput, PaymentMethod, Transaction } from '../repository/records';
 import { chargeInput, computeCheckoutTotals, type AddedCharge } from './checkoutTotals';
 import { enteredCents, newPaymentRow, remainingFor, type PaymentRow } from './paymentRows';
 import type { PickupEntry } from './pickupQueue';
+import { saveFailedSentence } from '../helpers/failureSentence';
 
 export const noTip = '0.00';
 const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
@@ -48,8 +49,8 @@ export function useCheckoutForm(entry: PickupEntry, taxRateBasisPoints: number, 
   const [tipText, setTipText] = useState(noTip);
   const [rows, setRows] = useState<PaymentRow[]>(() => [newPaymentRow(1, 'cash')]);
   const nextRowId = useRef(2);
-  const [error, setError] = useState<string>();
-  const [completing, setCompleting] = useState(false);
+  // The receipt replaces the form once the sale is stored, so the button stays held until then.
+  const { busy: completing, error, setError, submit } = useSubmission(saveFailedSentence, { keepAfterSuccess: true });
 
   const tipCents = parseDollarsToCents(tipText) ?? 0;
   const totals = useMemo(
@@ -70,9 +71,7 @@ export function useCheckoutForm(entry: PickupEntry, taxRateBasisPoints: number, 
   const complete = async () => {
     const problem = firstProblem(tipText, totals.totalCents, balanceCents, rows);
     if (problem !== undefined) return setError(problem);
-    setCompleting(true);
-    setError(undefined);
-    try {
+    await submit(async () => {
       const sale = await repository.completeCheckout({
         appointmentId: entry.appointment.id,
         charges: charges.map(chargeInput),
@@ -81,10 +80,7 @@ export function useCheckoutForm(entry: PickupEntry, taxRateBasisPoints: number, 
       });
       onCompleted(sale);
       refresh();
-    } catch (failure) {
-      setError(describeSaveError(failure));
-      setCompleting(false);
-    }
+    });
   };
 
   return {

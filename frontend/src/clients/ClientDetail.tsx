@@ -2,7 +2,7 @@ import { ListPlus, Pin } from 'lucide-react';
 import { formatShortDate, titleCaseCode } from '../helpers/dates';
 import { formatCents } from '../helpers/money';
 import { DetailList, FigureStrip, RecordPanel } from './browser/RecordScreen';
-import { clientFullName, clientInitials, clientRecordName } from './clientName';
+import { clientFullName, clientInitials, clientRecordName } from '../helpers/clientName';
 import { ClientTransactions } from './ClientTransactions';
 import { ClientVisitList } from './ClientVisitList';
 import { HouseholdPets } from './HouseholdPets';
@@ -42,15 +42,15 @@ export function ClientDetail({ record, onEdit, onArchive, onAddToWaitlist, onOpe
         </div>
         <div className="record-hero__actions">
           {client.accountStatus !== 'archived' && (
-            <button type="button" className="crm-button" onClick={onAddToWaitlist}>
+            <button type="button" className="button" onClick={onAddToWaitlist}>
               <ListPlus size={15} aria-hidden="true" /> Add to waitlist
             </button>
           )}
-          <button type="button" className="crm-button" onClick={onEdit}>
+          <button type="button" className="button" onClick={onEdit}>
             Edit
           </button>
           {client.accountStatus !== 'archived' && (
-            <button type="button" className="crm-button crm-button--danger-quiet" onClick={onArchive}>
+            <button type="button" className="button button--danger-quiet" onClick={onArchive}>
               Archive
             </button>
           )}

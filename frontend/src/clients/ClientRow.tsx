@@ -2,7 +2,7 @@ import { memo } from 'react';
 import { titleCaseCode } from '../helpers/dates';
 import type { Client } from '../repository/records';
 import { RecordRow, StateChip, type ResultRowProps } from './browser/RecordRow';
-import { clientFullName, clientInitials } from './clientName';
+import { clientFullName, clientInitials } from '../helpers/clientName';
 
 /** One client in the search results: initials, name, primary phone and account state. */
 export const ClientRow = memo(function ClientRow({ item: client, selected, onSelect }: ResultRowProps<Client>) {

@@ -1,17 +1,16 @@
 import { useCallback, useRef, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client, Id } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
-import { useAsyncData } from '../repository/useAsyncData';
 import { ArchiveDrawer } from './browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from './browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from './browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from './browser/useRecordSearch';
 import { ClientDetail } from './ClientDetail';
 import { ClientForm } from './ClientForm';
-import { clientFullName } from './clientName';
+import { clientFullName } from '../helpers/clientName';
+import { useShopState } from '../shell/ShopState';
 import { ClientRow } from './ClientRow';
 import { useClientRecord } from './useClientRecord';
 import { AddToWaitlistDialog } from './waitlist/AddToWaitlistDialog';
@@ -46,10 +45,9 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routeClientId, routeKey);
   const shown = useClientRecord(selectedId);
-  const shop = useAsyncData(() => repository.getShopSettings(), [repository]);
-  const [drawer, setDrawer] = useState<'create' | 'edit' | undefined>(startWithNewClient ? 'create' : undefined);
+  const { settings } = useShopState();
+  const [drawer, setDrawer] = useRouteDrawer(startWithNewClient, routeKey);
   const [archiving, setArchiving] = useState(false);
-  const [archiveError, setArchiveError] = useState<string>();
   const [waitlistOpen, setWaitlistOpen] = useState(false);
   const [notice, setNotice] = useState<string>();
   const record = shown.record;
@@ -71,18 +69,11 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
   };
 
   const archive = async () => {
-    if (client === undefined) return false;
-    setArchiveError(undefined);
-    try {
-      await repository.archiveClient(client.id);
-      search.current?.setIncludeArchived(true);
-      setArchiving(false);
-      refresh();
-      return true;
-    } catch (failure) {
-      setArchiveError(describeSaveError(failure));
-      return false;
-    }
+    if (client === undefined) return;
+    await repository.archiveClient(client.id);
+    search.current?.setIncludeArchived(true);
+    setArchiving(false);
+    refresh();
   };
 
   return (
@@ -105,7 +96,6 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         />
       }
     >
-      {archiveError !== undefined && <InlineNotice tone="error">{archiveError}</InlineNotice>}
       {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
       {selectedId === undefined ? (
         <EmptyRecordPrompt title="Select a client" line="Their pets, appointments, notes, and spending will appear here." />
@@ -122,10 +112,7 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
         <ClientDetail
           record={record}
           onEdit={() => setDrawer('edit')}
-          onArchive={() => {
-            setArchiveError(undefined);
-            setArchiving(true);
-          }}
+          onArchive={() => setArchiving(true)}
           onAddToWaitlist={() => {
             setNotice(undefined);
             setWaitlistOpen(true);
@@ -140,17 +127,13 @@ export function ClientsPage({ routeClientId, routeKey, startWithNewClient, onOpe
           description="Keep front-desk contact information accurate and easy to scan."
           onClose={() => setDrawer(undefined)}
         >
-          {shop.loading ? (
-            <p className="record-loading">Opening client form…</p>
-          ) : (
-            <ClientForm
-              key={drawer === 'create' ? 'new' : client!.id}
-              client={drawer === 'create' ? undefined : client}
-              shopState={shop.data?.address.state ?? ''}
-              onSaved={saved}
-              onCancel={() => setDrawer(undefined)}
-            />
-          )}
+          <ClientForm
+            key={drawer === 'create' ? 'new' : client!.id}
+            client={drawer === 'create' ? undefined : client}
+            shopState={settings.address.state}
+            onSaved={saved}
+            onCancel={() => setDrawer(undefined)}
+          />
         </DrawerPanel>
       )}
       {archiving && client !== undefined && (

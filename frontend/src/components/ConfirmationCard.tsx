@@ -40,13 +40,9 @@ export function ConfirmationCard({
       closable={!busy}
       onClose={onCancel}
       className="confirmation-card"
+      error={error}
     >
       <div className="confirmation-card__body">{children}</div>
-      {error !== undefined && (
-        <p className="confirmation-card__error" role="alert">
-          {error}
-        </p>
-      )}
       <footer className="modal-panel__footer">
         <button type="button" className="secondary-button" onClick={onCancel} disabled={busy} autoFocus>
           {cancelLabel}

@@ -1,3 +1,5 @@
+import { useHoldDialogOpen } from './useDialog';
+
 interface FormActionsProps {
   submitLabel: string;
   onCancel: () => void;
@@ -8,8 +10,13 @@ interface FormActionsProps {
   placement?: 'drawer' | 'dialog';
 }
 
-/** A form's footer: Cancel, and the submit button that reads "Saving…" while busy. Neither works while saving. */
+/**
+ * A form's footer: Cancel, and the submit button that reads "Saving…" while
+ * busy. Neither works while saving, and the dialog around the form stays open
+ * until the save ends, as Cancel does.
+ */
 export function FormActions({ submitLabel, onCancel, busy = false, canSubmit = true, placement = 'drawer' }: FormActionsProps) {
+  useHoldDialogOpen(busy);
   return (
     <footer className={placement === 'dialog' ? 'modal-panel__footer' : 'form-actions'}>
       <button type="button" className="text-button" onClick={onCancel} disabled={busy}>

@@ -1,16 +1,67 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen } from '@testing-library/react';
-import { useState } from 'react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { useState, type ReactElement, type ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { ConfirmationCard } from './ConfirmationCard';
+import { DrawerPanel } from './DrawerPanel';
+import { FormActions } from './FormActions';
 import { ModalDialog } from './ModalDialog';
 
 function tab(shiftKey = false) {
   fireEvent.keyDown(document, { key: 'Tab', shiftKey });
 }
 
-describe('ModalDialog', () => {
-  function Screen({ closable = true, onClose = () => {} }: { closable?: boolean; onClose?: () => void }) {
+interface DialogKind {
+  name: string;
+  Dialog: (props: { closable: boolean; onClose: () => void; children: ReactNode }) => ReactElement;
+  closeLabel: string;
+  pressBackdrop: () => void;
+}
+
+// Both kinds of dialog behave as one: the same stories run on each.
+const kinds: DialogKind[] = [
+  {
+    name: 'ModalDialog',
+    Dialog: ({ closable, onClose, children }) => (
+      <ModalDialog title="Add pricing rule" closable={closable} onClose={onClose}>
+        {children}
+      </ModalDialog>
+    ),
+    closeLabel: 'Close',
+    pressBackdrop: () => fireEvent.mouseDown(document.querySelector('.modal-backdrop')!),
+  },
+  {
+    name: 'DrawerPanel',
+    Dialog: ({ closable, onClose, children }) => (
+      <DrawerPanel title="Add pricing rule" description="Rules change quotes." closable={closable} onClose={onClose}>
+        {children}
+      </DrawerPanel>
+    ),
+    closeLabel: 'Close Add pricing rule',
+    pressBackdrop: () => fireEvent.click(document.querySelector('.drawer-layer__scrim')!),
+  },
+];
+
+/** A form whose save runs until the test ends it, with the shared footer. */
+function SavingForm({ onEnd }: { onEnd: (end: () => void) => void }) {
+  const [busy, setBusy] = useState(false);
+  return (
+    <form
+      noValidate
+      onSubmit={(event) => {
+        event.preventDefault();
+        setBusy(true);
+        onEnd(() => setBusy(false));
+      }}
+    >
+      <input aria-label="Rule name" autoFocus />
+      <FormActions submitLabel="Save rule" onCancel={() => {}} busy={busy} />
+    </form>
+  );
+}
+
+describe.each(kinds)('$name', ({ Dialog, closeLabel, pressBackdrop }) => {
+  function Screen({ closable = true, onClose = () => {}, content }: { closable?: boolean; onClose?: () => void; content?: ReactNode }) {
     const [open, setOpen] = useState(false);
     return (
       <>
@@ -18,17 +69,20 @@ describe('ModalDialog', () => {
           Add rule
         </button>
         {open && (
-          <ModalDialog
-            title="Add pricing rule"
+          <Dialog
             closable={closable}
             onClose={() => {
               onClose();
               setOpen(false);
             }}
           >
-            <input aria-label="Rule name" autoFocus />
-            <button type="button">Save rule</button>
-          </ModalDialog>
+            {content ?? (
+              <>
+                <input aria-label="Rule name" autoFocus />
+                <button type="button">Save rule</button>
+              </>
+            )}
+          </Dialog>
         )}
       </>
     );
@@ -42,17 +96,19 @@ describe('ModalDialog', () => {
     return opener;
   }
 
+  const closeButton = () => within(screen.getByRole('dialog')).getByRole<HTMLButtonElement>('button', { name: closeLabel });
+
   it('is named by its title, keeps Tab inside and gives the focus back on Escape', () => {
     const opener = openDialog();
     const dialog = screen.getByRole('dialog', { name: 'Add pricing rule' });
     expect(dialog.getAttribute('aria-modal')).toBe('true');
     expect(document.activeElement).toBe(screen.getByLabelText('Rule name'));
 
+    // From the last control round to the first (the close button), and back.
     const save = screen.getByRole('button', { name: 'Save rule' });
-    const close = screen.getByRole('button', { name: 'Close' });
     save.focus();
     tab();
-    expect(document.activeElement).toBe(close);
+    expect(document.activeElement).toBe(closeButton());
     tab(true);
     expect(document.activeElement).toBe(save);
     opener.focus();
@@ -68,11 +124,12 @@ describe('ModalDialog', () => {
     const onClose = vi.fn();
     openDialog({ onClose });
     fireEvent.mouseDown(screen.getByLabelText('Rule name'));
+    fireEvent.click(screen.getByLabelText('Rule name'));
     expect(onClose).not.toHaveBeenCalled();
-    fireEvent.mouseDown(document.querySelector('.modal-backdrop')!);
+    pressBackdrop();
     expect(onClose).toHaveBeenCalledOnce();
     fireEvent.click(screen.getByRole('button', { name: 'Add rule' }));
-    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    fireEvent.click(closeButton());
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 
@@ -80,10 +137,29 @@ describe('ModalDialog', () => {
     const onClose = vi.fn();
     openDialog({ closable: false, onClose });
     fireEvent.keyDown(document, { key: 'Escape' });
-    fireEvent.mouseDown(document.querySelector('.modal-backdrop')!);
-    expect((screen.getByRole('button', { name: 'Close' }) as HTMLButtonElement).disabled).toBe(true);
+    pressBackdrop();
+    expect(closeButton().disabled).toBe(true);
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByRole('dialog')).toBeTruthy();
+  });
+
+  it('stays open while a form inside it saves, and closes on Escape once the save has ended', () => {
+    const onClose = vi.fn();
+    let endSave = () => {};
+    openDialog({ onClose, content: <SavingForm onEnd={(end) => (endSave = end)} /> });
+    fireEvent.click(screen.getByRole('button', { name: 'Save rule' }));
+    expect(screen.getByRole('button', { name: 'Saving…' })).toBeTruthy();
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    pressBackdrop();
+    expect(closeButton().disabled).toBe(true);
+    expect(onClose).not.toHaveBeenCalled();
+
+    act(() => endSave());
+    expect(closeButton().disabled).toBe(false);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 });
 

@@ -1,62 +1,7 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, within } from '@testing-library/react';
-import { useState } from 'react';
-import { describe, expect, it, vi } from 'vitest';
-import { RepositoryError } from '../repository/RepositoryError';
-import { describeSaveError } from './describeSaveError';
-import { DrawerPanel } from './DrawerPanel';
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
 import { FormField } from './FormField';
-
-describe('DrawerPanel', () => {
-  function Screen({ onClose }: { onClose: () => void }) {
-    const [open, setOpen] = useState(false);
-    const close = () => {
-      onClose();
-      setOpen(false);
-    };
-    return (
-      <>
-        <button type="button" onClick={() => setOpen(true)}>
-          Edit client
-        </button>
-        {open && (
-          <DrawerPanel title="Edit client" eyebrow="CLIENT RECORD" description="Keep contact details accurate." onClose={close}>
-            <input aria-label="First name" />
-          </DrawerPanel>
-        )}
-      </>
-    );
-  }
-
-  it('takes the focus, closes on Escape and gives the focus back', () => {
-    const onClose = vi.fn();
-    render(<Screen onClose={onClose} />);
-    const opener = screen.getByRole('button', { name: 'Edit client' });
-    opener.focus();
-    fireEvent.click(opener);
-
-    const dialog = screen.getByRole('dialog', { name: 'Edit client' });
-    expect(dialog.getAttribute('aria-modal')).toBe('true');
-    expect(screen.getByRole('dialog', { description: 'Keep contact details accurate.' })).toBe(dialog);
-    expect(document.activeElement).toBe(dialog);
-    expect(screen.getAllByRole('button', { name: 'Close Edit client' })).toHaveLength(2);
-
-    fireEvent.keyDown(window, { key: 'Escape' });
-    expect(onClose).toHaveBeenCalledOnce();
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect(document.activeElement).toBe(opener);
-  });
-
-  it('keeps Tab inside the drawer, from its last control round to its first', () => {
-    render(<Screen onClose={vi.fn()} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Edit client' }));
-    const field = screen.getByRole('textbox', { name: 'First name' });
-    field.focus();
-    fireEvent.keyDown(document, { key: 'Tab' });
-    const dialog = screen.getByRole('dialog', { name: 'Edit client' });
-    expect(document.activeElement).toBe(within(dialog).getByRole('button', { name: 'Close Edit client' }));
-  });
-});
 
 describe('FormField', () => {
   it('shows the error in place of the hint under the control', () => {
@@ -74,15 +19,5 @@ describe('FormField', () => {
     );
     const message = document.getElementById('email-message')!;
     expect([message.textContent, message.className]).toEqual(['Enter a valid email address.', 'form-field__error']);
-  });
-});
-
-describe('describeSaveError', () => {
-  it.each([
-    [new RepositoryError('Please sign in before making changes.', 'native'), 'Please sign in before making changes.'],
-    [new Error('TypeError: x is undefined'), 'Tolvane could not save that change. Please try again.'],
-    ['Please sign in before making changes.', 'Tolvane could not save that change. Please try again.'],
-  ])('turns %j into %j', (failure, sentence) => {
-    expect(describeSaveError(failure)).toBe(sentence);
   });
 });

@@ -7,6 +7,8 @@ import { TolvaneProvider, useRepository } from '../repository/TolvaneProvider';
 import type { ShellLayoutContext } from '../shell/shellLayoutContext';
 import { testRepository } from '../test/demoRepository';
 import { DashboardPage } from './DashboardPage';
+import { RepositoryError } from '../repository/RepositoryError';
+import { ShopStateProvider } from '../shell/ShopState';
 
 let refreshPage = () => {};
 
@@ -23,7 +25,13 @@ function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()
       <RefreshHandle />
       <MemoryRouter>
         <Routes>
-          <Route element={<Outlet context={shell} />}>
+          <Route
+            element={
+              <ShopStateProvider>
+                <Outlet context={shell} />
+              </ShopStateProvider>
+            }
+          >
             <Route index element={<DashboardPage />} />
           </Route>
         </Routes>
@@ -37,7 +45,7 @@ describe('DashboardPage', () => {
   it('says it is loading, shows the day, and loads it again after a refresh', async () => {
     const { repository } = testRepository();
     const openGlobalSearch = openDashboard(repository);
-    expect(screen.getByRole('status').textContent).toBe('Loading today’s shop activity…');
+    expect(await screen.findByText('Loading today’s shop activity…')).toBeTruthy();
     expect(await screen.findByText('Here’s how Mossgate Grooming Co. is moving today.')).toBeTruthy();
 
     await repository.updateShopSettings({ shopName: 'Mossgate Grooming & Spa' });
@@ -49,11 +57,12 @@ describe('DashboardPage', () => {
   });
 
   it.each([
-    ['the load’s own sentence', 'Tolvane could not read the shop settings.', 'Tolvane could not read the shop settings.'],
-    ['its own sentence when the load has none', '', 'Tolvane could not load today’s dashboard.'],
-  ])('shows %s in place of the page', async (_case, message, shown) => {
+    ['the load’s own sentence', new RepositoryError('Tolvane could not read the shop settings.'), 'Tolvane could not read the shop settings.'],
+    ['its own sentence when the load has none', new RepositoryError(''), 'Tolvane could not load today’s dashboard.'],
+    ['its own sentence for a JavaScript error', new TypeError("Cannot read properties of undefined (reading 'items')"), 'Tolvane could not load today’s dashboard.'],
+  ])('shows %s in place of the page', async (_case, failure, shown) => {
     const { repository } = testRepository();
-    vi.spyOn(repository, 'listTransactions').mockRejectedValue(new Error(message));
+    vi.spyOn(repository, 'listTransactions').mockRejectedValue(failure);
     openDashboard(repository);
     expect((await screen.findByRole('alert')).textContent).toBe(shown);
     expect(screen.queryByRole('heading', { level: 1 })).toBeNull();

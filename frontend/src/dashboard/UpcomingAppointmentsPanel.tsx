@@ -27,8 +27,8 @@ function UpcomingAppointmentRow({ row, onOpen }: { row: UpcomingRow; onOpen: () 
           {row.pet.charAt(0)}
         </span>
         <span>
-          <strong>{row.pet}</strong>
-          <span className="appointment-row__client">
+          <strong title={row.pet}>{row.pet}</strong>
+          <span className="appointment-row__client" title={`${row.client} · ${row.breed}`}>
             {row.client} · {row.breed}
           </span>
           <WarningLabel label={row.warning} />

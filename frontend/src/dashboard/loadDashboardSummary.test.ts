@@ -3,7 +3,6 @@ import type { Appointment, Transaction } from '../repository/records';
 import { demoNow, demoSeed, testRepository } from '../test/demoRepository';
 import { inTimeZone } from '../test/timeZone';
 import { loadDashboardSummary } from './loadDashboardSummary';
-import { dashboardFailureSentence } from './useDashboardSummary';
 
 inTimeZone('America/Chicago');
 
@@ -42,7 +41,7 @@ function busyDay(copies: number) {
 describe('loadDashboardSummary over the demo shop', () => {
   it("summarises the demo shop's Wednesday morning", async () => {
     const { repository } = testRepository();
-    const summary = await loadDashboardSummary(repository, now());
+    const summary = await loadDashboardSummary(repository, await repository.getShopSettings(), now());
     expect(summary).toMatchObject({
       dayLabel: 'WEDNESDAY, MARCH 12',
       shopName: 'Mossgate Grooming Co.',
@@ -67,7 +66,8 @@ describe('loadDashboardSummary over the demo shop', () => {
   });
 
   it('counts every visit and sale of a day that fills more than one page, looking each pet and client up once', async () => {
-    const quiet = await loadDashboardSummary(testRepository().repository, now());
+    const quietShop = testRepository().repository;
+    const quiet = await loadDashboardSummary(quietShop, await quietShop.getShopSettings(), now());
     const copies = 240;
     const busy = busyDay(copies);
     const { repository } = testRepository(busy.seed);
@@ -75,7 +75,7 @@ describe('loadDashboardSummary over the demo shop', () => {
     const getPet = vi.spyOn(repository, 'getPet');
     const getClient = vi.spyOn(repository, 'getClient');
 
-    const summary = await loadDashboardSummary(repository, now());
+    const summary = await loadDashboardSummary(repository, await repository.getShopSettings(), now());
 
     expect(summary).toMatchObject({
       appointmentsToday: quiet.appointmentsToday + copies,
@@ -102,7 +102,7 @@ describe('loadDashboardSummary over the demo shop', () => {
     const listAppointments = vi.spyOn(repository, 'listAppointments');
     const listTransactions = vi.spyOn(repository, 'listTransactions');
     // Sunday 9 March 2025, the day Chicago moves from UTC-6 to UTC-5: 23 hours long.
-    await loadDashboardSummary(repository, new Date('2025-03-09T18:00:00.000Z'));
+    await loadDashboardSummary(repository, await repository.getShopSettings(), new Date('2025-03-09T18:00:00.000Z'));
     expect(listAppointments.mock.calls.map(([options]) => [options!.startsFrom, options!.startsBefore])).toEqual([
       ['2025-03-09T06:00:00.000Z', '2025-03-10T05:00:00.000Z'],
       ['2025-03-10T05:00:00.000Z', '2025-03-11T05:00:00.000Z'],
@@ -117,18 +117,6 @@ describe('loadDashboardSummary over the demo shop', () => {
   it('fails as a whole when one look-up fails', async () => {
     const { repository } = testRepository();
     vi.spyOn(repository, 'getPet').mockRejectedValueOnce(new Error('That pet no longer exists.'));
-    await expect(loadDashboardSummary(repository, now())).rejects.toThrow('That pet no longer exists.');
-  });
-});
-
-describe('dashboardFailureSentence', () => {
-  it.each([
-    ['The database is locked.', 'The database is locked.'],
-    [new Error('That pet no longer exists.'), 'That pet no longer exists.'],
-    ['  ', 'Tolvane could not load today’s dashboard.'],
-    [new Error(''), 'Tolvane could not load today’s dashboard.'],
-    [undefined, 'Tolvane could not load today’s dashboard.'],
-  ])('%j gives "%s"', (reason, sentence) => {
-    expect(dashboardFailureSentence(reason)).toBe(sentence);
+    await expect(loadDashboardSummary(repository, await repository.getShopSettings(), now())).rejects.toThrow('That pet no longer exists.');
   });
 });

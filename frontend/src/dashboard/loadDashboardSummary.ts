@@ -1,5 +1,6 @@
 import { loadAllPages, largestPageSize } from '../repository/loadAllPages';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
+import type { ShopSettings } from '../repository/records';
 import { openingToday } from './businessHours';
 import { dashboardAlerts } from './dashboardAlerts';
 import { dashboardFollowUps } from './dashboardFollowUps';
@@ -13,17 +14,18 @@ import { shopFloorCards, upcomingRows } from './visitRows';
 
 export type DashboardRepository = Pick<
   TolvaneRepository,
-  'getShopSettings' | 'listAppointments' | 'listTransactions' | 'listStaff' | 'getClient' | 'getPet'
+  'listAppointments' | 'listTransactions' | 'listStaff' | 'getClient' | 'getPet'
 >;
 
 /**
- * Today at the shop as of `now` (local time): the settings, today's and
+ * Today at the shop with `settings` as of `now` (local time): today's and
  * tomorrow's visits, today's completed sales and the staff in parallel, then
  * each client and pet of today's visits once. Every page of each range is
  * loaded, so the counts and takings cover the whole day however busy it is.
  */
 export async function loadDashboardSummary(
   repository: DashboardRepository,
+  settings: ShopSettings,
   now: Date = new Date(),
 ): Promise<DashboardSummary> {
   const { today, tomorrow, dayAfterTomorrow } = dayBounds(now);
@@ -36,8 +38,7 @@ export async function loadDashboardSummary(
         pageSize: largestPageSize,
       }),
     );
-  const [settings, todayVisits, tomorrowVisits, completedSales, staff] = await Promise.all([
-    repository.getShopSettings(),
+  const [todayVisits, tomorrowVisits, completedSales, staff] = await Promise.all([
     visitsBetween(today, tomorrow),
     visitsBetween(tomorrow, dayAfterTomorrow),
     loadAllPages((page) =>

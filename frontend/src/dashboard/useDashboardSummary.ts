@@ -1,25 +1,21 @@
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
+import { withFailureSentence } from '../helpers/failureSentence';
+import { useShopState } from '../shell/ShopState';
 import { loadDashboardSummary } from './loadDashboardSummary';
 
 const dashboardLoadFailure = 'Tolvane could not load today’s dashboard.';
 
-/** A failure's own sentence when it has one, else the dashboard's. */
-export function dashboardFailureSentence(reason: unknown): string {
-  if (typeof reason === 'string' && reason.trim() !== '') return reason;
-  if (reason instanceof Error && reason.message.trim() !== '') return reason.message;
-  return dashboardLoadFailure;
-}
-
-/** Today's summary, loaded when the dashboard opens and again after every refresh; an older answer is dropped. */
+/**
+ * Today's summary, loaded when the dashboard opens, again after every refresh
+ * and whenever the shop settings change; an older answer is dropped.
+ */
 export function useDashboardSummary() {
   const { repository, revision } = useRepository();
+  const { settings } = useShopState();
   return useAsyncData(
-    () =>
-      loadDashboardSummary(repository).catch((reason: unknown) => {
-        throw new Error(dashboardFailureSentence(reason));
-      }),
-    [repository],
+    () => withFailureSentence(loadDashboardSummary(repository, settings), dashboardLoadFailure),
+    [repository, settings],
     [revision],
   );
 }

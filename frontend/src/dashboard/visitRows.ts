@@ -2,6 +2,7 @@ import { format, parseISO } from 'date-fns';
 import type { AppointmentStatus } from '../repository/records';
 import type { ShopFloorCard, UpcomingRow } from './dashboardSummary';
 import { firstActiveWarning, type DayVisit } from './dayVisit';
+import { clientFullName } from '../helpers/clientName';
 
 const waitingStatuses: readonly AppointmentStatus[] = ['scheduled', 'confirmed', 'arrived'];
 const onTheFloorStatuses: readonly AppointmentStatus[] = ['checked_in', 'in_progress', 'ready_for_pickup'];
@@ -34,7 +35,7 @@ export function upcomingRows(sortedVisits: readonly DayVisit[]): UpcomingRow[] {
         id: appointment.id,
         time: clockTime(appointment.startsAt),
         ...petAndGroomer(visit),
-        client: client === undefined ? 'Unknown client' : `${client.firstName} ${client.lastName}`.trim(),
+        client: client === undefined ? 'Unknown client' : clientFullName(client),
         service: services.length === 0 ? 'No service' : services.join(', '),
         status: appointment.status,
       };

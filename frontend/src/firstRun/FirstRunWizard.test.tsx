@@ -8,15 +8,22 @@ import type { FirstRunAdapter, FirstRunSetupRequest, FirstRunSetupResult } from 
 
 const continueButton = () => screen.getByRole('button', { name: 'Continue' });
 
-/** Fills what the steps require and moves to the last step. */
-function walkToLastStep() {
+/** Fills what the first steps require and moves to the services step. */
+function walkToServices() {
   fireEvent.change(screen.getByRole('textbox', { name: 'Shop name' }), { target: { value: 'Bubbles & Bows' } });
   fireEvent.click(continueButton());
   fireEvent.click(continueButton());
   const owner = screen.getByRole('group', { name: 'Staff member 1' });
   fireEvent.change(within(owner).getByLabelText('First name'), { target: { value: 'Ada' } });
   fireEvent.change(within(owner).getByLabelText('Last name'), { target: { value: 'Moss' } });
-  for (let step = 3; step <= 5; step += 1) fireEvent.click(continueButton());
+  fireEvent.click(continueButton());
+  expect(screen.getByText('Step 4 of 6')).toBeTruthy();
+}
+
+/** Fills what the steps require and moves to the last step. */
+function walkToLastStep() {
+  walkToServices();
+  for (let step = 4; step <= 5; step += 1) fireEvent.click(continueButton());
   expect(screen.getByText('Step 6 of 6')).toBeTruthy();
 }
 
@@ -65,7 +72,7 @@ describe('the first-run wizard', { timeout: 15_000 }, () => {
   });
 
   it.each([
-    ['the repository sentence', new RepositoryError('A service with that name already exists.', 'duplicate'), 'A service with that name already exists.'],
+    ['the repository sentence', new RepositoryError('A service with that name already exists.'), 'A service with that name already exists.'],
     ['the fallback for a failure without a sentence', 'boom', 'Tolvane could not finish setup. Nothing was intentionally discarded.'],
   ])('while a launch runs disables the cards, and on failure shows %s and stays', async (_case, failure, sentence) => {
     const { adapter, settle } = pendingAdapter();
@@ -83,6 +90,31 @@ describe('the first-run wizard', { timeout: 15_000 }, () => {
     expect(screen.getByRole('button', { name: 'Load Demo Shop' })).toHaveProperty('disabled', false);
     expect(screen.getByText('Step 6 of 6')).toBeTruthy();
     expect(onComplete).not.toHaveBeenCalled();
+  });
+
+  it('refuses a service named as an earlier one in other letter case, with the sentence on its row', async () => {
+    const requests: FirstRunSetupRequest[] = [];
+    render(<FirstRunWizard adapter={createDemoFirstRunAdapter({ onRequest: (request) => requests.push(request) })} />);
+    walkToServices();
+    fireEvent.click(screen.getByRole('button', { name: 'Add service' }));
+    const name = screen.getByRole('textbox', { name: 'Service 16 name' });
+    fireEvent.change(name, { target: { value: ' bath & BRUSH ' } });
+    const sentence = 'bath & BRUSH: service 2 already has this name. Names that differ only in letter case count as the same.';
+    expect(screen.getByRole('textbox', { name: 'Service 16 name', description: sentence })).toBe(name);
+    expect(name.getAttribute('aria-invalid')).toBe('true');
+
+    fireEvent.click(continueButton());
+    expect(screen.getByRole('alert').textContent).toBe(sentence);
+    expect(screen.getByText('Step 4 of 6')).toBeTruthy();
+
+    fireEvent.change(name, { target: { value: 'Bath & Brush Deluxe' } });
+    expect(name.getAttribute('aria-invalid')).toBeNull();
+    expect(screen.getAllByText(sentence)).toHaveLength(1);
+    for (let step = 4; step <= 5; step += 1) fireEvent.click(continueButton());
+    expect(screen.getByText(/and 7 services are ready\.$/)).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Start Fresh' }));
+    expect(await screen.findByRole('heading', { name: 'Bubbles & Bows is ready' })).toBeTruthy();
+    expect(requests[0]!.initialServices.map((service) => service.name).slice(-2)).toEqual(['Sanitary Trim', 'Bath & Brush Deluxe']);
   });
 
   it('moves the focus to each new step heading and clears the sentence on the way back', () => {

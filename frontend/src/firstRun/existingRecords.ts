@@ -1,9 +1,12 @@
 // What an earlier, interrupted launch already wrote. A launch that fails
 // part-way keeps its writes, so the next one must not create them again: the
 // repository refuses a second service of the same name, and would store a
-// second copy of every staff member.
+// second copy of every staff member. Only what was stored before this launch
+// counts: a clash within the launch itself reaches the repository, whose
+// refusal the owner then reads, rather than a row being dropped unseen.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { FirstRunService, FirstRunStaff } from './firstRunTypes';
+import { serviceNameKey } from './serviceNames';
 
 export type ExistingRecordsRepository = Pick<TolvaneRepository, 'listStaff' | 'listServices'>;
 
@@ -14,15 +17,10 @@ function staffIdentity(member: { firstName: string; lastName: string; role: stri
   return JSON.stringify([member.firstName.trim(), member.lastName.trim(), member.role]);
 }
 
-// Service names are unique regardless of ASCII letter case, as the database compares them.
-function serviceIdentity(name: string): string {
-  return name.trim().replace(/[A-Z]/g, (letter) => letter.toLowerCase());
-}
-
 export interface ExistingRecords {
   /** Whether this staff row is already stored; each stored member answers for one row only. */
   claimStaff(row: FirstRunStaff): boolean;
-  /** Whether a service of this name is stored, active or not; from now on this name counts as stored. */
+  /** Whether a service of this name was stored before this launch, active or not; each stored service answers for one row only. */
   claimService(service: FirstRunService): boolean;
 }
 
@@ -30,7 +28,7 @@ async function storedServiceNames(repository: ExistingRecordsRepository): Promis
   const names = new Set<string>();
   for (let page = 1; ; page += 1) {
     const answer = await repository.listServices({ includeInactive: true, pageSize: servicePageSize, page });
-    for (const service of answer.items) names.add(serviceIdentity(service.name));
+    for (const service of answer.items) names.add(serviceNameKey(service.name));
     if (answer.items.length === 0 || page >= answer.totalPages) return names;
   }
 }
@@ -52,10 +50,7 @@ export async function readExistingRecords(repository: ExistingRecordsRepository)
       return true;
     },
     claimService(service) {
-      const identity = serviceIdentity(service.name);
-      if (serviceNames.has(identity)) return true;
-      serviceNames.add(identity);
-      return false;
+      return serviceNames.delete(serviceNameKey(service.name));
     },
   };
 }

@@ -37,7 +37,7 @@ function fakeRepository({
   const record = (operation: string, argument?: unknown) => {
     calls.push([operation, argument]);
     counts[operation] = (counts[operation] ?? 0) + 1;
-    if (failOn[operation] === counts[operation]) throw new RepositoryError('Tolvane could not save that change.', 'native');
+    if (failOn[operation] === counts[operation]) throw new RepositoryError('Tolvane could not save that change.');
   };
   const repository: FirstRunRepository = {
     async listStaff() {
@@ -69,7 +69,7 @@ function fakeRepository({
     async createService(input) {
       record('createService', input);
       if (storedServices.some((service) => service.name?.toLowerCase() === input.name.toLowerCase())) {
-        throw new RepositoryError('A service with that name already exists.', 'duplicate');
+        throw new RepositoryError('A service with that name already exists.');
       }
       storedServices.push({ ...input, active: true });
       return {} as Service;
@@ -143,6 +143,22 @@ describe('the desktop setup adapter', () => {
     await createNativeFirstRunAdapter(repository).completeSetup(setupRequest());
     expect(calls.filter(([name]) => name === 'listServices').map(([, options]) => (options as { page: number }).page)).toEqual([1, 2]);
     expect(created(calls, 'createService')).toEqual(['Full Groom', 'Nail Trim', 'Nail Grinding', 'Face Trim', 'Sanitary Trim']);
+  });
+
+  // Only names stored before the launch are skipped; a clash within the launch is the repository's to refuse, out loud.
+  it.each([
+    ['two rows of one name in other letter case', [], ['Full Groom', 'FULL GROOM'], ['Full Groom', 'FULL GROOM'], ['Full Groom']],
+    ['two rows of a name stored before, one stored service answering for one row', [{ name: 'full groom' }], ['Full Groom', 'FULL GROOM'], ['FULL GROOM'], ['full groom']],
+  ])('stops at the refusal of %s, with setup left incomplete', async (_case, services, names, sent, stored) => {
+    const fake = fakeRepository({ services });
+    const request = setupRequest();
+    request.initialServices = names.map((name) => ({ ...request.initialServices[0]!, name }));
+    await expect(createNativeFirstRunAdapter(fake.repository).completeSetup(request)).rejects.toThrow(
+      'A service with that name already exists.',
+    );
+    expect(created(fake.calls, 'createService')).toEqual(sent);
+    expect(fake.storedServices.map((service) => service.name)).toEqual(stored);
+    expect(fake.calls).not.toContainEqual(['updateShopSettings', { firstRunComplete: true }]);
   });
 
   it('matches staff by first name, last name and role, one stored member per row', async () => {

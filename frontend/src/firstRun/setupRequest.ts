@@ -1,3 +1,4 @@
+import { firstAndLastName } from '../helpers/clientName';
 import { parseDollarsToCents } from '../helpers/money';
 import type { FirstRunService, FirstRunSetupRequest, FirstRunStaff, LaunchMode } from './firstRunTypes';
 import { parseTaxPercent } from './taxRate';
@@ -9,7 +10,7 @@ function readable<T>(value: T | undefined, what: string): T {
 }
 
 function staffInput({ key: _key, ...row }: StaffDraft): FirstRunStaff {
-  const displayName = row.displayName.trim() || `${row.firstName.trim()} ${row.lastName.trim()}`;
+  const displayName = row.displayName.trim() || firstAndLastName(row);
   return { ...row, displayName, canTakeAppointments: takesAppointments(row.role) };
 }
 

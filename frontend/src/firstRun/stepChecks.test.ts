@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { checkBackupRetention, checkHours, checkServices, checkShop, checkStaff, firstFailingStep } from './stepChecks';
+import { checkBackupRetention, checkHours, checkServices, checkShop, checkStaff, firstFailingStep, repeatedServiceNames } from './stepChecks';
 import { addedServiceDraft, addedStaffDraft, initialDraft, ownerDraft, type WizardDraft } from './wizardModel';
 
 function filledDraft(): WizardDraft {
@@ -33,6 +33,8 @@ describe('the hours step', () => {
     ['equal times on an open day', '3', { open: '09:00', close: '09:00', closed: false }, 'Wednesday closing time must be later than opening time.'],
     ['closing before opening', '6', { open: '15:00', close: '08:00', closed: false }, 'Saturday closing time must be later than opening time.'],
     ['equal times on a closed day', '0', { open: '09:00', close: '09:00', closed: true }, undefined],
+    // A typed time that does not read reaches the check as typed, never as an earlier time.
+    ['an opening time typed that does not read', '1', { open: '10:70', close: '17:00', closed: false }, 'Monday closing time must be later than opening time.'],
   ])('%s', (_case, weekday, day, sentence) => {
     const { businessHours } = initialDraft();
     expect(checkHours({ ...businessHours, [weekday]: day })).toBe(sentence);
@@ -71,6 +73,25 @@ describe('the services step', () => {
     ['the defaults', services(), undefined],
   ])('%s', (_case, rows, sentence) => {
     expect(checkServices(rows)).toBe(sentence);
+  });
+
+  // The repository keeps one service per name, trimmed, with ASCII letters alike in either case.
+  const withAdded = (name: string, change: (rows: ReturnType<typeof services>) => void = () => {}) => {
+    const rows = [...services(), { ...addedServiceDraft(), name }];
+    change(rows);
+    return rows;
+  };
+  const repeated = (name: string) => `${name}: service 3 already has this name. Names that differ only in letter case count as the same.`;
+  it.each([
+    ['the same name', withAdded('Nail Trim'), repeated('Nail Trim')],
+    ['the name in other letter case, with spaces around', withAdded('  NAIL trim '), repeated('NAIL trim')],
+    ['the name ending in white space the repository trims', withAdded('nail trim\u0085'), repeated('nail trim\u0085')],
+    ['the name of a row not used', withAdded('Nail Trim', (rows) => (rows[2] = { ...rows[2]!, selected: false })), undefined],
+    ['a name used again only by a row not used', withAdded('Nail Trim', (rows) => (rows[15] = { ...rows[15]!, selected: false })), undefined],
+    ['a name differing in a letter outside ASCII', [{ ...addedServiceDraft(), name: 'Écume' }, { ...addedServiceDraft(), name: 'écume' }], undefined],
+  ])('a selected service with %s', (_case, rows, sentence) => {
+    expect(checkServices(rows)).toBe(sentence);
+    expect([...repeatedServiceNames(rows).values()]).toEqual(sentence === undefined ? [] : [sentence]);
   });
 
   it('ignores an unreadable price while its row is not used, and names it again once it is', () => {

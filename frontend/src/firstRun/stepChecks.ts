@@ -1,7 +1,9 @@
 // The check of each step: the first rule that fails gives the sentence shown
 // above the step; none means the step may be left.
 import { parseDollarsToCents } from '../helpers/money';
+import { timesInOrder } from '../helpers/timeText';
 import type { WeeklyBusinessHours } from '../repository/records';
+import { serviceNameKey } from './serviceNames';
 import { largestTaxRateBasisPoints, parseTaxPercent } from './taxRate';
 import { type ServiceDraft, type ShopDraft, type StaffDraft, type WizardDraft, weekdayNames } from './wizardModel';
 
@@ -30,8 +32,8 @@ export function checkShop(shop: ShopDraft): string | undefined {
 export function checkHours(hours: WeeklyBusinessHours): string | undefined {
   for (const [weekday, name] of weekdayNames.entries()) {
     const day = hours[String(weekday)];
-    // Both times are HH:MM texts, so comparing the texts compares the times.
-    if (day !== undefined && !day.closed && !(day.open < day.close)) {
+    // A time typed that does not read is no opening or closing time.
+    if (day !== undefined && !day.closed && !timesInOrder(day.open, day.close)) {
       return `${name} closing time must be later than opening time.`;
     }
   }
@@ -47,9 +49,28 @@ export function checkStaff(staff: readonly StaffDraft[]): string | undefined {
   return undefined;
 }
 
+/**
+ * The sentence of each selected row whose name an earlier selected row already
+ * has, by row key. The repository would refuse the second of the two at launch.
+ */
+export function repeatedServiceNames(services: readonly ServiceDraft[]): Map<string, string> {
+  const firstNumbers = new Map<string, number>();
+  const sentences = new Map<string, string>();
+  for (const [index, row] of services.entries()) {
+    const name = row.name.trim();
+    if (!row.selected || name === '') continue;
+    const key = serviceNameKey(name);
+    const first = firstNumbers.get(key);
+    if (first === undefined) firstNumbers.set(key, index + 1);
+    else sentences.set(row.key, `${name}: service ${first} already has this name. Names that differ only in letter case count as the same.`);
+  }
+  return sentences;
+}
+
 export function checkServices(services: readonly ServiceDraft[]): string | undefined {
   const selected = services.filter((row) => row.selected);
   if (selected.length === 0) return 'Select at least one initial service.';
+  const repeated = repeatedServiceNames(services);
   for (const row of selected) {
     const name = row.name.trim();
     if (name === '') return 'Every selected service needs a name.';
@@ -57,6 +78,8 @@ export function checkServices(services: readonly ServiceDraft[]): string | undef
     if (parseDollarsToCents(row.priceDollars) === undefined) {
       return `${name}: enter dollars with no more than two decimal places.`;
     }
+    const repeat = repeated.get(row.key);
+    if (repeat !== undefined) return repeat;
   }
   return undefined;
 }

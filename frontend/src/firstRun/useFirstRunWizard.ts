@@ -1,4 +1,6 @@
-import { useRef, useState } from 'react';
+import { useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
+import { failureSentence } from '../helpers/failureSentence';
 import type { FirstRunAdapter, FirstRunSetupResult, LaunchMode } from './firstRunTypes';
 import { buildSetupRequest } from './setupRequest';
 import { firstFailingStep, stepChecks } from './stepChecks';
@@ -8,10 +10,6 @@ export const stepCount = 6;
 export const lastStep = stepCount - 1;
 
 const launchFailureFallback = 'Tolvane could not finish setup. Nothing was intentionally discarded.';
-
-function launchFailureSentence(failure: unknown): string {
-  return failure instanceof Error && failure.message.trim() !== '' ? failure.message : launchFailureFallback;
-}
 
 export interface FirstRunCallbacks {
   onComplete?: ((result: FirstRunSetupResult) => void) | undefined;
@@ -23,10 +21,8 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
   const [draft, setDraft] = useState<WizardDraft>(initialDraft);
   const [step, setStep] = useState(0);
   const [sentence, setSentence] = useState<string>();
-  const [launching, setLaunching] = useState<LaunchMode>();
+  const { running: launching, run } = useHeldAction<LaunchMode>();
   const [result, setResult] = useState<FirstRunSetupResult>();
-  // Guards against a second launch started before the first one's render.
-  const launchRunning = useRef(false);
 
   const goForward = () => {
     const failure = stepChecks[step]?.(draft);
@@ -40,27 +36,23 @@ export function useFirstRunWizard(adapter: FirstRunAdapter, { onComplete, onImpo
   };
 
   const launch = async (mode: LaunchMode) => {
-    if (launchRunning.current) return;
     const failing = firstFailingStep(draft);
     if (failing !== undefined) {
       setStep(failing.step);
       setSentence(failing.sentence);
       return;
     }
-    launchRunning.current = true;
-    setLaunching(mode);
-    setSentence(undefined);
-    try {
-      const completed = await adapter.completeSetup(buildSetupRequest(draft, mode));
-      setResult(completed);
-      onComplete?.(completed);
-      if (mode === 'import') onImportRequested?.(completed);
-    } catch (failure) {
-      setSentence(launchFailureSentence(failure));
-    } finally {
-      launchRunning.current = false;
-      setLaunching(undefined);
-    }
+    await run(async () => {
+      setSentence(undefined);
+      try {
+        const completed = await adapter.completeSetup(buildSetupRequest(draft, mode));
+        setResult(completed);
+        onComplete?.(completed);
+        if (mode === 'import') onImportRequested?.(completed);
+      } catch (failure) {
+        setSentence(failureSentence(failure, launchFailureFallback));
+      }
+    }, mode);
   };
 
   return { draft, updateDraft: setDraft, step, sentence, launching, result, goForward, goBack, launch };

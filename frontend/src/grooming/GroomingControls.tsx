@@ -17,27 +17,27 @@ export function GroomingControls({ appointment, running, onRun, onAddNote, onOpe
   let controls = null;
   if (status === 'checked_in') {
     controls = (
-      <button type="button" className="workflow-button workflow-button--primary" disabled={busy} onClick={() => onRun('start')}>
+      <button type="button" className="button button--primary" disabled={busy} onClick={() => onRun('start')}>
         <Play size={14} aria-hidden="true" /> {running === 'start' ? 'Starting…' : 'Start groom'}
       </button>
     );
   } else if (status === 'in_progress' && !appointment.groomCompletedAt) {
     controls = (
       <>
-        <button type="button" className="workflow-button" disabled={busy} onClick={onAddNote}>
+        <button type="button" className="button" disabled={busy} onClick={onAddNote}>
           <NotebookPen size={14} aria-hidden="true" /> Add note
         </button>
-        <button type="button" className="workflow-button" disabled={busy} onClick={() => onRun('save')}>
+        <button type="button" className="button" disabled={busy} onClick={() => onRun('save')}>
           <Save size={14} aria-hidden="true" /> Save visit
         </button>
-        <button type="button" className="workflow-button workflow-button--primary" disabled={busy} onClick={() => onRun('complete')}>
+        <button type="button" className="button button--primary" disabled={busy} onClick={() => onRun('complete')}>
           <CircleCheck size={14} aria-hidden="true" /> {running === 'complete' ? 'Completing…' : 'Complete groom'}
         </button>
       </>
     );
   } else if (status === 'in_progress') {
     controls = (
-      <button type="button" className="workflow-button workflow-button--primary" disabled={busy} onClick={onOpenPickup}>
+      <button type="button" className="button button--primary" disabled={busy} onClick={onOpenPickup}>
         <Bell size={14} aria-hidden="true" /> Ready for pickup
       </button>
     );
@@ -47,7 +47,7 @@ export function GroomingControls({ appointment, running, onRun, onAddNote, onOpe
         <span className="grooming-controls__waiting">
           <Bell size={14} aria-hidden="true" /> Waiting for pickup
         </span>
-        <button type="button" className="workflow-button" disabled={busy} onClick={onOpenPickup}>
+        <button type="button" className="button" disabled={busy} onClick={onOpenPickup}>
           <MessageSquareText size={14} aria-hidden="true" /> Text the owner
         </button>
       </>

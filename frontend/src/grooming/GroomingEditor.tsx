@@ -61,7 +61,7 @@ export function GroomingEditor({ appointment, draft, editable, busy, notesField,
         title="Cut, coat & products"
         action={
           appointment.status !== 'completed' && (
-            <button type="button" className="workflow-button workflow-button--quiet" disabled={!editable || busy} onClick={onUseLastGroom}>
+            <button type="button" className="button button--quiet" disabled={!editable || busy} onClick={onUseLastGroom}>
               <History size={14} aria-hidden="true" /> Use last groom
             </button>
           )

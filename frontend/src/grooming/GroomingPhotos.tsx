@@ -1,12 +1,13 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
 import { chooseAndIngestPhotos } from '../visits/ingestPhotos';
 import { stageImageFiles, type StagingCounter } from '../visits/stageImageFiles';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import type { GroomingPhoto, useGroomingDraft } from './useGroomingDraft';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface GroomingPhotosProps {
   appointmentId: string;
@@ -27,15 +28,17 @@ const buttons: ReadonlyArray<[GroomingPhoto['category'], string, ReactNode]> = [
 export function GroomingPhotos({ appointmentId, draft, editable, onError }: GroomingPhotosProps) {
   const { repository } = useRepository();
   const [desktop] = useState(isDesktopShell);
+  const adding = useHeldAction();
 
-  const addFromDesktop = async (category: GroomingPhoto['category']) => {
-    try {
-      const { photos } = await chooseAndIngestPhotos(repository, appointmentId, category === 'before' ? 'before_photo' : 'after_photo');
-      draft.addPhotos(photos.map((photo) => ({ ...photo, sizeBytes: 0, category })));
-    } catch (failure) {
-      onError(describeSaveError(failure));
-    }
-  };
+  const addFromDesktop = (category: GroomingPhoto['category']) =>
+    adding.run(async () => {
+      try {
+        const { photos } = await chooseAndIngestPhotos(repository, appointmentId, category === 'before' ? 'before_photo' : 'after_photo');
+        draft.addPhotos(photos.map(({ id, name, sizeBytes }) => ({ id, name, sizeBytes, category })));
+      } catch (failure) {
+        onError(failureSentence(failure, saveFailedSentence));
+      }
+    });
 
   const addFromBrowser = (category: GroomingPhoto['category'], files: File[]) => {
     const { staged, refused } = stageImageFiles(files, category, stagingCounter);
@@ -49,11 +52,11 @@ export function GroomingPhotos({ appointmentId, draft, editable, onError }: Groo
       <div className="grooming-photo-buttons">
         {buttons.map(([category, label, icon]) =>
           desktop ? (
-            <button key={category} type="button" className="workflow-button" disabled={!editable} onClick={() => void addFromDesktop(category)}>
+            <button key={category} type="button" className="button" disabled={!editable || adding.busy} onClick={() => void addFromDesktop(category)}>
               {icon} {label}
             </button>
           ) : (
-            <label key={category} className={editable ? 'workflow-button workflow-file-button' : 'workflow-button workflow-file-button workflow-file-button--disabled'}>
+            <label key={category} className={editable ? 'button workflow-file-button' : 'button workflow-file-button workflow-file-button--disabled'}>
               {icon} {label}
               <input
                 type="file"

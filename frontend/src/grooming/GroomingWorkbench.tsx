@@ -16,6 +16,7 @@ import { PickupDialog } from './PickupDialog';
 import { useGroomingActions } from './useGroomingActions';
 import { useGroomingDraft } from './useGroomingDraft';
 import { VisitContext } from './VisitContext';
+import { clientFullName } from '../helpers/clientName';
 
 interface GroomingWorkbenchProps {
   item: GroomingItem;
@@ -41,7 +42,7 @@ export function GroomingWorkbench({ item, index }: GroomingWorkbenchProps) {
       <WorkflowPetHeader
         pet={pet}
         nameId="grooming-pet-name"
-        line={`${client.firstName} ${client.lastName} · ${serviceNames(appointment)}`}
+        line={`${clientFullName(client)} · ${serviceNames(appointment)}`}
         side={
           <>
             <WorkflowStatus status={appointment.status} />

@@ -8,6 +8,7 @@ import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import { petInitial } from '../visits/visitFacts';
 import type { GroomingItem } from './groomingQueue';
 import { usePickupText } from './usePickupText';
+import { clientFullName } from '../helpers/clientName';
 
 interface PickupDialogProps {
   item: GroomingItem;
@@ -25,7 +26,7 @@ export function PickupDialog({ item, index, messaging, onClose, onDone }: Pickup
   const count = pickup.selectedIds.size;
   const trimmed = pickup.message.trim();
   return (
-    <DrawerPanel title="Ready for pickup" eyebrow="TEXT THE OWNER" description={`${client.firstName} ${client.lastName}`} wide onClose={onClose}>
+    <DrawerPanel title="Ready for pickup" eyebrow="TEXT THE OWNER" description={clientFullName(client)} wide onClose={onClose} closable={!busy}>
       <div className="pickup-dialog">
         {pickup.testMode && (
           <span className="pickup-dialog__provider pickup-dialog__provider--test">
@@ -39,7 +40,7 @@ export function PickupDialog({ item, index, messaging, onClose, onDone }: Pickup
           <div>
             <strong>{pickup.petNames.length > 0 ? pickup.petNames.join(' · ') : pet.name}</strong>
             <span>
-              {pet.breed} · {client.firstName} {client.lastName}
+              {pet.breed} · {clientFullName(client)}
             </span>
           </div>
         </div>
@@ -59,13 +60,13 @@ export function PickupDialog({ item, index, messaging, onClose, onDone }: Pickup
         {pickup.error !== undefined && <InlineNotice tone="error">{pickup.error}</InlineNotice>}
         <footer className="pickup-dialog__footer">
           {appointment.status !== 'ready_for_pickup' && (
-            <button type="button" className="workflow-button" disabled={busy} onClick={() => void pickup.markReady()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void pickup.markReady()}>
               <Bell size={14} aria-hidden="true" /> {pickup.running === 'mark' ? 'Updating…' : 'Mark ready without text'}
             </button>
           )}
           <button
             type="button"
-            className="workflow-button workflow-button--primary"
+            className="button button--primary"
             disabled={busy || trimmed === '' || count === 0}
             onClick={() => void pickup.send()}
           >

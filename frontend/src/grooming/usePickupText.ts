@@ -1,14 +1,15 @@
 // The pickup dialog's state: the prepared message and recipients, and the two
 // ways out (mark ready without a text, or send).
 import { useCallback, useEffect, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
-import { describeSendError } from '../messaging/describeSendError';
+import { useHeldAction } from '../components/useHeldAction';
 import type { MessagingService, RecipientResult } from '../messaging/MessagingService';
 import { preparePickupMessage } from '../messaging/preparePickupMessage';
+import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone } from '../repository/records';
 import type { SnapshotIndex } from '../visits/useShopSnapshot';
 import type { GroomingItem } from './groomingQueue';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 export function usePickupText(item: GroomingItem, index: SnapshotIndex, messaging: MessagingService, onDone: (success: string) => void) {
   const { repository, refresh } = useRepository();
@@ -20,7 +21,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
   const [testMode, setTestMode] = useState(false);
   const [results, setResults] = useState<RecipientResult[]>([]);
   const [error, setError] = useState<string>();
-  const [running, setRunning] = useState<'mark' | 'send'>();
+  const { running, run: hold } = useHeldAction<'mark' | 'send'>();
 
   // Prepared once per visit; later refreshes keep the selection and the typed message.
   useEffect(() => {
@@ -34,7 +35,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
         setPetNames(prepared.petNames);
         setMessage(prepared.body);
       },
-      (failure: unknown) => current && setError(describeSaveError(failure)),
+      (failure: unknown) => current && setError(failureSentence(failure, saveFailedSentence)),
     );
     messaging.messagingReadiness().then(
       (readiness) => current && setTestMode(readiness?.mode === 'test'),
@@ -55,19 +56,17 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
     });
   }, []);
 
-  const markReady = async () => {
-    setRunning('mark');
-    setError(undefined);
-    try {
-      await repository.markReadyForPickup(appointment.id);
-      refresh();
-      onDone(`${pet.name} moved to the pickup queue. No text sent.`);
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setRunning(undefined);
-    }
-  };
+  const markReady = () =>
+    hold(async () => {
+      setError(undefined);
+      try {
+        await repository.markReadyForPickup(appointment.id);
+        refresh();
+        onDone(`${pet.name} moved to the pickup queue. No text sent.`);
+      } catch (failure) {
+        setError(failureSentence(failure, saveFailedSentence));
+      }
+    }, 'mark');
 
   const send = async () => {
     const chosen = phones.filter((phone) => selectedIds.has(phone.id));
@@ -75,36 +74,33 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
       setError('Choose at least one phone number, or mark ready without a text.');
       return;
     }
-    setRunning('send');
-    setError(undefined);
-    setResults([]);
-    try {
-      if (appointment.status !== 'ready_for_pickup') {
-        await repository.markReadyForPickup(appointment.id);
-        refresh();
+    await hold(async () => {
+      setError(undefined);
+      setResults([]);
+      try {
+        if (appointment.status !== 'ready_for_pickup') {
+          await repository.markReadyForPickup(appointment.id);
+          refresh();
+        }
+        const outcome = await messaging.sendTextToRecipients(
+          { clientId: client.id, petId: pet.id, appointmentId: appointment.id, type: 'ready_for_pickup', body: message },
+          chosen,
+        );
+        setResults(outcome.results);
+        if (outcome.failed === 0) {
+          onDone(outcome.sent === 1 ? `Pickup text sent for ${pet.name}.` : `Pickup text sent to ${outcome.sent} numbers for ${pet.name}.`);
+          return;
+        }
+        setSelectedIds((current) => untickReachedNumbers(current, outcome.results));
+        setError(
+          outcome.sent > 0
+            ? `Sent to ${outcome.sent} of ${outcome.results.length} numbers. Review the failures below.`
+            : 'No text could be sent. Review the reasons below.',
+        );
+      } catch (failure) {
+        setError(failureSentence(failure, saveFailedSentence));
       }
-      const outcome = await messaging.sendTextToRecipients(
-        { clientId: client.id, petId: pet.id, appointmentId: appointment.id, type: 'ready_for_pickup', body: message },
-        chosen,
-      );
-      setResults(outcome.results);
-      if (outcome.failed === 0) {
-        onDone(outcome.sent === 1 ? `Pickup text sent for ${pet.name}.` : `Pickup text sent to ${outcome.sent} numbers for ${pet.name}.`);
-        return;
-      }
-      // The numbers already reached are unticked, so sending again reaches only the rest.
-      const reached = new Set(outcome.results.filter((result) => result.status === 'sent').map((result) => result.recipient.id));
-      setSelectedIds((current) => new Set([...current].filter((id) => !reached.has(id))));
-      setError(
-        outcome.sent > 0
-          ? `Sent to ${outcome.sent} of ${outcome.results.length} numbers. Review the failures below.`
-          : 'No text could be sent. Review the reasons below.',
-      );
-    } catch (failure) {
-      setError(describeSendError(failure));
-    } finally {
-      setRunning(undefined);
-    }
+    }, 'send');
   };
 
   return { phones, selectedIds, toggle, petNames, message, setMessage, testMode, results, error, running, markReady, send };

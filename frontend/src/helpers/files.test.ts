@@ -21,7 +21,7 @@ describe('saveTextFile', () => {
       expect(this.href).toBe('blob:report');
     });
 
-    await expect(saveTextFile('report.csv', 'a,b\n', 'csv', 'CSV file')).resolves.toBe(true);
+    await expect(saveTextFile('report.csv', 'a,b\n', 'csv', 'CSV file', 'Save the report')).resolves.toBe('report.csv');
     expect(click).toHaveBeenCalledOnce();
     const blob = createAddress.mock.calls[0]![0];
     expect(blob.type).toBe('text/plain;charset=utf-8');
@@ -30,22 +30,58 @@ describe('saveTextFile', () => {
     expect(releaseAddress).toHaveBeenCalledWith('blob:report');
   });
 
-  it('inside the shell writes the chosen file through the save dialog', async () => {
+  const exports = '/home/shop/.local/share/com.tolvane.desktop/exports';
+  const runtimeInformation = async () => ({
+    version: '0.1.0',
+    dataDirectory: '/d',
+    databasePath: '/d/tolvane.sqlite3',
+    attachmentsDirectory: '/d/attachments',
+    backupDirectory: '/d/backups',
+    exportDirectory: exports,
+    importDirectory: '/d/imports',
+    logsDirectory: '/l',
+    schemaVersion: 5,
+  });
+
+  it('inside the shell opens the titled save dialog in the exports folder and answers the path written', async () => {
     const invoke = installFakeBridge({
-      'plugin:dialog|save': async () => '/home/shop/report.csv',
+      runtime_information: runtimeInformation,
+      'plugin:dialog|save': async () => '/home/shop/Documents/report.csv',
       'plugin:fs|write_text_file': async () => null,
     });
-    await expect(saveTextFile('report.csv', 'a,b\n', 'csv', 'CSV file')).resolves.toBe(true);
-    expect(invoke.mock.calls).toEqual([
-      ['plugin:dialog|save', { options: { defaultPath: 'report.csv', filters: [{ name: 'CSV file', extensions: ['csv'] }] } }],
-      ['plugin:fs|write_text_file', { path: '/home/shop/report.csv', contents: 'a,b\n' }],
+    await expect(saveTextFile('report.csv', 'a,b\n', 'csv', 'CSV file', 'Save the report')).resolves.toBe(
+      '/home/shop/Documents/report.csv',
+    );
+    expect(invoke.mock.calls.slice(1)).toEqual([
+      [
+        'plugin:dialog|save',
+        {
+          options: {
+            title: 'Save the report',
+            defaultPath: `${exports}/report.csv`,
+            filters: [{ name: 'CSV file', extensions: ['csv'] }],
+          },
+        },
+      ],
+      ['plugin:fs|write_text_file', { path: '/home/shop/Documents/report.csv', contents: 'a,b\n' }],
     ]);
   });
 
-  it('answers false and writes nothing when the dialog is cancelled', async () => {
-    const invoke = installFakeBridge({ 'plugin:dialog|save': async () => null });
-    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file')).resolves.toBe(false);
-    expect(invoke).toHaveBeenCalledTimes(1);
+  it('passes the bare file name when the exports folder is unknown, so the shell starts in the documents', async () => {
+    const invoke = installFakeBridge({
+      'plugin:dialog|save': async () => '/home/shop/Documents/report.csv',
+      'plugin:fs|write_text_file': async () => null,
+    });
+    await saveTextFile('report.csv', 'x', 'csv', 'CSV file', 'Save the report');
+    expect(invoke).toHaveBeenCalledWith('plugin:dialog|save', {
+      options: { title: 'Save the report', defaultPath: 'report.csv', filters: [{ name: 'CSV file', extensions: ['csv'] }] },
+    });
+  });
+
+  it('answers null and writes nothing when the dialog is cancelled', async () => {
+    const invoke = installFakeBridge({ runtime_information: runtimeInformation, 'plugin:dialog|save': async () => null });
+    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file', 'Save the report')).resolves.toBeNull();
+    expect(invoke.mock.calls.map(([command]) => command)).toEqual(['runtime_information', 'plugin:dialog|save']);
   });
 
   it('passes a refused write on to the caller', async () => {
@@ -53,7 +89,10 @@ describe('saveTextFile', () => {
       'plugin:dialog|save': async () => '/home/shop/report.csv',
       'plugin:fs|write_text_file': () => Promise.reject('Tolvane could not save that file.'),
     });
-    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file')).rejects.toBe('Tolvane could not save that file.');
+    await expect(saveTextFile('report.csv', 'x', 'csv', 'CSV file', 'Save the report')).rejects.toMatchObject({
+      name: 'SentenceError',
+      message: 'Tolvane could not save that file.',
+    });
   });
 });
 

@@ -1,24 +1,54 @@
 // Saving a text file and choosing photos. Screens load this module on first
 // use. Inside the desktop shell they go through the shell's dialogs; in a plain
 // browser a save becomes a download and there are no photos to choose.
-import { isDesktopShell } from '../runtime/bridge';
+import { invokeCommand, isDesktopShell } from '../runtime/bridge';
+import { readRuntimeInformation } from '../runtime/runtimeInformation';
 import { openFileDialog, saveFileDialog, writeTextFile } from '../runtime/shellCommands';
 
-/** True when the file was written (or offered as a download), false when the user cancelled. */
+/** `name` inside `folder`, with the folder's own separator. */
+function pathInFolder(folder: string, name: string): string {
+  const separator = folder.includes('\\') && !folder.includes('/') ? '\\' : '/';
+  return folder.endsWith(separator) ? folder + name : folder + separator + name;
+}
+
+/**
+ * Where the save dialog starts: the file name in the shop's exports folder.
+ * Without that folder the bare name is passed, and the shell starts in the
+ * user's documents.
+ */
+async function saveDialogStart(fileName: string): Promise<string> {
+  try {
+    return pathInFolder(readRuntimeInformation(await invokeCommand('runtime_information')).exportDirectory, fileName);
+  } catch {
+    return fileName;
+  }
+}
+
+/**
+ * Saves `contents` as UTF-8 text: on the desktop to the file chosen in the save
+ * dialog titled `title`, in a plain browser as a download of `fileName`.
+ * Answers where the file went (the chosen path, or the download's name), or
+ * null when the user cancelled.
+ */
 export async function saveTextFile(
-  defaultPath: string,
+  fileName: string,
   contents: string,
   extension: string,
   filterName: string,
-): Promise<boolean> {
+  title: string,
+): Promise<string | null> {
   if (!isDesktopShell()) {
-    offerDownload(defaultPath, contents);
-    return true;
+    offerDownload(fileName, contents);
+    return fileName;
   }
-  const chosen = await saveFileDialog({ defaultPath, filters: [{ name: filterName, extensions: [extension] }] });
-  if (chosen === null || chosen === undefined) return false;
+  const chosen = await saveFileDialog({
+    title,
+    defaultPath: await saveDialogStart(fileName),
+    filters: [{ name: filterName, extensions: [extension] }],
+  });
+  if (chosen === null || chosen === undefined) return null;
   await writeTextFile(chosen, contents);
-  return true;
+  return chosen;
 }
 
 function offerDownload(fileName: string, contents: string) {

@@ -5,6 +5,7 @@ import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { CsvImportWizard } from './CsvImportWizard';
 import type { CreateBackup, ExecuteImport } from './importProviders';
+import { SentenceError } from '../helpers/failureSentence';
 
 const csv = 'Service,Price,Taxable\nBath,$45,yes\nNail trim,$15,no\n';
 const backupRecord = { backupId: '5', archiveName: 'pre.tolvane-backup', createdAt: '2025-03-12T15:30:00.000Z' };
@@ -21,7 +22,7 @@ describe('CsvImportWizard', () => {
   it('stays on review with the backup’s failure, imports nothing, and runs again from Retry safely', async () => {
     const onCreateBackup = vi
       .fn<CreateBackup>()
-      .mockRejectedValueOnce('Another backup or restore is already running. Please wait and try again.')
+      .mockRejectedValueOnce(new SentenceError('Another backup or restore is already running. Please wait and try again.'))
       .mockResolvedValueOnce(backupRecord);
     const onExecuteImport = vi.fn<ExecuteImport>(async ({ records }) => ({
       importId: 'run-9',

@@ -1,33 +1,35 @@
 import { useMemo, useState } from 'react';
+import { savedFileNotice } from '../helpers/savedFileNotice';
 import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { ImportHeader } from './ImportHeader';
 import { ImportProgress } from './ImportProgress';
 import { demoImportProvider, desktopImportProvider, type CreateBackup, type ExecuteImport } from './importProviders';
 import { reportFileName, reportText, type ImportReport } from './importReport';
 import type { ImportType } from './importTypes';
 import { MapStep } from './MapStep';
-import { ResultsStep } from './ResultsStep';
+import { ResultsStep, type DownloadNotice } from './ResultsStep';
 import { ReviewStep } from './ReviewStep';
 import { SelectStep } from './SelectStep';
 import { useCsvImportWizard } from './useCsvImportWizard';
 import { ValidateStep } from './ValidateStep';
 import './imports.css';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface CsvImportWizardProps {
   initialEntity?: ImportType;
   onCreateBackup?: CreateBackup;
   onExecuteImport?: ExecuteImport;
-  onDownloadReport?: (report: ImportReport) => Promise<void> | void;
+  /** Saves the report; answers where it went, or null when the user cancelled. */
+  onDownloadReport?: (report: ImportReport) => Promise<string | null>;
   onClose?: () => void;
   className?: string;
 }
 
 /** The report as a JSON file: a download in the browser, the save dialog on the desktop. */
-async function downloadReport(report: ImportReport): Promise<void> {
+async function downloadReport(report: ImportReport): Promise<string | null> {
   const { saveTextFile } = await import('../helpers/files');
-  await saveTextFile(reportFileName(report), reportText(report), 'json', 'Import report');
+  return saveTextFile(reportFileName(report), reportText(report), 'json', 'Import report', 'Save the import report');
 }
 
 export function CsvImportWizard({
@@ -51,14 +53,15 @@ export function CsvImportWizard({
     };
   }, [repository, onCreateBackup, onExecuteImport]);
   const wizard = useCsvImportWizard(initialEntity, provider);
-  const [downloadError, setDownloadError] = useState<string | null>(null);
+  const [downloadNotice, setDownloadNotice] = useState<DownloadNotice | null>(null);
 
   const download = async (report: ImportReport) => {
-    setDownloadError(null);
+    setDownloadNotice(null);
     try {
-      await onDownloadReport(report);
+      const where = await onDownloadReport(report);
+      if (where !== null) setDownloadNotice({ tone: 'success', text: savedFileNotice(where) });
     } catch (failure) {
-      setDownloadError(describeCommandError(failure, 'Tolvane could not save the import report.'));
+      setDownloadNotice({ tone: 'danger', text: failureSentence(failure, 'Tolvane could not save the import report.') });
     }
   };
 
@@ -75,7 +78,7 @@ export function CsvImportWizard({
           report={wizard.report}
           source={wizard.source}
           onDownload={() => void download(wizard.report as ImportReport)}
-          downloadError={downloadError}
+          downloadNotice={downloadNotice}
           onImportAnother={wizard.removeFile}
           {...(onClose ? { onClose } : {})}
         />

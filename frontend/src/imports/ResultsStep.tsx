@@ -14,16 +14,22 @@ const titles: Record<ImportReport['status'], string> = {
 
 const outcomeWords = { imported: 'Imported', skipped: 'Skipped', failed: 'Failed' } as const;
 
+/** What became of the last report download: where it was saved, or why it was not. */
+export interface DownloadNotice {
+  tone: 'success' | 'danger';
+  text: string;
+}
+
 interface ResultsStepProps {
   report: ImportReport;
   source: LoadedSource;
   onDownload: () => void;
-  downloadError: string | null;
+  downloadNotice: DownloadNotice | null;
   onImportAnother: () => void;
   onClose?: () => void;
 }
 
-export function ResultsStep({ report, source, onDownload, downloadError, onImportAnother, onClose }: ResultsStepProps) {
+export function ResultsStep({ report, source, onDownload, downloadNotice, onImportAnother, onClose }: ResultsStepProps) {
   const typeLabel = importTypeInfo(report.entity).label.toLowerCase();
   return (
     <section className="import-results" aria-labelledby="import-results-title">
@@ -103,20 +109,23 @@ export function ResultsStep({ report, source, onDownload, downloadError, onImpor
           Unmapped source columns retained in report: {report.unmappedColumns.join(', ')}
         </p>
       )}
-      {downloadError && (
-        <div className="import-notice import-notice--danger" role="alert">
-          <span>{downloadError}</span>
+      {downloadNotice && (
+        <div
+          className={`import-notice import-notice--${downloadNotice.tone}`}
+          role={downloadNotice.tone === 'danger' ? 'alert' : 'status'}
+        >
+          <span>{downloadNotice.text}</span>
         </div>
       )}
       <footer className="import-step__footer">
-        <button type="button" className="import-button" onClick={onDownload}>
+        <button type="button" className="button" onClick={onDownload}>
           Download import report (.json)
         </button>
-        <button type="button" className="import-button import-button--quiet" onClick={onImportAnother}>
+        <button type="button" className="button button--quiet" onClick={onImportAnother}>
           Import another file
         </button>
         {onClose && (
-          <button type="button" className="import-button import-button--primary" onClick={onClose}>
+          <button type="button" className="button button--primary" onClick={onClose}>
             Done
           </button>
         )}

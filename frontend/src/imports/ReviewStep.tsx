@@ -55,12 +55,12 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
       line="Nothing has changed yet. Confirm this exact scope before Tolvane creates the safety backup."
       footer={
         <>
-          <button type="button" className="import-button import-button--quiet" disabled={running} onClick={wizard.goBack}>
+          <button type="button" className="button button--quiet" disabled={running} onClick={wizard.goBack}>
             Validation
           </button>
           <button
             type="button"
-            className="import-button import-button--primary import-button--commit"
+            className="button button--primary import-commit"
             disabled={running || !wizard.canRun}
             onClick={() => void wizard.run()}
           >
@@ -138,7 +138,7 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
         <div className="import-notice import-notice--danger" role="alert">
           <strong>The import did not start or complete</strong>
           <span>{wizard.operationError}</span>
-          <button type="button" className="import-button" disabled={!wizard.canRun} onClick={() => void wizard.run()}>
+          <button type="button" className="button" disabled={!wizard.canRun} onClick={() => void wizard.run()}>
             Retry safely
           </button>
         </div>

@@ -74,7 +74,7 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
       footer={
         <button
           type="button"
-          className="import-button import-button--primary"
+          className="button button--primary"
           disabled={!wizard.canMap}
           onClick={wizard.goForward}
         >
@@ -110,7 +110,7 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
               columns
             </span>
           </div>
-          <button type="button" className="import-button import-button--quiet" onClick={wizard.removeFile}>
+          <button type="button" className="button button--quiet" onClick={wizard.removeFile}>
             Remove
           </button>
         </div>

@@ -40,10 +40,10 @@ interface StepMovesProps {
 export function StepMoves({ backLabel, nextLabel, canGoNext, onBack, onNext }: StepMovesProps) {
   return (
     <>
-      <button type="button" className="import-button import-button--quiet" onClick={onBack}>
+      <button type="button" className="button button--quiet" onClick={onBack}>
         {backLabel}
       </button>
-      <button type="button" className="import-button import-button--primary" disabled={!canGoNext} onClick={onNext}>
+      <button type="button" className="button button--primary" disabled={!canGoNext} onClick={onNext}>
         {nextLabel}
       </button>
     </>

@@ -28,7 +28,7 @@ function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChoose
             : `Import blocked: ${n} source rows have errors`}
         </strong>
         <span>No rows will be imported until you correct the CSV and select it again.</span>
-        <button type="button" className="import-button" onClick={onChooseAgain}>
+        <button type="button" className="button" onClick={onChooseAgain}>
           Choose corrected file
         </button>
       </div>

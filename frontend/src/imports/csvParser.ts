@@ -3,13 +3,14 @@
 // the file.
 import { normalizeHeader } from './columnMatching';
 import { runToEnd, type Steps } from './slices';
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface CsvDocument {
   headers: string[];
   rows: string[][];
 }
 
-export class CsvReadError extends Error {}
+export class CsvReadError extends SentenceError {}
 
 export const csvLimits = { characters: 25_000_000, rows: 300_000, columns: 300 } as const;
 

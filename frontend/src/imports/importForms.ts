@@ -21,8 +21,9 @@ import type { ImportType } from './importTypes';
 import { csvRowNumber } from './importPreview';
 import type { ImportRecord } from './recordChecks';
 import { type Steps } from './slices';
+import { SentenceError } from '../helpers/failureSentence';
 
-class UnreadableValue extends Error {}
+class UnreadableValue extends SentenceError {}
 
 function required<T>(value: T | undefined): T {
   if (value === undefined) throw new UnreadableValue('Tolvane could not read a value that passed validation.');

@@ -77,7 +77,7 @@ describe('the desktop import provider', () => {
   it('passes a rejection on with the repository’s sentence', async () => {
     const sentence = 'A verified pre-import backup is required before Tolvane writes imported records.';
     const { repository } = repositoryAnswering(async () => {
-      throw new RepositoryError(sentence, 'native');
+      throw new RepositoryError(sentence);
     });
     await expect(desktopImportProvider(repository).executeImport(request)).rejects.toThrow(sentence);
   });

@@ -13,6 +13,7 @@ import type { ImportType } from './importTypes';
 import type { ImportRecord } from './recordChecks';
 import { runInSlices } from './slices';
 import { canFingerprint, fingerprintBytesSteps, sha256Hex } from './sourceFingerprint';
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface BackupRequest {
   reason: 'pre-import';
@@ -59,7 +60,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
   return {
     async createBackup() {
       // Checked before the backup: an import that cannot be fingerprinted must not start at all.
-      if (!canFingerprint()) throw new Error(noFingerprintSentence);
+      if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
       const created = await runtime.createBackup('pre_import');
       return {
         backupId: created.historyId === undefined ? `backup-${Date.now()}` : String(created.historyId),
@@ -68,7 +69,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
       };
     },
     async executeImport(request) {
-      if (!canFingerprint()) throw new Error(noFingerprintSentence);
+      if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
       const sourceSha256 = await sha256Hex(await runInSlices(fingerprintBytesSteps(request.document)));
       const rows = await runInSlices(importRowsSteps(request.entity, request.records));
       const result = await repository.executeImport({

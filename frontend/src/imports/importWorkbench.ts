@@ -3,6 +3,7 @@
 // start (or it fails to load), on the page itself in short slices. Either way
 // the answers are the same.
 import type { ColumnMatch } from './columnMatching';
+import { SentenceError } from '../helpers/failureSentence';
 import { CsvReadError } from './csvParser';
 import {
   ImportSession,
@@ -76,7 +77,7 @@ function workerSender(start: StartWorker) {
       if (waiting === undefined) return;
       owed.delete(data.id);
       if (data.ok) waiting.resolve(data.value);
-      else waiting.reject(data.readError ? new CsvReadError(data.message) : new Error(data.message));
+      else waiting.reject(data.readError ? new CsvReadError(data.message) : new SentenceError(data.message));
     };
     // Only a worker that did not load, or broke, reports here: its own failures come back as answers.
     started.onerror = (event) => {

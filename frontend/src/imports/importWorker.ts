@@ -1,6 +1,8 @@
 // The import worker's side of the conversation: requests are answered one at
 // a time, in order, against the one session the worker holds. A refusal
-// travels as its sentence and whether it is a reading refusal.
+// travels as its sentence (none for an error that is not told in one) and
+// whether it is a reading refusal.
+import { SentenceError } from '../helpers/failureSentence';
 import { CsvReadError } from './csvParser';
 import { ImportSession, serveRequest, type SessionRequest } from './importSession';
 import { runToEnd } from './slices';
@@ -28,7 +30,7 @@ export function answerRequests(scope: MessageScope): void {
       // Nothing else runs in the worker, so the steps need no slices.
       return { id, ok: true, value: await serveRequest(session, request, async (steps) => runToEnd(steps)) };
     } catch (failure) {
-      const message = failure instanceof Error ? failure.message : '';
+      const message = failure instanceof SentenceError ? failure.message : '';
       return { id, ok: false, readError: failure instanceof CsvReadError, message };
     }
   };

@@ -4,7 +4,6 @@
 // which keeps the rows; a newer load, a removal or a change of matches makes
 // any older result void.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
 import { matchColumns, type ColumnMatch } from './columnMatching';
 import type { ImportProvider } from './importProviders';
 import { missingRequiredFields } from './importPreview';
@@ -14,6 +13,7 @@ import type { ImportIssue } from './recordChecks';
 import type { PreviewSummary, SourceSummary } from './importSession';
 import { pageImportWorkbench, type ImportWorkbench } from './importWorkbench';
 import { RunCancelled } from './slices';
+import { failureSentence } from '../helpers/failureSentence';
 
 export type WizardStep = 'select' | 'map' | 'validate' | 'review' | 'complete';
 export type OperationPhase = 'idle' | 'creating-backup' | 'importing';
@@ -98,7 +98,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         if (!stillWanted() || failure instanceof RunCancelled) return;
         setSource(null);
         setMatches([]);
-        setFileError(describeCommandError(failure, fallbackSentence));
+        setFileError(failureSentence(failure, fallbackSentence));
       } finally {
         if (stillWanted()) setReading(false);
       }
@@ -179,7 +179,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         sourceRowCount: preview.recordCount,
       });
     } catch (failure) {
-      setOperationError(describeCommandError(failure, fallbackSentence));
+      setOperationError(failureSentence(failure, fallbackSentence));
       setPhase('idle');
       return;
     }
@@ -200,7 +200,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         transactionMode: 'all-or-nothing',
       });
     } catch (failure) {
-      execution = rolledBackExecution(preview.recordCount, describeCommandError(failure, fallbackSentence));
+      execution = rolledBackExecution(preview.recordCount, failureSentence(failure, fallbackSentence));
     }
     setReport(
       buildReport(execution, {

@@ -6,6 +6,7 @@ import type { MessageCandidate } from '../messaging/messageFieldValues';
 import type { Id } from '../repository/records';
 import { WindowedList } from '../components/WindowedList';
 import { SearchBox } from '../components/SearchBox';
+import { clientFullName } from '../helpers/clientName';
 
 const rowHeight = 66;
 const appointmentIdOf = (candidate: MessageCandidate) => candidate.appointment.id;
@@ -69,7 +70,7 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
                 <span className="messages-candidate__text">
                   <strong>{pet.name}</strong>
                   <span>
-                    {client.firstName} {client.lastName}
+                    {clientFullName(client)}
                   </span>
                   <span>{formatShortDateTime(appointment.startsAt)}</span>
                 </span>

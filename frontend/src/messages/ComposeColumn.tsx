@@ -9,6 +9,7 @@ import { messageTypeChoices } from './messageTypeLabels';
 import { TemplateEditor } from './TemplateEditor';
 import type { Compose } from './useCompose';
 import type { MessageTemplates } from './useMessageTemplates';
+import { clientFullName } from '../helpers/clientName';
 
 interface ComposeColumnProps {
   compose: Compose;
@@ -39,6 +40,7 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
   return (
     <form
       className="messages-column messages-compose"
+      noValidate
       aria-label={`Message for ${pet.name}`}
       onSubmit={(event) => {
         event.preventDefault();
@@ -53,7 +55,7 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
           <p className="page-eyebrow">MESSAGE FOR</p>
           <h2>{pet.name}</h2>
           <p>
-            {client.firstName} {client.lastName} · {pet.breed}
+            {clientFullName(client)} · {pet.breed}
           </p>
         </div>
         <div className="messages-hero__visit">

@@ -1,7 +1,10 @@
 import { useEffect, useState } from 'react';
 import { pickupNotificationPhones } from '../helpers/phones';
+import type { RecipientResult } from '../messaging/MessagingService';
+import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone, Id } from '../repository/records';
+import { failureSentence } from '../helpers/failureSentence';
 
 const noPhones: ClientPhone[] = [];
 const phonesFailure = 'Tolvane could not process that message.';
@@ -31,7 +34,7 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
         if (!current) return;
         setListed({ clientId, phones: [] });
         setSelectedIds(new Set());
-        setError(failure instanceof Error && failure.message !== '' ? failure.message : phonesFailure);
+        setError(failureSentence(failure, phonesFailure));
       },
     );
     return () => {
@@ -39,6 +42,9 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
     };
     // Choosing another visit of the same client starts its numbers afresh too.
   }, [repository, clientId, appointmentId, reload]);
+
+  /** After a send: the numbers it reached are unticked. */
+  const untickReached = (results: readonly RecipientResult[]) => setSelectedIds((current) => untickReachedNumbers(current, results));
 
   const toggle = (phoneId: Id) =>
     setSelectedIds((current) => {
@@ -51,5 +57,5 @@ export function useClientPhones(clientId: Id | undefined, appointmentId: Id | un
   const phones = listed !== undefined && listed.clientId === clientId ? listed.phones : noPhones;
   /** The ticked phones in the order of the client's list. */
   const selected = phones.filter((phone) => selectedIds.has(phone.id));
-  return { phones, selectedIds, selected, toggle, error };
+  return { phones, selectedIds, selected, toggle, untickReached, error };
 }

@@ -2,13 +2,13 @@
 // channel and its recipients, the text (following the template until typed
 // over) and the send.
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import { messageFieldValues } from '../messaging/messageFieldValues';
 import { fillMessageTemplate } from '../messaging/messageTemplates';
 import type { MessagingService, RecipientResult } from '../messaging/MessagingService';
-import { MessagingRefusal } from '../messaging/pageMessage';
 import { pickupPetNames } from '../messaging/preparePickupMessage';
-import { isRepositoryError } from '../repository/RepositoryError';
+import { failureSentence } from '../helpers/failureSentence';
 import type { Id, MessageType } from '../repository/records';
 import { defaultMessageType } from './messageCandidates';
 import type { MessageTemplates } from './useMessageTemplates';
@@ -25,10 +25,7 @@ interface Outcome {
 
 const noOutcome: Outcome = { results: [] };
 
-function failureSentence(failure: unknown): string {
-  if (failure instanceof MessagingRefusal || isRepositoryError(failure)) return failure.message;
-  return failure instanceof Error && failure.message !== '' ? failure.message : 'Tolvane could not process that message.';
-}
+const sendFailed = 'Tolvane could not process that message.';
 
 function textOutcome(sent: number, failed: number, petName: string): Outcome {
   if (failed === 0) {
@@ -48,7 +45,7 @@ function usePreview(candidate: MessageCandidate | undefined, data: MessagesScree
     try {
       return { text: fillMessageTemplate(template, messageFieldValues(candidate, data.shop, petNames)) };
     } catch (failure) {
-      return { text: '', error: (failure as Error).message };
+      return { text: '', error: failureSentence(failure, 'Tolvane could not fill in that template.') };
     }
   }, [candidate, data, template, type]);
 }
@@ -68,7 +65,7 @@ export function useCompose(
   /** The text as typed by hand; while undefined the text follows the template. */
   const [typed, setTyped] = useState<string>();
   const [outcome, setOutcome] = useState<Outcome>(noOutcome);
-  const [sending, setSending] = useState(false);
+  const { busy: sending, run } = useHeldAction();
 
   useEffect(() => {
     if (selectedId === undefined && listed.length > 0) setSelectedId(listed[0]!.appointment.id);
@@ -122,27 +119,27 @@ export function useCompose(
     }
     const { client, pet, appointment } = candidate;
     const input = { clientId: client.id, petId: pet.id, appointmentId: appointment.id, type, body: messageText };
-    setOutcome(noOutcome);
-    setSending(true);
-    try {
-      if (channel === 'sms') {
-        const recipients = phones.selected.map(({ id, label, number, normalized }) => ({ id, label, number, normalized }));
-        const sent = await service.sendTextToRecipients(input, recipients);
-        setOutcome({ ...textOutcome(sent.sent, sent.failed, pet.name), results: sent.results });
-      } else {
-        const { record } = await service.send({ ...input, channel: 'email', recipient: emailRecipient });
-        setOutcome(
-          record.status === 'failed'
-            ? { results: [], error: record.errorMessage ?? 'The provider reported a delivery failure.' }
-            : { results: [], success: `Email preview recorded for ${pet.name}. Tolvane does not deliver email yet.` },
-        );
+    await run(async () => {
+      setOutcome(noOutcome);
+      try {
+        if (channel === 'sms') {
+          const recipients = phones.selected.map(({ id, label, number, normalized }) => ({ id, label, number, normalized }));
+          const sent = await service.sendTextToRecipients(input, recipients);
+          phones.untickReached(sent.results);
+          setOutcome({ ...textOutcome(sent.sent, sent.failed, pet.name), results: sent.results });
+        } else {
+          const { record } = await service.send({ ...input, channel: 'email', recipient: emailRecipient });
+          setOutcome(
+            record.status === 'failed'
+              ? { results: [], error: record.errorMessage ?? 'The provider reported a delivery failure.' }
+              : { results: [], success: `Email preview recorded for ${pet.name}. Tolvane does not deliver email yet.` },
+          );
+        }
+        onSent();
+      } catch (failure) {
+        setOutcome({ results: [], error: failureSentence(failure, sendFailed) });
       }
-      onSent();
-    } catch (failure) {
-      setOutcome({ results: [], error: failureSentence(failure) });
-    } finally {
-      setSending(false);
-    }
+    });
   };
 
   return {

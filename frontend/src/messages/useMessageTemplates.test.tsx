@@ -87,7 +87,7 @@ describe('the message templates of the screen', () => {
 
   it('stores no edit when the shop’s templates could not be loaded, and shows a failed store', async () => {
     const unreadable = await shopWithTemplates();
-    vi.spyOn(unreadable, 'listMessageTemplates').mockRejectedValue(new RepositoryError('The database is busy.', 'native'));
+    vi.spyOn(unreadable, 'listMessageTemplates').mockRejectedValue(new RepositoryError('The database is busy.'));
     const save = vi.spyOn(unreadable, 'saveMessageTemplate');
     const first = open(unreadable);
     await vi.waitFor(() => expect(first.result.current.load).toBe('failed'));
@@ -97,7 +97,7 @@ describe('the message templates of the screen', () => {
     expect(first.result.current.templates.confirmation).toBe('Hi {pet_name}');
 
     const refusing = await shopWithTemplates();
-    vi.spyOn(refusing, 'saveMessageTemplate').mockRejectedValueOnce(new RepositoryError('The database is busy.', 'native'));
+    vi.spyOn(refusing, 'saveMessageTemplate').mockRejectedValueOnce(new RepositoryError('The database is busy.'));
     const second = open(refusing);
     await vi.waitFor(() => expect(second.result.current.load).toBe('loaded'));
     act(() => second.result.current.edit('confirmation', 'Hi {pet_name}'));

@@ -1,12 +1,12 @@
 // The screen's templates: the defaults until the shop's own arrive, and a
 // template stored only after someone really edits it.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { defaultMessageTemplates } from '../messaging/messageTemplates';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { MessageType } from '../repository/records';
 import { messageTypeLabel } from './messageTypeLabels';
 import { isStorableTemplate, withStoredTemplates, type TemplateSet } from './shopTemplates';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 /** How long typing must pause before an edited template is stored. */
 export const templateSaveDelayMs = 800;
@@ -64,7 +64,7 @@ export function useMessageTemplates(): MessageTemplates {
         .saveMessageTemplate({ messageType: type, channel: 'sms', name: messageTypeLabel(type), bodyTemplate: body, isActive: true })
         .then(
           () => mounted.current && setSaveError(undefined),
-          (failure: unknown) => mounted.current && setSaveError(describeSaveError(failure)),
+          (failure: unknown) => mounted.current && setSaveError(failureSentence(failure, saveFailedSentence)),
         );
     }
   }, [repository]);

@@ -1,6 +1,7 @@
 // The page's messaging service: texts to a client's numbers through the
 // repository's `sendSms`, one number after another, and the recorded previews
 // of the channels Tolvane does not deliver.
+import { failureSentence } from '../helpers/failureSentence';
 import { uniquePhonesByDigits } from '../helpers/phones';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { Id, MessageType, MessagingReadiness, Message } from '../repository/records';
@@ -68,9 +69,6 @@ function randomMessageId(now: Date): string {
   return `message-${now.getTime().toString(36)}-${random}`;
 }
 
-const failureText = (failure: unknown, fallback: string) =>
-  failure instanceof Error && failure.message.trim() !== '' ? failure.message : fallback;
-
 export class MessagingService {
   readonly #options: Required<Omit<MessagingServiceOptions, 'repository'>> & { repository?: TolvaneRepository };
 
@@ -132,7 +130,7 @@ export class MessagingService {
           failureReason: answer.failureReason ?? undefined,
         });
       } catch (failure) {
-        results.push({ recipient, status: 'failed', failureReason: failureText(failure, 'Tolvane could not send this text.') });
+        results.push({ recipient, status: 'failed', failureReason: failureSentence(failure, 'Tolvane could not send this text.') });
       }
     }
     const sent = results.filter((result) => result.status === 'sent').length;
@@ -182,7 +180,7 @@ export class MessagingService {
       const failed: PageMessage = {
         ...record,
         status: 'failed',
-        errorMessage: failureText(failure, 'The messaging provider could not process this message.'),
+        errorMessage: failureSentence(failure, 'The messaging provider could not process this message.'),
       };
       await history.save(failed);
       return { record: failed };

@@ -1,4 +1,5 @@
 import type { Appointment, Client, Pet, Staff } from '../repository/records';
+import { clientFullName, clientGreetingName } from '../helpers/clientName';
 import { joinNames } from '../helpers/text';
 import type { MessageFieldValues } from './messageTemplates';
 
@@ -26,10 +27,9 @@ export function messageFieldValues(
 ): MessageFieldValues {
   const { appointment, client, pet, groomer } = candidate;
   const startsAt = new Date(appointment.startsAt);
-  const preferred = client.preferredName?.trim();
   return {
-    client_first_name: preferred ? preferred : client.firstName,
-    client_full_name: `${client.firstName} ${client.lastName}`,
+    client_first_name: clientGreetingName(client),
+    client_full_name: clientFullName(client),
     pet_name: pet.name,
     pet_names: joinNames(petNames),
     pet_are: petNames.length > 1 ? 'are' : 'is',

@@ -1,6 +1,7 @@
 // Message templates: the placeholders a template may hold, the shop's default
 // wording for each kind of message, and filling a template as plain text.
 import type { MessageType } from '../repository/records';
+import { SentenceError } from '../helpers/failureSentence';
 
 export const messageFields = [
   'client_first_name',
@@ -42,7 +43,7 @@ export function fillMessageTemplate(template: string, values: MessageFieldValues
   const names = [...new Set(Array.from(template.matchAll(placeholderPattern), (match) => match[1] as string))];
   const unknown = names.filter((name) => !knownFields.has(name));
   if (unknown.length > 0) {
-    throw new Error(`Unknown message field${unknown.length > 1 ? 's' : ''}: ${unknown.join(', ')}`);
+    throw new SentenceError(`Unknown message field${unknown.length > 1 ? 's' : ''}: ${unknown.join(', ')}`);
   }
   return template
     .replace(placeholderPattern, (_, name: MessageField) => (values[name] ?? '').trim())

@@ -1,3 +1,4 @@
+import { SentenceError } from '../helpers/failureSentence';
 import type { Id, MessageType } from '../repository/records';
 
 export type PageMessageChannel = 'sms' | 'email' | 'test';
@@ -44,6 +45,6 @@ export interface MessageHistory {
 }
 
 /** A refusal of the messaging service itself, before anything is sent; its message is the user's sentence. */
-export class MessagingRefusal extends Error {
+export class MessagingRefusal extends SentenceError {
   override name = 'MessagingRefusal';
 }

@@ -9,12 +9,14 @@ const joined = (parts: ReadonlyArray<string | null | undefined>) =>
 interface GroomingMemoryProps {
   petName: string;
   grooms: readonly GroomingRecord[];
+  /** Holds "Use Last Groom" while a write runs. */
+  busy: boolean;
   /** Present only when the screen was given a booking to fill. */
   onUseLastGroom?: (() => void) | undefined;
 }
 
 /** The most recent groom in full, then every loaded groom in short. */
-export function GroomingMemory({ petName, grooms, onUseLastGroom }: GroomingMemoryProps) {
+export function GroomingMemory({ petName, grooms, busy, onUseLastGroom }: GroomingMemoryProps) {
   const last = grooms[0];
   return (
     <>
@@ -24,7 +26,7 @@ export function GroomingMemory({ petName, grooms, onUseLastGroom }: GroomingMemo
         aside={
           last !== undefined &&
           onUseLastGroom !== undefined && (
-            <button type="button" className="crm-button crm-button--primary" onClick={onUseLastGroom}>
+            <button type="button" className="button button--primary" disabled={busy} onClick={onUseLastGroom}>
               Use Last Groom
             </button>
           )

@@ -1,6 +1,6 @@
 import { Search, UserRound } from 'lucide-react';
-import { useDeferredValue } from 'react';
-import { clientFullName } from '../clients/clientName';
+import { useDeferredValue, useRef } from 'react';
+import { clientFullName } from '../helpers/clientName';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
@@ -13,7 +13,11 @@ interface OwnerPickerProps {
   onChoose: (client: Client) => void;
 }
 
-/** Finds the owner by name or phone; typing drops the chosen owner until a result is chosen again. */
+/**
+ * Finds the owner by name or phone; typing drops the chosen owner until a
+ * result is chosen again. Choosing hides the list, so the focus goes back to
+ * the box and the next Tab moves on through the form.
+ */
 export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: OwnerPickerProps) {
   const { repository } = useRepository();
   const deferredText = useDeferredValue(text);
@@ -23,12 +27,18 @@ export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: Ow
     [deferredText, repository],
   );
   const options = ownerChosen ? [] : (matches.data?.items ?? []).slice(0, 8);
+  const box = useRef<HTMLInputElement>(null);
+  const choose = (client: Client) => {
+    onChoose(client);
+    box.current?.focus();
+  };
   return (
     <div className="owner-picker">
       <div className="owner-picker__box">
         <Search size={15} aria-hidden="true" />
         <input
           id={inputId}
+          ref={box}
           autoComplete="off"
           placeholder="Start typing a client name or phone"
           value={text}
@@ -43,11 +53,11 @@ export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: Ow
               role="option"
               aria-selected="false"
               tabIndex={0}
-              onClick={() => onChoose(client)}
+              onClick={() => choose(client)}
               onKeyDown={(event) => {
                 if (event.key === 'Enter' || event.key === ' ') {
                   event.preventDefault();
-                  onChoose(client);
+                  choose(client);
                 }
               }}
             >

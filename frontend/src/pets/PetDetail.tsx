@@ -26,8 +26,16 @@ const ageText = (pet: Pet) =>
     ? `${pet.approximateAgeYears} ${pet.approximateAgeYears === 1 ? 'year' : 'years'}`
     : formatShortDate(pet.birthday);
 
+interface PetDetailProps {
+  record: PetRecord;
+  notice?: string | undefined;
+  actions: PetDetailActions;
+  /** While a write of the record runs: its buttons are held. */
+  busy: boolean;
+}
+
 /** One pet's permanent record: warnings first, then the grooming memory, photos and reference. */
-export function PetDetail({ record, notice, actions }: { record: PetRecord; notice?: string | undefined; actions: PetDetailActions }) {
+export function PetDetail({ record, notice, actions, busy }: PetDetailProps) {
   const { pet, owner, groomer, typicalService, grooms } = record;
   return (
     <>
@@ -45,8 +53,8 @@ export function PetDetail({ record, notice, actions }: { record: PetRecord; noti
       {notice !== undefined && <InlineNotice tone="success">{notice}</InlineNotice>}
       <div className="record-columns">
         <div className="record-main">
-          <GroomingMemory petName={pet.name} grooms={grooms} onUseLastGroom={actions.onUseLastGroom} />
-          <PetPhotos photos={pet.photos} onAdd={actions.onAddPhoto} onMakePrimary={actions.onMakePrimary} />
+          <GroomingMemory petName={pet.name} grooms={grooms} busy={busy} onUseLastGroom={actions.onUseLastGroom} />
+          <PetPhotos photos={pet.photos} busy={busy} onAdd={actions.onAddPhoto} onMakePrimary={actions.onMakePrimary} />
         </div>
         <PetRail pet={pet} />
       </div>

@@ -53,7 +53,7 @@ describe('the pet form over a stored pet', () => {
 
   it.each([
     ['a new expiration typed without a vaccine', { vaccineInformation: null, vaccineExpiration: null }, ''],
-    ['the vaccine cleared beside its expiration', { vaccineInformation: 'Rabies', vaccineExpiration: '2026-01-31' }, '2026-01-31'],
+    ['the vaccine cleared beside its expiration', { vaccineInformation: 'Rabies', vaccineExpiration: '2026-01-31' }, '01/31/2026'],
   ])('refuses %s with a sentence on the field and keeps what is stored', async (_, recorded, keptExpiration) => {
     const { repository } = testRepository();
     await repository.updatePet(petId, recorded);
@@ -61,7 +61,7 @@ describe('the pet form over a stored pet', () => {
     const { saved, save } = await openForm(repository);
     fireEvent.change(field('Vaccine information'), { target: { value: '  ' } });
     expect(field('Vaccine expiration').value).toBe(keptExpiration);
-    if (keptExpiration === '') fireEvent.change(field('Vaccine expiration'), { target: { value: '2027-02-28' } });
+    if (keptExpiration === '') fireEvent.change(field('Vaccine expiration'), { target: { value: '02/28/2027' } });
     save();
     const sentence = await screen.findByText('Enter the vaccine this expiration belongs to.');
     expect(field('Vaccine expiration').getAttribute('aria-describedby')).toBe(sentence.id);
@@ -88,6 +88,7 @@ it('shows a weight read from grams on the record as typed', async () => {
   render(
     <PetDetail
       record={{ pet, grooms: [] }}
+      busy={false}
       actions={{
         onOpenOwner: vi.fn(),
         onEdit: vi.fn(),
@@ -100,4 +101,21 @@ it('shows a weight read from grams on the record as typed', async () => {
     />,
   );
   expect(screen.getByText('18.61 lb')).toBeTruthy();
+});
+
+it('gives the focus back to the owner box once an owner is chosen, so the next Tab carries on through the form', async () => {
+  const { repository } = testRepository();
+  render(
+    <TolvaneProvider repository={repository}>
+      <PetForm onSaved={vi.fn()} onCancel={() => undefined} />
+    </TolvaneProvider>,
+  );
+  const owner = screen.getByRole('textbox', { name: /Owner/ });
+  fireEvent.change(owner, { target: { value: 'Greta' } });
+  const option = await screen.findByRole('option', { name: /Greta Lindholm/ });
+  option.focus();
+  fireEvent.keyDown(option, { key: 'Enter' });
+  await waitFor(() => expect(screen.queryByRole('listbox', { name: 'Matching owners' })).toBeNull());
+  expect((owner as HTMLInputElement).value).toBe('Greta Lindholm');
+  expect(document.activeElement).toBe(owner);
 });

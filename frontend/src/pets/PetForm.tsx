@@ -1,9 +1,10 @@
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'react';
+import { DateField } from '../components/DateField';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { useSubmission } from '../components/useSubmission';
-import { clientFullName } from '../clients/clientName';
+import { clientFullName } from '../helpers/clientName';
 import { unnamedVaccineExpiration } from '../helpers/vaccination';
 import type { Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -127,7 +128,7 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
             </select>
           </FormField>
           <FormField label="Birthday" htmlFor={fieldId('birthday')}>
-            <input id={fieldId('birthday')} type="date" value={values.birthday} onChange={(event) => set('birthday', event.target.value)} />
+            <DateField id={fieldId('birthday')} value={values.birthday} onChange={(birthday) => set('birthday', birthday)} />
           </FormField>
           <FormField label="Approximate age" htmlFor={fieldId('age')}>
             <input
@@ -181,13 +182,12 @@ export function PetForm({ pet, onSaved, onCancel }: PetFormProps) {
             htmlFor={fieldId('vaccineExpiration')}
             {...(vaccineError !== undefined ? { error: vaccineError } : {})}
           >
-            <input
+            <DateField
               id={fieldId('vaccineExpiration')}
-              type="date"
               aria-invalid={vaccineError !== undefined}
               aria-describedby={vaccineError !== undefined ? `${fieldId('vaccineExpiration')}-message` : undefined}
               value={values.vaccineExpiration}
-              onChange={(event) => set('vaccineExpiration', event.target.value)}
+              onChange={(expiration) => set('vaccineExpiration', expiration)}
             />
           </FormField>
           {text('allergies', 'Allergies')}

@@ -1,6 +1,7 @@
 import { Image, UserRound } from 'lucide-react';
 import { titleCaseCode } from '../helpers/dates';
 import type { Client, Pet } from '../repository/records';
+import { clientFullName } from '../helpers/clientName';
 
 interface PetHeroProps {
   pet: Pet;
@@ -29,17 +30,17 @@ export function PetHero({ pet, owner, onOpenOwner, onEdit, onArchive }: PetHeroP
         <h2>{pet.name}</h2>
         <p className="record-hero__line">{[pet.breed, titleCaseCode(pet.species), titleCaseCode(pet.sex)].join(' · ')}</p>
         {owner !== undefined && (
-          <button type="button" className="crm-link-button" onClick={onOpenOwner}>
-            <UserRound size={14} aria-hidden="true" /> {owner.firstName} {owner.lastName}
+          <button type="button" className="button button--link" onClick={onOpenOwner}>
+            <UserRound size={14} aria-hidden="true" /> {clientFullName(owner)}
           </button>
         )}
       </div>
       <div className="record-hero__actions">
-        <button type="button" className="crm-button" onClick={onEdit}>
+        <button type="button" className="button" onClick={onEdit}>
           Edit
         </button>
         {pet.status !== 'archived' && (
-          <button type="button" className="crm-button crm-button--danger-quiet" onClick={onArchive}>
+          <button type="button" className="button button--danger-quiet" onClick={onArchive}>
             Archive
           </button>
         )}

@@ -4,18 +4,20 @@ import { RecordPanel } from '../clients/browser/RecordScreen';
 
 interface PetPhotosProps {
   photos: readonly PetPhoto[];
+  /** Holds "Make primary" while a write runs. */
+  busy: boolean;
   onAdd: () => void;
   onMakePrimary: (photo: PetPhoto) => void;
 }
 
 /** The pet's photos, one of them the profile photo. */
-export function PetPhotos({ photos, onAdd, onMakePrimary }: PetPhotosProps) {
+export function PetPhotos({ photos, busy, onAdd, onMakePrimary }: PetPhotosProps) {
   return (
     <RecordPanel
       eyebrow="FILES"
       title="Photos"
       aside={
-        <button type="button" className="crm-button" onClick={onAdd}>
+        <button type="button" className="button" onClick={onAdd}>
           <Plus size={15} aria-hidden="true" /> Add photo
         </button>
       }
@@ -36,7 +38,7 @@ export function PetPhotos({ photos, onAdd, onMakePrimary }: PetPhotosProps) {
                   <Star size={12} aria-hidden="true" /> Primary
                 </span>
               ) : (
-                <button type="button" className="crm-button crm-button--quiet" onClick={() => onMakePrimary(photo)}>
+                <button type="button" className="button button--quiet" disabled={busy} onClick={() => onMakePrimary(photo)}>
                   Make primary
                 </button>
               )}

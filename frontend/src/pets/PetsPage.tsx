@@ -2,10 +2,10 @@ import { useCallback, useRef, useState } from 'react';
 import { ArchiveDrawer } from '../clients/browser/ArchiveDrawer';
 import { RecordBrowser, type RecordBrowserWords } from '../clients/browser/RecordBrowser';
 import { EmptyRecordPrompt, RecordScreen } from '../clients/browser/RecordScreen';
-import { recordPageSize, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
-import { describeSaveError } from '../components/describeSaveError';
+import { recordPageSize, useRouteDrawer, useRouteSelection, type RecordSearchActions, type SearchRequest } from '../clients/browser/useRecordSearch';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { InlineNotice } from '../components/InlineNotice';
+import { useHeldAction } from '../components/useHeldAction';
 import type { GroomingDraft, GroomingRecord, Id, Pet } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { PetDetail } from './PetDetail';
@@ -15,6 +15,7 @@ import { PhotoForm } from './PhotoForm';
 import { usePetRecord } from './usePetRecord';
 import { WarningForm } from './WarningForm';
 import './pets.css';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 const words: RecordBrowserWords = {
   label: 'Pet search results',
@@ -52,7 +53,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   const search = useRef<RecordSearchActions>(null);
   const [selectedId, setSelectedId] = useRouteSelection(routePetId, routeKey);
   const shown = usePetRecord(selectedId);
-  const [petDrawer, setPetDrawer] = useState<'create' | 'edit' | undefined>(startWithNewPet ? 'create' : undefined);
+  const [petDrawer, setPetDrawer] = useRouteDrawer(startWithNewPet, routeKey);
   const [sideDrawer, setSideDrawer] = useState<'warning' | 'photo'>();
   const [archiving, setArchiving] = useState(false);
   const [pageError, setPageError] = useState<string>();
@@ -69,15 +70,22 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     [setSelectedId],
   );
 
-  /** Every action on the record: the page error is cleared, then shows a failure, which is passed on. */
+  // "Make primary" and "Use Last Groom" write at once, so each is held while a write runs.
+  const recordWrite = useHeldAction();
+
+  /** A write asked for in a drawer or dialog, which shows its refusal itself; the record reloads after it. */
+  const write = async (operation: () => Promise<unknown>) => {
+    await operation();
+    refresh();
+  };
+
+  /** A write asked for on the record itself: its refusal is the page's error. */
   const act = async (operation: () => Promise<unknown>) => {
     setPageError(undefined);
     try {
-      await operation();
-      refresh();
+      await write(operation);
     } catch (failure) {
-      setPageError(describeSaveError(failure));
-      throw failure;
+      setPageError(failureSentence(failure, saveFailedSentence));
     }
   };
 
@@ -98,7 +106,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
       booking.onLastGroom(current, groom);
       setNotice(`${current.name}’s last groom is ready for the next booking.`);
     } catch (failure) {
-      setPageError(describeSaveError(failure));
+      setPageError(failureSentence(failure, saveFailedSentence));
     }
   };
 
@@ -137,15 +145,16 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PetDetail
           record={record}
           notice={notice}
+          busy={recordWrite.busy}
           actions={{
             onOpenOwner: () => onOpenClient(pet.clientId),
             onEdit: () => setPetDrawer('edit'),
             onArchive: () => setArchiving(true),
             onAddWarning: () => setSideDrawer('warning'),
-            onClearWarning: (warning) => act(() => repository.setPetWarningActive(pet.id, warning.id, false)),
+            onClearWarning: (warning) => write(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
-            onMakePrimary: (photo) => void act(() => repository.setPrimaryPetPhoto(pet.id, photo.id)).catch(() => undefined),
-            onUseLastGroom: booking === undefined ? undefined : () => void fillFromLastGroom(pet),
+            onMakePrimary: (photo) => void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))),
+            onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => fillFromLastGroom(pet)),
           }}
         />
       )}
@@ -169,7 +178,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <WarningForm
           petName={pet.name}
           onAdd={async (input) => {
-            await act(() => repository.addPetWarning(pet.id, input));
+            await write(() => repository.addPetWarning(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -179,7 +188,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PhotoForm
           petName={pet.name}
           onAdd={async (input) => {
-            await act(() => repository.addPetPhoto(pet.id, input));
+            await write(() => repository.addPetPhoto(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -192,14 +201,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            try {
-              await act(() => repository.archivePet(pet.id));
-            } catch {
-              return false;
-            }
+            await write(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
-            return true;
           }}
           onClose={() => setArchiving(false)}
         />

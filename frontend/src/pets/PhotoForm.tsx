@@ -1,5 +1,4 @@
 import { useId, useState, type FormEvent } from 'react';
-import { describeSaveError } from '../components/describeSaveError';
 import { useSubmission } from '../components/useSubmission';
 import { DrawerPanel } from '../components/DrawerPanel';
 import { FormActions } from '../components/FormActions';
@@ -7,6 +6,7 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import type { PetPhotoInput } from '../repository/records';
 import { isDesktopShell } from '../runtime/bridge';
+import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
 interface PhotoFormProps {
   petName: string;
@@ -30,7 +30,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
       const [path] = await choosePhotoFiles(false, 'Choose a pet photo');
       if (path !== undefined) setInput((current) => ({ ...current, path, thumbnailPath: '' }));
     } catch (failure) {
-      setError(describeSaveError(failure));
+      setError(failureSentence(failure, saveFailedSentence));
     } finally {
       setPicking(false);
     }
@@ -38,6 +38,10 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    if (input.path.trim() === '') {
+      setError(desktop ? 'Choose a photo file, or paste its path.' : 'Enter the relative path of the photo.');
+      return;
+    }
     void run(() => onAdd(input));
   };
 
@@ -48,7 +52,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
       description="Add metadata for a photo stored in Tolvane’s business-data directory."
       onClose={onClose}
     >
-      <form className="record-form" onSubmit={submit}>
+      <form className="record-form" onSubmit={submit} noValidate>
         <InlineNotice tone="info">
           {desktop
             ? "The selected photo file is copied into Tolvane's protected business-data folder."
@@ -58,7 +62,7 @@ export function PhotoForm({ petName, onAdd, onClose }: PhotoFormProps) {
         <fieldset>
           {desktop && (
             <div className="form-field form-field--full">
-              <button type="button" className="crm-button" onClick={() => void choose()} disabled={picking}>
+              <button type="button" className="button" onClick={() => void choose()} disabled={picking}>
                 {picking ? 'Opening file picker…' : 'Choose photo file'}
               </button>
             </div>

@@ -36,7 +36,7 @@ export function WarningForm({ petName, onAdd, onClose }: WarningFormProps) {
       description="Warnings appear during booking, check-in, grooming, and checkout."
       onClose={onClose}
     >
-      <form className="record-form" onSubmit={submit}>
+      <form className="record-form" onSubmit={submit} noValidate>
         {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
         <fieldset>
           <FormField label="Warning type" htmlFor={`${id}-type`} required>

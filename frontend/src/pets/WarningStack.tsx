@@ -25,7 +25,7 @@ export function WarningStack({ pet, onAdd, onClear }: WarningStackProps) {
   return (
     <section className="warning-stack" aria-label="Active pet warnings">
       {activeWarnings(pet.warnings).map((warning) => (
-        <div key={warning.id} className={`warning-banner warning-banner--${warning.severity}`} role={warning.severity === 'critical' ? 'alert' : 'status'}>
+        <div key={warning.id} className={`warning-banner pet-warning-banner pet-warning-banner--${warning.severity}`} role={warning.severity === 'critical' ? 'alert' : 'status'}>
           <AlertTriangle size={17} aria-hidden="true" />
           <div className="warning-banner__text">
             <strong>{shownLabel(warning)}</strong>
@@ -34,7 +34,7 @@ export function WarningStack({ pet, onAdd, onClear }: WarningStackProps) {
           <span className="warning-banner__severity">{titleCaseCode(warning.severity)}</span>
           <button
             type="button"
-            className="crm-button crm-button--quiet"
+            className="button button--quiet"
             aria-label={`Clear ${shownLabel(warning)} warning`}
             onClick={() => {
               setError(undefined);
@@ -45,7 +45,7 @@ export function WarningStack({ pet, onAdd, onClear }: WarningStackProps) {
           </button>
         </div>
       ))}
-      <button type="button" className="crm-button" onClick={onAdd}>
+      <button type="button" className="button" onClick={onAdd}>
         <Plus size={15} aria-hidden="true" /> Add warning
       </button>
       {clearing !== undefined && (

@@ -1,3 +1,4 @@
+import { DateField } from '../components/DateField';
 import type { ReportPreset } from './reportRange';
 import type { ReportRangeState } from './useReportRange';
 
@@ -25,24 +26,14 @@ export function ReportRangeBar({ range }: { range: ReportRangeState }) {
           </button>
         ))}
       </div>
-      <label className="report-range__field">
-        <span>From</span>
-        <input
-          type="date"
-          value={days.from}
-          max={days.through || undefined}
-          onChange={(event) => range.setFrom(event.target.value)}
-        />
-      </label>
-      <label className="report-range__field">
-        <span>Through</span>
-        <input
-          type="date"
-          value={days.through}
-          min={days.from || undefined}
-          onChange={(event) => range.setThrough(event.target.value)}
-        />
-      </label>
+      <div className="report-range__field">
+        <label htmlFor="report-range-from">From</label>
+        <DateField id="report-range-from" value={days.from} onChange={range.setFrom} />
+      </div>
+      <div className="report-range__field">
+        <label htmlFor="report-range-through">Through</label>
+        <DateField id="report-range-through" value={days.through} onChange={range.setThrough} />
+      </div>
     </div>
   );
 }

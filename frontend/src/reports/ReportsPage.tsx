@@ -31,7 +31,7 @@ export default function ReportsPage({ onExport }: ReportsPageProps) {
         </div>
         <button
           type="button"
-          className="crm-button crm-button--primary"
+          className="button button--primary"
           disabled={report === undefined || loading || saving}
           onClick={() => report && void exportReport(report, exportFileName(range.days))}
         >
@@ -45,7 +45,7 @@ export default function ReportsPage({ onExport }: ReportsPageProps) {
       {notice !== undefined && (
         <div className="schedule-notice" role="status">
           <span>{notice}</span>
-          <button type="button" className="crm-link-button" onClick={dismissNotice}>
+          <button type="button" className="button button--link" onClick={dismissNotice}>
             <X size={13} aria-hidden="true" />
             Dismiss
           </button>

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type * as R from './records';
 import { RepositoryClient } from './RepositoryClient';
-import { isRepositoryError, RepositoryError } from './RepositoryError';
+import { SentenceError } from '../helpers/failureSentence';
+import { RepositoryError } from './RepositoryError';
 
 type Call = [command: string, args: Record<string, unknown>];
 
@@ -291,33 +292,32 @@ describe('RepositoryClient reshaping', () => {
 
 describe('RepositoryClient failures', () => {
   it.each([
-    ['That client no longer exists.', 'not_found'],
-    ['This waitlist entry is already booked.', 'duplicate'],
-    ['Your role does not have the settings.manage permission.', 'invalid_transition'],
-    ['Please sign in before making changes.', 'native'],
-    ['That record no longer exists because it was already archived.', 'not_found'],
-    ['Enter a valid date and time.', 'native'],
-  ])('keeps the sentence "%s" as the message, kind %s', async (sentence, kind) => {
-    const failure = await failingClient(sentence).archiveClient('c1').catch((error: unknown) => error);
-    expect(isRepositoryError(failure)).toBe(true);
-    expect(failure).toMatchObject({ name: 'RepositoryError', message: sentence, code: kind, details: undefined });
+    'That client no longer exists.',
+    'This waitlist entry is already booked.',
+    'Your role does not have the settings.manage permission.',
+    'Please sign in before making changes.',
+    '  Enter a valid date and time. ',
+  ])('keeps the bridge\'s sentence "%s" as it came, guessing no kind from its words', async (sentence) => {
+    const failure = await failingClient(new SentenceError(sentence)).archiveClient('c1').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(RepositoryError);
+    expect(failure).toMatchObject({ name: 'RepositoryError', message: sentence });
+    expect(failure).not.toHaveProperty('code');
   });
 
   it.each([
-    ['an error object', new Error('Command tolvane_repository not found'), 'Command tolvane_repository not found'],
-    ['a blank text', '  ', 'Tolvane could not complete that operation. Please try again.'],
-    ['no value', undefined, 'Tolvane could not complete that operation. Please try again.'],
-    ['an object', { error: 'x' }, 'Tolvane could not complete that operation. Please try again.'],
-  ])('turns %s into one sentence', async (_case, reason, sentence) => {
+    ['a JavaScript error of the page', new TypeError("Cannot read properties of undefined (reading 'id')")],
+    ['no value', undefined],
+    ['an object', { error: 'x' }],
+  ])('passes %s on unchanged, never as a repository sentence', async (_case, reason) => {
     const failure = await failingClient(reason).getShopSettings().catch((error: unknown) => error);
-    expect(failure).toBeInstanceOf(RepositoryError);
-    expect((failure as RepositoryError).message).toBe(sentence);
+    expect(failure).toBe(reason);
   });
 
   it('fails reshaped operations the same way', async () => {
-    await expect(failingClient('Search text must be 160 characters or fewer.').searchGlobal('x')).rejects.toMatchObject({
+    await expect(failingClient(new SentenceError('Search text must be 160 characters or fewer.')).searchGlobal('x')).rejects.toMatchObject({
       message: 'Search text must be 160 characters or fewer.',
-      code: 'native',
+      name: 'RepositoryError',
     });
   });
 });
+

@@ -1,7 +1,7 @@
 // The desktop repository: every shop-data operation is one call of the native
 // `tolvane_repository` command with the operation's name and its positional
 // arguments. A position the caller leaves out travels as null, so the list
-// keeps its length. Every failure becomes a `RepositoryError` with the native
+// keeps its length. A refusal becomes a `RepositoryError` with the native
 // sentence as its message. Over the shell's bridge, the calls of one task
 // travel together (gatherRepositoryCalls.ts).
 import { invokeCommand } from '../runtime/bridge';
@@ -11,6 +11,7 @@ import type * as R from './records';
 import { toRepositoryError } from './RepositoryError';
 import { toSearchPage } from './searchResults';
 
+/** An invoke like `invokeCommand`: a refusal rejects with its sentence in a `SentenceError`. */
 export type InvokeFn = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
 export class RepositoryClient {

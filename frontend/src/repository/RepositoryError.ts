@@ -1,44 +1,18 @@
-// The one error of every repository failure. Screens show `message` (the
-// sentence the native side wrote for the user) and never branch on `code`.
+// The repository's refusal: its message is the sentence the native side (or
+// the demo repository) wrote for the user, shown as it came. The native side
+// answers a refusal as that one sentence and nothing else, so the page learns
+// no kind of refusal from it and guesses none from its words.
+import { SentenceError } from '../helpers/failureSentence';
 
-export type RepositoryErrorCode =
-  | 'not_found'
-  | 'duplicate'
-  | 'invalid_transition'
-  | 'native'
-  | 'validation'
-  | 'conflict'
-  | 'payment_mismatch';
-
-export class RepositoryError extends Error {
-  override readonly name = 'RepositoryError';
-  readonly code: RepositoryErrorCode;
-  readonly details: unknown;
-
-  constructor(message: string, code: RepositoryErrorCode, details?: unknown) {
-    super(message);
-    this.code = code;
-    this.details = details;
-  }
+export class RepositoryError extends SentenceError {
+  override name = 'RepositoryError';
 }
 
-export function isRepositoryError(value: unknown): value is RepositoryError {
-  return value instanceof RepositoryError;
-}
-
-const noTextFallback = 'Tolvane could not complete that operation. Please try again.';
-
-function kindOfSentence(text: string): RepositoryErrorCode {
-  if (text.includes('no longer exists')) return 'not_found';
-  if (text.includes('already')) return 'duplicate';
-  if (text.includes('permission')) return 'invalid_transition';
-  return 'native';
-}
-
-/** Turns whatever a failed native call rejected with into a `RepositoryError` carrying its sentence. */
-export function toRepositoryError(reason: unknown): RepositoryError {
-  let text = noTextFallback;
-  if (reason instanceof Error && reason.message.trim() !== '') text = reason.message;
-  else if (typeof reason === 'string' && reason.trim() !== '') text = reason;
-  return new RepositoryError(text, kindOfSentence(text));
+/**
+ * What a failed repository call rejects with: the bridge's sentence becomes a
+ * `RepositoryError` carrying it; any other failure (the page's own error) is
+ * passed on unchanged, so its text never reaches the screen.
+ */
+export function toRepositoryError(reason: unknown): unknown {
+  return reason instanceof SentenceError ? new RepositoryError(reason.message) : reason;
 }

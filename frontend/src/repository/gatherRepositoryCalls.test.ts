@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { batchesSideBySide, gatherRepositoryCalls, mostCallsPerBatch } from './gatherRepositoryCalls';
 import { RepositoryClient } from './RepositoryClient';
 import { RepositoryError } from './RepositoryError';
+import { bridgeFailure } from '../runtime/bridge';
 
 interface Call {
   operation: string;
@@ -10,9 +11,10 @@ interface Call {
 type Sent = [command: string, args: Record<string, unknown>];
 
 /**
- * A fake bridge that answers `getClient` [id] with {id} and refuses any other
- * operation with a sentence naming it, as the native side answers each call
- * of a batch; `failWhole` makes every message fail as a whole instead.
+ * A fake of `invokeCommand` that answers `getClient` [id] with {id} and
+ * refuses any other operation with a sentence naming it, as the native side
+ * answers each call of a batch; `failWhole` makes every message fail as a
+ * whole instead, as the bridge hands that failure on.
  */
 function fakeBridge(options: { failWhole?: unknown; batchAnswer?: (calls: Call[]) => unknown } = {}) {
   const sent: Sent[] = [];
@@ -22,7 +24,7 @@ function fakeBridge(options: { failWhole?: unknown; batchAnswer?: (calls: Call[]
       : { ok: false, error: `The Tolvane operation '${call.operation}' is not available in this build.` };
   const invoke = async (command: string, args: Record<string, unknown>) => {
     sent.push([command, args]);
-    if (options.failWhole !== undefined) throw options.failWhole;
+    if (options.failWhole !== undefined) throw bridgeFailure(options.failWhole);
     if (command === 'tolvane_repository_batch') {
       const calls = args.calls as Call[];
       return options.batchAnswer ? options.batchAnswer(calls) : calls.map(answerOne);
@@ -30,7 +32,7 @@ function fakeBridge(options: { failWhole?: unknown; batchAnswer?: (calls: Call[]
     if (command !== 'tolvane_repository') return { command };
     const answer = answerOne(args as unknown as Call);
     if (answer.ok) return answer.value;
-    throw answer.error;
+    throw bridgeFailure(answer.error);
   };
   const client = new RepositoryClient(gatherRepositoryCalls(invoke));
   return { sent, client, invoke: gatherRepositoryCalls(invoke) };
@@ -72,7 +74,7 @@ describe('gatherRepositoryCalls', () => {
     expect(answers[2]).toEqual({ status: 'fulfilled', value: { id: 'c3' } });
     const refused = answers[1] as PromiseRejectedResult;
     expect(refused.reason).toBeInstanceOf(RepositoryError);
-    expect(refused.reason).toMatchObject({ message: "The Tolvane operation 'getPet' is not available in this build.", code: 'native' });
+    expect(refused.reason).toMatchObject({ message: "The Tolvane operation 'getPet' is not available in this build.", name: 'RepositoryError' });
 
     // A later task's calls make a message of their own.
     await Promise.all([client.getClient('c4'), client.getClient('c5')]);

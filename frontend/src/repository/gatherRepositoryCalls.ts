@@ -6,6 +6,7 @@
 // side by side, when there are many). A call made alone still travels as
 // `tolvane_repository`. Each caller hears its own answer, or its own failure
 // sentence, exactly as the single command would give it.
+import { bridgeFailure } from '../runtime/bridge';
 import type { InvokeFn } from './RepositoryClient';
 
 /** The most calls the native side takes in one batch message. */
@@ -40,8 +41,7 @@ type BatchAnswer = { ok: true; value: unknown } | { ok: false; error: unknown };
 function settle(call: WaitingCall, answer: unknown) {
   const reply = answer as Partial<BatchAnswer> | null;
   if (reply?.ok === true) call.resolve(reply.value);
-  else if (reply?.ok === false && typeof reply.error === 'string') call.reject(reply.error);
-  else call.reject(unreadableAnswer);
+  else call.reject(bridgeFailure(reply?.ok === false && typeof reply.error === 'string' ? reply.error : unreadableAnswer));
 }
 
 /** `calls` cut into nearly equal runs: as many as the limit needs, spread further up to `sideBySide`. */

@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import type { TolvaneRepository } from './RepositoryClient';
 import { TolvaneProvider, useRepository, type RepositoryContextValue } from './TolvaneProvider';
 import { useAsyncData, type LoadState } from './useAsyncData';
+import { RepositoryError } from './RepositoryError';
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -87,7 +88,8 @@ describe('useAsyncData', () => {
   });
 
   it.each([
-    ['an error with a message', new Error('That client no longer exists.'), 'That client no longer exists.'],
+    ['a repository sentence', new RepositoryError('That client no longer exists.'), 'That client no longer exists.'],
+    ['a JavaScript error', new TypeError("Cannot read properties of undefined (reading 'id')"), 'Tolvane could not load this information.'],
     ['a bare text', 'not an error object', 'Tolvane could not load this information.'],
   ])('on a failed reload drops the shown data and shows %s', async (_case, reason, sentence) => {
     const { runs, seen, text } = harness();

@@ -1,4 +1,5 @@
 import { useEffect, useState, type DependencyList } from 'react';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface LoadState<T> {
   data?: T;
@@ -28,8 +29,7 @@ export function useAsyncData<T>(loader: () => Promise<T>, dependencies: Dependen
       },
       (reason: unknown) => {
         if (!current) return;
-        const error = reason instanceof Error && reason.message !== '' ? reason.message : loadFailureFallback;
-        setState({ loading: false, error });
+        setState({ loading: false, error: failureSentence(reason, loadFailureFallback) });
       },
     );
     return () => {

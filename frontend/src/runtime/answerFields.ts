@@ -1,6 +1,7 @@
 // Readers for records answered by native commands. The native side sends some
 // records with snake_case keys, so each field is read under its camelCase key
 // first and under the snake_case form when that is absent or null.
+import { SentenceError } from '../helpers/failureSentence';
 
 export type AnswerRecord = Record<string, unknown>;
 
@@ -11,7 +12,7 @@ export function snakeCaseKey(camelKey: string): string {
 /** Fails with "Tolvane received an invalid {recordName} response." unless the answer is an object. */
 export function expectRecord(answer: unknown, recordName: string): AnswerRecord {
   if (typeof answer !== 'object' || answer === null || Array.isArray(answer)) {
-    throw new Error(`Tolvane received an invalid ${recordName} response.`);
+    throw new SentenceError(`Tolvane received an invalid ${recordName} response.`);
   }
   return answer as AnswerRecord;
 }
@@ -22,7 +23,7 @@ export function fieldValue(record: AnswerRecord, key: string): unknown {
 }
 
 function invalidValue(key: string): Error {
-  return new Error(`Tolvane received an invalid ${key} value.`);
+  return new SentenceError(`Tolvane received an invalid ${key} value.`);
 }
 
 function isMissing(value: unknown): value is null | undefined {

@@ -10,6 +10,7 @@ import {
   readOptionalText,
   readText,
 } from './answerFields';
+import { SentenceError } from '../helpers/failureSentence';
 
 export const backupKinds = ['manual', 'automatic', 'pre_import', 'pre_migration', 'pre_restore'] as const;
 export type BackupKind = (typeof backupKinds)[number];
@@ -55,7 +56,7 @@ export interface RestoreOutcome {
 
 function readKind(record: AnswerRecord): BackupKind {
   const kind = fieldValue(record, 'kind');
-  if (!backupKinds.includes(kind as BackupKind)) throw new Error('Tolvane received an unknown backup type.');
+  if (!backupKinds.includes(kind as BackupKind)) throw new SentenceError('Tolvane received an unknown backup type.');
   return kind as BackupKind;
 }
 
@@ -115,7 +116,7 @@ export function readBackupHistoryEntry(answer: unknown): BackupHistoryEntry {
 }
 
 export function readBackupHistory(answer: unknown): BackupHistoryEntry[] {
-  if (!Array.isArray(answer)) throw new Error('Tolvane received invalid backup history.');
+  if (!Array.isArray(answer)) throw new SentenceError('Tolvane received invalid backup history.');
   return answer.map(readBackupHistoryEntry);
 }
 

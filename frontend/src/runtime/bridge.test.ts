@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../test/fakeBridge';
 import { invokeCommand, isDesktopShell, type TolvaneBridge } from './bridge';
+import { SentenceError } from '../helpers/failureSentence';
 
 describe('isDesktopShell', () => {
   it.each([
@@ -25,9 +26,17 @@ describe('invokeCommand', () => {
     ]);
   });
 
-  it('rejects with the native sentence unchanged', async () => {
-    installFakeBridge({});
-    await expect(invokeCommand('nope')).rejects.toBe('Command nope not found');
+  it('rejects with the native sentence, as it came, in a SentenceError', async () => {
+    installFakeBridge({ create_backup: () => Promise.reject(' Another backup is running. ') });
+    const failure = await invokeCommand('create_backup').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(SentenceError);
+    expect((failure as SentenceError).message).toBe(' Another backup is running. ');
+  });
+
+  it('passes on a rejection that is not a sentence unchanged, so its text is never shown', async () => {
+    const unreadable = new SyntaxError('Unexpected token < in JSON at position 0');
+    installFakeBridge({ create_backup: () => Promise.reject(unreadable) });
+    await expect(invokeCommand('create_backup')).rejects.toBe(unreadable);
   });
 
   it('refuses to run outside the desktop shell', async () => {

@@ -1,6 +1,7 @@
 // The desktop shell (and the test host) injects one bridge object before the
 // page's scripts run. Its presence is what separates desktop mode from a plain
 // browser, and it is the page's only way to reach native commands.
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface TolvaneBridge {
   /** Runs a native command; rejects with the command's user sentence (a string). */
@@ -23,9 +24,15 @@ export function isDesktopShell(): boolean {
   return injectedBridge() !== undefined;
 }
 
+/** The bridge's refusal as the page handles it: its sentence in a `SentenceError`; anything else unchanged. */
+export function bridgeFailure(reason: unknown): unknown {
+  return typeof reason === 'string' ? new SentenceError(reason) : reason;
+}
+
 /**
  * Invokes a native command with named arguments. The answer is unchecked JSON:
- * callers read it through their own record readers before showing anything.
+ * callers read it through their own record readers before showing anything. A
+ * refusal rejects with the command's sentence in a `SentenceError`.
  */
 export function invokeCommand<T = unknown>(
   command: string,
@@ -35,5 +42,7 @@ export function invokeCommand<T = unknown>(
   if (bridge === undefined) {
     return Promise.reject(new Error(`Native command ${command} needs the desktop shell.`));
   }
-  return bridge.invoke(command, args) as Promise<T>;
+  return bridge.invoke(command, args).catch((reason: unknown) => {
+    throw bridgeFailure(reason);
+  }) as Promise<T>;
 }

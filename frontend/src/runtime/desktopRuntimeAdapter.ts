@@ -24,8 +24,15 @@ export class DesktopRuntimeAdapter implements RuntimeAdapter {
     return readBackupHistory(await invokeCommand('list_backups', { limit }));
   }
 
+  /** The chooser starts in the shop's backups folder, a hidden folder the user would not find alone. */
   async chooseRestoreFile() {
+    const backups = await this.runtimeInformation().then(
+      (information) => information.backupDirectory,
+      () => undefined, // the shell then starts in the user's documents
+    );
     const chosen = await openFileDialog({
+      title: 'Choose a backup to restore',
+      ...(backups === undefined ? {} : { defaultPath: backups }),
       multiple: false,
       directory: false,
       filters: [{ name: 'Tolvane backup', extensions: ['tolvane-backup'] }],

@@ -105,21 +105,49 @@ describe('DesktopRuntimeAdapter', () => {
     await expect(new DesktopRuntimeAdapter().restoreBackup('/x')).rejects.toThrow('Tolvane received an invalid backup manifest response.');
   });
 
-  it('passes a native refusal on unchanged', async () => {
+  it('passes a native refusal on with its sentence', async () => {
     installFakeBridge({ create_backup: () => Promise.reject('Another backup or restore is already running. Please wait and try again.') });
-    await expect(new DesktopRuntimeAdapter().createBackup('pre_import')).rejects.toBe(
-      'Another backup or restore is already running. Please wait and try again.',
-    );
+    await expect(new DesktopRuntimeAdapter().createBackup('pre_import')).rejects.toMatchObject({
+      name: 'SentenceError',
+      message: 'Another backup or restore is already running. Please wait and try again.',
+    });
   });
+
+  const backupFilter = [{ name: 'Tolvane backup', extensions: ['tolvane-backup'] }];
+  const information = {
+    version: '0.1.0',
+    data_directory: '/home/shop/.local/share/com.tolvane.desktop',
+    database_path: '/home/shop/.local/share/com.tolvane.desktop/tolvane.sqlite3',
+    attachments_directory: '/home/shop/.local/share/com.tolvane.desktop/attachments',
+    backup_directory: '/home/shop/.local/share/com.tolvane.desktop/backups',
+    export_directory: '/home/shop/.local/share/com.tolvane.desktop/exports',
+    import_directory: '/home/shop/.local/share/com.tolvane.desktop/imports',
+    logs_directory: '/home/shop/.local/state/com.tolvane.desktop/logs',
+    schema_version: 5,
+  };
 
   it.each([
     ['/data/backups/x.tolvane-backup', '/data/backups/x.tolvane-backup'],
     [null, undefined],
-  ])('chooses a restore file: dialog answer %j gives %j', async (answer, path) => {
-    const invoke = installFakeBridge({ 'plugin:dialog|open': async () => answer });
+  ])('chooses a restore file in the backups folder: dialog answer %j gives %j', async (answer, path) => {
+    const invoke = installFakeBridge({ runtime_information: async () => information, 'plugin:dialog|open': async () => answer });
     await expect(new DesktopRuntimeAdapter().chooseRestoreFile()).resolves.toBe(path);
-    expect(invoke).toHaveBeenCalledWith('plugin:dialog|open', {
-      options: { multiple: false, directory: false, filters: [{ name: 'Tolvane backup', extensions: ['tolvane-backup'] }] },
+    expect(invoke).toHaveBeenLastCalledWith('plugin:dialog|open', {
+      options: {
+        title: 'Choose a backup to restore',
+        defaultPath: '/home/shop/.local/share/com.tolvane.desktop/backups',
+        multiple: false,
+        directory: false,
+        filters: backupFilter,
+      },
+    });
+  });
+
+  it('still opens the restore chooser, titled, when the backups folder is not known', async () => {
+    const invoke = installFakeBridge({ 'plugin:dialog|open': async () => '/media/usb/x.tolvane-backup' });
+    await expect(new DesktopRuntimeAdapter().chooseRestoreFile()).resolves.toBe('/media/usb/x.tolvane-backup');
+    expect(invoke).toHaveBeenLastCalledWith('plugin:dialog|open', {
+      options: { title: 'Choose a backup to restore', multiple: false, directory: false, filters: backupFilter },
     });
   });
 

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { describeCommandError } from './commandError';
 import { readRuntimeInformation } from './runtimeInformation';
 
 const camelAnswer = {
@@ -43,18 +42,5 @@ describe('readRuntimeInformation', () => {
     ['no answer', null, 'Tolvane received an invalid runtime information response.'],
   ])('refuses %s', (_case, answer, sentence) => {
     expect(() => readRuntimeInformation(answer)).toThrow(sentence);
-  });
-});
-
-describe('describeCommandError', () => {
-  it.each([
-    ['a native sentence', 'The data folder is not writable.', 'The data folder is not writable.'],
-    ['a blank text', '   ', 'Fallback.'],
-    ['an error object', new Error('Tolvane received an invalid version value.'), 'Tolvane received an invalid version value.'],
-    ['an error without message', new Error(''), 'Fallback.'],
-    ['a plain object', { message: 'not an error' }, 'Fallback.'],
-    ['nothing', undefined, 'Fallback.'],
-  ])('turns %s into the shown sentence', (_case, reason, sentence) => {
-    expect(describeCommandError(reason, 'Fallback.')).toBe(sentence);
   });
 });

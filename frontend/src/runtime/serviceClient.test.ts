@@ -26,6 +26,7 @@ const operations: Row[] = [
   ['disableUnattended', (c) => c.disableUnattended(), 'remote_support_disable_unattended', {}],
   ['revealUnattendedPassword', (c) => c.revealUnattendedPassword(), 'remote_support_reveal_unattended', {}],
   ['beginSupportSession', (c) => c.beginSupportSession(), 'remote_support_begin_session', {}],
+  ['endSupportSession', (c) => c.endSupportSession(), 'remote_support_end_session', {}],
   ['setMessagingAuthToken', (c) => c.setMessagingAuthToken('tok'), 'messaging_set_auth_token', { token: 'tok' }],
 ];
 
@@ -40,12 +41,10 @@ describe('DesktopServiceClient', () => {
   it.each([
     ['a native sentence', 'That Service Admin password is not correct.', 'That Service Admin password is not correct.'],
     ['an unknown command', undefined, 'Command service_admin_login not found'],
-    ['a rejection without text', 17, 'Tolvane could not complete that request.'],
-  ])('fails with %s as an error message', async (_case, reason, sentence) => {
+  ])('fails with %s as its sentence', async (_case, reason, sentence) => {
     installFakeBridge(reason === undefined ? {} : { service_admin_login: () => Promise.reject(reason) });
     const failure = await new DesktopServiceClient().adminLogin('pw').catch((error: unknown) => error);
-    expect(failure).toBeInstanceOf(Error);
-    expect((failure as Error).message).toBe(sentence);
+    expect(failure).toMatchObject({ name: 'SentenceError', message: sentence });
   });
 });
 

@@ -2,7 +2,7 @@
 // messaging token. The desktop client hands each native answer on as it comes;
 // the browser client refuses everything but the status and signing out.
 import { invokeCommand, isDesktopShell } from './bridge';
-import { describeCommandError } from './commandError';
+import { SentenceError } from '../helpers/failureSentence';
 
 export interface ServerConfig {
   idServer: string;
@@ -30,6 +30,8 @@ export interface RemoteSupportStatus {
   serverKeyPresent: boolean;
   unattendedEnabled: boolean;
   unattendedPasswordSet: boolean;
+  /** A support session's one-time code may be the client's password now, in place of the unattended one. */
+  supportSessionOpen?: boolean;
   unattendedRotatedAt?: string | null;
   clientPath?: string | null;
 }
@@ -74,18 +76,12 @@ export interface ServiceClient {
   disableUnattended(): Promise<RemoteSupportStatus>;
   revealUnattendedPassword(): Promise<string>;
   beginSupportSession(): Promise<RemoteSupportSession>;
+  endSupportSession(): Promise<void>;
   setMessagingAuthToken(token: string): Promise<unknown>;
 }
 
-const serviceFailureFallback = 'Tolvane could not complete that request.';
-
-async function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  try {
-    return await invokeCommand<T>(command, args);
-  } catch (reason) {
-    throw new Error(describeCommandError(reason, serviceFailureFallback));
-  }
-}
+// A refusal rejects with the command's sentence as the bridge gives it; each screen says its own fallback.
+const call = invokeCommand;
 
 export class DesktopServiceClient implements ServiceClient {
   readonly available = true;
@@ -105,13 +101,14 @@ export class DesktopServiceClient implements ServiceClient {
   disableUnattended = () => call<RemoteSupportStatus>('remote_support_disable_unattended');
   revealUnattendedPassword = () => call<string>('remote_support_reveal_unattended');
   beginSupportSession = () => call<RemoteSupportSession>('remote_support_begin_session');
+  endSupportSession = () => call<void>('remote_support_end_session');
   setMessagingAuthToken = (token: string) => call('messaging_set_auth_token', { token });
 }
 
 const desktopOnly = 'This control is only available in the installed Tolvane desktop application.';
 
 function refuse(): Promise<never> {
-  return Promise.reject(new Error(desktopOnly));
+  return Promise.reject(new SentenceError(desktopOnly));
 }
 
 export class BrowserServiceClient implements ServiceClient {
@@ -137,6 +134,7 @@ export class BrowserServiceClient implements ServiceClient {
   disableUnattended = refuse;
   revealUnattendedPassword = refuse;
   beginSupportSession = refuse;
+  endSupportSession = refuse;
   setMessagingAuthToken = refuse;
 }
 

@@ -8,15 +8,19 @@ export interface DialogFilter {
   extensions: string[];
 }
 
-export interface OpenDialogOptions {
+/** Where a dialog starts: a folder, or a file in one. Without it the shell starts in the user's documents. */
+interface DialogStart {
+  title?: string;
+  defaultPath?: string;
+}
+
+export interface OpenDialogOptions extends DialogStart {
   multiple?: boolean;
   directory?: boolean;
-  title?: string;
   filters?: DialogFilter[];
 }
 
-export interface SaveDialogOptions {
-  defaultPath?: string;
+export interface SaveDialogOptions extends DialogStart {
   filters?: DialogFilter[];
 }
 

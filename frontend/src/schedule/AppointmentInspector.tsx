@@ -8,6 +8,7 @@ import type { ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, canMoveOnGrid, serviceNames } from './scheduleItems';
 import { useInspectorActions } from './useInspectorActions';
 import type { ScheduleWrites } from './useScheduleWrites';
+import { clientFullName } from '../helpers/clientName';
 
 interface AppointmentInspectorProps {
   item: ScheduleItem;
@@ -43,7 +44,7 @@ export function AppointmentInspector({
           <p className="page-eyebrow">APPOINTMENT</p>
           <h2>{petName}</h2>
           <p className="appointment-inspector__owner">
-            {client ? `${client.firstName} ${client.lastName}` : 'Unknown client'} · {pet?.breed ?? ''}
+            {client ? clientFullName(client) : 'Unknown client'} · {pet?.breed ?? ''}
           </p>
         </div>
         <button type="button" className="icon-button" aria-label="Close appointment" title="Close appointment" onClick={onClose}>
@@ -84,6 +85,7 @@ export function AppointmentInspector({
           busy={actions.busy}
           lengthFocusRequest={lengthFocusRequest}
           onMove={actions.reschedule}
+          onUnreadable={onNotice}
         />
       )}
       <footer className="appointment-inspector__actions">

@@ -1,8 +1,9 @@
-import { memo, type DragEvent, type MouseEvent } from 'react';
+import { memo, useRef, type DragEvent, type MouseEvent, type PointerEvent } from 'react';
 import type { ScheduleBlock, Staff } from '../repository/records';
 import { clickStart, dropStart, gridHeight, type GridWindow } from './gridGeometry';
 import type { ScheduleItem } from './loadScheduleRange';
-import { appointmentDragType, ScheduleAppointmentCard } from './ScheduleAppointmentCard';
+import { appointmentDragType, readAppointmentDrag } from './appointmentDrag';
+import { ScheduleAppointmentCard } from './ScheduleAppointmentCard';
 import { ScheduleBlockBand } from './ScheduleBlockBand';
 
 export interface LaneHandlers {
@@ -41,14 +42,21 @@ export const GroomerLane = memo(function GroomerLane({
     event.preventDefault();
     event.dataTransfer.dropEffect = 'move';
   };
+  // The card's top goes where its ghost's top was: the pointer less the grab offset.
   const onDropHere = (event: DragEvent<HTMLDivElement>) => {
-    const appointmentId = event.dataTransfer.getData(appointmentDragType);
-    if (appointmentId === '') return;
+    const drag = readAppointmentDrag(event.dataTransfer);
+    if (drag === undefined) return;
     event.preventDefault();
-    onDrop(appointmentId, groomer.id, dropStart(window, offsetInGrid(event)));
+    onDrop(drag.appointmentId, groomer.id, dropStart(window, offsetInGrid(event) - drag.grabOffset));
+  };
+  // Books only a click pressed and let go on the grid itself: a card's resize
+  // handle dragged up and let go over the grid also sends the grid a click.
+  const pressedOnGrid = useRef(false);
+  const onGridPress = (event: PointerEvent<HTMLDivElement>) => {
+    pressedOnGrid.current = event.target === event.currentTarget;
   };
   const onGridClick = (event: MouseEvent<HTMLDivElement>) => {
-    if (event.target !== event.currentTarget) return;
+    if (event.target !== event.currentTarget || !pressedOnGrid.current) return;
     onBookAt(groomer.id, clickStart(window, offsetInGrid(event)));
   };
 
@@ -64,6 +72,7 @@ export const GroomerLane = memo(function GroomerLane({
         style={{ height: gridHeight(window) }}
         onDragOver={onDragOver}
         onDrop={onDropHere}
+        onPointerDownCapture={onGridPress}
         onClick={onGridClick}
       >
         {blocks.map((block) => (

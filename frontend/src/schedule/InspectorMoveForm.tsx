@@ -1,7 +1,9 @@
 import { format } from 'date-fns';
 import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
+import { TimeField } from '../components/TimeField';
 import type { Appointment, Staff } from '../repository/records';
 import { snapMinutes } from './gridGeometry';
+import { readInspectorMove, type InspectorMove } from './inspectorMove';
 
 interface InspectorMoveFormProps {
   appointment: Appointment;
@@ -9,14 +11,16 @@ interface InspectorMoveFormProps {
   busy: boolean;
   /** Rises each time the keyboard should go to the length field (Enter on a card's resize handle). */
   lengthFocusRequest: number;
-  onMove: (change: { startsAt: string; groomerId: string | null; durationMinutes: number }) => void;
+  onMove: (change: InspectorMove) => void;
+  /** Receives the sentence when the time or the length does not read; nothing is sent then. */
+  onUnreadable: (sentence: string) => void;
 }
 
 /**
  * Moving and resizing from the keyboard: the visit's start time, groomer and
  * length, sent together as one reschedule, the same write a drag makes.
  */
-export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequest, onMove }: InspectorMoveFormProps) {
+export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequest, onMove, onUnreadable }: InspectorMoveFormProps) {
   const start = new Date(appointment.startsAt);
   const storedLength = Math.round((new Date(appointment.endsAt).getTime() - start.getTime()) / 60_000);
   const [time, setTime] = useState(format(start, 'HH:mm'));
@@ -31,15 +35,15 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    const [hours, minutes] = time.split(':').map(Number) as [number, number];
-    const startsAt = new Date(start.getFullYear(), start.getMonth(), start.getDate(), hours, minutes);
-    onMove({ startsAt: startsAt.toISOString(), groomerId: groomerId === '' ? null : groomerId, durationMinutes: Number(length) });
+    const reading = readInspectorMove(start, time, groomerId, length);
+    if ('error' in reading) onUnreadable(reading.error);
+    else onMove(reading.move);
   };
 
   return (
-    <form className="appointment-move-form" aria-label="Move or resize" onSubmit={submit}>
+    <form className="appointment-move-form" aria-label="Move or resize" noValidate onSubmit={submit}>
       <label htmlFor={ids.time}>Start time</label>
-      <input id={ids.time} type="time" required value={time} onChange={(event) => setTime(event.target.value)} />
+      <TimeField id={ids.time} required value={time} onChange={setTime} />
       <label htmlFor={ids.groomer}>Groomer</label>
       <select id={ids.groomer} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
         {groomerId === '' && <option value="">Unassigned</option>}

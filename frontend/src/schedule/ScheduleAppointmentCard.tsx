@@ -2,13 +2,13 @@ import { format } from 'date-fns';
 import { AlertTriangle, GripHorizontal, Repeat } from 'lucide-react';
 import { memo, type DragEvent, type MouseEvent } from 'react';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
+import { startAppointmentDrag } from './appointmentDrag';
 import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
 import type { ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, canMoveOnGrid, serviceNames, visitName } from './scheduleItems';
 import { useResizeHandle } from './useResizeHandle';
+import { clientFullName } from '../helpers/clientName';
 
-/** The drag data type that carries an appointment's id from a card to a lane. */
-export const appointmentDragType = 'application/x-tolvane-appointment';
 const showsOwnerAbove = 64;
 
 interface ScheduleAppointmentCardProps {
@@ -36,10 +36,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
   const height = resize.liveLength === undefined ? geometry.height : cardHeight(resize.liveLength);
   const warnings = activeWarnings(item);
 
-  const onDragStart = (event: DragEvent<HTMLDivElement>) => {
-    event.dataTransfer.setData(appointmentDragType, appointment.id);
-    event.dataTransfer.effectAllowed = 'move';
-  };
+  const onDragStart = (event: DragEvent<HTMLDivElement>) => startAppointmentDrag(event, appointment.id);
   // A pointer press on the handle is a resize; Enter or Space on it moves the
   // keyboard to the inspector's length field instead.
   const onHandleClick = (event: MouseEvent) => {
@@ -60,7 +57,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
         <span className="schedule-appointment__services">{serviceNames(item).join(' + ')}</span>
         {height > showsOwnerAbove && (
           <span className="schedule-appointment__owner">
-            {client ? `${client.firstName} ${client.lastName}` : ''} · {pet?.breed ?? ''}
+            {client ? clientFullName(client) : ''} · {pet?.breed ?? ''}
           </span>
         )}
         <span className="schedule-appointment__meta">

@@ -60,6 +60,25 @@ describe('the day view', () => {
     expect(screen.queryByTitle(/Deep clean/)).toBeNull();
   });
 
+  it('opens the booking panel for a click on the empty grid, never for a resize let go over it', async () => {
+    await showSchedule();
+    const jonah = screen.getByRole('region', { name: 'Jonah' });
+    const grid = jonah.querySelector<HTMLElement>('.groomer-lane__grid')!;
+    // A handle dragged up past its card and let go over the grid: the browser
+    // sends the click to the grid, the nearest element under both ends.
+    fireEvent.pointerDown(within(jonah).getByRole('button', { name: 'Resize Ziggy' }), { button: 0, clientY: 700 });
+    fireEvent.pointerMove(document, { clientY: 100 });
+    fireEvent.pointerUp(grid, { clientY: 100 });
+    fireEvent.click(grid, { clientY: 100 });
+    await screen.findByText('Duration updated to 15 minutes.');
+    expect(screen.queryByRole('dialog', { name: 'New appointment' })).toBeNull();
+
+    fireEvent.pointerDown(grid, { button: 0, clientY: 100 });
+    fireEvent.pointerUp(grid, { clientY: 100 });
+    fireEvent.click(grid, { clientY: 100 });
+    expect(await screen.findByRole('dialog', { name: 'New appointment' })).toBeTruthy();
+  });
+
   it('widens the grid for a 7:00 visit, and keeps an unassigned visit out of the lanes but in the week', async () => {
     await showSchedule(async (repository) => {
       for (const groomerId of [null, 'staff-maren']) {

@@ -33,8 +33,3 @@ export function visitName({ appointment, pet, client }: ScheduleItem): string {
 }
 
 export const serviceNames = ({ appointment }: ScheduleItem) => appointment.services.map(({ serviceName }) => serviceName);
-
-/** A failure's own sentence, or the screen's words when it carries none. */
-export function failureSentence(failure: unknown, fallback: string): string {
-  return failure instanceof Error && failure.message.trim() !== '' ? failure.message : fallback;
-}

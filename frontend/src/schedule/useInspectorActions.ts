@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import type { Appointment, AppointmentStatus } from '../repository/records';
 import type { ScheduleWrites } from './useScheduleWrites';
 
@@ -13,12 +13,10 @@ export function useInspectorActions(
   onChanged: (appointment: Appointment) => void,
   onBookedElsewhere: (appointment: Appointment) => void,
 ) {
-  const [busy, setBusy] = useState(false);
+  const { busy, run: hold } = useHeldAction();
 
   const run = async (write: () => Promise<Appointment | undefined>, then: (result: Appointment) => void) => {
-    setBusy(true);
-    const result = await write();
-    setBusy(false);
+    const result = await hold(write);
     if (result !== undefined) then(result);
   };
 

@@ -5,7 +5,7 @@ import { useMemo } from 'react';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment, AppointmentStatus, RescheduleAppointmentInput } from '../repository/records';
-import { failureSentence } from './scheduleItems';
+import { failureSentence } from '../helpers/failureSentence';
 
 const bookedFor = (appointment: Appointment) => format(new Date(appointment.startsAt), "EEEE, MMM d 'at' h:mm a");
 

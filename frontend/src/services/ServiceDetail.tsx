@@ -54,17 +54,17 @@ export function ServiceDetail({ service, error, busy, onEdit, onDeactivate, onRe
             </div>
           </dl>
           <div className="service-detail__actions">
-            <button type="button" className="crm-button crm-button--primary" onClick={onEdit}>
+            <button type="button" className="button button--primary" onClick={onEdit}>
               <Pencil size={15} aria-hidden="true" />
               Edit service
             </button>
             {service.active ? (
-              <button type="button" className="crm-button crm-button--danger-quiet" onClick={onDeactivate}>
+              <button type="button" className="button button--danger-quiet" onClick={onDeactivate}>
                 <Power size={15} aria-hidden="true" />
                 Deactivate
               </button>
             ) : (
-              <button type="button" className="crm-button" disabled={busy} onClick={onReactivate}>
+              <button type="button" className="button" disabled={busy} onClick={onReactivate}>
                 <RotateCcw size={15} aria-hidden="true" />
                 Reactivate
               </button>

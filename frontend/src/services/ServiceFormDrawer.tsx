@@ -1,9 +1,9 @@
 import { useId, useState, type FormEvent } from 'react';
 import { DrawerPanel } from '../components/DrawerPanel';
-import { describeSaveError } from '../components/describeSaveError';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
+import { useSubmission } from '../components/useSubmission';
 import type { Service } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import {
@@ -13,6 +13,7 @@ import {
   type ServiceFormErrors,
   type ServiceFormValues,
 } from './serviceForm';
+import { saveFailedSentence } from '../helpers/failureSentence';
 
 interface ServiceFormDrawerProps {
   /** The service being edited; none for a new one. */
@@ -28,8 +29,8 @@ export function ServiceFormDrawer({ service, onSaved, onClose }: ServiceFormDraw
   const { repository } = useRepository();
   const [values, setValues] = useState<ServiceFormValues>(() => initialServiceForm(service));
   const [errors, setErrors] = useState<ServiceFormErrors>({});
-  const [formError, setFormError] = useState<string>();
-  const [busy, setBusy] = useState(false);
+  // The drawer closes once the service is stored, so the button stays held until then.
+  const { busy, error: formError, setError: setFormError, submit: store } = useSubmission(saveFailedSentence, { keepAfterSuccess: true });
   const id = useId();
   const edit = (change: Partial<ServiceFormValues>) => setValues((current) => ({ ...current, ...change }));
 
@@ -39,17 +40,13 @@ export function ServiceFormDrawer({ service, onSaved, onClose }: ServiceFormDraw
     const reading = readServiceForm(values, service?.active ?? true);
     setErrors('errors' in reading ? reading.errors : {});
     if ('errors' in reading) return;
-    setBusy(true);
-    try {
-      const saved =
+    await store(async () =>
+      onSaved(
         service === undefined
           ? await repository.createService(reading.input)
-          : await repository.updateService(service.id, reading.input);
-      onSaved(saved);
-    } catch (failure) {
-      setFormError(describeSaveError(failure));
-      setBusy(false);
-    }
+          : await repository.updateService(service.id, reading.input),
+      ),
+    );
   };
 
   const field = (name: string) => `${id}-${name}`;

@@ -84,7 +84,7 @@ export function ServiceListPanel({
       <nav className="services-pager" aria-label="Service pages">
         <button
           type="button"
-          className="crm-icon-button"
+          className="button button--icon"
           aria-label="Previous service page"
           disabled={page.page <= 1}
           onClick={() => onPageChange(page.page - 1)}
@@ -94,7 +94,7 @@ export function ServiceListPanel({
         <span>{page.text}</span>
         <button
           type="button"
-          className="crm-icon-button"
+          className="button button--icon"
           aria-label="Next service page"
           disabled={page.page >= page.pages}
           onClick={() => onPageChange(page.page + 1)}

@@ -49,7 +49,7 @@ export function ServicesPage() {
             Keep durations, default prices, tax behavior, and availability accurate.
           </p>
         </div>
-        <button type="button" className="crm-button crm-button--primary" onClick={() => setDrawer('create')}>
+        <button type="button" className="button button--primary" onClick={() => setDrawer('create')}>
           <Plus size={16} aria-hidden="true" />
           New Service
         </button>
@@ -76,7 +76,7 @@ export function ServicesPage() {
         />
         <ServiceDetail
           service={shown}
-          error={actions.error}
+          error={actions.confirming ? undefined : actions.error}
           busy={actions.busy}
           onEdit={() => setDrawer('edit')}
           onDeactivate={actions.openConfirmation}
@@ -95,6 +95,7 @@ export function ServicesPage() {
         <DeactivateServiceDrawer
           service={shown}
           busy={actions.busy}
+          error={actions.error}
           onConfirm={() => void actions.deactivate(shown)}
           onClose={actions.closeConfirmation}
         />

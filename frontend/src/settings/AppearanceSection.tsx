@@ -18,7 +18,7 @@ export function AppearanceSection({ page }: { page: SettingsPageControls }) {
   };
 
   return (
-    <form className="settings-card" onSubmit={submit}>
+    <form className="settings-card" noValidate onSubmit={submit}>
       <SettingsCardHeading
         icon={Palette}
         title="Appearance"

@@ -1,6 +1,5 @@
 import { HardDrive } from 'lucide-react';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
-import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { DemoDataCard } from './DemoDataCard';
 import { ExportRecordsCard } from './ExportRecordsCard';
 import { SettingsCardHeading } from './SettingsCardHeading';
@@ -25,10 +24,10 @@ export function DataSection({ page, repository, onNavigate }: DataSectionProps) 
   return (
     <>
       {repository !== undefined && (
-        <TolvaneProvider repository={repository}>
+        <>
           <DemoDataCard demoMode={page.stored.demoMode} />
           <ExportRecordsCard exportDirectory={information.exportDirectory} onOpenFolder={page.openFolder} />
-        </TolvaneProvider>
+        </>
       )}
       <section className="settings-card">
         <SettingsCardHeading

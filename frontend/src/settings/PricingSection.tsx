@@ -2,7 +2,6 @@ import { BadgeDollarSign, Percent } from 'lucide-react';
 import type { FormEvent } from 'react';
 import { FormField } from '../components/FormField';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
-import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { PriceCheckCard } from '../services/pricing/PriceCheckCard';
 import { PricingRulesCard } from '../services/pricing/PricingRulesCard';
 import { SectionSaveButton } from './SectionSaveButton';
@@ -34,10 +33,10 @@ export function PricingSection({ page, repository }: PricingSectionProps) {
           />
         </section>
       ) : (
-        <TolvaneProvider repository={repository}>
+        <>
           <PricingRulesCard />
           <PriceCheckCard />
-        </TolvaneProvider>
+        </>
       )}
       <form className="settings-card" noValidate onSubmit={submit}>
         <SettingsCardHeading

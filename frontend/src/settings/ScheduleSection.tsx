@@ -1,5 +1,6 @@
 import { CalendarClock } from 'lucide-react';
 import type { FormEvent } from 'react';
+import { TimeField } from '../components/TimeField';
 import type { BusinessHours } from '../repository/records';
 import { SectionSaveButton } from './SectionSaveButton';
 import { SettingsCardHeading } from './SettingsCardHeading';
@@ -44,22 +45,20 @@ export function ScheduleSection({ page }: { page: SettingsPageControls }) {
                 />
                 Open
               </label>
-              <input
+              <TimeField
                 id={`${id}-open`}
-                type="time"
-                aria-label={`${name} opens`}
+                label={`${name} opens`}
                 value={day.open}
                 disabled={day.closed}
-                onChange={(event) => editDay(weekday, { open: event.target.value })}
+                onChange={(value) => editDay(weekday, { open: value })}
               />
               <span className="business-hours__to">to</span>
-              <input
+              <TimeField
                 id={`${id}-close`}
-                type="time"
-                aria-label={`${name} closes`}
+                label={`${name} closes`}
                 value={day.close}
                 disabled={day.closed}
-                onChange={(event) => editDay(weekday, { close: event.target.value })}
+                onChange={(value) => editDay(weekday, { close: value })}
               />
             </div>
           );

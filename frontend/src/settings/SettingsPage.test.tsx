@@ -9,6 +9,9 @@ import { DemoSettingsAdapter } from './DemoSettingsAdapter';
 import { DesktopSettingsAdapter } from './DesktopSettingsAdapter';
 import { SettingsPage } from './SettingsPage';
 import type { SettingsPanelId } from './settingsSections';
+import { SentenceError } from '../helpers/failureSentence';
+import { RepositoryError } from '../repository/RepositoryError';
+import { TolvaneProvider } from '../repository/TolvaneProvider';
 
 afterEach(() => {
   delete document.documentElement.dataset.theme;
@@ -158,7 +161,7 @@ describe('loading, navigation and folders', { timeout: 20_000 }, () => {
     const failing = {
       environment: 'native' as const,
       label: 'Local Tolvane database',
-      loadSettings: () => Promise.reject('The shop database is locked.'),
+      loadSettings: () => Promise.reject(new RepositoryError('The shop database is locked.')),
       saveSettings: () => Promise.reject(new Error('unused')),
     };
     render(<SettingsPage settingsAdapter={failing} runtimeAdapter={new DemoRuntimeAdapter()} />);
@@ -174,16 +177,18 @@ describe('loading, navigation and folders', { timeout: 20_000 }, () => {
 
   it('reports a folder that cannot be opened, from the path rows and the exports card alike', async () => {
     class UnopenableFolders extends DemoRuntimeAdapter {
-      override openFolder = () => Promise.reject('That folder no longer exists.');
+      override openFolder = () => Promise.reject(new SentenceError('That folder no longer exists.'));
     }
     const { repository } = testRepository();
     render(
-      <SettingsPage
-        settingsAdapter={new DesktopSettingsAdapter(repository)}
-        runtimeAdapter={new UnopenableFolders()}
-        repository={repository}
-        initialSection="data"
-      />,
+      <TolvaneProvider repository={repository}>
+        <SettingsPage
+          settingsAdapter={new DesktopSettingsAdapter(repository)}
+          runtimeAdapter={new UnopenableFolders()}
+          repository={repository}
+          initialSection="data"
+        />
+      </TolvaneProvider>,
     );
     fireEvent.click(within(await screen.findByRole('group', { name: 'Attachments and photos' })).getByRole('button', { name: 'Open' }));
     await notice('That folder no longer exists.');

@@ -1,6 +1,7 @@
 import { LoaderCircle } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
+import type { ShopSettings } from '../repository/records';
 import { createRuntimeAdapter } from '../runtime/createRuntimeAdapter';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import { DemoSettingsAdapter } from './DemoSettingsAdapter';
@@ -21,8 +22,13 @@ export interface SettingsPageProps {
   onNavigate?: (target: SettingsTarget) => void;
   /** Told when the user chooses a section, so an address can follow. */
   onSectionChange?: (section: SettingsSectionId) => void;
-  /** Without it the pricing cards and the demo and export cards are not shown. */
+  /**
+   * The repository of the context the page is rendered in, which the pricing
+   * cards and the demo and export cards use; without it they are not shown.
+   */
   repository?: TolvaneRepository;
+  /** The shell's copy of the settings: a change made elsewhere shows here too. */
+  shopSettings?: ShopSettings;
 }
 
 const capitalised = (word: string) => word.charAt(0).toUpperCase() + word.slice(1);
@@ -35,10 +41,11 @@ export function SettingsPage({
   onNavigate,
   onSectionChange,
   repository,
+  shopSettings,
 }: SettingsPageProps) {
   const settingsAdapter = useMemo(() => givenSettingsAdapter ?? new DemoSettingsAdapter(), [givenSettingsAdapter]);
   const runtimeAdapter = useMemo(() => givenRuntimeAdapter ?? createRuntimeAdapter(), [givenRuntimeAdapter]);
-  const { loading, controls, notices, clearNotices } = useSettingsPage(settingsAdapter, runtimeAdapter);
+  const { loading, controls, notices, clearNotices } = useSettingsPage(settingsAdapter, runtimeAdapter, shopSettings);
   const [panel, setPanel] = useState<SettingsPanelId>(initialSection);
 
   useEffect(() => setPanel(initialSection), [initialSection]);

@@ -1,6 +1,7 @@
 import { useCallback, useMemo } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
 import { useRepository } from '../repository/TolvaneProvider';
+import { useShopState } from '../shell/ShopState';
 import { createRuntimeAdapter } from '../runtime/createRuntimeAdapter';
 import { DesktopSettingsAdapter } from './DesktopSettingsAdapter';
 import { exportCardHeadingId } from './ExportRecordsCard';
@@ -17,11 +18,13 @@ const targetRoutes: Record<Exclude<SettingsTarget, 'exports'>, string> = {
 
 /**
  * The Settings screen at "/settings": the shop's settings in the page's own
- * repository (in both modes), a runtime adapter for this visit, and the
- * section named by `?panel=`.
+ * repository (in both modes), following the shell's copy when they change
+ * elsewhere, a runtime adapter for this visit, and the section named by
+ * `?panel=`.
  */
 export default function SettingsRoute() {
   const { repository } = useRepository();
+  const { settings } = useShopState();
   const navigate = useNavigate();
   const [searchParams, setSearchParams] = useSearchParams();
   const settingsAdapter = useMemo(() => new DesktopSettingsAdapter(repository), [repository]);
@@ -47,6 +50,7 @@ export default function SettingsRoute() {
       settingsAdapter={settingsAdapter}
       runtimeAdapter={runtimeAdapter}
       repository={repository}
+      shopSettings={settings}
       initialSection={panelFromQuery(searchParams.get('panel'))}
       onNavigate={goTo}
       onSectionChange={showSection}

@@ -15,6 +15,7 @@ import { ShopSection } from './ShopSection';
 import { ShortcutsPanel } from './ShortcutsPanel';
 import { StaffSection } from './StaffSection';
 import type { SettingsPageControls } from './useSettingsPage';
+import { SentenceError } from '../helpers/failureSentence';
 
 interface SettingsSectionContentProps {
   panel: SettingsPanelId;
@@ -52,7 +53,7 @@ export function SettingsSectionContent({ panel, page, repository, onNavigate }: 
               'Backup preferences saved.',
             );
             // The page has shown the failure already; the card learns of it too.
-            if ('failure' in outcome) throw new Error(outcome.failure);
+            if ('failure' in outcome) throw new SentenceError(outcome.failure);
             return outcome;
           }}
         />

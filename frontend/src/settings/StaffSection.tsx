@@ -19,7 +19,7 @@ export function StaffSection({ page, onNavigate }: StaffSectionProps) {
 
   return (
     <>
-      <form className="settings-card" onSubmit={submit}>
+      <form className="settings-card" noValidate onSubmit={submit}>
         <SettingsCardHeading
           icon={ShieldCheck}
           title="Staff access"

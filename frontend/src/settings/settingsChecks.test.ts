@@ -29,6 +29,7 @@ describe('business hours check', () => {
     ['an open Tuesday opening and closing at 09:00', (h) => (h['2'] = { open: '09:00', close: '09:00', closed: false }), 'Tuesday closing time must be later than opening time.'],
     ['a Monday closing before it opens', (h) => (h['1'] = { open: '17:00', close: '08:00', closed: false }), 'Monday closing time must be later than opening time.'],
     ['a closed day with any times', (h) => (h['0'] = { open: '18:00', close: '07:00', closed: true }), undefined],
+    ['an opening time typed that does not read', (h) => (h['4'] = { open: '10:70', close: '17:00', closed: false }), 'Thursday closing time must be later than opening time.'],
     [
       'two bad days, the first from Sunday on named',
       (h) => {

@@ -1,5 +1,6 @@
 // The checks a section makes before it saves. Each answers the sentence
 // that stops the save, or nothing when the section may save.
+import { timesInOrder } from '../helpers/timeText';
 import { weekdayNames } from '../helpers/weekdays';
 import type { ShopSettings, WeeklyBusinessHours } from '../repository/records';
 
@@ -15,11 +16,11 @@ export function checkShopInformation(shop: Pick<ShopSettings, 'shopName' | 'emai
   return undefined;
 }
 
-/** The first weekday from Sunday on that is missing, or open without closing after it opens. */
+/** The first weekday from Sunday on that is missing, or open without two times, the closing one later. */
 export function checkBusinessHours(hours: WeeklyBusinessHours): string | undefined {
   const badDay = weekdayNames.findIndex((_, weekday) => {
     const day = hours[String(weekday)];
-    return day === undefined || (!day.closed && !(day.open < day.close));
+    return day === undefined || (!day.closed && !timesInOrder(day.open, day.close));
   });
   return badDay === -1 ? undefined : `${weekdayNames[badDay]} closing time must be later than opening time.`;
 }

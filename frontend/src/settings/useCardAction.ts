@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
-import { describeCommandError } from '../runtime/commandError';
+import { failureSentence } from '../helpers/failureSentence';
 
 /**
  * One action at a time for a card that writes through the repository: the
@@ -9,7 +10,7 @@ import { describeCommandError } from '../runtime/commandError';
  */
 export function useCardAction<Key extends string>() {
   const { refresh } = useRepository();
-  const [running, setRunning] = useState<Key>();
+  const { running, run: hold } = useHeldAction<Key>();
   const [success, setSuccess] = useState<string>();
   const [error, setError] = useState<string>();
   const mounted = useRef(true);
@@ -22,21 +23,19 @@ export function useCardAction<Key extends string>() {
   }, []);
 
   /** Runs `action`, which answers the success sentence; a failure shows its text or `fallback`. */
-  const run = async (key: Key, action: () => Promise<string>, fallback: string) => {
-    setRunning(key);
-    setSuccess(undefined);
-    setError(undefined);
-    try {
-      const message = await action();
-      if (!mounted.current) return;
-      setSuccess(message);
-      refresh();
-    } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, fallback));
-    } finally {
-      if (mounted.current) setRunning(undefined);
-    }
-  };
+  const run = (key: Key, action: () => Promise<string>, fallback: string) =>
+    hold(async () => {
+      setSuccess(undefined);
+      setError(undefined);
+      try {
+        const message = await action();
+        if (!mounted.current) return;
+        setSuccess(message);
+        refresh();
+      } catch (reason) {
+        if (mounted.current) setError(failureSentence(reason, fallback));
+      }
+    }, key);
 
   return { running, success, error, run };
 }

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ShopSettings } from '../repository/records';
-import { describeCommandError } from '../runtime/commandError';
 import type { RuntimeAdapter } from '../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../runtime/runtimeInformation';
 import { announceStaffAccessChange } from '../shell/staffSession';
@@ -8,6 +7,7 @@ import { settingsToSave, workingCopyAfterSave, type SettingsChanges } from './se
 import { formatTaxText } from './settingsChecks';
 import { copySettings, type SettingsAdapter } from './settingsAdapter';
 import { useAppliedAppearance } from './useAppliedAppearance';
+import { failureSentence } from '../helpers/failureSentence';
 
 interface LoadedPage {
   stored: ShopSettings;
@@ -37,14 +37,22 @@ export interface SettingsPageControls {
 
 export type SaveOutcome = { durable: boolean } | { failure: string };
 
+/** The page once the stored settings are `stored`: fields edited and not saved keep the edit. */
+function followStored(page: LoadedPage, stored: ShopSettings): LoadedPage {
+  if (JSON.stringify(page.stored) === JSON.stringify(stored)) return page;
+  return { ...page, stored: copySettings(stored), working: workingCopyAfterSave(page.stored, page.working, stored, {}) };
+}
+
 const demoFolderNotice = 'Demo Mode has no folder to open; installed Tolvane will open it here.';
 const sessionOnly = ' Demo Mode keeps this change for this session only.';
 
 /**
  * Loads the settings and the runtime information together (again when an
  * adapter changes), and keeps the working copy, the notices and the saves.
+ * `shopSettings`, the shell's copy, tells of changes made elsewhere (a demo
+ * shop reloaded): the stored settings follow them and unsaved edits stay.
  */
-export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter: RuntimeAdapter) {
+export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter: RuntimeAdapter, shopSettings?: ShopSettings) {
   const [loading, setLoading] = useState(true);
   const [page, setPage] = useState<LoadedPage>();
   const [taxText, setTaxText] = useState('');
@@ -77,7 +85,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
       },
       (reason: unknown) => {
         if (!current) return;
-        setError(describeCommandError(reason, 'Tolvane could not load settings.'));
+        setError(failureSentence(reason, 'Tolvane could not load settings.'));
         setLoading(false);
       },
     );
@@ -91,6 +99,17 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
   // A save starts from the settings stored when it is pressed, not when its callback was made.
   const latest = useRef(page);
   latest.current = page;
+
+  useEffect(() => {
+    const current = latest.current;
+    if (shopSettings === undefined || current === undefined) return;
+    const next = followStored(current, shopSettings);
+    if (next === current) return;
+    setPage(next);
+    // An untouched tax rate follows too.
+    const shownTax = formatTaxText(current.stored.taxRateBasisPoints);
+    setTaxText((text) => (text === shownTax ? formatTaxText(shopSettings.taxRateBasisPoints) : text));
+  }, [shopSettings]);
 
   const clearNotices = useCallback(() => {
     setSuccess(undefined);
@@ -124,7 +143,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
         setSuccess(saved.durable ? message : message + sessionOnly);
         return { durable: saved.durable };
       } catch (reason) {
-        const failure = describeCommandError(reason, 'Tolvane could not save settings.');
+        const failure = failureSentence(reason, 'Tolvane could not save settings.');
         if (mounted.current) setError(failure);
         return { failure };
       } finally {
@@ -142,7 +161,7 @@ export function useSettingsPage(settingsAdapter: SettingsAdapter, runtimeAdapter
           if (mounted.current && runtimeAdapter.environment === 'demo') setSuccess(demoFolderNotice);
         },
         (reason: unknown) => {
-          if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not open that folder.'));
+          if (mounted.current) setError(failureSentence(reason, 'Tolvane could not open that folder.'));
         },
       );
     },

@@ -2,6 +2,7 @@ import { lazy } from 'react';
 import { Navigate, Route, Routes } from 'react-router-dom';
 import { DashboardPage } from '../dashboard/DashboardPage';
 import { AppShell } from './AppShell';
+import { ShopStateProvider } from './ShopState';
 
 // Screens fetched the first time their route renders, each a chunk of its own.
 const SettingsRoute = lazy(() => import('../settings/SettingsRoute'));
@@ -18,11 +19,20 @@ const PetsRoute = lazy(() => import('../pets/PetsRoute'));
 const CheckoutRoute = lazy(() => import('../checkout/CheckoutRoute'));
 const MessagesRoute = lazy(() => import('../messages/MessagesRoute'));
 
-/** The route table: every address lives after "#"; an unknown one is replaced by "/". */
+/**
+ * The route table: every address lives after "#"; an unknown one is replaced
+ * by "/". Every screen renders in the shell, over the shop state it holds.
+ */
 export function AppRoutes() {
   return (
     <Routes>
-      <Route element={<AppShell />}>
+      <Route
+        element={
+          <ShopStateProvider>
+            <AppShell />
+          </ShopStateProvider>
+        }
+      >
         <Route index element={<DashboardPage />} />
         <Route path="/schedule" element={<ScheduleRoute />} />
         <Route path="/checkout" element={<CheckoutRoute />} />

@@ -166,6 +166,21 @@ describe('appearance', () => {
     expect(window.localStorage.getItem('tolvane.appearance')).toBe('dark');
   });
 
+  it('keeps the appearance the desktop shell opened the page in, from the start screen on, when nothing is stored', async () => {
+    // What the shell's start-up script does before any of the page loads.
+    document.documentElement.dataset.theme = 'dark';
+    const shown: (string | undefined)[] = [];
+    const observer = new MutationObserver(() => shown.push(document.documentElement.dataset.theme));
+    observer.observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+    renderApp();
+    expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
+    await screen.findByRole('complementary', { name: 'Primary' });
+    observer.disconnect();
+    expect(shown.filter((theme) => theme !== 'dark')).toEqual([]);
+    expect(document.documentElement.dataset.theme).toBe('dark');
+    expect(screen.getByRole('button', { name: 'Use light appearance' })).toBeTruthy();
+  });
+
   it('ignores a stored value that is neither light nor dark', async () => {
     window.localStorage.setItem('tolvane.appearance', 'sepia');
     await shell();

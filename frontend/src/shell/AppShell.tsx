@@ -6,7 +6,6 @@ import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
-import { useStaffSession } from './useStaffSession';
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
 export function AppShell() {
@@ -15,7 +14,6 @@ export function AppShell() {
   const [searchOpen, setSearchOpen] = useState(false);
   const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
   const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
-  const staffSession = useStaffSession();
   const layoutContext = useMemo<ShellLayoutContext>(() => ({ openGlobalSearch }), [openGlobalSearch]);
 
   // Listening from the commit that draws the shell, so a Ctrl+K pressed as
@@ -35,12 +33,7 @@ export function AppShell() {
     <div className="app-shell">
       <Sidebar />
       <div className="app-shell__workspace">
-        <TopBar
-          appearance={appearance}
-          onToggleAppearance={toggleAppearance}
-          onOpenSearch={openGlobalSearch}
-          staffSession={staffSession}
-        />
+        <TopBar appearance={appearance} onToggleAppearance={toggleAppearance} onOpenSearch={openGlobalSearch} />
         <main className="app-content" id="main-content">
           <ScreenBoundary resetKey={pathname}>
             <Outlet context={layoutContext} />

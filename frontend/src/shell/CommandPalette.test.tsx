@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { MemoryRouter, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Page, SearchResult } from '../repository/records';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { RepositoryError } from '../repository/RepositoryError';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { ModalDialog } from '../components/ModalDialog';
 import { CommandPalette } from './CommandPalette';
 
 const results: SearchResult[] = [
@@ -23,12 +25,14 @@ function Location() {
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
 
-function renderPalette(searchGlobal: (text: string, paging: unknown) => Promise<Page<SearchResult>>) {
+/** The palette, opened over `under` when given (a dialog already open). */
+function renderPalette(searchGlobal: (text: string, paging: unknown) => Promise<Page<SearchResult>>, under?: ReactNode) {
   const search = vi.fn(searchGlobal);
   const onClose = vi.fn();
   render(
     <MemoryRouter>
       <TolvaneProvider repository={{ searchGlobal: search } as unknown as TolvaneRepository}>
+        {under}
         <CommandPalette open onClose={onClose} />
         <Location />
       </TolvaneProvider>
@@ -131,7 +135,7 @@ describe('CommandPalette', () => {
   });
 
   it.each([
-    ['the failure sentence', new RepositoryError('Tolvane could not save that change. No partial change was kept. Please try again.', 'native'), 'Tolvane could not save that change. No partial change was kept. Please try again.'],
+    ['the failure sentence', new RepositoryError('Tolvane could not save that change. No partial change was kept. Please try again.'), 'Tolvane could not save that change. No partial change was kept. Please try again.'],
     ['the fallback', 'no message', 'Search is temporarily unavailable.'],
   ])('shows %s when the search fails', async (_case, reason, sentence) => {
     const { box } = renderPalette(() => Promise.reject(reason));
@@ -160,6 +164,19 @@ describe('CommandPalette', () => {
     expect(document.activeElement).toBe(last);
     fireEvent.keyDown(document, { key: 'Tab' });
     expect(document.activeElement).toBe(box);
+  });
+
+  it('closes alone on Escape when opened over a dialog, which keeps its place under it', async () => {
+    const dialogClosed = vi.fn();
+    const { onClose } = renderPalette(
+      async () => page([]),
+      <ModalDialog title="Add pricing rule" onClose={dialogClosed}>
+        <input aria-label="Rule name" />
+      </ModalDialog>,
+    );
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(dialogClosed).not.toHaveBeenCalled();
   });
 
   it('closes on a press outside the dialog but not inside it', async () => {

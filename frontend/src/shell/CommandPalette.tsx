@@ -1,7 +1,7 @@
 import { ArrowRight, CalendarDays, PawPrint, Search, SearchX, User, type LucideIcon } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { useRestoreFocus } from '../components/useRestoreFocus';
+import { useDialog } from '../components/useDialog';
 import type { SearchKind, SearchResult } from '../repository/records';
 import { useGlobalSearch } from './useGlobalSearch';
 
@@ -21,10 +21,6 @@ export function CommandPalette({ open, onClose }: CommandPaletteProps) {
   return open ? <PaletteDialog onClose={onClose} /> : null;
 }
 
-function focusableIn(dialog: HTMLElement): HTMLElement[] {
-  return [...dialog.querySelectorAll<HTMLElement>('input, button:not(:disabled)')];
-}
-
 function PaletteDialog({ onClose }: { onClose: () => void }) {
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
@@ -32,32 +28,13 @@ function PaletteDialog({ onClose }: { onClose: () => void }) {
   const { results, searching, error } = useGlobalSearch(query);
   const dialog = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  useRestoreFocus();
+  // Escape, Tab and the focus as in every dialog; the search box takes the focus below.
+  useDialog(dialog, { onClose });
 
   useEffect(() => {
     const frame = requestAnimationFrame(() => input.current?.focus());
     return () => cancelAnimationFrame(frame);
   }, []);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        onClose();
-        return;
-      }
-      if (event.key !== 'Tab' || dialog.current === null) return;
-      // Keep Tab and Shift+Tab inside the palette, wrapping at both ends.
-      const focusable = focusableIn(dialog.current);
-      const position = focusable.indexOf(document.activeElement as HTMLElement);
-      const step = event.shiftKey ? -1 : 1;
-      const next = focusable[(position + step + focusable.length) % focusable.length];
-      event.preventDefault();
-      next?.focus();
-    };
-    document.addEventListener('keydown', onKeyDown);
-    return () => document.removeEventListener('keydown', onKeyDown);
-  }, [onClose]);
 
   const openResult = (result: SearchResult | undefined) => {
     if (result === undefined) return;

@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { lazy, useState, type ComponentType } from 'react';
+import { Link, Outlet, Route, Routes, useLocation } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
+import { AppRouter } from './AppRouter';
 import { ScreenBoundary } from './ScreenBoundary';
 
 function deferred<T>() {
@@ -26,6 +28,39 @@ describe('ScreenBoundary', () => {
     expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
     await act(async () => chunk.resolve({ default: () => <h1>Settings</h1> }));
     expect(screen.getByRole('heading', { name: 'Settings' })).toBeTruthy();
+  });
+
+  it('puts the loading panel in place of the screen left through a link until the next one is fetched', async () => {
+    const chunk = deferred<{ default: ComponentType }>();
+    const Settings = lazy(() => chunk.promise);
+    function Frame() {
+      const { pathname } = useLocation();
+      return (
+        <>
+          <Link to="/settings">Settings</Link>
+          <ScreenBoundary resetKey={pathname}>
+            <Outlet />
+          </ScreenBoundary>
+        </>
+      );
+    }
+    window.history.replaceState(null, '', '#/');
+    render(
+      <AppRouter>
+        <Routes>
+          <Route element={<Frame />}>
+            <Route index element={<h1>Dashboard</h1>} />
+            <Route path="/settings" element={<Settings />} />
+          </Route>
+        </Routes>
+      </AppRouter>,
+    );
+    fireEvent.click(screen.getByRole('link', { name: 'Settings' }));
+    expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
+    expect(screen.queryByRole('heading', { name: 'Dashboard' })).toBeNull();
+    await act(async () => chunk.resolve({ default: () => <h1>Settings</h1> }));
+    expect(screen.getByRole('heading', { name: 'Settings' })).toBeTruthy();
+    expect(screen.queryByRole('status')).toBeNull();
   });
 
   it('says a screen that cannot be fetched failed, and clears when the address changes', async () => {

@@ -1,10 +1,10 @@
 import { useState, type FormEvent } from 'react';
 import { ModalDialog } from '../components/ModalDialog';
+import { useSubmission } from '../components/useSubmission';
 import type { StaffSession } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
 import { invokeCommand } from '../runtime/bridge';
-import { describeCommandError } from '../runtime/commandError';
 import { readStaffSession } from './staffSession';
 
 interface StaffSignInDialogProps {
@@ -31,8 +31,8 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
   const [pin, setPin] = useState('');
   const [staffId, setStaffId] = useState('');
   const [secret, setSecret] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  // A second press would count a refused PIN twice towards the lock.
+  const { busy, error, setError, submit: attempt } = useSubmission('Tolvane could not complete sign-in.');
 
   const activeStaff = (staff.data ?? []).filter((member) => member.active);
   const shownError = error ?? staff.error;
@@ -52,19 +52,11 @@ export function StaffSignInDialog({ onClose, onSignedIn }: StaffSignInDialogProp
       setError('Choose a staff member and enter their PIN or password.');
       return;
     }
-    setBusy(true);
-    setError(undefined);
-    try {
-      onSignedIn(await signIn(method, pin, staffId, secret));
-    } catch (reason) {
-      setError(describeCommandError(reason, 'Tolvane could not complete sign-in.'));
-    } finally {
-      setBusy(false);
-    }
+    await attempt(async () => onSignedIn(await signIn(method, pin, staffId, secret)));
   };
 
   return (
-    <ModalDialog title="Staff sign-in" onClose={onClose} className="signin-dialog">
+    <ModalDialog title="Staff sign-in" onClose={onClose} closable={!busy} className="signin-dialog">
       <form className="signin-form" onSubmit={submit} noValidate>
         <p className="signin-form__intro">Changes in Tolvane require an active staff session while sign-in is enabled.</p>
         <div className="segmented-control" role="tablist" aria-label="Sign-in method">

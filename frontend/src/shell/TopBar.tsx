@@ -2,36 +2,32 @@ import { Bell, Moon, Search, Sun } from 'lucide-react';
 import { useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { IconButton } from '../components/IconButton';
-import { useAsyncData } from '../repository/useAsyncData';
-import { useRepository } from '../repository/TolvaneProvider';
 import { ProfileButton } from './ProfileButton';
+import { useShopState } from './ShopState';
 import { screenTitle } from './sidebarEntries';
 import { StaffSignInDialog } from './StaffSignInDialog';
 import type { Appearance } from './useAppearance';
-import type { StaffSessionState } from './useStaffSession';
 
 interface TopBarProps {
   appearance: Appearance;
   onToggleAppearance: () => void;
   onOpenSearch: () => void;
-  staffSession: StaffSessionState;
 }
 
-export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSession }: TopBarProps) {
-  const { repository } = useRepository();
+export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarProps) {
   const { pathname } = useLocation();
   const navigate = useNavigate();
-  const { session, setSession, accessRevision } = staffSession;
-  // Loaded once per repository and again after each staff access change, so
-  // the profile button follows the sign-in setting as soon as it is saved.
-  const settings = useAsyncData(() => repository.getShopSettings(), [repository], [accessRevision]).data;
+  // The shell's settings and session: the shop name and the profile button follow every change.
+  const { settings, session, setSession } = useShopState();
   const [signingIn, setSigningIn] = useState(false);
   const other = appearance === 'light' ? 'dark' : 'light';
 
   return (
     <header className="topbar">
       <p className="topbar__location">
-        <span className="topbar__context">{settings?.shopName ?? 'Tolvane'}</span>
+        <span className="topbar__context" title={settings.shopName}>
+          {settings.shopName}
+        </span>
         <span className="topbar__separator" aria-hidden="true">
           /
         </span>
@@ -43,7 +39,7 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSess
           <span className="global-search-trigger__text">Search clients, pets, appointments…</span>
           <kbd>Ctrl K</kbd>
         </button>
-        {settings?.demoMode === true && (
+        {settings.demoMode && (
           <span className="demo-indicator">
             <span className="demo-indicator__dot" aria-hidden="true" />
             Demo mode
@@ -56,7 +52,7 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch, staffSess
           <Bell size={17} aria-hidden="true" />
         </IconButton>
         <ProfileButton
-          loginEnabled={settings?.loginEnabled ?? false}
+          loginEnabled={settings.loginEnabled}
           session={session}
           onOpenStaff={() => navigate('/staff')}
           onSignIn={() => setSigningIn(true)}

@@ -39,9 +39,10 @@ const staffAccessEvents = new EventTarget();
 const staffAccessChanged = 'staff-access-changed';
 
 /**
- * Tells the shell that whether sign-in is required, or who is signed in, may
- * have changed (a settings save, a restore, a deactivation), so that it reads
- * both again and the profile button follows at once.
+ * Tells the shell that the shop settings (whether sign-in is required among
+ * them) or who is signed in may have changed (a settings save, a restore, a
+ * deactivation), so that it reads both again and every load that reads them
+ * (ShopState.tsx) follows at once.
  */
 export function announceStaffAccessChange(): void {
   staffAccessEvents.dispatchEvent(new Event(staffAccessChanged));

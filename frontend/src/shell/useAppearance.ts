@@ -13,6 +13,16 @@ function storedAppearance(): Appearance | undefined {
   }
 }
 
+/**
+ * The appearance already on the root: the desktop shell marks the document
+ * with the shop's stored appearance before the page loads, so the start
+ * screen is drawn in it; a plain browser marks nothing.
+ */
+function shownAppearance(): Appearance | undefined {
+  const shown = document.documentElement.dataset.theme;
+  return shown === 'light' || shown === 'dark' ? shown : undefined;
+}
+
 function systemAppearance(): Appearance {
   return window.matchMedia?.('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';
 }
@@ -24,9 +34,12 @@ export function applyAppearance(appearance: Appearance): void {
   root.style.colorScheme = appearance;
 }
 
-/** The light or dark appearance: the last choice kept in local storage, else the system's preference. */
+/**
+ * The light or dark appearance: the last choice kept in local storage, else
+ * the one the page was opened in, else the system's preference.
+ */
 export function useAppearance() {
-  const [appearance, setAppearance] = useState<Appearance>(() => storedAppearance() ?? systemAppearance());
+  const [appearance, setAppearance] = useState<Appearance>(() => storedAppearance() ?? shownAppearance() ?? systemAppearance());
 
   // Before the browser paints, so a dark shop never flashes light.
   useLayoutEffect(() => {

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import type { SearchResult } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface GlobalSearchState {
   results: SearchResult[];
@@ -35,8 +36,7 @@ export function useGlobalSearch(query: string): GlobalSearchState {
         },
         (reason: unknown) => {
           if (!current) return;
-          const error = reason instanceof Error && reason.message !== '' ? reason.message : 'Search is temporarily unavailable.';
-          setState({ results: [], searching: false, error });
+          setState({ results: [], searching: false, error: failureSentence(reason, 'Search is temporarily unavailable.') });
         },
       );
     }, searchDelayMs);

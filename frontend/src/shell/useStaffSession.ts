@@ -8,8 +8,8 @@ export interface StaffSessionState {
   /** Replaces the known session, as a sign-in answers it. */
   setSession: (session: StaffSession | null) => void;
   /**
-   * Rises by one on every announced staff access change; the load of the
-   * sign-in setting lists it, so that it runs again.
+   * Rises by one on every announced staff access change; the shell's read of
+   * the shop settings lists it, so that it runs again.
    */
   accessRevision: number;
 }

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { ConfirmationCard } from '../components/ConfirmationCard';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
+import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlock, Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { HoursRow } from './HoursRow';
@@ -22,17 +23,15 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
   const { lists, error, notice, saveHours, clearHours, write } = useStaffAvailability(member.id);
   const [addingTimeAway, setAddingTimeAway] = useState(false);
   const [removing, setRemoving] = useState<ScheduleBlock>();
-  const [removeBusy, setRemoveBusy] = useState(false);
+  const removal = useHeldAction();
   const [formError, setFormError] = useState<string>();
   const hours = regularHoursByWeekday(lists.data?.availability ?? []);
   const blocks = lists.data?.blocks ?? [];
 
   const confirmRemoval = async (block: ScheduleBlock) => {
-    setRemoveBusy(true);
-    const removed = await write(() => repository.deleteScheduleBlock(block.id));
-    setRemoveBusy(false);
+    const removed = await removal.run(() => write(() => repository.deleteScheduleBlock(block.id)));
     // A failure stays on the card, so the removal can be tried again or kept.
-    if (removed) setRemoving(undefined);
+    if (removed === true) setRemoving(undefined);
   };
 
   return (
@@ -48,7 +47,7 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
               weekday={weekday}
               row={row}
               onSave={saveHours}
-              onClear={(id) => void clearHours(id)}
+              onClear={clearHours}
             />
           ))}
         </ul>
@@ -58,7 +57,7 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
           <h3 id="staff-away-heading">Breaks, vacations, sick days, and overrides</h3>
           <button
             type="button"
-            className="staff-text-button"
+            className="button button--link"
             aria-expanded={addingTimeAway}
             onClick={() => setAddingTimeAway((shown) => !shown)}
           >
@@ -104,7 +103,7 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
         <ConfirmationCard
           title={`Remove ${removing.title}?`}
           confirmLabel="Remove time away"
-          busy={removeBusy}
+          busy={removal.busy}
           busyLabel="Removing…"
           {...(error === undefined ? {} : { error })}
           onConfirm={() => void confirmRemoval(removing)}

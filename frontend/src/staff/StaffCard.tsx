@@ -1,5 +1,6 @@
 import type { Staff } from '../repository/records';
 import { roleLabel } from '../shell/staffSession';
+import { firstAndLastName } from '../helpers/clientName';
 
 export type StaffDialogKind = 'editor' | 'pin' | 'password' | 'availability';
 
@@ -25,7 +26,7 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
         <div className="staff-card__identity">
           <h2 id={nameId}>{member.displayName}</h2>
           <p>
-            {`${member.firstName} ${member.lastName}`.trim()} · {roleLabel(member.role)}
+            {firstAndLastName(member)} · {roleLabel(member.role)}
           </p>
         </div>
         <span className={member.active ? 'status-pill status-pill--active' : 'status-pill status-pill--inactive'}>
@@ -46,21 +47,21 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
         {member.canTakeAppointments ? 'Takes grooming appointments.' : 'Does not appear in groomer lanes.'}
       </p>
       <div className="staff-card__actions">
-        <button type="button" className="staff-text-button" onClick={() => onOpen('editor')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('editor')}>
           Edit
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('pin')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('pin')}>
           Quick-login PIN
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('password')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('password')}>
           Password
         </button>
-        <button type="button" className="staff-text-button" onClick={() => onOpen('availability')}>
+        <button type="button" className="button button--link" onClick={() => onOpen('availability')}>
           Hours &amp; time away
         </button>
         <button
           type="button"
-          className="staff-text-button"
+          className="button button--link"
           disabled={busy}
           onClick={() => onSetActive(!member.active)}
         >

@@ -4,12 +4,13 @@ import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
 import { ReadOnlyCheckbox } from '../components/ReadOnlyCheckbox';
+import { useSubmission } from '../components/useSubmission';
 import { takesAppointments } from '../helpers/staffRoles';
 import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { roleLabel } from '../shell/staffSession';
 import { initialStaffEditor, staffInput, staffRoles, type StaffEditorValues } from './staffEditor';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
 
 interface StaffEditorProps {
   /** The member being edited; none for a new one. */
@@ -21,8 +22,8 @@ interface StaffEditorProps {
 export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
   const { repository } = useRepository();
   const [values, setValues] = useState<StaffEditorValues>(() => initialStaffEditor(member));
-  const [error, setError] = useState<string>();
-  const [busy, setBusy] = useState(false);
+  // The dialog closes once the member is stored, so the button stays held until then.
+  const { busy, error, submit: store } = useSubmission(staffSaveFailed, { keepAfterSuccess: true });
   const id = useId();
   const field = (name: string) => `${id}-${name}`;
   const edit = (change: Partial<StaffEditorValues>) => setValues((current) => ({ ...current, ...change }));
@@ -30,16 +31,11 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     const input = staffInput(values);
-    setBusy(true);
-    setError(undefined);
-    try {
+    await store(async () => {
       if (member === undefined) await repository.createStaff(input);
       else await repository.updateStaff(member.id, input);
       onSaved(member === undefined ? `${input.displayName} joined the team.` : `${input.displayName} was updated.`);
-    } catch (failure) {
-      setError(staffFailure(failure));
-      setBusy(false);
-    }
+    });
   };
 
   return (
@@ -49,7 +45,7 @@ export function StaffEditor({ member, onSaved, onClose }: StaffEditorProps) {
       closable={!busy}
       onClose={onClose}
     >
-      <form className="staff-form" onSubmit={submit}>
+      <form className="staff-form" noValidate onSubmit={submit}>
         <div className="staff-form__fields">
           <FormField label="First name" required htmlFor={field('first')}>
             <input

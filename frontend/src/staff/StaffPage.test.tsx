@@ -2,6 +2,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { renderApp, shopSettings } from '../test/renderApp';
+import { RepositoryError } from '../repository/RepositoryError';
 
 const owner = {
   id: 'staff-1',
@@ -22,7 +23,7 @@ describe('the staff screen', () => {
       hash: '#/staff',
       operations: {
         listStaff: async () => {
-          throw new Error('Tolvane could not open the shop database.');
+          throw new RepositoryError('Tolvane could not open the shop database.');
         },
       },
     });
@@ -48,7 +49,7 @@ describe('the staff screen', () => {
       commands: { session_status: async () => signedIn },
     });
     expect((await screen.findByRole('button', { name: 'Signed in staff member' })).textContent).toContain('Jonah');
-    const card = screen.getByRole('article', { name: 'Jonah' });
+    const card = await screen.findByRole('article', { name: 'Jonah' });
     fireEvent.click(within(card).getByRole('button', { name: 'Deactivate' }));
     expect(await screen.findByText('Jonah was deactivated.')).toBeTruthy();
     await waitFor(() => expect(screen.getByRole('button', { name: 'Sign in' })).toBeTruthy());
@@ -87,16 +88,16 @@ describe('regular hours', () => {
   it('shows the row that starts earliest, and saves a time only when its field is left or Enter is pressed', async () => {
     const saved: unknown[] = [];
     const end = (await openHours(saved)) as HTMLInputElement;
-    expect([screen.getByLabelText<HTMLInputElement>('Monday start').value, end.value]).toEqual(['08:00', '12:00']);
+    expect([screen.getByLabelText<HTMLInputElement>('Monday start').value, end.value]).toEqual(['8:00 AM', '12:00 PM']);
 
-    fireEvent.change(end, { target: { value: '11:30' } });
+    fireEvent.change(end, { target: { value: '1130' } });
     expect(saved).toEqual([]);
     fireEvent.blur(end);
     await waitFor(() => expect(saved).toHaveLength(1));
     expect(saved[0]).toEqual({ ...monday('early', '08:00', '11:30') });
     // Left again without a change: nothing more is sent.
     fireEvent.blur(end);
-    fireEvent.change(end, { target: { value: '11:45' } });
+    fireEvent.change(end, { target: { value: '11:45 am' } });
     fireEvent.keyDown(end, { key: 'Enter' });
     await waitFor(() => expect(saved).toHaveLength(2));
     expect(saved[1]).toMatchObject({ id: 'early', endsAtLocal: '11:45' });

@@ -3,8 +3,9 @@ import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
 import { InlineNotice } from '../components/InlineNotice';
 import { ModalDialog } from '../components/ModalDialog';
+import { useSubmission } from '../components/useSubmission';
 import { repeatDiffers } from './credentialRules';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
 
 export interface StaffSecretDialogProps {
   title: string;
@@ -33,29 +34,24 @@ export function StaffSecretDialog(props: StaffSecretDialogProps) {
   const keep = props.keep ?? ((typed: string) => typed);
   const [secret, setSecret] = useState('');
   const [repeat, setRepeat] = useState('');
-  const [error, setError] = useState<string>();
-  const [busy, setBusy] = useState(false);
+  // The dialog closes once the secret is stored, so the button stays held until then.
+  const { busy, error, submit: store } = useSubmission(staffSaveFailed, { keepAfterSuccess: true });
   const id = useId();
   const canSave = ready(secret, repeat);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (!canSave || busy) return;
-    setBusy(true);
-    setError(undefined);
-    try {
+    if (!canSave) return;
+    await store(async () => {
       await save(secret);
       props.onSaved();
-    } catch (failure) {
-      setError(staffFailure(failure));
-      setBusy(false);
-    }
+    });
   };
 
   const masked = { type: 'password', inputMode, autoComplete: 'off' } as const;
   return (
     <ModalDialog title={title} className="staff-modal" closable={!busy} onClose={props.onClose}>
-      <form className="staff-form" onSubmit={submit}>
+      <form className="staff-form" noValidate onSubmit={submit}>
         <p className="staff-form__hint">{hint}</p>
         <div className="staff-form__fields">
           <FormField label={fieldLabel} htmlFor={`${id}-secret`}>

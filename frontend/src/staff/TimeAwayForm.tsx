@@ -1,5 +1,7 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../components/DateTimeField';
 import { FormField } from '../components/FormField';
+import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlockInput } from '../repository/records';
 import { initialTimeAway, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
 
@@ -12,7 +14,8 @@ interface TimeAwayFormProps {
 
 export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProps) {
   const [values, setValues] = useState<TimeAwayValues>(() => initialTimeAway());
-  const [busy, setBusy] = useState(false);
+  // On success the form is hidden, so the button stays held; otherwise it comes back.
+  const { busy, run } = useHeldAction({ keepAfterSuccess: true });
   const id = useId();
   const field = (name: string) => `${id}-${name}`;
   const edit = (change: Partial<TimeAwayValues>) => setValues((current) => ({ ...current, ...change }));
@@ -21,13 +24,11 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
     event.preventDefault();
     const input = timeAwayInput(values, staffId);
     if ('error' in input) return onUnreadable(input.error);
-    setBusy(true);
-    // On success the form is hidden; otherwise the button comes back.
-    if (!(await onSave(input))) setBusy(false);
+    await run(() => onSave(input));
   };
 
   return (
-    <form className="block-form" onSubmit={submit}>
+    <form className="block-form" noValidate onSubmit={submit}>
       <FormField label="Type" htmlFor={field('type')}>
         <select id={field('type')} value={values.type} onChange={(event) => edit({ type: event.target.value as TimeAwayType })}>
           {timeAwayTypes.map(({ value, label }) => (
@@ -45,17 +46,14 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
           onChange={(event) => edit({ title: event.target.value })}
         />
       </FormField>
-      {(['from', 'until'] as const).map((end) => (
-        <FormField key={end} label={end === 'from' ? 'From' : 'Until'} htmlFor={field(end)}>
-          <input
-            id={field(end)}
-            type="datetime-local"
-            required
-            value={values[end]}
-            onChange={(event) => edit({ [end]: event.target.value })}
-          />
-        </FormField>
-      ))}
+      {(['from', 'until'] as const).map((end) => {
+        const label = end === 'from' ? 'From' : 'Until';
+        return (
+          <FormField key={end} label={label} htmlFor={field(end)}>
+            <DateTimeField id={field(end)} label={label} required value={values[end]} onChange={(value) => edit({ [end]: value })} />
+          </FormField>
+        );
+      })}
       <FormField label="Note" htmlFor={field('note')} span="full">
         <input id={field('note')} placeholder="Optional" value={values.note} onChange={(event) => edit({ note: event.target.value })} />
       </FormField>

@@ -18,7 +18,7 @@ export function TimeAwayList({ blocks, onRemove }: TimeAwayListProps) {
           </div>
           <button
             type="button"
-            className="staff-text-button"
+            className="button button--link"
             aria-describedby={`time-away-${block.id}`}
             onClick={() => onRemove(block)}
           >

@@ -12,6 +12,3 @@ export function regularHoursByWeekday(rows: readonly StaffAvailability[]): Array
       ),
   );
 }
-
-/** A time field's text that names a whole clock time. */
-export const completeTime = (text: string) => /^([01]\d|2[0-3]):[0-5]\d$/.test(text);

@@ -1,6 +1,2 @@
-/** A failed write's own sentence, else the staff screen's fallback. */
-export function staffFailure(failure: unknown): string {
-  return failure instanceof Error && failure.message.trim() !== ''
-    ? failure.message
-    : 'Tolvane could not save that change.';
-}
+/** What the staff screen says when a write fails without a sentence of its own. */
+export const staffSaveFailed = 'Tolvane could not save that change.';

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import type { Staff } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { announceStaffAccessChange } from '../shell/staffSession';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
+import { failureSentence } from '../helpers/failureSentence';
 
 /**
  * Deactivating and reactivating a member, with no confirmation. A deactivated
@@ -23,7 +24,7 @@ export function useStaffActiveToggle(report: (outcome: { error?: string; success
         success: active ? `${member.displayName} is active again.` : `${member.displayName} was deactivated.`,
       });
     } catch (failure) {
-      report({ error: staffFailure(failure) });
+      report({ error: failureSentence(failure, staffSaveFailed) });
     } finally {
       setBusyId(undefined);
     }

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import type { ScheduleBlock, StaffAvailability, StaffAvailabilityInput } from '../repository/records';
 import { useAsyncData } from '../repository/useAsyncData';
 import { useRepository } from '../repository/TolvaneProvider';
-import { staffFailure } from './staffFailure';
+import { staffSaveFailed } from './staffFailure';
+import { failureSentence } from '../helpers/failureSentence';
 
 const fourteenDays = 1_209_600_000;
 const ninetyDays = 7_776_000_000;
@@ -44,7 +45,7 @@ export function useStaffAvailability(staffId: string) {
       refresh();
       return true;
     } catch (failure) {
-      setError(staffFailure(failure));
+      setError(failureSentence(failure, staffSaveFailed));
       return false;
     }
   };

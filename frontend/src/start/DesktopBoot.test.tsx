@@ -24,7 +24,7 @@ describe('start-up in the desktop shell', () => {
 
   it.each([
     ['the native sentence', () => Promise.reject('Tolvane could not open the shop database file.'), 'Tolvane could not open the shop database file.'],
-    ['the fallback for a silent failure', () => Promise.reject(undefined), 'Tolvane could not complete that operation. Please try again.'],
+    ['its own sentence for a silent failure', () => Promise.reject(undefined), 'Tolvane could not open the shop database.'],
   ])('shows %s in the failure panel and no routes', async (_case, getShopSettings, sentence) => {
     renderApp({ operations: { getShopSettings } });
     const alert = await screen.findByRole('alert');

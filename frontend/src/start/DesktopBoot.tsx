@@ -6,6 +6,7 @@ import { RepositoryClient } from '../repository/RepositoryClient';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
 import { StartFailurePanel } from './StartFailurePanel';
+import { failureSentence } from '../helpers/failureSentence';
 
 type BootState = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'first_run' } | { status: 'ready' };
 
@@ -32,7 +33,7 @@ export function DesktopBoot() {
         if (current) setState({ status: settings.firstRunComplete ? 'ready' : 'first_run' });
       },
       (reason: unknown) => {
-        if (current) setState({ status: 'failed', message: reason instanceof Error ? reason.message : openFailureFallback });
+        if (current) setState({ status: 'failed', message: failureSentence(reason, openFailureFallback) });
       },
     );
     return () => {

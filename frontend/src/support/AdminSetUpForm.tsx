@@ -18,7 +18,7 @@ export function AdminSetUpForm({ busy, onSetUp }: AdminSetUpFormProps) {
   }
 
   return (
-    <form className="service-admin__form" onSubmit={(event) => void submit(event)}>
+    <form className="service-admin__form" noValidate onSubmit={(event) => void submit(event)}>
       <p>This terminal has no Service Admin password yet. Set one now; it applies to this installation only.</p>
       <label className="settings-field">
         New Service Admin password
@@ -41,7 +41,7 @@ export function AdminSetUpForm({ busy, onSetUp }: AdminSetUpFormProps) {
           onChange={(event) => setConfirmation(event.target.value)}
         />
       </label>
-      <button type="submit" className="support-primary-button" disabled={busy}>
+      <button type="submit" className="button button--primary" disabled={busy}>
         {busy ? 'Setting up…' : 'Set up Service Admin'}
       </button>
     </form>

@@ -17,7 +17,7 @@ export function AdminSignInForm({ status, busy, onSignIn }: AdminSignInFormProps
   }
 
   return (
-    <form className="service-admin__form" onSubmit={(event) => void submit(event)}>
+    <form className="service-admin__form" noValidate onSubmit={(event) => void submit(event)}>
       <label className="settings-field">
         Service Admin password
         <input
@@ -33,7 +33,7 @@ export function AdminSignInForm({ status, busy, onSignIn }: AdminSignInFormProps
           Locked for {status.lockedForMinutes} more minute(s) after repeated incorrect attempts.
         </p>
       )}
-      <button type="submit" className="support-primary-button" disabled={busy || locked}>
+      <button type="submit" className="button button--primary" disabled={busy || locked}>
         {busy ? 'Checking…' : 'Sign in to Service Admin'}
       </button>
     </form>

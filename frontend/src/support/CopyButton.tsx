@@ -5,7 +5,7 @@ export function CopyButton({ value, label = 'Copy' }: { value: string; label?: s
   return (
     <button
       type="button"
-      className="support-secondary-button"
+      className="button"
       onClick={() => void navigator.clipboard?.writeText(value).catch(() => undefined)}
     >
       <Copy size={13} aria-hidden="true" />

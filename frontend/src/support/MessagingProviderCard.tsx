@@ -62,7 +62,7 @@ export function MessagingProviderCard({ repository, onSaveAuthToken }: Messaging
       {status !== undefined && !live && <p className="messaging-provider__hint">{status.twilioStatusDetail}</p>}
       {provider.error !== undefined && <InlineNotice tone="error">{provider.error}</InlineNotice>}
       {provider.success !== undefined && <InlineNotice tone="success">{provider.success}</InlineNotice>}
-      <form className="messaging-provider__form" onSubmit={(event) => event.preventDefault()}>
+      <form className="messaging-provider__form" noValidate onSubmit={(event) => event.preventDefault()}>
         <Field label="Twilio Account SID">
           <input {...text('accountSid')} autoComplete="off" spellCheck={false} placeholder={status?.accountSidHint || 'AC…'} />
         </Field>
@@ -92,15 +92,15 @@ export function MessagingProviderCard({ repository, onSaveAuthToken }: Messaging
           variable instead.
         </p>
         <div className="service-admin__actions messaging-provider__full">
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void provider.save()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void provider.save()}>
             {busy ? 'Saving…' : 'Save messaging settings'}
           </button>
           {status?.twilioEnabled ? (
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void provider.save(false)}>
+            <button type="button" className="button" disabled={busy} onClick={() => void provider.save(false)}>
               Turn Twilio off
             </button>
           ) : (
-            <button type="button" className="support-primary-button" disabled={busy} onClick={() => void provider.save(true)}>
+            <button type="button" className="button button--primary" disabled={busy} onClick={() => void provider.save(true)}>
               Turn Twilio on
             </button>
           )}

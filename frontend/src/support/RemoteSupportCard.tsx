@@ -19,7 +19,7 @@ function detailText({ loading, ready, overview }: SupportState): string {
 }
 
 export function RemoteSupportCard({ support }: { support: SupportState }) {
-  const { session, error, ready, starting } = support;
+  const { session, error, ready, starting, ending } = support;
   return (
     <section className="support-card" aria-labelledby="remote-support-title">
       <header className="support-card__header">
@@ -47,7 +47,7 @@ export function RemoteSupportCard({ support }: { support: SupportState }) {
               </div>
             ))}
           </div>
-          <button type="button" className="support-primary-button" onClick={support.endSession}>
+          <button type="button" className="button button--primary" disabled={ending} onClick={() => void support.endSession()}>
             Done
           </button>
         </div>
@@ -56,7 +56,7 @@ export function RemoteSupportCard({ support }: { support: SupportState }) {
           <p>{detailText(support)}</p>
           <button
             type="button"
-            className="support-primary-button"
+            className="button button--primary"
             disabled={!ready || starting}
             onClick={() => void support.startSession()}
           >

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import type { RemoteSupportStatus } from '../runtime/serviceClient';
 import { CopyButton } from './CopyButton';
 import { remoteSupportStateLabel } from './remoteSupportState';
 import { SupportFacts } from './SupportFacts';
@@ -14,6 +15,12 @@ function ConsoleField({ label, children }: { label: string; children: ReactNode 
       {children}
     </label>
   );
+}
+
+function unattendedText(remote: RemoteSupportStatus | undefined): string {
+  if (remote?.unattendedEnabled !== true) return 'Off';
+  const since = `On since ${remote.unattendedRotatedAt ?? '—'}`;
+  return remote.supportSessionOpen ? `${since}, paused while a support session is open` : since;
 }
 
 export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleState }) {
@@ -40,7 +47,7 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
             ),
           ],
           ['Detail', remote?.detail || '—'],
-          ['Unattended access', unattended ? `On since ${remote?.unattendedRotatedAt ?? '—'}` : 'Off'],
+          ['Unattended access', unattendedText(remote)],
         ]}
       />
       <div className="service-admin__fields">
@@ -69,23 +76,23 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
         </ConsoleField>
       </div>
       <div className="service-admin__actions">
-        <button type="button" className="support-primary-button" disabled={busy} onClick={() => void operator.saveServer()}>
+        <button type="button" className="button button--primary" disabled={busy} onClick={() => void operator.saveServer()}>
           Save support server
         </button>
-        <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.repair()}>
+        <button type="button" className="button" disabled={busy} onClick={() => void operator.repair()}>
           Repair configuration
         </button>
         {unattended ? (
           <>
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.revealPassword()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void operator.revealPassword()}>
               Show unattended password
             </button>
-            <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.turnUnattendedOff()}>
+            <button type="button" className="button" disabled={busy} onClick={() => void operator.turnUnattendedOff()}>
               Turn unattended off
             </button>
           </>
         ) : (
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void operator.turnUnattendedOn()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void operator.turnUnattendedOn()}>
             Turn unattended on
           </button>
         )}

@@ -7,13 +7,14 @@ import { useServiceConsole } from './useServiceConsole';
 
 interface ServiceAdminConsoleProps {
   client: ServiceClient;
-  onFailure(sentence: string): void;
+  /** Sets the panel's error text: a failure's sentence, or undefined as an action starts. */
+  showError(sentence: string | undefined): void;
 }
 
 /** What a signed-in technician sees: the build, remote support and the messaging provider. */
-export function ServiceAdminConsole({ client, onFailure }: ServiceAdminConsoleProps) {
+export function ServiceAdminConsole({ client, showError }: ServiceAdminConsoleProps) {
   const { repository } = useRepository();
-  const operator = useServiceConsole(client, onFailure);
+  const operator = useServiceConsole(client, showError);
   const { diagnostics } = operator;
   const store = diagnostics?.secretStore;
 

@@ -30,11 +30,11 @@ export function ServiceAdminPanel({ client }: { client: ServiceClient }) {
           <h2 id="service-admin-title">Service Admin</h2>
         </div>
         {authenticated ? (
-          <button type="button" className="support-secondary-button" disabled={busy} onClick={() => void admin.signOut()}>
+          <button type="button" className="button" disabled={busy} onClick={() => void admin.signOut()}>
             Sign out
           </button>
         ) : (
-          <button type="button" className="support-secondary-button" onClick={admin.closePanel}>
+          <button type="button" className="button" onClick={admin.closePanel}>
             Close
           </button>
         )}
@@ -42,7 +42,7 @@ export function ServiceAdminPanel({ client }: { client: ServiceClient }) {
       {admin.error !== undefined && <InlineNotice tone="error">{admin.error}</InlineNotice>}
       {admin.success !== undefined && <InlineNotice tone="success">{admin.success}</InlineNotice>}
       {authenticated ? (
-        <ServiceAdminConsole client={client} onFailure={admin.reportError} />
+        <ServiceAdminConsole client={client} showError={admin.reportError} />
       ) : status?.provisioned === false ? (
         <AdminSetUpForm busy={busy} onSetUp={admin.setUp} />
       ) : (

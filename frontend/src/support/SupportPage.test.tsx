@@ -74,6 +74,99 @@ describe('signing out of Service Admin', () => {
   });
 });
 
+describe('signing in to Service Admin', () => {
+  it('asks for the password in its own sentence and never sends an empty one, which would count as a wrong attempt', async () => {
+    const invoke = installFakeBridge({
+      support_overview: async () => ({ applicationVersion: '0.1.0', remoteSupportState: 'not_configured', remoteSupportDetail: '' }),
+      service_admin_status: async () => ({ ...signedIn, authenticated: false }),
+      tolvane_repository: () => Promise.reject('The repository is not part of this test.'),
+    });
+    renderSupport();
+    fireEvent.click(button('Tolvane Service Admin'));
+    fireEvent.click(await screen.findByRole('button', { name: 'Sign in to Service Admin' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('Enter the Service Admin password.');
+    expect(invoke.mock.calls.map(([command]) => command)).not.toContain('service_admin_login');
+  });
+});
+
+describe('a support session', () => {
+  const codes = { deviceId: '555123456', oneTimePassword: 'Kp7mZr2Tb4' };
+
+  /** A ready native side whose session start answers when `answerStart` is called, and whose end runs `end`. */
+  function readyBridge(end: () => Promise<unknown>) {
+    let answerStart: () => void = () => undefined;
+    const invoke = installFakeBridge({
+      support_overview: async () => ({ applicationVersion: '0.1.0', remoteSupportState: 'ready', remoteSupportDetail: '' }),
+      remote_support_begin_session: () => new Promise((resolve) => (answerStart = () => resolve(codes))),
+      remote_support_end_session: end,
+      service_admin_logout: async () => null,
+    });
+    const ends = () => invoke.mock.calls.filter(([command]) => command === 'remote_support_end_session').length;
+    return { ends, answerStart: () => answerStart() };
+  }
+
+  /** The start button once the overview says this computer is ready: a press before that does nothing. */
+  async function allowButton() {
+    return waitFor(() => {
+      const allow = screen.getByRole<HTMLButtonElement>('button', { name: 'Allow support session' });
+      expect(allow.disabled).toBe(false);
+      return allow;
+    });
+  }
+
+  async function startSession(answerStart: () => void) {
+    fireEvent.click(await allowButton());
+    await screen.findByRole('button', { name: 'Starting…' });
+    answerStart();
+    await screen.findByText(codes.oneTimePassword);
+  }
+
+  it('“Done” ends it natively before the codes go, and keeps them while the end is refused', async () => {
+    let refuse = true;
+    const native = readyBridge(() => (refuse ? Promise.reject('Remote Support could not complete that step: locked') : Promise.resolve(null)));
+    renderSupport();
+    await startSession(native.answerStart);
+
+    fireEvent.click(button('Done'));
+    expect(await screen.findByText('Remote Support could not complete that step: locked')).toBeTruthy();
+    expect(screen.getByText(codes.oneTimePassword)).toBeTruthy();
+
+    refuse = false;
+    fireEvent.click(button('Done'));
+    await screen.findByRole('button', { name: 'Allow support session' });
+    expect(screen.queryByText(codes.oneTimePassword)).toBeNull();
+    expect(native.ends()).toBe(2);
+  });
+
+  it('ends it when the screen is left with the codes shown, and not again after “Done”', async () => {
+    const native = readyBridge(async () => null);
+    const first = renderSupport();
+    await startSession(native.answerStart);
+    first.unmount();
+    await waitFor(() => expect(native.ends()).toBe(1));
+
+    const second = renderSupport();
+    await startSession(native.answerStart);
+    fireEvent.click(button('Done'));
+    await screen.findByRole('button', { name: 'Allow support session' });
+    second.unmount();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(native.ends()).toBe(2);
+  });
+
+  it('ends a session whose start answers after the screen has gone', async () => {
+    const native = readyBridge(async () => null);
+    const page = renderSupport();
+    fireEvent.click(await allowButton());
+    await screen.findByRole('button', { name: 'Starting…' });
+    page.unmount();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(native.ends()).toBe(0);
+    native.answerStart();
+    await waitFor(() => expect(native.ends()).toBe(1));
+  });
+});
+
 describe('the messaging provider card', () => {
   it('stores a new token before the settings, and keeps it stored when the settings are refused', async () => {
     const { repository } = testRepository();

@@ -7,7 +7,7 @@ export function UnattendedPasswordBox({ password, onHide }: { password: string; 
       <div className="support-facts__code-row">
         <code>{password}</code>
         <CopyButton value={password} />
-        <button type="button" className="support-secondary-button" onClick={onHide}>
+        <button type="button" className="button" onClick={onHide}>
           Hide
         </button>
       </div>

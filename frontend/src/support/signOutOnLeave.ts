@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
-import { describeCommandError } from '../runtime/commandError';
 import type { ServiceClient } from '../runtime/serviceClient';
+import { failureSentence } from '../helpers/failureSentence';
 
 // A sign-out that failed as the screen closed, shown the next time it opens.
 let failedSignOut: string | undefined;
@@ -17,7 +17,7 @@ export function useSignOutOnLeave(client: ServiceClient) {
     () => () => {
       client.adminLogout().then(
         () => (failedSignOut = undefined),
-        (reason: unknown) => (failedSignOut = `${signOutOnLeaveFailure} ${describeCommandError(reason, '')}`.trim()),
+        (reason: unknown) => (failedSignOut = `${signOutOnLeaveFailure} ${failureSentence(reason, '')}`.trim()),
       );
     },
     [client],

@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'react';
+import { useHeldAction } from '../components/useHeldAction';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { MessagingStatus } from '../repository/records';
-import { describeCommandError } from '../runtime/commandError';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export interface ProviderForm {
   accountSid: string;
@@ -30,7 +31,7 @@ type MessagingRepository = Pick<TolvaneRepository, 'getMessagingStatus' | 'saveT
 export function useMessagingProvider(repository: MessagingRepository, onSaveAuthToken?: (token: string) => Promise<unknown>) {
   const [status, setStatus] = useState<MessagingStatus>();
   const [form, setForm] = useState(emptyForm);
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useHeldAction();
   const [error, setError] = useState<string>();
   const [success, setSuccess] = useState<string>();
   const mounted = useMountedRef();
@@ -50,40 +51,39 @@ export function useMessagingProvider(repository: MessagingRepository, onSaveAuth
     let current = true;
     repository.getMessagingStatus().then(
       (answer) => current && apply(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not read the messaging setup.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not read the messaging setup.')),
     );
     return () => {
       current = false;
     };
   }, [repository]);
 
-  async function save(enabled?: boolean) {
-    setBusy(true);
-    setError(undefined);
-    setSuccess(undefined);
-    try {
-      const token = form.authToken.trim();
-      if (onSaveAuthToken !== undefined && token !== '') {
-        await onSaveAuthToken(token);
-        if (mounted.current) setForm((current) => ({ ...current, authToken: '' }));
+  const save = (enabled?: boolean) =>
+    run(async () => {
+      setError(undefined);
+      setSuccess(undefined);
+      try {
+        const token = form.authToken.trim();
+        if (onSaveAuthToken !== undefined && token !== '') {
+          await onSaveAuthToken(token);
+          if (mounted.current) setForm((current) => ({ ...current, authToken: '' }));
+        }
+        const accountSid = form.accountSid.trim();
+        const answer = await repository.saveTwilioConfiguration({
+          ...(accountSid !== '' && { accountSid }),
+          fromNumber: form.fromNumber,
+          messagingServiceSid: form.messagingServiceSid,
+          authTokenVariable: form.authTokenVariable,
+          ...(enabled !== undefined && { enabled }),
+        });
+        if (!mounted.current) return;
+        apply(answer);
+        setSuccess(savedSentence(enabled));
+      } catch (reason) {
+        if (mounted.current) setError(failureSentence(reason, 'Tolvane could not save those settings.'));
       }
-      const accountSid = form.accountSid.trim();
-      const answer = await repository.saveTwilioConfiguration({
-        ...(accountSid !== '' && { accountSid }),
-        fromNumber: form.fromNumber,
-        messagingServiceSid: form.messagingServiceSid,
-        authTokenVariable: form.authTokenVariable,
-        ...(enabled !== undefined && { enabled }),
-      });
-      if (!mounted.current) return;
-      apply(answer);
-      setSuccess(savedSentence(enabled));
-    } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, 'Tolvane could not save those settings.'));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  }
+    });
+
 
   return {
     status,

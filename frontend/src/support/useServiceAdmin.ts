@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
+import { useHeldAction } from '../components/useHeldAction';
 import type { ServiceAdminStatus, ServiceClient } from '../runtime/serviceClient';
 import { takeFailedSignOut } from './signOutOnLeave';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 /** The Service Admin panel: open or closed, the native status, set-up, sign-in and sign-out. */
 export function useServiceAdmin(client: ServiceClient) {
@@ -10,7 +11,7 @@ export function useServiceAdmin(client: ServiceClient) {
   const [status, setStatus] = useState<ServiceAdminStatus>();
   const [error, setError] = useState<string>();
   const [success, setSuccess] = useState<string>();
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useHeldAction();
   const mounted = useMountedRef();
 
   useEffect(() => {
@@ -23,7 +24,7 @@ export function useServiceAdmin(client: ServiceClient) {
     let current = true;
     client.adminStatus().then(
       (answer) => current && setStatus(answer),
-      (reason: unknown) => current && setError(describeCommandError(reason, 'Tolvane could not read Service Admin.')),
+      (reason: unknown) => current && setError(failureSentence(reason, 'Tolvane could not read Service Admin.')),
     );
     return () => {
       current = false;
@@ -31,18 +32,16 @@ export function useServiceAdmin(client: ServiceClient) {
   }, [open, client]);
 
   /** Runs one panel action with the busy mark; a failure shows its text or `fallback`. */
-  async function act(action: () => Promise<void>, fallback: string) {
-    setBusy(true);
-    setError(undefined);
-    setSuccess(undefined);
-    try {
-      await action();
-    } catch (reason) {
-      if (mounted.current) setError(describeCommandError(reason, fallback));
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  }
+  const act = (action: () => Promise<void>, fallback: string) =>
+    run(async () => {
+      setError(undefined);
+      setSuccess(undefined);
+      try {
+        await action();
+      } catch (reason) {
+        if (mounted.current) setError(failureSentence(reason, fallback));
+      }
+    });
 
   /** True when the password was set up and signed in. */
   async function setUp(password: string, confirmation: string): Promise<boolean> {
@@ -63,8 +62,13 @@ export function useServiceAdmin(client: ServiceClient) {
     return done;
   }
 
-  /** True when signed in. The status is not read again after a refusal. */
+  /** True when signed in. The status is not read again after a refusal. An empty password is never sent, so it costs no attempt. */
   async function signIn(password: string): Promise<boolean> {
+    if (password === '') {
+      setSuccess(undefined);
+      setError('Enter the Service Admin password.');
+      return false;
+    }
     let done = false;
     await act(async () => {
       const answer = await client.adminLogin(password);

@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
-import { describeCommandError } from '../runtime/commandError';
+import { useHeldAction } from '../components/useHeldAction';
 import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime/serviceClient';
 import { useMountedRef } from './useMountedRef';
+import { failureSentence } from '../helpers/failureSentence';
 
 export type ConsoleAction = 'server' | 'repair' | 'reveal' | 'unattended-on' | 'unattended-off';
 
@@ -9,47 +10,52 @@ const emptyServerForm: ServerConfig = { idServer: '', relayServer: '', serverKey
 
 /**
  * The console's facts and its actions, one at a time; every action ends with
- * fresh diagnostics, which also empty the server key field again.
+ * fresh diagnostics. After a success the server form is filled from them again
+ * (which empties the server key field); after a failure it stays as typed.
+ * `showError` sets the panel's error text; an action clears it as it starts.
  */
-export function useServiceConsole(client: ServiceClient, onFailure: (sentence: string) => void) {
+export function useServiceConsole(client: ServiceClient, showError: (sentence: string | undefined) => void) {
   const [diagnostics, setDiagnostics] = useState<ServiceDiagnostics>();
   const [serverForm, setServerForm] = useState(emptyServerForm);
   const [revealed, setRevealed] = useState<string>();
-  const [running, setRunning] = useState<ConsoleAction>();
+  const { running, run: hold } = useHeldAction<ConsoleAction>();
   const mounted = useMountedRef();
 
-  async function loadDiagnostics() {
+  async function loadDiagnostics(refillServerForm: boolean) {
     try {
       const answer = await client.diagnostics();
       if (!mounted.current) return;
       setDiagnostics(answer);
+      if (!refillServerForm) return;
       setServerForm({
         idServer: answer.remoteSupport.idServer ?? '',
         relayServer: answer.remoteSupport.relayServer ?? '',
         serverKey: '',
       });
     } catch (reason) {
-      if (mounted.current) onFailure(describeCommandError(reason, 'Tolvane could not load diagnostics.'));
+      if (mounted.current) showError(failureSentence(reason, 'Tolvane could not load diagnostics.'));
     }
   }
 
   useEffect(() => {
-    void loadDiagnostics();
+    void loadDiagnostics(true);
     // Loaded once per sign-in; the console is mounted only while signed in, and
     // the loader reads nothing else that changes.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [client]);
 
-  async function run(name: ConsoleAction, action: () => Promise<unknown>) {
-    setRunning(name);
-    try {
-      await action();
-    } catch (reason) {
-      if (mounted.current) onFailure(describeCommandError(reason, 'That Service Admin action did not finish.'));
-    }
-    await loadDiagnostics();
-    if (mounted.current) setRunning(undefined);
-  }
+  const run = (name: ConsoleAction, action: () => Promise<unknown>) =>
+    hold(async () => {
+      showError(undefined);
+      let succeeded = true;
+      try {
+        await action();
+      } catch (reason) {
+        succeeded = false;
+        if (mounted.current) showError(failureSentence(reason, 'That Service Admin action did not finish.'));
+      }
+      await loadDiagnostics(succeeded);
+    }, name);
 
   const reveal = (read: () => Promise<string>) => async () => {
     const password = await read();

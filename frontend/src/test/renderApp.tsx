@@ -1,5 +1,5 @@
 import { render } from '@testing-library/react';
-import { HashRouter } from 'react-router-dom';
+import { AppRouter } from '../shell/AppRouter';
 import { AppRoot } from '../start/AppRoot';
 import { installFakeBridge } from './fakeBridge';
 
@@ -53,9 +53,9 @@ export function renderApp({
   });
   window.location.hash = hash;
   const view = render(
-    <HashRouter>
+    <AppRouter>
       <AppRoot />
-    </HashRouter>,
+    </AppRouter>,
   );
   return { invoke, view };
 }

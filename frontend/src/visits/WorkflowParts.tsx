@@ -8,8 +8,8 @@ import { activeWarnings, petInitial } from './visitFacts';
 /** The pet's name, with a warning mark when it has an active warning. */
 export function PetNameWithWarning({ pet }: { pet: Pet }) {
   return (
-    <strong>
-      {pet.name}
+    <strong title={pet.name}>
+      <span className="workflow-queue-card__name">{pet.name}</span>
       {activeWarnings(pet).length > 0 && (
         <TriangleAlert size={13} className="workflow-queue-card__warning" aria-label="Active warning" role="img" />
       )}

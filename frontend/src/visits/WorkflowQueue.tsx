@@ -3,6 +3,7 @@ import type { ComponentType, ReactNode } from 'react';
 import { WindowedList } from '../components/WindowedList';
 import type { Appointment, Client, Pet } from '../repository/records';
 import { PetNameWithWarning } from './WorkflowParts';
+import { clientFullName } from '../helpers/clientName';
 
 /** What a shop-floor screen hands its queue: every entry, the chosen visit and how to choose one. */
 export interface QueuePanelProps<T> {
@@ -100,7 +101,7 @@ export function QueueCardPeople({ pet, client, line }: { pet: Pet; client: Clien
     <span className="workflow-queue-card__main">
       <PetNameWithWarning pet={pet} />
       <span>
-        {client.firstName} {client.lastName}
+        {clientFullName(client)}
       </span>
       <small>{line}</small>
     </span>

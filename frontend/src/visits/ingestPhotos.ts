@@ -2,9 +2,12 @@ import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { AttachmentCategory, Id } from '../repository/records';
 import { fileNameOfPath } from './visitFacts';
 
+/** A chosen photo as the repository stored it. */
 export interface IngestedPhoto {
   id: Id;
   name: string;
+  mediaType: string;
+  sizeBytes: number;
 }
 
 /**
@@ -21,7 +24,12 @@ export async function chooseAndIngestPhotos(
   const photos: IngestedPhoto[] = [];
   for (const sourcePath of paths) {
     const attachment = await repository.ingestAttachment({ entityType: 'appointment', entityId: appointmentId, category, sourcePath });
-    photos.push({ id: attachment.id, name: fileNameOfPath(sourcePath) });
+    photos.push({
+      id: attachment.id,
+      name: fileNameOfPath(sourcePath),
+      mediaType: attachment.mediaType,
+      sizeBytes: attachment.byteSize,
+    });
   }
   return { chosen: paths.length, photos };
 }

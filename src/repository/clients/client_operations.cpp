@@ -4,6 +4,7 @@
 #include "repository/clients/client_phones.h"
 #include "repository/core/audit.h"
 #include "repository/core/repository_connection.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 
 namespace tolvane::repository {
@@ -89,6 +90,9 @@ RepositoryResult<Client> update_client(const std::filesystem::path& database_pat
         const ClientWriteInput merged = merge_client_changes(*current, changes);
         auto row = client_row_values(merged);
         if (!row) return Unexpected(row.error());
+        if (row->account_status == "archived" && current->account_status != "archived")
+          if (auto allowed = refuse_while_visit_under_way(connection, VisitHolder::Client, row_id); !allowed)
+            return Unexpected(allowed.error());
 
         const std::int64_t now = now_unix_ms();
         auto update = connection.prepare(kUpdateClient);
@@ -106,6 +110,8 @@ RepositoryResult<Client> archive_client(const std::filesystem::path& database_pa
   return write_record_in_transaction(
       database_path, "clients", client_public_id,
       [&](database::Connection& connection, std::int64_t row_id) -> RepositoryResult<Client> {
+        if (auto allowed = refuse_while_visit_under_way(connection, VisitHolder::Client, row_id); !allowed)
+          return Unexpected(allowed.error());
         connection.prepare(kArchiveClient).bind_all(now_unix_ms(), row_id).run();
         return finish_client_write(connection, row_id, "client.archived", "Client archived");
       });

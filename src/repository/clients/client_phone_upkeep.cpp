@@ -1,6 +1,7 @@
 // Reading phone entries and keeping a client's phone list and its clients row
 // in step. Each function works inside the caller's transaction.
 #include <utility>
+#include <vector>
 
 #include "repository/clients/client_phones.h"
 #include "repository/clients/phones.h"
@@ -101,6 +102,34 @@ std::optional<std::string> listable_phone(std::string_view text) {
   return std::move(*normalized);
 }
 
+// One phone column of the clients row with its digit twin.
+struct RowNumber {
+  std::string phone;
+  std::string digits;
+};
+
+// The numbers on the clients row that have no twin on the list because the
+// list cannot hold them (a local seven-digit number, one with an extension):
+// the row is their only record, so rewriting it from the list must keep them.
+// A listable number missing from the list was taken off it on purpose.
+std::vector<RowNumber> unlisted_row_numbers(database::Connection& connection, std::int64_t client_row_id) {
+  auto row = connection.prepare(
+      "SELECT primary_phone,normalized_primary_phone,alternate_phone,normalized_alternate_phone "
+      "FROM clients WHERE id=?1");
+  row.bind_int64(1, client_row_id);
+  std::vector<RowNumber> unlisted;
+  if (!row.step()) return unlisted;
+  auto on_list = connection.prepare("SELECT 1 FROM client_phones WHERE client_id=?1 AND normalized_phone=?2");
+  for (const int column : {0, 2}) {
+    RowNumber number{.phone = row.column_text(column), .digits = row.column_text(column + 1)};
+    if (phone_digits(number.phone).empty() || listable_phone(number.phone)) continue;
+    on_list.reset();
+    on_list.bind_all(client_row_id, normalize_phone(number.phone));
+    if (!on_list.step()) unlisted.push_back(std::move(number));
+  }
+  return unlisted;
+}
+
 }  // namespace
 
 Json client_phone_json(const ClientPhone& phone) {
@@ -176,24 +205,25 @@ RepositoryResult<void> sync_client_contact_phones(database::Connection& connecti
         "ORDER BY is_primary DESC,sort_order,id LIMIT 1");
     primary.bind_int64(1, client_row_id);
     if (!primary.step()) return {};
-    const std::string primary_phone = primary.column_text(0);
-    const std::string primary_digits = primary.column_text(1);
+    std::vector<RowNumber> slots{{.phone = primary.column_text(0), .digits = primary.column_text(1)}};
 
     auto alternate = connection.prepare(
         "SELECT phone,normalized_phone FROM client_phones WHERE client_id=?1 AND normalized_phone<>?2 "
         "ORDER BY is_primary DESC,sort_order,id LIMIT 1");
-    alternate.bind_all(client_row_id, primary_digits);
-    std::string alternate_phone;
-    std::string alternate_digits;
-    if (alternate.step()) {
-      alternate_phone = alternate.column_text(0);
-      alternate_digits = alternate.column_text(1);
-    }
+    alternate.bind_all(client_row_id, slots.front().digits);
+    if (alternate.step()) slots.push_back({.phone = alternate.column_text(0), .digits = alternate.column_text(1)});
+
+    // Numbers only the row holds take the row's last places, ahead of list
+    // numbers, which stay on the list: the list's primary gives way to them
+    // only when both row numbers are unlisted.
+    std::vector<RowNumber> unlisted = unlisted_row_numbers(connection, client_row_id);
+    slots.resize(2 - unlisted.size());
+    for (RowNumber& number : unlisted) slots.push_back(std::move(number));
     connection
         .prepare(
             "UPDATE clients SET primary_phone=?1,normalized_primary_phone=?2,"
             "alternate_phone=?3,normalized_alternate_phone=?4,updated_at=?5 WHERE id=?6")
-        .bind_all(primary_phone, primary_digits, alternate_phone, alternate_digits, now, client_row_id)
+        .bind_all(slots[0].phone, slots[0].digits, slots[1].phone, slots[1].digits, now, client_row_id)
         .run();
     return {};
   });

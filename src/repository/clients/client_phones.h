@@ -1,8 +1,9 @@
 // A client's phone list: the numbers the shop may text, each with a label,
 // texting permission, pickup notices and opt-out. The list in client_phones is
 // the authority; the phone columns of the clients row are a copy that every
-// change of the list rewrites (sync_client_contact_phones). A client with
-// entries always has exactly one primary, and never loses its last entry.
+// change of the list rewrites (sync_client_contact_phones), keeping the row's
+// numbers the list cannot hold. A client with entries always has exactly one
+// primary, and never loses its last entry.
 //
 //   auto saved = save_client_phone(database_path, {.client_id = client, .number = "(555) 010-0123"});
 //   if (!saved) return Unexpected(saved.error());  // "This client already has that phone number." ...
@@ -97,7 +98,11 @@ struct InputRecord<ClientPhoneInput> {
                                                                    std::int64_t client_row_id);
 
 // Rewrites the clients row's primary and alternate phone columns (and their
-// digit twins) from the list. A client without entries is left unchanged.
+// digit twins) from the list: its primary, then its first other number. A row
+// number the list cannot hold (fewer than 10 digits, an extension) is kept in
+// the alternate place, or in both places when both row numbers are such; the
+// list numbers it displaces stay on the list. A client without entries is left
+// unchanged.
 [[nodiscard]] RepositoryResult<void> sync_client_contact_phones(database::Connection& connection,
                                                                 std::int64_t client_row_id, std::int64_t now);
 

@@ -6,6 +6,7 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/json_text_writer.h"
 #include "util/json_tree_writer.h"
@@ -125,13 +126,18 @@ RepositoryResult<std::vector<Client>> load_clients(database::Connection& connect
   return in_key_order(row_ids, *clients, "client");
 }
 
-RepositoryResult<void> write_active_clients(database::Connection& connection, std::int64_t now_unix_ms,
-                                            JsonTextWriter& out, std::int64_t limit) {
-  static const std::string kSelectActive = select_clients(
-      visit_figure_columns("?2"),
-      "WHERE c.account_status='active' ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE LIMIT ?1");
+RepositoryResult<void> write_snapshot_clients(database::Connection& connection, std::int64_t now_unix_ms,
+                                              JsonTextWriter& out, std::int64_t limit) {
+  // Two halves merged by name: the active clients in the order of their index,
+  // so the limit ends the walk, and the few others with a visit under way.
+  static const std::string kSelectListed =
+      select_clients(visit_figure_columns("?2"), "WHERE c.account_status='active' UNION ALL ") +
+      select_clients(visit_figure_columns("?2"),
+                     fmt::format("WHERE c.account_status<>'active' AND c.id IN {} "
+                                 "ORDER BY last_name COLLATE NOCASE,first_name COLLATE NOCASE LIMIT ?1",
+                                 holders_with_visit_under_way_sql(VisitHolder::Client)));
   return returning_repository_errors([&]() -> RepositoryResult<void> {
-    auto select = connection.prepare(kSelectActive);
+    auto select = connection.prepare(kSelectListed);
     select.bind_all(limit, now_unix_ms);
     out.key("clients");
     out.begin_array();

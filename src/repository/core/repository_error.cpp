@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "repository/core/unique_refusals.h"
 #include "util/request_text.h"
 #include "util/text.h"
 
@@ -69,6 +70,10 @@ struct TechnicalText {
 
 }  // namespace
 
+RepositoryError::RepositoryError(const database::SqliteError& error) : variant_(Sqlite{error}) {
+  if (auto sentence = unique_refusal_sentence(error)) variant_ = Conflict{std::string(*sentence)};
+}
+
 RepositoryError RepositoryError::decode_invalid_type(std::string_view field, std::string_view expected) {
   return decode(fmt::format("invalid type for `{}`, expected {}", field, expected));
 }
@@ -103,24 +108,6 @@ std::string repository_error_display(const RepositoryError& error) {
 
 bool is_unique_violation(const database::SqliteError& error) noexcept {
   return error.extended_code() == SQLITE_CONSTRAINT_UNIQUE || error.extended_code() == SQLITE_CONSTRAINT_PRIMARYKEY;
-}
-
-bool is_unique_violation(const RepositoryError& error) noexcept {
-  if (const auto* sqlite = error.get_if<RepositoryError::Sqlite>()) {
-    return is_unique_violation(sqlite->error);
-  }
-  if (const auto* wrapped = error.get_if<RepositoryError::Database>()) {
-    const auto* sqlite = wrapped->error.get_if<database::DatabaseError::Sqlite>();
-    return sqlite != nullptr && is_unique_violation(sqlite->error);
-  }
-  return false;
-}
-
-RepositoryError conflict_on_unique_violation(RepositoryError error, std::string sentence) {
-  if (is_unique_violation(error)) {
-    return RepositoryError::conflict(std::move(sentence));
-  }
-  return error;
 }
 
 }  // namespace tolvane::repository

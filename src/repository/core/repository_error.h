@@ -9,7 +9,8 @@
 //   if (!id) return Unexpected(id.error());
 //   return Unexpected(RepositoryError::not_found("service"));
 //
-//   // Statements throw SqliteError; the runner turns it into the Sqlite kind:
+//   // Statements throw SqliteError; the runner turns it into the Sqlite kind,
+//   // or into Conflict when a UNIQUE index refused the write (unique_refusals.h):
 //   return returning_repository_errors([&]() -> RepositoryResult<Json> { ... });
 #pragma once
 
@@ -95,7 +96,8 @@ class RepositoryError : public util::VariantAccess<RepositoryError> {
   //   return Unexpected(RepositoryError(opened.error()));  // DatabaseError -> Database
   RepositoryError(Variant variant) : variant_(std::move(variant)) {}
   RepositoryError(const database::DatabaseError& error) : variant_(Database{error}) {}
-  RepositoryError(const database::SqliteError& error) : variant_(Sqlite{error}) {}
+  // Sqlite, or Conflict with its sentence for a listed UNIQUE refusal.
+  RepositoryError(const database::SqliteError& error);
   // Only so that result types can hold one; describes no real failure.
   RepositoryError() : variant_(NumberOutOfRange{}) {}
 
@@ -149,11 +151,6 @@ using RepositoryResult = Expected<T, RepositoryError>;
 // True when SQLite refused a write because of a UNIQUE constraint
 // (SQLITE_CONSTRAINT_UNIQUE, or SQLITE_CONSTRAINT_PRIMARYKEY).
 [[nodiscard]] bool is_unique_violation(const database::SqliteError& error) noexcept;
-[[nodiscard]] bool is_unique_violation(const RepositoryError& error) noexcept;
-
-// `error` turned into Conflict with `sentence` when it is a UNIQUE violation;
-// any other error is returned unchanged.
-[[nodiscard]] RepositoryError conflict_on_unique_violation(RepositoryError error, std::string sentence);
 
 // Runs `operation` (which returns a RepositoryResult), turning a SqliteError
 // that it throws into the error kind Sqlite.

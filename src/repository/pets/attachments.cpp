@@ -284,9 +284,9 @@ RepositoryResult<Attachment> record_attachment(const std::filesystem::path& data
     auto byte_size = checked_integer<std::int64_t>(stored.byte_size);
     if (!byte_size) return Unexpected(std::move(byte_size).error());
     const std::string relative_path = path_text(stored.relative_path);
+    const std::string media_type(attachment_media_type(source.extension));
     connection.prepare(kInsertAttachment)
-        .bind_all(relative_path, source.name, attachment_media_type(source.extension), *byte_size, stored.sha256,
-                  created_at)
+        .bind_all(relative_path, source.name, media_type, *byte_size, stored.sha256, created_at)
         .run();
     const std::int64_t attachment_row_id = connection.last_insert_rowid();
     const std::string caption(trim_white_space(input.caption.value_or("")));
@@ -303,7 +303,9 @@ RepositoryResult<Attachment> record_attachment(const std::filesystem::path& data
                           relative_path,
                           non_blank_optional(input.caption),
                           input.is_primary.value_or(false),
-                          std::move(*created_text)};
+                          std::move(*created_text),
+                          media_type,
+                          *byte_size};
     return attachment;
   });
 }
@@ -320,6 +322,8 @@ Json attachment_to_json(const Attachment& attachment) {
   if (attachment.caption) json["caption"] = *attachment.caption;
   json["isPrimary"] = attachment.is_primary;
   json["createdAt"] = attachment.created_at;
+  json["mediaType"] = attachment.media_type;
+  json["byteSize"] = attachment.byte_size;
   return json;
 }
 

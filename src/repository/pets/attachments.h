@@ -60,9 +60,13 @@ struct Attachment {
   std::optional<std::string> caption;  // as sent, when not blank
   bool is_primary = false;
   std::string created_at;  // RFC 3339
+  // The stored copy's facts as its row holds them, so the page can show the
+  // file without asking again.
+  std::string media_type;
+  std::int64_t byte_size = 0;
 };
 
-// {"id","entityType","entityId","category","path","caption"?,"isPrimary","createdAt"}
+// {"id","entityType","entityId","category","path","caption"?,"isPrimary","createdAt","mediaType","byteSize"}
 [[nodiscard]] Json attachment_to_json(const Attachment& attachment);
 
 // The file name's extension in lower case when it is one of jpg, jpeg, png,

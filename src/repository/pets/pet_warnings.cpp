@@ -37,8 +37,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSeveriti
     {"critical", "critical"},
 }};
 
-constexpr std::string_view kActiveWarningExists = "That active warning is already on this pet.";
-
 // Column 8 is the pet's row id, by which the bulk read files each warning.
 constexpr int kWarningPetColumn = 8;
 constexpr std::string_view kWarningColumns =
@@ -64,17 +62,6 @@ constexpr std::string_view kInsertWarning =
 constexpr std::string_view kSetWarningActive =
     "UPDATE pet_warnings SET is_active=?1, resolved_at=CASE WHEN ?1 THEN NULL ELSE ?2 END, updated_at=?2 "
     "WHERE id=?3 AND pet_id=?4";
-
-// Runs a write that the one-active-warning-per-type index may refuse.
-template <typename Write>
-RepositoryResult<void> refusing_second_active_warning(Write&& write) {
-  try {
-    write();
-  } catch (const database::SqliteError& error) {
-    return Unexpected(conflict_on_unique_violation(RepositoryError(error), std::string(kActiveWarningExists)));
-  }
-  return {};
-}
 
 // The warning of a row of kWarningColumns.
 RepositoryResult<PetWarning> warning_from_row(const database::Statement& row) {
@@ -184,13 +171,12 @@ RepositoryResult<PetWarning> add_pet_warning(const std::filesystem::path& databa
       database_file, "pets", pet_id,
       [&](database::Connection& connection, std::int64_t pet_row_id) -> RepositoryResult<PetWarning> {
         const std::int64_t now = now_unix_ms();
-        auto inserted = refusing_second_active_warning([&] {
-          connection.prepare(kInsertWarning)
-              .bind_all(pet_row_id, type->code, trim_white_space(input.label), type->category, *severity,
-                        trim_white_space(input.details.value_or("")), now)
-              .run();
-        });
-        if (!inserted) return Unexpected(std::move(inserted).error());
+        // A second active warning of the type is refused by the unique index
+        // of active warnings (unique_refusals.h).
+        connection.prepare(kInsertWarning)
+            .bind_all(pet_row_id, type->code, trim_white_space(input.label), type->category, *severity,
+                      trim_white_space(input.details.value_or("")), now)
+            .run();
         auto warning =
             reload_and_audit(connection, connection.last_insert_rowid(), "pet.warning_added", "Pet warning added");
         if (!warning) return warning;
@@ -207,10 +193,7 @@ RepositoryResult<PetWarning> set_pet_warning_active(const std::filesystem::path&
         if (!warning_row_id) return Unexpected(std::move(warning_row_id).error());
         // Reactivating next to an active warning of the same type is refused by the
         // unique index; the page gets the same sentence as for a second add.
-        auto updated = refusing_second_active_warning([&] {
-          connection.prepare(kSetWarningActive).bind_all(active, now_unix_ms(), *warning_row_id, pet_row_id).run();
-        });
-        if (!updated) return Unexpected(std::move(updated).error());
+        connection.prepare(kSetWarningActive).bind_all(active, now_unix_ms(), *warning_row_id, pet_row_id).run();
         if (connection.changes() == 0) return Unexpected(RepositoryError::not_found("warning"));
         auto warning =
             active ? reload_and_audit(connection, *warning_row_id, "pet.warning_reactivated", "Pet warning reactivated")

@@ -8,6 +8,7 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/validators.h"
 #include "repository/pets/pets_rules.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -259,6 +260,8 @@ RepositoryResult<Pet> archive_pet(const std::filesystem::path& database_file, st
   return write_record_in_transaction(
       database_file, "pets", pet_id,
       [&](database::Connection& connection, std::int64_t pet_row_id) -> RepositoryResult<Pet> {
+        if (auto allowed = refuse_while_visit_under_way(connection, VisitHolder::Pet, pet_row_id); !allowed)
+          return Unexpected(std::move(allowed).error());
         connection.prepare(kArchivePet).bind_all(now_unix_ms(), pet_row_id).run();
         auto pet = reload_and_audit(connection, pet_row_id, pet_id, "pet.archived", "Pet archived");
         if (!pet) return pet;

@@ -1,6 +1,7 @@
 #pragma once
 // searchPets: a page of pets narrowed by a text (the pet's name or breed, the
-// owner's "first last" name or preferred name), by owner, and to active pets.
+// owner's "first last" name, preferred name or e-mail, or three or more digits
+// found in one of the owner's phone numbers), by owner, and to active pets.
 // Active pets come first, then by name without regard to ASCII case.
 //
 //   auto page = search_pets(database_file, "rex", {.client_id = owner_id, .include_archived = true});

@@ -67,6 +67,11 @@ const std::string& live_appointment_statuses_sql() {
   return list;
 }
 
+const std::string& under_way_appointment_statuses_sql() {
+  static const std::string list = quoted_words(kUnderWayAppointmentStatuses);
+  return list;
+}
+
 std::string_view appointment_source_word(AppointmentSource source) noexcept {
   switch (source) {
     case AppointmentSource::WalkIn:

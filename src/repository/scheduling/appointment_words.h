@@ -7,6 +7,7 @@
 //   if (is_live_appointment_status(*status)) ...            // it can still clash with another visit
 //
 //   "... AND status IN (" + live_appointment_statuses_sql() + ")"
+//   "... WHERE status IN (" + under_way_appointment_statuses_sql() + ")"  // the pet is in the shop
 #pragma once
 
 #include <array>
@@ -44,6 +45,14 @@ inline constexpr std::array kLiveAppointmentStatuses{
     AppointmentStatus::CheckedIn, AppointmentStatus::InProgress, AppointmentStatus::ReadyForPickup,
 };
 
+// The statuses of a visit under way: the pet is in the shop, from check-in
+// until it is collected. The shop floor works such a visit from the snapshot.
+inline constexpr std::array kUnderWayAppointmentStatuses{
+    AppointmentStatus::CheckedIn,
+    AppointmentStatus::InProgress,
+    AppointmentStatus::ReadyForPickup,
+};
+
 // "scheduled", "checked_in", "ready_for_pickup", "no_show" ...
 [[nodiscard]] std::string_view appointment_status_word(AppointmentStatus status) noexcept;
 
@@ -58,6 +67,9 @@ inline constexpr std::array kLiveAppointmentStatuses{
 // The live words as a list of quoted SQL texts for an IN clause:
 // "'scheduled','confirmed','arrived','checked_in','in_progress','ready_for_pickup'".
 [[nodiscard]] const std::string& live_appointment_statuses_sql();
+
+// The under-way words, likewise: "'checked_in','in_progress','ready_for_pickup'".
+[[nodiscard]] const std::string& under_way_appointment_statuses_sql();
 
 // How an appointment came to be, as the record shows it.
 enum class AppointmentSource {

@@ -17,8 +17,6 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kDuplicateName = "A service with that name already exists.";
-
 constexpr std::string_view kSelectService =
     "SELECT s.public_id,s.name,coalesce(c.name,''),s.description,s.default_duration_minutes,"
     "s.default_price_minor,s.taxable,s.is_active,s.created_at,s.updated_at "
@@ -35,19 +33,6 @@ constexpr std::string_view kUpdateService =
 
 constexpr std::string_view kDeactivateService =
     "UPDATE services SET is_active=0,archived_at=coalesce(archived_at,?1),updated_at=?1 WHERE id=?2";
-
-// Runs a write of the service row; a clash on the unique name is the Conflict
-// sentence, any other failure propagates as SqliteError.
-template <typename Write>
-RepositoryResult<void> writing_service_row(Write&& write) {
-  try {
-    std::forward<Write>(write)();
-  } catch (const database::SqliteError& error) {
-    if (is_unique_violation(error)) return Unexpected(RepositoryError::conflict(std::string(kDuplicateName)));
-    throw;
-  }
-  return {};
-}
 
 // The service just written, which must still be there.
 RepositoryResult<Service> reload_service(database::Connection& connection, std::int64_t row_id) {
@@ -212,14 +197,12 @@ RepositoryResult<Json> handle_create_service(const RepositoryContext& context, c
     if (!category_id) return Unexpected(std::move(category_id).error());
     const std::int64_t now = now_unix_ms();
     const bool active = input->active.value_or(true);
-    auto inserted = writing_service_row([&] {
-      connection.prepare(kInsertService)
-          .bind_all(*category_id, trim_white_space(input->name), trim_white_space(input->description),
-                    input->default_duration_minutes, input->default_price_cents, input->taxable, active,
-                    active ? std::nullopt : std::optional<std::int64_t>(now), now)
-          .run();
-    });
-    if (!inserted) return Unexpected(std::move(inserted).error());
+    // A name already taken is refused by its unique index (unique_refusals.h).
+    connection.prepare(kInsertService)
+        .bind_all(*category_id, trim_white_space(input->name), trim_white_space(input->description),
+                  input->default_duration_minutes, input->default_price_cents, input->taxable, active,
+                  active ? std::nullopt : std::optional<std::int64_t>(now), now)
+        .run();
     const std::int64_t row_id = connection.last_insert_rowid();
     auto service = reload_service(connection, row_id);
     if (!service) return Unexpected(std::move(service).error());
@@ -251,12 +234,11 @@ RepositoryResult<Json> handle_update_service(const RepositoryContext& context, c
                             return valid;
                           auto category_id = find_or_create_service_category(connection, category);
                           if (!category_id) return Unexpected(std::move(category_id).error());
-                          return writing_service_row([&] {
-                            connection.prepare(kUpdateService)
-                                .bind_all(*category_id, trim_white_space(name), trim_white_space(description), duration,
-                                          price, taxable, active, now_unix_ms(), row_id)
-                                .run();
-                          });
+                          connection.prepare(kUpdateService)
+                              .bind_all(*category_id, trim_white_space(name), trim_white_space(description), duration,
+                                        price, taxable, active, now_unix_ms(), row_id)
+                              .run();
+                          return {};
                         });
 }
 

@@ -26,24 +26,42 @@
 #include "repository/staff/staff_list.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
+#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/json_text_writer.h"
 
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectWarnings =
-    "SELECT w.pet_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
-    "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE p.status='active' ORDER BY p.id, w.created_at";
+// The pets listed: the active ones, and any other (archived, or of a status
+// from older data) whose visit is under way, so the shop floor can finish it.
+// The list of those visits' pets is read once, through the status index.
+const std::string& listed_pet_sql() {
+  static const std::string sql =
+      fmt::format("(p.status='active' OR p.id IN {})", holders_with_visit_under_way_sql(VisitHolder::Pet));
+  return sql;
+}
 
-constexpr std::string_view kSelectPets =
-    "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
-    " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
-    " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
-    " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
-    "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
-    " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
-    " WHERE p.status='active' ORDER BY p.name COLLATE NOCASE LIMIT ?1";
+const std::string& select_warnings_sql() {
+  static const std::string sql = fmt::format(
+      "SELECT w.pet_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
+      "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE {} ORDER BY p.id, w.created_at",
+      listed_pet_sql());
+  return sql;
+}
+
+const std::string& select_pets_sql() {
+  static const std::string sql = fmt::format(
+      "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
+      " p.primary_color,p.secondary_color,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
+      " p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,s.public_id,t.public_id,"
+      " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
+      "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
+      " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
+      " WHERE {} ORDER BY p.name COLLATE NOCASE LIMIT ?1",
+      listed_pet_sql());
+  return sql;
+}
 constexpr int kPetRowIdColumn = 30;
 
 constexpr std::string_view kSelectServiceIds =
@@ -81,7 +99,7 @@ std::vector<std::string> column_texts(database::Statement& select) {
   return texts;
 }
 
-// A row of kSelectPets, viewed in place: valid until the statement steps on.
+// A row of select_pets_sql(), viewed in place: valid until the statement steps on.
 RepositoryResult<PetView> snapshot_pet(const database::Statement& row) {
   auto created_at = format_instant_text(row.column_int64(28));
   if (!created_at) return Unexpected(std::move(created_at).error());
@@ -202,13 +220,13 @@ class WarningsByPet {
   std::vector<std::vector<PetWarning>> lists_;
 };
 
-// Every warning, active or resolved, of every active pet, filed by the pet's
+// Every warning, active or resolved, of every listed pet, filed by the pet's
 // row id (the statement reads them in that order), each list in creation
 // order. The warnings' petId is left empty: they travel inside their pet.
 RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& connection) {
   return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
     WarningsByPet warnings;
-    auto select = connection.prepare(kSelectWarnings);
+    auto select = connection.prepare(select_warnings_sql());
     while (select.step()) {
       auto created_at = format_rfc3339_ms(select.column_int64(6));
       if (!created_at) return Unexpected(std::move(created_at).error());
@@ -228,7 +246,7 @@ RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& con
   });
 }
 
-// The member "pets": the active pets by name without regard to ASCII case, at
+// The member "pets": the listed pets by name without regard to ASCII case, at
 // most 20,000, read in one statement, each with its warnings taken from
 // `warnings` and written as soon as it is read. Photos, veterinarian,
 // vaccination, spayed-or-neutered and approximate age are not read; a birth
@@ -238,7 +256,7 @@ RepositoryResult<void> write_snapshot_pets(database::Connection& connection, War
   return returning_repository_errors([&]() -> RepositoryResult<void> {
     out.key("pets");
     out.begin_array();
-    auto select = connection.prepare(kSelectPets);
+    auto select = connection.prepare(select_pets_sql());
     select.bind_int64(1, kSnapshotPetLimit);
     while (select.step()) {
       auto pet = snapshot_pet(select);
@@ -259,7 +277,7 @@ RepositoryResult<void> write_snapshot(database::Connection& connection, JsonText
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
   out.member("settings", Json(*settings));
-  if (auto clients = write_active_clients(connection, now_unix_ms(), out); !clients) return clients;
+  if (auto clients = write_snapshot_clients(connection, now_unix_ms(), out); !clients) return clients;
   auto warnings = load_snapshot_warnings(connection);
   if (!warnings) return Unexpected(std::move(warnings).error());
   if (auto pets = write_snapshot_pets(connection, std::move(*warnings), out); !pets) return pets;

@@ -1,7 +1,5 @@
 #include "repository/visits/grooming_draft.h"
 
-#include <sqlite3.h>
-
 #include <string>
 #include <utility>
 
@@ -114,14 +112,9 @@ RepositoryResult<void> replace_grooming_photos(database::Connection& connection,
     for (std::size_t position = 0; position < attachment_public_ids.size(); ++position) {
       auto attachment_key = lookup_id_by_public_id(connection, "attachments", attachment_public_ids[position]);
       if (!attachment_key) return Unexpected(std::move(attachment_key).error());
-      try {
-        connection.prepare(kInsertPhoto).bind_all(record_key, *attachment_key, role, position).run();
-      } catch (const database::SqliteError& error) {
-        // Only the attachment's own UNIQUE column says "linked elsewhere"; the
-        // link repeated for this record breaks the primary key instead.
-        if (error.extended_code() != SQLITE_CONSTRAINT_UNIQUE) throw;
-        return Unexpected(RepositoryError::conflict("That photo is already attached to another grooming record."));
-      }
+      // A photo linked to another record, or twice to this one, is refused by
+      // the link table's unique indexes (unique_refusals.h).
+      connection.prepare(kInsertPhoto).bind_all(record_key, *attachment_key, role, position).run();
     }
     return {};
   });

@@ -84,7 +84,8 @@ struct InputRecord<GroomingDraftUpdate> {
 // "after_photo") by `attachment_public_ids`, with their list positions as sort
 // orders. An unknown id is NotFound "attachment"; an attachment linked to
 // another grooming record is Conflict "That photo is already attached to
-// another grooming record."; the same attachment twice in one record is Sqlite.
+// another grooming record."; the same attachment twice in one record is
+// Conflict "That photo is already on this grooming record."
 [[nodiscard]] RepositoryResult<void> replace_grooming_photos(database::Connection& connection, std::int64_t record_key,
                                                              std::string_view role,
                                                              const std::vector<std::string>& attachment_public_ids);

@@ -349,7 +349,7 @@ TEST_F(ClientsTest, TheActiveListLeavesOutClientsOnHoldAndArchived) {
   const auto active_clients = [&](std::int64_t limit) {
     JsonTextWriter out;
     out.begin_object();
-    EXPECT_TRUE(write_active_clients(connection, now_unix_ms(), out, limit));
+    EXPECT_TRUE(write_snapshot_clients(connection, now_unix_ms(), out, limit));
     out.end_object();
     return Json::parse(std::move(out).take()).at("clients");
   };

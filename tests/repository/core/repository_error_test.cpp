@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "database/connection.h"
 #include "util/json.h"
 
 namespace tolvane::repository {
@@ -96,44 +95,6 @@ TEST(RepositoryErrorTest, DecodeTextsNameTheFieldButNeverTheValue) {
     EXPECT_EQ(display.find("4821"), std::string::npos) << display;
     EXPECT_EQ(display, "could not decode request: JSON library error 101");
   }
-}
-
-class UniqueViolationTest : public ::testing::Test {
- protected:
-  UniqueViolationTest()
-      : connection_(database::open_plain_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-    connection_.exec("CREATE TABLE services (name TEXT NOT NULL UNIQUE)");
-    connection_.exec("INSERT INTO services (name) VALUES ('Bath')");
-  }
-
-  RepositoryResult<void> insert(const char* sql) {
-    return returning_repository_errors([&]() -> RepositoryResult<void> {
-      connection_.exec(sql);
-      return {};
-    });
-  }
-
-  database::Connection connection_;
-};
-
-TEST_F(UniqueViolationTest, UniqueViolationBecomesTheCallersConflict) {
-  auto duplicate = insert("INSERT INTO services (name) VALUES ('Bath')");
-  ASSERT_FALSE(duplicate);
-  ASSERT_EQ(duplicate.error().kind(), RepositoryErrorKind::Sqlite);
-  EXPECT_TRUE(is_unique_violation(duplicate.error()));
-  const RepositoryError conflict =
-      conflict_on_unique_violation(duplicate.error(), "A service with that name already exists.");
-  EXPECT_EQ(conflict.kind(), RepositoryErrorKind::Conflict);
-  EXPECT_EQ(repository_error_user_message(conflict), "A service with that name already exists.");
-}
-
-TEST_F(UniqueViolationTest, OtherFailuresStayAsTheyAre) {
-  auto missing_name = insert("INSERT INTO services (name) VALUES (NULL)");
-  ASSERT_FALSE(missing_name);
-  EXPECT_FALSE(is_unique_violation(missing_name.error()));
-  EXPECT_EQ(conflict_on_unique_violation(missing_name.error(), "taken").kind(), RepositoryErrorKind::Sqlite);
-  EXPECT_EQ(conflict_on_unique_violation(RepositoryError::not_found("service"), "taken").kind(),
-            RepositoryErrorKind::NotFound);
 }
 
 TEST(RepositoryErrorTest, CheckedIntegerRefusesWhatDoesNotFit) {

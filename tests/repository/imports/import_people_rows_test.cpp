@@ -86,14 +86,24 @@ TEST_F(ImportPeopleRowsTest, ImportedNumbersAreListedLikeANewClientsAndSurviveTh
   EXPECT_EQ(phone_list("Imported0"), R"([["Mobile","1 (555) 010-0123","5550100123",1,1,1,0,0],)"
                                      R"(["Alternate","555.010.0456","5550100456",0,1,0,0,1]])");
 
-  const std::string client_id = text("SELECT public_id FROM clients WHERE first_name='Imported0'");
-  succeed("saveClientPhone", Json::array({{{"clientId", client_id}, {"number", "555 010 0999"}}}).dump());
+  const auto add_phone = [&](const std::string& client_name) {
+    const std::string client_id = text("SELECT public_id FROM clients WHERE first_name='" + client_name + "'");
+    succeed("saveClientPhone", Json::array({{{"clientId", client_id}, {"number", "555 010 0999"}}}).dump());
+  };
+  const auto record_numbers = [&](const std::string& client_name) {
+    return text(
+        "SELECT json_array(primary_phone,normalized_primary_phone,alternate_phone,normalized_alternate_phone) "
+        "FROM clients WHERE first_name='" +
+        client_name + "'");
+  };
+  add_phone("Imported0");
   EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM (SELECT normalized_phone FROM client_phones "
                  "WHERE client_id=(SELECT id FROM clients WHERE first_name='Imported0') ORDER BY sort_order)"),
             R"(["5550100123","5550100456","5550100999"])");
-  EXPECT_EQ(text("SELECT json_array(primary_phone,normalized_primary_phone,alternate_phone,"
-                 "normalized_alternate_phone) FROM clients WHERE first_name='Imported0'"),
-            R"(["1 (555) 010-0123","5550100123","555.010.0456","5550100456"])");
+  EXPECT_EQ(record_numbers("Imported0"), R"(["1 (555) 010-0123","5550100123","555.010.0456","5550100456"])");
+  // The seven-digit primary is on no list; the record keeps it beside the listed primary.
+  add_phone("Imported1");
+  EXPECT_EQ(record_numbers("Imported1"), R"(["(555) 010-0789","5550100789","555-0101","5550101"])");
 }
 
 TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "database/schema.h"
 #include "repository/fixtures/import_shop.h"
@@ -106,14 +107,16 @@ TEST_F(ExecuteImportTest, RefusesTheRequestBeforeOpeningTheDatabase) {
 }
 
 TEST_F(ExecuteImportTest, AMappingTheTableRefusesFailsTheWholeImport) {
-  for (const Json& columns :
-       {Json::array({{{"sourceColumn", "  "}}}), Json::array({{{"sourceColumn", "Name"}}, {{"sourceColumn", " Name"}}}),
-        Json::array({{{"sourceColumn", "Name"}, {"confidenceBasisPoints", 10001}}})}) {
+  const std::string save_failed = "Tolvane could not save that change. No partial change was kept. Please try again.";
+  const std::pair<Json, std::string> cases[] = {
+      {Json::array({{{"sourceColumn", "  "}}}), save_failed},
+      {Json::array({{{"sourceColumn", "Name"}}, {{"sourceColumn", " Name"}}}), "The CSV has duplicate column names."},
+      {Json::array({{{"sourceColumn", "Name"}, {"confidenceBasisPoints", 10001}}}), save_failed},
+  };
+  for (const auto& [columns, sentence] : cases) {
     Json input = request("clients", {{{"client.first_name", "Ada"}}});
     input["columns"] = columns;
-    const auto answer = run(input);
-    ASSERT_FALSE(answer) << columns.dump();
-    EXPECT_EQ(answer.error().kind(), RepositoryErrorKind::Sqlite) << columns.dump();
+    EXPECT_EQ(refusal(input), sentence) << columns.dump();
   }
   EXPECT_EQ(count(kRecordCounts), 0);
 }

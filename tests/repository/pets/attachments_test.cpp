@@ -124,6 +124,10 @@ TEST_F(AttachmentsTest, IngestCopiesTheFileAndRecordsWhatWasStored) {
   EXPECT_EQ(read_file(stored), contents);
   EXPECT_EQ(text("SELECT sha256 FROM attachments"), sha256_hex_of_bytes(read_file(stored)));
   EXPECT_EQ(count("SELECT byte_size FROM attachments"), static_cast<std::int64_t>(fs::file_size(stored)));
+  // The answer carries the stored copy's size and type, read back from its row.
+  EXPECT_EQ(attachment["byteSize"], count("SELECT byte_size FROM attachments"));
+  EXPECT_EQ(attachment["byteSize"], static_cast<std::int64_t>(contents.size()));
+  EXPECT_EQ(attachment["mediaType"], text("SELECT media_type FROM attachments"));
   EXPECT_EQ(text("SELECT relative_path || '|' || original_filename || '|' || media_type FROM attachments"),
             expected_path + "|Scan 01.PDF|application/pdf");
   EXPECT_EQ(text("SELECT attachment_role || '|' || is_primary || '|' || caption FROM pet_attachments"),

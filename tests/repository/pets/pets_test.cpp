@@ -27,6 +27,14 @@ class PetsTest : public testing::PetsFixture {
     return actions;
   }
 
+  // The names of the pets searchPets lists for `text`, in order.
+  std::vector<std::string> names(const std::string& text, const Json& options = nullptr) {
+    const Json page = call("searchPets", Json::array({text, options}));
+    std::vector<std::string> found;
+    for (const Json& pet : page["items"]) found.push_back(pet["name"]);
+    return found;
+  }
+
   std::string client_id_;
 };
 
@@ -407,12 +415,6 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   create_pet(lane, {{"name", "Zed"}, {"breed", "Pug"}});
   create_pet(lane, {{"name", "Émile"}, {"breed", ""}});
 
-  const auto names = [&](const std::string& text, const Json& options = nullptr) {
-    const Json page = call("searchPets", Json::array({text, options}));
-    std::vector<std::string> found;
-    for (const Json& pet : page["items"]) found.push_back(pet["name"]);
-    return found;
-  };
   using Names = std::vector<std::string>;
   EXPECT_EQ(names(""), (Names{"rex", "Zed", "Émile"}));
   EXPECT_EQ(names("   "), (Names{"rex", "Zed", "Émile"}));
@@ -442,6 +444,40 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   EXPECT_EQ(failure("searchPets", Json::array({longest + "e"})), "Search text must be 160 characters or fewer.");
   EXPECT_EQ(failure("searchPets", Json::array({"", {{"clientId", "nobody"}}})), "That client no longer exists.");
   EXPECT_EQ(failure("searchPets", Json::array()), "The search text is required.");
+}
+
+// The booking panel finds a household by what the desk has at hand: a run of
+// the owner's phone digits typed in any punctuation, or the e-mail, whole or part.
+TEST_F(PetsTest, SearchFindsPetsByTheirOwnersPhoneDigitsAndEmail) {
+  const std::string lane = insert_client("Bo", "Lane");
+  connection_
+      .prepare(
+          "UPDATE clients SET primary_phone='(555) 020-5678', normalized_primary_phone='5550205678', "
+          "alternate_phone='555-777-1234', normalized_alternate_phone='5557771234', email='Ada@Example.com', "
+          "normalized_email='ada@example.com' WHERE public_id=?1")
+      .bind_all(client_id_)
+      .run();
+  connection_
+      .prepare(
+          "UPDATE clients SET primary_phone='555-201-3344', normalized_primary_phone='5552013344', "
+          "email='bo@lane.org', normalized_email='bo@lane.org' WHERE public_id=?1")
+      .bind_all(lane)
+      .run();
+  create_pet(client_id_, {{"name", "Rex"}});
+  call("archivePet", Json::array({create_pet(client_id_, {{"name", "Alma"}})["id"]}));
+  create_pet(lane, {{"name", "Zed"}});
+
+  using Names = std::vector<std::string>;
+  for (const char* text :
+       {"555-020", "5550205678", "(555) 020", "0205", "777-12", "ada@example.com", "EXAMPLE", " ada@ "})
+    EXPECT_EQ(names(text), Names{"Rex"}) << text;
+  EXPECT_EQ(names("555"), (Names{"Rex", "Zed"}));
+  EXPECT_EQ(names("lane.org"), Names{"Zed"});
+  EXPECT_EQ(names("555-020", {{"includeArchived", true}}), (Names{"Rex", "Alma"}));
+  // Fewer than three digits, or digits in no owner's numbers, match no phone.
+  EXPECT_EQ(names("55"), Names{});
+  EXPECT_EQ(names("999"), Names{});
+  EXPECT_EQ(call("searchPets", Json::array({"555", {{"pageSize", 1}, {"page", 2}}}))["total"], 2);
 }
 
 }  // namespace

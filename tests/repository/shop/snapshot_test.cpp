@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "repository/fixtures/shop_database.h"
+#include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
 #include "repository/scheduling/appointment_record.h"
 #include "util/clock.h"
@@ -226,6 +227,79 @@ TEST_F(SnapshotVisitListsTest, GroomsAndSalesOfTheLast400DaysAndActiveSeries) {
   EXPECT_EQ(snapshot.at("transactions").at(0).begin().key(), "clientId") << "sales keep the answers' sorted keys";
   EXPECT_EQ(ids_of(snapshot.at("recurrences")),
             std::vector<std::string>{testing::public_id_of(*connection_, "recurring_appointments", active)});
+}
+
+// The shop floor works a visit under way from the snapshot's clients and pets:
+// a client put on hold, or a pet archived in older data, while the pet is in
+// the shop stays listed until the visit ends.
+class SnapshotOfVisitsUnderWayTest : public testing::VisitDesk {
+ protected:
+  // "{accountStatus}" of each listed client with the shop client's id, and
+  // "{name}:{status}:{warning labels}" of each listed pet of that client.
+  std::vector<std::string> listed_people() const {
+    const Json snapshot = call("getSnapshot", Json::array());
+    std::vector<std::string> listed;
+    for (const Json& client : snapshot.at("clients"))
+      if (client.at("id") == client_) listed.push_back(client.at("accountStatus").get<std::string>());
+    for (const Json& pet : snapshot.at("pets")) {
+      if (pet.at("clientId") != client_) continue;
+      std::string entry = pet.at("name").get<std::string>() + ":" + pet.at("status").get<std::string>() + ":";
+      for (const Json& warning : pet.at("warnings")) entry += warning.at("label").get<std::string>();
+      listed.push_back(entry);
+    }
+    return listed;
+  }
+};
+
+TEST_F(SnapshotOfVisitsUnderWayTest, AClientPutOnHoldWhileThePetIsInTheShopIsListedUntilCheckout) {
+  // updateClient checks the merged record, which needs a phone number.
+  execute("UPDATE clients SET primary_phone='555-201-3344', normalized_primary_phone='5552013344'");
+  set_tax_rate(0);
+  const std::string visit = book().at("id").get<std::string>();
+  call("checkInAppointment", Json::array({visit, Json::object()}));
+  EXPECT_EQ(call("updateClient", Json::array({client_, {{"accountStatus", "do_not_book"}}})).at("accountStatus"),
+            "do_not_book");
+  EXPECT_EQ(text("SELECT account_status FROM clients"), "on_hold");
+
+  const std::vector<std::string> in_the_shop{"do_not_book", "Rex:active:"};
+  EXPECT_EQ(listed_people(), in_the_shop) << "checked in";
+  call("startGroom", Json::array({visit}));
+  EXPECT_EQ(listed_people(), in_the_shop) << "in progress";
+  call("completeGroom", Json::array({visit}));
+  call("markReadyForPickup", Json::array({visit}));
+  EXPECT_EQ(listed_people(), in_the_shop) << "ready for pickup";
+
+  const Json sale = call("completeCheckout",
+                         Json::array({{{"appointmentId", visit},
+                                       {"charges", Json::array()},
+                                       {"tipCents", 0},
+                                       {"payments", Json::array({{{"method", "cash"}, {"amountCents", 4500}}})}}}));
+  EXPECT_EQ(sale.at("totalCents"), 4500);
+  EXPECT_EQ(text("SELECT status FROM appointments"), "completed");
+  // The visit has ended: the client on hold leaves the list, the active pet stays.
+  EXPECT_EQ(listed_people(), std::vector<std::string>{"Rex:active:"});
+}
+
+TEST_F(SnapshotOfVisitsUnderWayTest, AnArchivedPetInTheShopIsListedWithItsWarningsAndItsHouseholdIsNot) {
+  auto connection = connect();
+  const std::int64_t sibling = testing::insert_pet_row(connection, client_row_, "Pip");
+  connection.exec(
+      "UPDATE clients SET account_status='archived', archived_at=1;"
+      "UPDATE pets SET status='archived', archived_at=1;");
+  connection.prepare("INSERT INTO pet_warnings (pet_id, warning_code, title) VALUES (?1, 'bite_warning', 'Bites')")
+      .bind_all(pet_row_)
+      .run();
+  testing::insert_pet_row(connection, client_row_, "Ace");  // active, listed whatever its owner's status
+  EXPECT_EQ(listed_people(), std::vector<std::string>{"Ace:active:"});
+
+  const std::string visit = visit_in("ready_for_pickup");
+  testing::insert_appointment_row(
+      connection,
+      {.client_id = client_row_, .pet_id = sibling, .status = "completed", .completed_at = testing::kRowsWrittenAt});
+  EXPECT_EQ(listed_people(), (std::vector<std::string>{"archived", "Ace:active:", "Rex:archived:Bites"}));
+  const Json snapshot = call("getSnapshot", Json::array());
+  EXPECT_EQ(snapshot.at("clients").at(0), call("getClient", Json::array({client_})))
+      << "the record the single read gives";
 }
 
 }  // namespace

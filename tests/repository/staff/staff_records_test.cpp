@@ -117,6 +117,28 @@ TEST_F(StaffRecordsTest, InputThatBreaksARuleIsRefusedAndNothingIsStored) {
   EXPECT_EQ(count("SELECT count(*) FROM audit_log"), 0);
 }
 
+TEST_F(StaffRecordsTest, AnEmailAddressAnotherMemberUsesIsRefusedInAnyLetterCase) {
+  const std::string in_use = "Another staff member already uses that email address.";
+  const std::string ray = create({{"firstName", "Ray"}, {"role", "groomer"}, {"email", "Ray@Shop.Test"}}).at("id");
+  const std::string mia = add_member("Mia", "groomer");
+
+  EXPECT_EQ(
+      refuse("createStaff", Json::array({{{"firstName", "Rae"}, {"role", "groomer"}, {"email", "ray@shop.test"}}})),
+      in_use);
+  EXPECT_EQ(refuse("updateStaff", Json::array({mia, {{"lastName", "Lopez"}, {"email", "RAY@SHOP.TEST"}}})), in_use);
+  auto connection = connect();
+  auto stored = connection.prepare("SELECT first_name,last_name,normalized_email FROM staff ORDER BY id");
+  std::vector<std::string> rows;
+  while (stored.step())
+    rows.push_back(stored.column_text(0) + "|" + stored.column_text(1) + "|" + stored.column_text(2));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Ray||ray@shop.test", "Mia||"}));
+  EXPECT_EQ(count("SELECT count(*) FROM audit_log"), 2);
+
+  // A member keeps their own address, and members without one do not collide.
+  EXPECT_EQ(update(ray, {{"email", "ray@shop.test"}}).at("email"), "ray@shop.test");
+  EXPECT_FALSE(create({{"firstName", "Zoe"}, {"role", "groomer"}, {"email", ""}}).contains("email"));
+}
+
 TEST_F(StaffRecordsTest, UpdatingWritesTheGivenFieldsAndKeepsOneRole) {
   const std::string owner = add_member("Olga", "owner_admin");
   const std::string id = add_member("Mia", "groomer");

@@ -16,8 +16,7 @@ namespace {
 using testing::kBookNow;
 using tolvane::testing::keys_of;
 
-constexpr std::string_view kSavedNothing =
-    "Tolvane could not save that change. No partial change was kept. Please try again.";
+constexpr std::string_view kPhotoAlreadyOnRecord = "That photo is already on this grooming record.";
 
 class GroomingDraftTest : public testing::VisitDesk {
  protected:
@@ -76,12 +75,12 @@ TEST_F(GroomingDraftTest, PhotoListsReplaceTheirRoleWholeOrNotAtAll) {
   EXPECT_EQ(swapped.at("beforePhotoIds"), Json::array({a}));
 
   // A before photo becomes an after photo only when the before list lets it go.
-  EXPECT_EQ(refused_save(visit, {{"afterPhotoIds", Json::array({a})}}), kSavedNothing);
+  EXPECT_EQ(refused_save(visit, {{"afterPhotoIds", Json::array({a})}}), kPhotoAlreadyOnRecord);
   const Json moved = save(visit, {{"beforePhotoIds", Json::array()}, {"afterPhotoIds", Json::array({a})}});
   EXPECT_EQ(moved.at("beforePhotoIds"), Json::array());
   EXPECT_EQ(moved.at("afterPhotoIds"), Json::array({a}));
 
-  EXPECT_EQ(refused_save(visit, {{"blade", "#10"}, {"beforePhotoIds", Json::array({b, b})}}), kSavedNothing);
+  EXPECT_EQ(refused_save(visit, {{"blade", "#10"}, {"beforePhotoIds", Json::array({b, b})}}), kPhotoAlreadyOnRecord);
   EXPECT_EQ(refused_save(visit, {{"beforePhotoIds", Json::array({testing::kUnknownId})}}),
             "That attachment no longer exists.");
 

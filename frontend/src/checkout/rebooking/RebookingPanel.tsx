@@ -1,25 +1,42 @@
 import { Calendar, CalendarCheck, Clock, Repeat, Scissors, User } from 'lucide-react';
+import { DateField } from '../../components/DateField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { TimeField } from '../../components/TimeField';
 import { formatShortDateTime } from '../../helpers/dates';
 import { formatCents, sumCents } from '../../helpers/money';
 import type { Appointment, DataSnapshot, Staff } from '../../repository/records';
+import { useRepository } from '../../repository/TolvaneProvider';
+import { useAsyncData } from '../../repository/useAsyncData';
 import { CadencePicker } from './CadencePicker';
 import { RebookingResult } from './RebookingResult';
 import { SeriesActions } from './SeriesActions';
 import { useRebookingForm } from './useRebookingForm';
+import { clientFullName } from '../../helpers/clientName';
 
 interface RebookingPanelProps {
   sourceAppointmentId: string;
-  /** The checkout screen's snapshot: the panel loads nothing of its own. */
+  /** The checkout screen's snapshot, for the pet, its owner and the groomers. */
   snapshot: DataSnapshot;
 }
 
 /** Books the pet's next visit, or a series, from the visit just checked out. */
 export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanelProps) {
-  const source = snapshot.appointments.find((visit) => visit.id === sourceAppointmentId);
-  const pet = source && snapshot.pets.find((each) => each.id === source.petId);
-  const client = source && snapshot.clients.find((each) => each.id === source.clientId);
-  if (source === undefined || pet === undefined || client === undefined)
+  const { repository, revision } = useRepository();
+  // The snapshot keeps only the last few days' closed visits, and a visit may be
+  // checked out days after it started: the source is read on its own.
+  const loaded = useAsyncData(() => repository.getAppointment(sourceAppointmentId), [repository, sourceAppointmentId], [revision]);
+  if (loaded.data === undefined)
+    return loaded.error !== undefined ? (
+      <InlineNotice tone="error">{loaded.error}</InlineNotice>
+    ) : (
+      <p className="workflow-loading workflow-loading--small" role="status">
+        Preparing rebooking…
+      </p>
+    );
+  const source = loaded.data;
+  const pet = snapshot.pets.find((each) => each.id === source?.petId);
+  const client = snapshot.clients.find((each) => each.id === source?.clientId);
+  if (source === null || pet === undefined || client === undefined)
     return <InlineNotice tone="error">The source appointment could not be found.</InlineNotice>;
   const groomers = snapshot.staff.filter((member) => member.active && member.canTakeAppointments);
   return (
@@ -28,7 +45,7 @@ export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanel
       source={source}
       petName={pet.name}
       petBreed={pet.breed ?? ''}
-      clientName={`${client.firstName} ${client.lastName}`}
+      clientName={clientFullName(client)}
       groomers={groomers}
     />
   );
@@ -92,6 +109,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       {source.recurrenceSeriesId != null && <SeriesActions form={form} />}
       <form
         className="rebooking-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void form.book();
@@ -99,20 +117,20 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
       >
         <CadencePicker form={form} />
         <div className="rebooking-fields">
-          <label className="form-field">
-            <span>Next appointment date</span>
-            <input type="date" required value={form.when.date} onChange={(event) => form.setWhen({ ...form.when, date: event.target.value })} />
-          </label>
-          <label className="form-field">
-            <span>Time</span>
-            <input
-              type="time"
+          <div className="form-field">
+            <label htmlFor="rebooking-date">Next appointment date</label>
+            <DateField id="rebooking-date" required value={form.when.date} onChange={(date) => form.setWhen({ ...form.when, date })} />
+          </div>
+          <div className="form-field">
+            <label htmlFor="rebooking-time">Time</label>
+            <TimeField
+              id="rebooking-time"
+              label="Next appointment time"
               required
-              aria-label="Next appointment time"
               value={form.when.time}
-              onChange={(event) => form.setWhen({ ...form.when, time: event.target.value })}
+              onChange={(time) => form.setWhen({ ...form.when, time })}
             />
-          </label>
+          </div>
           <label className="form-field">
             <span>Groomer</span>
             <select aria-label="Rebooking groomer" value={form.groomerId} onChange={(event) => form.setGroomerId(event.target.value)}>
@@ -149,7 +167,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
           <span>
             <Clock size={14} aria-hidden="true" /> Previous visit: {formatShortDateTime(source.startsAt)}
           </span>
-          <button type="submit" className="workflow-button workflow-button--primary workflow-button--large" disabled={form.booking}>
+          <button type="submit" className="button button--primary button--large" disabled={form.booking}>
             <CalendarCheck size={16} aria-hidden="true" />
             {form.booking ? 'Booking…' : recurring ? `Book ${form.countText} appointments` : 'Book next appointment'}
           </button>

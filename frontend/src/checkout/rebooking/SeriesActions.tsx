@@ -11,10 +11,10 @@ export function SeriesActions({ form }: { form: RebookingForm }) {
         <strong>This appointment belongs to a recurring series.</strong>
         <p>Cancel or update the whole series without affecting other clients.</p>
         <div className="rebooking-series__actions">
-          <button type="button" className="workflow-button" disabled={form.seriesBusy} onClick={() => void form.cancelSeries('this_and_future')}>
+          <button type="button" className="button" disabled={form.seriesBusy} onClick={() => void form.cancelSeries('this_and_future')}>
             <CalendarOff size={14} aria-hidden="true" /> Cancel this and future
           </button>
-          <button type="button" className="workflow-button" disabled={form.seriesBusy} onClick={() => void form.cancelSeries('all')}>
+          <button type="button" className="button" disabled={form.seriesBusy} onClick={() => void form.cancelSeries('all')}>
             <CalendarOff size={14} aria-hidden="true" /> Cancel entire series
           </button>
         </div>

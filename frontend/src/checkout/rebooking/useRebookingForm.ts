@@ -1,10 +1,11 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
+import { useHeldAction } from '../../components/useHeldAction';
 import { largestPageSize, loadAllPages } from '../../repository/loadAllPages';
 import { useRepository } from '../../repository/TolvaneProvider';
 import type { Appointment, RecurrenceRule } from '../../repository/records';
-import { chosenInstant, proposedStart, readInterval } from './proposal';
+import { chosenInstant, proposedStart, readInterval, seriesProblem } from './proposal';
 import { occurrenceIndex } from './seriesOccurrence';
+import { failureSentence, saveFailedSentence } from '../../helpers/failureSentence';
 
 export interface RebookingResult {
   appointments: Appointment[];
@@ -23,8 +24,8 @@ export function useRebookingForm(source: Appointment) {
   const [groomerId, setGroomerId] = useState(source.groomerId ?? '');
   const [countText, setCountText] = useState('6');
   const [allowOverlap, setAllowOverlap] = useState(false);
-  const [booking, setBooking] = useState(false);
-  const [seriesBusy, setSeriesBusy] = useState(false);
+  const { busy: booking, run: holdBooking } = useHeldAction();
+  const { busy: seriesBusy, run: holdSeries } = useHeldAction();
   const [error, setError] = useState<string>();
   const [seriesMessage, setSeriesMessage] = useState<string>();
   const [result, setResult] = useState<RebookingResult>();
@@ -48,34 +49,35 @@ export function useRebookingForm(source: Appointment) {
   const book = async () => {
     const startsAt = chosenInstant(when.date, when.time);
     if (startsAt === undefined) return setError('Choose a valid date and time for the next appointment.');
-    setBooking(true);
-    setError(undefined);
-    setResult(undefined);
+    const problem = mode === 'recurring' ? seriesProblem(customInterval, countText) : undefined;
+    if (problem !== undefined) return setError(problem);
     const groomer = groomerId === '' ? {} : { groomerId };
-    try {
-      if (mode === 'single') {
-        const next = await repository.rebookAppointment({ appointmentId: source.id, startsAt, allowOverlap, ...groomer });
-        await repository.useLastGroom(next.id).catch(() => undefined);
-        setResult({ appointments: [next] });
-      } else {
-        const created = await repository.createRecurrence({
-          templateAppointmentId: source.id,
-          firstStartsAt: startsAt,
-          intervalWeeks: interval,
-          occurrenceCount: Number(countText),
-          allowOverlap,
-          ...groomer,
-        });
-        // Carrying the last groom's notes forward is a courtesy; a failure leaves the visit booked.
-        await Promise.allSettled(created.appointments.map((visit) => repository.useLastGroom(visit.id)));
-        setResult({ appointments: created.appointments, rule: created.rule });
+    await holdBooking(async () => {
+      setError(undefined);
+      setResult(undefined);
+      try {
+        if (mode === 'single') {
+          const next = await repository.rebookAppointment({ appointmentId: source.id, startsAt, allowOverlap, ...groomer });
+          await repository.useLastGroom(next.id).catch(() => undefined);
+          setResult({ appointments: [next] });
+        } else {
+          const created = await repository.createRecurrence({
+            templateAppointmentId: source.id,
+            firstStartsAt: startsAt,
+            intervalWeeks: interval,
+            occurrenceCount: Number(countText),
+            allowOverlap,
+            ...groomer,
+          });
+          // Carrying the last groom's notes forward is a courtesy; a failure leaves the visit booked.
+          await Promise.allSettled(created.appointments.map((visit) => repository.useLastGroom(visit.id)));
+          setResult({ appointments: created.appointments, rule: created.rule });
+        }
+        refresh();
+      } catch (failure) {
+        setError(failureSentence(failure, saveFailedSentence));
       }
-      refresh();
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setBooking(false);
-    }
+    });
   };
 
   // The snapshot leaves out older closed visits, so the place is counted over the pet's whole list.
@@ -89,22 +91,21 @@ export function useRebookingForm(source: Appointment) {
   const cancelSeries = async (scope: 'this_and_future' | 'all') => {
     const seriesId = source.recurrenceSeriesId;
     if (seriesId == null) return;
-    setSeriesBusy(true);
-    setError(undefined);
-    setSeriesMessage(undefined);
-    try {
-      const update =
-        scope === 'all'
-          ? { seriesId, mode: scope, cancel: true }
-          : { seriesId, mode: scope, cancel: true, fromOccurrenceIndex: await storedOccurrenceIndex() };
-      const answer = await repository.updateRecurrenceSeries(update);
-      setSeriesMessage(answer.message);
-      refresh();
-    } catch (failure) {
-      setError(describeSaveError(failure));
-    } finally {
-      setSeriesBusy(false);
-    }
+    await holdSeries(async () => {
+      setError(undefined);
+      setSeriesMessage(undefined);
+      try {
+        const update =
+          scope === 'all'
+            ? { seriesId, mode: scope, cancel: true }
+            : { seriesId, mode: scope, cancel: true, fromOccurrenceIndex: await storedOccurrenceIndex() };
+        const answer = await repository.updateRecurrenceSeries(update);
+        setSeriesMessage(answer.message);
+        refresh();
+      } catch (failure) {
+        setError(failureSentence(failure, saveFailedSentence));
+      }
+    });
   };
 
   return {

@@ -117,7 +117,7 @@ export function RecordBrowser<T extends { id: Id }>({
       <nav className="record-browser__pager" aria-label={`${singular} pages`}>
         <button
           type="button"
-          className="crm-icon-button"
+          className="button button--icon"
           aria-label={`Previous ${singular} page`}
           disabled={page <= 1}
           onClick={() => setPage(page - 1)}
@@ -129,7 +129,7 @@ export function RecordBrowser<T extends { id: Id }>({
         </span>
         <button
           type="button"
-          className="crm-icon-button"
+          className="button button--icon"
           aria-label={`Next ${singular} page`}
           disabled={data === undefined || page >= pages}
           onClick={() => setPage(page + 1)}

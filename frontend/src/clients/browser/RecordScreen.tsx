@@ -24,7 +24,7 @@ export function RecordScreen({ eyebrow, title, line, newLabel, onNew, workspaceL
           <h1>{title}</h1>
           <p className="page-heading__line">{line}</p>
         </div>
-        <button type="button" className="crm-button crm-button--primary" onClick={onNew}>
+        <button type="button" className="button button--primary" onClick={onNew}>
           <Plus size={16} aria-hidden="true" /> {newLabel}
         </button>
       </header>

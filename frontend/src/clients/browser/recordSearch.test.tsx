@@ -8,6 +8,8 @@ import type { DemoRepository } from '../../repository/demo';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
 import { ClientsPage } from '../ClientsPage';
+import { clientFullName } from '../../helpers/clientName';
+import { ShopStateProvider } from '../../shell/ShopState';
 
 // Each render of the open record beside the list, counted through its component.
 const recordRenders = vi.hoisted(() => ({ count: 0 }));
@@ -52,7 +54,7 @@ const screens: SearchScreen[] = [
     record: 'Client record',
     typed: 'Hart',
     expected: async (repository, text) =>
-      (await repository.searchClients(text, { pageSize: 20 })).items.map((client) => `${client.firstName} ${client.lastName}`),
+      (await repository.searchClients(text, { pageSize: 20 })).items.map(clientFullName),
   },
   {
     name: 'Pets',
@@ -71,7 +73,9 @@ describe('typing in a record search box', () => {
     const names = await expected(repository, typed);
     render(
       <MemoryRouter>
-        <TolvaneProvider repository={repository}>{page}</TolvaneProvider>
+        <TolvaneProvider repository={repository}>
+          <ShopStateProvider>{page}</ShopStateProvider>
+        </TolvaneProvider>
       </MemoryRouter>,
     );
     const shown = await screen.findByRole('region', { name: record });

@@ -76,3 +76,18 @@ export function useRouteSelection(routeId: string | undefined, routeKey: string)
   }, [routeId, routeKey]);
   return [selectedId, setSelectedId] as const;
 }
+
+export type RecordDrawer = 'create' | 'edit' | undefined;
+
+/**
+ * The record drawer that is open. An address asking for a new record
+ * (`?action=new`) opens the create drawer on arrival and on every later visit
+ * of such an address while the screen is already open.
+ */
+export function useRouteDrawer(createRequested: boolean, routeKey: string) {
+  const [drawer, setDrawer] = useState<RecordDrawer>(createRequested ? 'create' : undefined);
+  useEffect(() => {
+    if (createRequested) setDrawer('create');
+  }, [createRequested, routeKey]);
+  return [drawer, setDrawer] as const;
+}

@@ -26,7 +26,7 @@ export function ClientPhonesPanel({ clientId, clientName }: ClientPhonesPanelPro
       eyebrow="TEXTING"
       title="Phone numbers"
       aside={
-        <button type="button" className="crm-button" onClick={() => edit(newPhoneDraft())}>
+        <button type="button" className="button" onClick={() => edit(newPhoneDraft())}>
           <Plus size={15} aria-hidden="true" /> Add number
         </button>
       }
@@ -56,12 +56,12 @@ export function ClientPhonesPanel({ clientId, clientName }: ClientPhonesPanelPro
                 </span>
                 <a href={`tel:${phone.e164}`}>{phone.number}</a>
                 <span className={`phone-flag phone-flag--${flag.tone}`}>{flag.text}</span>
-                <button type="button" className="crm-button crm-button--quiet" onClick={() => edit(draftOf(phone))}>
+                <button type="button" className="button button--quiet" onClick={() => edit(draftOf(phone))}>
                   Edit
                 </button>
                 <button
                   type="button"
-                  className="crm-icon-button crm-button--danger-quiet"
+                  className="button button--icon button--danger-quiet"
                   aria-label={`Remove ${phone.label}`}
                   disabled={busy || onlyOne}
                   onClick={() => setRemoving(phone)}

@@ -75,10 +75,10 @@ export function PhoneEditor({ initial, busy, onSave, onCancel }: PhoneEditorProp
         ))}
       </div>
       <footer className="phone-editor__actions">
-        <button type="button" className="crm-button crm-button--quiet" onClick={onCancel}>
+        <button type="button" className="button button--quiet" onClick={onCancel}>
           Cancel
         </button>
-        <button type="submit" className="crm-button crm-button--primary" disabled={busy || draft.number.trim() === ''}>
+        <button type="submit" className="button button--primary" disabled={busy || draft.number.trim() === ''}>
           {busy ? 'Saving…' : draft.id === undefined ? 'Add phone number' : 'Save number'}
         </button>
       </footer>

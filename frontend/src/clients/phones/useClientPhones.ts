@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { describeSaveError } from '../../components/describeSaveError';
+import { useSubmission } from '../../components/useSubmission';
 import type { ClientPhone, Id } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
@@ -11,25 +11,15 @@ export function useClientPhones(clientId: Id) {
   const [reloads, setReloads] = useState(0);
   const phones = useAsyncData(() => repository.listClientPhones(clientId), [clientId, repository], [reloads]);
   const [editing, setEditing] = useState<PhoneDraft>();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string>();
+  const { busy, error, setError, submit } = useSubmission();
 
-  /** Runs one write; afterwards the list and the record are read again. */
-  async function write(action: () => Promise<unknown>): Promise<boolean> {
-    setBusy(true);
-    setError(undefined);
-    try {
+  /** Runs one write; afterwards the list and the record are read again. True once it is stored. */
+  const write = async (action: () => Promise<unknown>) =>
+    (await submit(async () => {
       await action();
       setReloads((count) => count + 1);
       refresh();
-      return true;
-    } catch (failure) {
-      setError(describeSaveError(failure));
-      return false;
-    } finally {
-      setBusy(false);
-    }
-  }
+    })) === true;
 
   return {
     phones,

@@ -1,14 +1,16 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateField } from '../../components/DateField';
 import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { TimeField } from '../../components/TimeField';
 import { loadAllPages, largestPageSize } from '../../repository/loadAllPages';
 import type { Client, Pet } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
 import { useSubmission } from '../../components/useSubmission';
-import { clientFullName } from '../clientName';
+import { clientFullName } from '../../helpers/clientName';
 import { newWaitlistValues, toggled, waitlistEntryInput, weekdayNames, type WaitlistEntryValues } from './waitlistEntryValues';
 
 interface AddToWaitlistDialogProps {
@@ -46,9 +48,14 @@ export function AddToWaitlistDialog({ client, pets, onAdded, onClose }: AddToWai
     });
   };
 
-  const field = (key: 'startTime' | 'endTime' | 'desiredFrom' | 'desiredUntil' | 'priority', label: string, type: string, extra = {}) => (
+  const field = (key: 'priority', label: string, type: string, extra = {}) => (
     <FormField label={label} htmlFor={`${id}-${key}`}>
       <input id={`${id}-${key}`} type={type} value={values[key]} onChange={(event) => set(key, event.target.value)} {...extra} />
+    </FormField>
+  );
+  const typed = (key: 'startTime' | 'endTime' | 'desiredFrom' | 'desiredUntil', label: string, Field: typeof TimeField) => (
+    <FormField label={label} htmlFor={`${id}-${key}`}>
+      <Field id={`${id}-${key}`} value={values[key]} onChange={(value) => set(key, value)} />
     </FormField>
   );
 
@@ -111,10 +118,10 @@ export function AddToWaitlistDialog({ client, pets, onAdded, onClose }: AddToWai
           ))}
         </fieldset>
         <fieldset>
-          {field('startTime', 'Preferred start time', 'time')}
-          {field('endTime', 'Preferred end time', 'time')}
-          {field('desiredFrom', 'Desired from', 'date')}
-          {field('desiredUntil', 'Desired until', 'date')}
+          {typed('startTime', 'Preferred start time', TimeField)}
+          {typed('endTime', 'Preferred end time', TimeField)}
+          {typed('desiredFrom', 'Desired from', DateField)}
+          {typed('desiredUntil', 'Desired until', DateField)}
           {field('priority', 'Priority', 'number', { min: -100, max: 100, step: 1 })}
           <FormField label="Notes" htmlFor={`${id}-notes`} span="full">
             <textarea id={`${id}-notes`} rows={3} value={values.notes} onChange={(event) => set('notes', event.target.value)} />

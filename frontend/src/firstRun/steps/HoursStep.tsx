@@ -1,3 +1,4 @@
+import { TimeField } from '../../components/TimeField';
 import type { BusinessHours, WeeklyBusinessHours } from '../../repository/records';
 import { weekdayNames } from '../wizardModel';
 
@@ -14,12 +15,11 @@ export function HoursStep({ hours, onChange }: HoursStepProps) {
         const weekday = String(index);
         const day = hours[weekday] ?? { open: '09:00', close: '17:00', closed: true };
         const time = (field: 'open' | 'close', label: string) => (
-          <input
-            type="time"
-            aria-label={label}
+          <TimeField
+            label={label}
             value={day[field]}
             disabled={day.closed}
-            onChange={(event) => change(weekday, { ...day, [field]: event.target.value })}
+            onChange={(value) => change(weekday, { ...day, [field]: value })}
           />
         );
         return (

@@ -1,3 +1,4 @@
+import { repeatedServiceNames } from '../stepChecks';
 import { addedServiceDraft, type ServiceDraft } from '../wizardModel';
 import { AddRowButton } from './AddRowButton';
 import { ServiceRow } from './ServiceRow';
@@ -13,6 +14,7 @@ const columns = ['Use', 'Service', 'Category', 'Minutes', 'Price', 'Tax'];
 export function ServicesStep({ services, onChange }: ServicesStepProps) {
   const rows = useRowList(services, onChange, addedServiceDraft);
   const selectedCount = services.filter((row) => row.selected).length;
+  const repeated = repeatedServiceNames(services);
   return (
     <div className="first-run-records">
       <AddRowButton label="Add service" onClick={rows.add} />
@@ -34,6 +36,7 @@ export function ServicesStep({ services, onChange }: ServicesStepProps) {
                 row={row}
                 number={index + 1}
                 focusName={row.key === rows.addedKey}
+                repeatedName={repeated.get(row.key)}
                 onChange={rows.replace}
               />
             ))}

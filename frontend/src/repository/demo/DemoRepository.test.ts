@@ -30,13 +30,11 @@ describe('building a demo repository', () => {
     [
       'two clients of the same id',
       (seed) => seed.clients.push({ ...seed.clients[0]! }),
-      'duplicate',
       'Duplicate client identifier: client-01.',
     ],
     [
       'a transaction whose amounts do not add up',
       (seed) => (seed.transactions[0]!.tipCents += 1),
-      'validation',
       'Transaction transaction-001 has inconsistent totals.',
     ],
     [
@@ -45,43 +43,37 @@ describe('building a demo repository', () => {
         const sale = seed.transactions[1]!;
         sale.payments = [{ ...sale.payments[0]!, amountCents: sale.totalCents - 1 }];
       },
-      'validation',
       'Completed transaction transaction-002 is not paid in full.',
     ],
     [
       'a pet of a missing client',
       (seed) => (seed.pets[3]!.clientId = 'client-99'),
-      'validation',
       'Pet pet-04 refers to a missing client.',
     ],
     [
       "an appointment with another client's pet",
       (seed) => (seed.appointments[0]!.petId = 'pet-45'),
-      'validation',
       `Appointment appointment-history-001 has inconsistent client or pet data.`,
     ],
     [
       'two grooming records of one visit',
       (seed) => seed.groomingRecords.push({ ...seed.groomingRecords[0]!, id: 'grooming-extra' }),
-      'duplicate',
       `Appointment ${'appointment-history-001'} has more than one grooming record.`,
     ],
     [
       'a tax rate above 100000',
       (seed) => (seed.settings.taxRateBasisPoints = 100_001),
-      'validation',
       'Tax rate must be a whole number between 0 and 100000.',
     ],
     [
       'a recurrence of 105 weeks',
       (seed) => (seed.recurrences[0]!.intervalWeeks = 105),
-      'validation',
       'Recurrence interval must be a whole number between 1 and 104.',
     ],
-  ] satisfies Array<[string, Parameters<typeof demoSeed>[0], string, string]>)(
+  ] satisfies Array<[string, Parameters<typeof demoSeed>[0], string]>)(
     'refuses a seed with %s',
-    (_case, change, code, message) => {
-      expect(() => testRepository(demoSeed(change))).toThrow(expect.objectContaining({ code, message }));
+    (_case, change, message) => {
+      expect(() => testRepository(demoSeed(change))).toThrow(expect.objectContaining({ name: 'RepositoryError', message }));
     },
   );
 
@@ -149,7 +141,7 @@ describe('building a demo repository', () => {
         sex: 'female',
       }),
     ).rejects.toMatchObject({
-      code: 'duplicate',
+      name: 'RepositoryError',
       message: 'Generated identifier client-05 is already in use.',
     });
     const { repository, clock } = testRepository();

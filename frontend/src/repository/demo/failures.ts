@@ -1,27 +1,15 @@
-// The demo repository's failures: page `RepositoryError`s with sentences
-// modelled on the native ones.
+// The demo repository's refusals: page `RepositoryError`s with sentences
+// modelled on the native ones. As on the native side, a refusal is its
+// sentence only; the names below say why the operation refused, for the reader.
 import { RepositoryError } from '../RepositoryError';
 
-export function invalid(message: string): RepositoryError {
-  return new RepositoryError(message, 'validation');
+function refusal(message: string): RepositoryError {
+  return new RepositoryError(message);
 }
 
-export function notFound(message: string, details?: unknown): RepositoryError {
-  return new RepositoryError(message, 'not_found', details);
-}
-
-export function duplicate(message: string): RepositoryError {
-  return new RepositoryError(message, 'duplicate');
-}
-
-export function conflict(message: string, details?: unknown): RepositoryError {
-  return new RepositoryError(message, 'conflict', details);
-}
-
-export function invalidTransition(message: string): RepositoryError {
-  return new RepositoryError(message, 'invalid_transition');
-}
-
-export function paymentMismatch(message: string, details?: unknown): RepositoryError {
-  return new RepositoryError(message, 'payment_mismatch', details);
-}
+export const invalid = refusal;
+export const notFound = refusal;
+export const duplicate = refusal;
+export const conflict = refusal;
+export const invalidTransition = refusal;
+export const paymentMismatch = refusal;

@@ -18,7 +18,6 @@ const refusal = (check: () => unknown) => {
     check();
   } catch (failure) {
     expect(failure).toBeInstanceOf(RepositoryError);
-    expect((failure as RepositoryError).code).toBe('validation');
     return (failure as RepositoryError).message;
   }
   return 'accepted';

@@ -85,6 +85,16 @@ interface SharedCases {
       } & Expected<string[]>
     >;
   };
+  unlistedPhones: {
+    cases: Array<
+      {
+        name: string;
+        primaryPhone: string;
+        alternatePhone: string;
+        steps: Array<{ save: string; isPrimary?: boolean } | { delete: string }>;
+      } & Expected<{ record: [string, string]; list: string[] }>
+    >;
+  };
 }
 
 type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
@@ -284,6 +294,33 @@ describe('shared cases, demo column', () => {
     expect(
       phones.map((phone) => [phone.number, phone.isPrimary ? 'primary' : '', phone.pickupNotifications ? 'pickup' : ''].join('|')),
     ).toEqual(expected.demo);
+  });
+
+  it.each(shared.unlistedPhones.cases)('keeps phones when $name', async (test) => {
+    const { repository } = testRepository();
+    const { id: clientId } = await repository.createClient({
+      firstName: 'Case',
+      lastName: 'Client',
+      primaryPhone: test.primaryPhone,
+      alternatePhone: test.alternatePhone,
+      address: { street: '', city: '', state: '', postalCode: '' },
+      preferredContactMethod: 'sms',
+    });
+    for (const step of test.steps) {
+      if ('save' in step) {
+        const { save: number, isPrimary = false } = step;
+        await repository.saveClientPhone({ clientId, label: 'Mobile', number, isPrimary });
+        continue;
+      }
+      const phone = (await repository.listClientPhones(clientId)).find(({ number }) => number === step.delete);
+      await repository.deleteClientPhone(phone!.id);
+    }
+    const client = await repository.getClient(clientId);
+    const phones = await repository.listClientPhones(clientId);
+    expect({
+      record: [client?.primaryPhone, client?.alternatePhone ?? ''],
+      list: phones.map(({ number }) => number),
+    }).toEqual(test.expected.demo);
   });
 
   it.each(shared.statusMoves.cases)('moves $from to $to', async ({ from, to, expected }) => {

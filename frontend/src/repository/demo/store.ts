@@ -156,24 +156,24 @@ export class DemoStore {
   }
 
   client(id: R.Id): R.Client {
-    return found(this.clients.get(id), 'Client was not found.', id);
+    return found(this.clients.get(id), 'Client was not found.');
   }
 
   pet(id: R.Id): R.Pet {
-    return found(this.pets.get(id), 'Pet was not found.', id);
+    return found(this.pets.get(id), 'Pet was not found.');
   }
 
   service(id: R.Id): R.Service {
-    return found(this.services.get(id), 'Service was not found.', id);
+    return found(this.services.get(id), 'Service was not found.');
   }
 
   appointment(id: R.Id): R.Appointment {
-    return found(this.appointments.get(id), 'Appointment was not found.', id);
+    return found(this.appointments.get(id), 'Appointment was not found.');
   }
 }
 
-function found<T>(record: T | undefined, sentence: string, id: R.Id): T {
-  if (record === undefined) throw notFound(sentence, { id });
+function found<T>(record: T | undefined, sentence: string): T {
+  if (record === undefined) throw notFound(sentence);
   return record;
 }
 

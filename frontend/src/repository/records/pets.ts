@@ -132,4 +132,7 @@ export interface Attachment {
   caption?: string | null;
   isPrimary: boolean;
   createdAt: Instant;
+  /** The stored copy's media type and size, as its record holds them. */
+  mediaType: string;
+  byteSize: number;
 }

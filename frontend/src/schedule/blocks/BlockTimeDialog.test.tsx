@@ -20,24 +20,35 @@ function renderDialog() {
       <BlockTimeDialog groomers={groomers} onSaved={onSaved} onClose={onClose} />
     </TolvaneProvider>,
   );
-  const dialog = screen.getByRole('dialog', { name: 'Block time on the schedule' });
+  const dialog = screen.getByRole('dialog', { name: 'Add blocked time' });
   const field = (name: string | RegExp) => within(dialog).getByLabelText<HTMLInputElement | HTMLSelectElement>(name);
   const set = (name: string | RegExp, value: string) => fireEvent.change(field(name), { target: { value } });
+  /** Types a moment into "From" or "Until" the way staff do. */
+  const setWhen = (name: 'From' | 'Until', date: string, time: string) => {
+    set(`${name} date`, date);
+    set(`${name} time`, time);
+  };
   const submit = () => fireEvent.click(within(dialog).getByRole('button', { name: 'Block time' }));
-  return { repository, onSaved, onClose, dialog, field, set, submit };
+  return { repository, onSaved, onClose, dialog, field, set, setWhen, submit };
 }
 
 describe('BlockTimeDialog', () => {
+  it('is named after the toolbar button that opens it, under its own title', () => {
+    const { dialog } = renderDialog();
+    expect(within(dialog).getByRole('heading', { level: 2 }).textContent).toBe('Block time on the schedule');
+    expect(screen.queryByRole('dialog', { name: 'Block time on the schedule' })).toBeNull();
+  });
+
   it('locks "Applies to" on the whole shop for a closure and stores it untitled as "Shop closed"', async () => {
-    const { repository, onSaved, field, set, submit } = renderDialog();
+    const { repository, onSaved, field, set, setWhen, submit } = renderDialog();
     const create = vi.spyOn(repository, 'createScheduleBlock');
     set('Applies to', 'staff-theo');
     set('Type', 'shop_closure');
     expect(field('Applies to')).toHaveProperty('disabled', true);
     expect(field('Applies to')).toHaveProperty('value', '');
     expect((field('Applies to') as HTMLSelectElement).selectedOptions[0]?.textContent).toBe('Whole shop');
-    set(/^From/, '2025-03-14T08:00');
-    set(/^Until/, '2025-03-14T18:00');
+    setWhen('From', '03/14/2025', '8am');
+    setWhen('Until', '03142025', '6:00 PM');
     submit();
 
     await waitFor(() => expect(onSaved).toHaveBeenCalledWith('Blocked time added to the schedule.'));
@@ -49,18 +60,18 @@ describe('BlockTimeDialog', () => {
   });
 
   it('shows the repository refusal in the dialog and lets the user correct it', async () => {
-    const { onSaved, dialog, set, submit } = renderDialog();
+    const { onSaved, dialog, set, setWhen, submit } = renderDialog();
     set('Applies to', 'staff-maya');
     set('Type', 'sick');
-    set(/^From/, '2025-03-12T12:00');
-    set(/^Until/, '2025-03-12T11:00');
+    setWhen('From', '3/12/2025', '12pm');
+    setWhen('Until', '3/12/2025', '1100');
     submit();
 
     expect((await within(dialog).findByRole('alert')).textContent).toBe('Block end time must be after its start time.');
     expect(onSaved).not.toHaveBeenCalled();
     expect(within(dialog).getByRole('button', { name: 'Block time' })).toHaveProperty('disabled', false);
 
-    set(/^Until/, '2025-03-12T15:00');
+    set('Until time', '3 pm');
     submit();
     await waitFor(() => expect(onSaved).toHaveBeenCalledTimes(1));
   });
@@ -76,7 +87,7 @@ describe('BlockTimeDialog', () => {
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
 
-    fail(new RepositoryError('', 'native'));
+    fail(new RepositoryError(''));
     expect((await within(dialog).findByRole('alert')).textContent).toBe('Tolvane could not save that block.');
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     expect(onClose).toHaveBeenCalledTimes(1);

@@ -1,11 +1,12 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { useSubmission } from '../../components/useSubmission';
 import type { BlockType, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { initialBlockForm, readBlockForm, withBlockType, type BlockFormValues } from './blockForm';
 import { blockTypeChoices } from './blockTypes';
 import './blocks.css';
@@ -18,18 +19,18 @@ export interface BlockTimeDialogProps {
 }
 
 const savedNotice = 'Blocked time added to the schedule.';
-const saveFailureFallback = 'Tolvane could not save that block.';
-
 /** Records time a groomer, or the whole shop, cannot be booked. */
 export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogProps) {
   const { repository } = useRepository();
   const [values, setValues] = useState<BlockFormValues>(() => initialBlockForm());
-  const [error, setError] = useState<string>();
-  const [saving, setSaving] = useState(false);
+  // The dialog closes once the block is stored, so the button stays held until then.
+  const { busy: saving, error, setError, submit } = useSubmission('Tolvane could not save that block.', { keepAfterSuccess: true });
   const idPrefix = useId();
   const idOf = (field: keyof BlockFormValues) => `${idPrefix}-${field}`;
+  const set = (field: Exclude<keyof BlockFormValues, 'blockType'>, value: string) =>
+    setValues((current) => ({ ...current, [field]: value }));
   const change = (field: Exclude<keyof BlockFormValues, 'blockType'>) => (event: { target: { value: string } }) =>
-    setValues((current) => ({ ...current, [field]: event.target.value }));
+    set(field, event.target.value);
   const closure = values.blockType === 'shop_closure';
 
   async function save(event: FormEvent) {
@@ -39,25 +40,21 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
       setError(reading.error);
       return;
     }
-    setSaving(true);
-    setError(undefined);
-    try {
+    await submit(async () => {
       await repository.createScheduleBlock(reading.input);
       onSaved(savedNotice);
-    } catch (failure) {
-      setError(describeCommandError(failure, saveFailureFallback));
-      setSaving(false);
-    }
+    });
   }
 
   return (
     <ModalDialog
       title="Block time on the schedule"
+      accessibleName="Add blocked time"
       onClose={onClose}
       closable={!saving}
       className="schedule-block-dialog"
     >
-      <form className="schedule-block-form" onSubmit={save}>
+      <form className="schedule-block-form" noValidate onSubmit={save}>
         <div className="schedule-block-form__fields">
           <FormField label="Applies to" htmlFor={idOf('staffId')}>
             <select id={idOf('staffId')} value={values.staffId} onChange={change('staffId')} disabled={closure} autoFocus>
@@ -89,10 +86,10 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
             <input id={idOf('note')} value={values.note} onChange={change('note')} placeholder="Optional" />
           </FormField>
           <FormField label="From" htmlFor={idOf('from')} required>
-            <input id={idOf('from')} type="datetime-local" value={values.from} onChange={change('from')} required />
+            <DateTimeField id={idOf('from')} label="From" value={values.from} onChange={(value) => set('from', value)} required />
           </FormField>
           <FormField label="Until" htmlFor={idOf('until')} required>
-            <input id={idOf('until')} type="datetime-local" value={values.until} onChange={change('until')} required />
+            <DateTimeField id={idOf('until')} label="Until" value={values.until} onChange={(value) => set('until', value)} required />
           </FormField>
         </div>
         {error !== undefined && (

@@ -49,12 +49,27 @@ describe('BookingDialog', () => {
     await within(panel).findByText('No matching pets. Check spelling or add a new household.');
   });
 
+  it('finds a household by a run of its phone digits, with or without punctuation, and by its e-mail, whole or part', async () => {
+    const { repository, panel } = renderPanel();
+    const owner = (await repository.getClient((await repository.getPet('pet-30'))!.clientId))!;
+    const digits = owner.primaryPhone.replace(/\D/g, '');
+    const email = owner.email!;
+    const search = within(panel).getByRole('searchbox', { name: 'Search for a client or pet' });
+    for (const text of [`${digits.slice(3, 6)}-${digits.slice(6)}`, digits, email, email.slice(0, email.indexOf('@') + 1)]) {
+      // Aspen is among the first pets listed for the empty text: a miss in between shows each answer is new.
+      fireEvent.change(search, { target: { value: 'zzzz' } });
+      await within(panel).findByText('No matching pets. Check spelling or add a new household.');
+      fireEvent.change(search, { target: { value: text } });
+      await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
+    }
+  });
+
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
     const { repository, onBooked, panel } = renderPanel();
     const book = vi.spyOn(repository, 'bookAppointment');
     const repeat = vi
       .spyOn(repository, 'createRecurrence')
-      .mockRejectedValueOnce(new RepositoryError('The groomer already has an appointment during this time.', 'conflict'));
+      .mockRejectedValueOnce(new RepositoryError('The groomer already has an appointment during this time.'));
 
     fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-lucia');
@@ -99,6 +114,20 @@ describe('BookingDialog', () => {
     save(panel);
     await waitFor(() => expect(onBooked).toHaveBeenCalled());
     expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
+  });
+
+  it('names the first empty field of a new household in its own sentence and creates nothing', async () => {
+    const { repository, panel } = renderPanel();
+    const addClient = vi.spyOn(repository, 'createClient');
+    fireEvent.click(within(panel).getByRole('button', { name: 'New client & pet' }));
+    const form = within(panel).getByRole('form', { name: 'New client and pet' });
+    const typed: [string, string][] = [['First name', 'Nora'], ['Last name', 'Quill'], ['Phone', '555-201-7788'], ['Breed', 'Beagle']];
+    for (const [label, value] of typed) {
+      fireEvent.change(within(form).getByRole('textbox', { name: label }), { target: { value } });
+    }
+    fireEvent.click(within(form).getByRole('button', { name: 'Add and continue' }));
+    expect((await within(panel).findByRole('alert')).textContent).toBe('Enter the pet’s name.');
+    expect(addClient).not.toHaveBeenCalled();
   });
 
   it('adds the new client once: after a failed pet, "Add and continue" adds the pet to the same client', async () => {

@@ -112,7 +112,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
           </section>
         )}
 
-        <form className="booking-form" onSubmit={submit} aria-label="Appointment details">
+        <form className="booking-form" noValidate onSubmit={submit} aria-label="Appointment details">
           <ServicePicker
             services={services}
             loadError={servicesLoad.error}

@@ -38,7 +38,7 @@ export function NewHouseholdForm({ createdClient, adding, onAdd }: NewHouseholdF
   }
 
   return (
-    <form className="booking-inline-form" onSubmit={submit} aria-label="New client and pet">
+    <form className="booking-inline-form" noValidate onSubmit={submit} aria-label="New client and pet">
       {fieldLabels.map(([key, label]) => (
         <FormField key={key} label={label} htmlFor={`${idPrefix}-${key}`} required>
           <input

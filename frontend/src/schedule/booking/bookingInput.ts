@@ -2,6 +2,7 @@
 // with their confirmed prices, the booking itself and the repeat that follows it.
 import { addWeeks, parseISO } from 'date-fns';
 import { parseDollarsToCents } from '../../helpers/money';
+import { readWholeNumberWithin } from '../../helpers/wholeNumber';
 import type {
   Appointment,
   AppointmentServiceSelection,
@@ -12,7 +13,7 @@ import type {
   Pet,
   Service,
 } from '../../repository/records';
-import type { BookingDraft } from './bookingDraft';
+import { futureAppointmentLimits, type BookingDraft } from './bookingDraft';
 
 export const bookingSentences = {
   selectPetAndService: 'Select a pet and at least one service.',
@@ -20,7 +21,12 @@ export const bookingSentences = {
   saveFallback: 'Tolvane could not save this appointment.',
   unreadablePrice: (name: string) => `Enter a valid price for ${name}, with no more than two decimal places.`,
   missingReason: (name: string) => `Add a price adjustment reason for ${name}.`,
+  futureAppointments: `Enter from ${futureAppointmentLimits.min} to ${futureAppointmentLimits.max} future appointments.`,
 };
+
+/** The number of future appointments of a repeat, when it is a whole number within the limits. */
+export const readFutureAppointments = (text: string) =>
+  readWholeNumberWithin(text, futureAppointmentLimits.min, futureAppointmentLimits.max);
 
 /** The selected services that the panel loaded, in the loaded list's order. */
 export function selectedServices(services: readonly Service[], selectedIds: readonly Id[]): Service[] {

@@ -46,7 +46,7 @@ describe('saveBooking', () => {
   });
 
   it('after a failed repeat, a retry repeats without booking the visit or copying the groom again', async () => {
-    const repository = fakeRepository({ createRecurrence: new RepositoryError('The groomer already has an appointment during this time.', 'conflict') });
+    const repository = fakeRepository({ createRecurrence: new RepositoryError('The groomer already has an appointment during this time.') });
     const draft = { useLastGroom: true, repeatWeeks: 2 };
     const first = await saveBooking(repository, request(draft), noProgress);
     expect(first).toEqual({
@@ -65,7 +65,7 @@ describe('saveBooking', () => {
   });
 
   it('after a failed last groom, a retry copies it and repeats on the booked visit', async () => {
-    const repository = fakeRepository({ useLastGroom: 'Last groom details cannot be applied to a closed appointment.' });
+    const repository = fakeRepository({ useLastGroom: new RepositoryError('Last groom details cannot be applied to a closed appointment.') });
     const draft = { useLastGroom: true, repeatWeeks: 2 };
     const first = await saveBooking(repository, request(draft), noProgress);
     expect(first).toMatchObject({ saved: false, error: 'Last groom details cannot be applied to a closed appointment.' });
@@ -89,6 +89,9 @@ describe('saveBooking', () => {
     ['no pet', { pet: undefined }, 'Select a pet and at least one service.', 0],
     ['no service', { selectedServiceIds: [] }, 'Select a pet and at least one service.', 0],
     ['a price that does not read', { priceTexts: { full: '12.345' } }, 'Enter a valid price for Full Groom, with no more than two decimal places.', 1],
+    ['a repeat of more future appointments than allowed', { repeatWeeks: 4, futureAppointments: '30' }, 'Enter from 1 to 24 future appointments.', 0],
+    ['a repeat of no future appointments', { repeatWeeks: 4, futureAppointments: '0' }, 'Enter from 1 to 24 future appointments.', 0],
+    ['a repeat whose count is empty', { repeatWeeks: 4, futureAppointments: ' ' }, 'Enter from 1 to 24 future appointments.', 0],
   ])('stops before booking with %s', async (_, change, error, ownerLookups) => {
     const repository = fakeRepository();
     expect(await saveBooking(repository, request(change), noProgress)).toEqual({ saved: false, error, progress: noProgress });

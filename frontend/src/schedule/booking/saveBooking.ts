@@ -3,9 +3,9 @@
 // attempt runs only the steps that are still open (the last groom, the repeat).
 import type { TolvaneRepository } from '../../repository/RepositoryClient';
 import type { Appointment, Instant, Service } from '../../repository/records';
-import { describeCommandError } from '../../runtime/commandError';
 import type { BookingDraft } from './bookingDraft';
-import { bookingSentences, buildBookingInput, buildRecurrenceInput, buildServiceLines } from './bookingInput';
+import { bookingSentences, buildBookingInput, buildRecurrenceInput, buildServiceLines, readFutureAppointments } from './bookingInput';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export type BookingRepository = Pick<TolvaneRepository, 'getClient' | 'bookAppointment' | 'useLastGroom' | 'createRecurrence'>;
 
@@ -40,6 +40,10 @@ export async function saveBooking(
   progress: SaveProgress,
 ): Promise<SaveOutcome> {
   let current = progress;
+  const { draft } = request;
+  if (draft.repeatWeeks > 0 && readFutureAppointments(draft.futureAppointments) === undefined) {
+    return { saved: false, error: bookingSentences.futureAppointments, progress: current };
+  }
   try {
     let booked = current.booked;
     if (booked === undefined) {
@@ -48,7 +52,6 @@ export async function saveBooking(
       booked = answer;
       current = { ...current, booked };
     }
-    const { draft } = request;
     if (draft.useLastGroom && request.hasLastGroom && !current.lastGroomApplied) {
       await repository.useLastGroom(booked.id);
       current = { ...current, lastGroomApplied: true };
@@ -56,7 +59,7 @@ export async function saveBooking(
     if (draft.repeatWeeks > 0) await repository.createRecurrence(buildRecurrenceInput(booked, draft));
     return { saved: true, appointmentId: booked.id };
   } catch (failure) {
-    return { saved: false, error: describeCommandError(failure, bookingSentences.saveFallback), progress: current };
+    return { saved: false, error: failureSentence(failure, bookingSentences.saveFallback), progress: current };
   }
 }
 

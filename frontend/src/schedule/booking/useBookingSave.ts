@@ -1,23 +1,20 @@
 // Runs the save sequence for the panel and keeps what it booked between attempts.
-import { useRef, useState } from 'react';
+import { useState } from 'react';
+import { useHeldAction } from '../../components/useHeldAction';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { noProgress, saveBooking, type SaveProgress, type SaveRequest } from './saveBooking';
 
 export function useBookingSave(onBooked: (appointmentId: string) => void, reportError: (sentence: string | undefined) => void) {
   const { repository, refresh } = useRepository();
   const [progress, setProgress] = useState<SaveProgress>(noProgress);
-  const [saving, setSaving] = useState(false);
-  // A second press before the button shows its busy state must not start another booking.
-  const inFlight = useRef(false);
+  const { busy: saving, run } = useHeldAction();
 
   async function save(request: SaveRequest) {
-    if (inFlight.current) return;
-    inFlight.current = true;
-    setSaving(true);
-    reportError(undefined);
-    const outcome = await saveBooking(repository, request, progress);
-    inFlight.current = false;
-    setSaving(false);
+    const outcome = await run(() => {
+      reportError(undefined);
+      return saveBooking(repository, request, progress);
+    });
+    if (outcome === undefined) return;
     if (outcome.saved) {
       refresh();
       onBooked(outcome.appointmentId);

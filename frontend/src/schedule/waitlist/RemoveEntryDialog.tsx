@@ -2,7 +2,6 @@ import { ConfirmationCard } from '../../components/ConfirmationCard';
 import { useSubmission } from '../../components/useSubmission';
 import type { WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 
 interface RemoveEntryDialogProps {
   entry: WaitlistEntry;
@@ -12,8 +11,7 @@ interface RemoveEntryDialogProps {
   onCancel: () => void;
 }
 
-const describeRemoveFailure = (failure: unknown) =>
-  describeCommandError(failure, 'Tolvane could not remove that waitlist entry.');
+const removeFailed = 'Tolvane could not remove that waitlist entry.';
 
 /**
  * Asks before an entry leaves the waitlist. The entry is closed, not deleted,
@@ -21,7 +19,7 @@ const describeRemoveFailure = (failure: unknown) =>
  */
 export function RemoveEntryDialog({ entry, petName, ownerName, onRemoved, onCancel }: RemoveEntryDialogProps) {
   const { repository } = useRepository();
-  const { busy, error, submit } = useSubmission(describeRemoveFailure);
+  const { busy, error, submit } = useSubmission(removeFailed);
   const remove = () =>
     submit(async () => {
       await repository.updateWaitlistEntry(entry.id, { status: 'cancelled' });

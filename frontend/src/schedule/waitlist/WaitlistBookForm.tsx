@@ -1,9 +1,10 @@
 import { useId, useState, type FormEvent } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { useSubmission } from '../../components/useSubmission';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { readWaitlistBooking, startingGroomer } from './bookingChoice';
 
 export interface WaitlistBookFormProps {
@@ -18,8 +19,6 @@ export interface WaitlistBookFormProps {
   onBack: () => void;
 }
 
-const bookFailureFallback = 'Tolvane could not book that waitlist entry.';
-
 /** Books one waiting pet into a slot and a groomer's lane. */
 export function WaitlistBookForm({
   entry,
@@ -33,8 +32,8 @@ export function WaitlistBookForm({
 }: WaitlistBookFormProps) {
   const { repository } = useRepository();
   const [groomerId, setGroomerId] = useState(() => startingGroomer(entry, groomers));
-  const [error, setError] = useState<string>();
-  const [booking, setBooking] = useState(false);
+  // The form gives way to the booked visit, so the button stays held until then.
+  const { busy: booking, error, setError, submit } = useSubmission('Tolvane could not book that waitlist entry.', { keepAfterSuccess: true });
   const idPrefix = useId();
 
   async function book(event: FormEvent) {
@@ -44,31 +43,17 @@ export function WaitlistBookForm({
       setError(reading.error);
       return;
     }
-    setBooking(true);
-    setError(undefined);
-    try {
-      onBooked(await repository.bookFromWaitlist(reading.input));
-    } catch (failure) {
-      setError(describeCommandError(failure, bookFailureFallback));
-      setBooking(false);
-    }
+    await submit(async () => onBooked(await repository.bookFromWaitlist(reading.input)));
   }
 
   return (
-    <form className="waitlist-book-form" onSubmit={book}>
+    <form className="waitlist-book-form" noValidate onSubmit={book}>
       <h3>
         Book {petName ?? 'pet'} for {ownerName ?? 'their owner'}
       </h3>
       <div className="waitlist-book-form__fields">
         <FormField label="Date and time" htmlFor={`${idPrefix}-starts`} required>
-          <input
-            id={`${idPrefix}-starts`}
-            type="datetime-local"
-            value={dateTime}
-            onChange={(event) => onDateTimeChange(event.target.value)}
-            required
-            autoFocus
-          />
+          <DateTimeField id={`${idPrefix}-starts`} label="Visit" value={dateTime} onChange={onDateTimeChange} required autoFocus />
         </FormField>
         <FormField label="Groomer" htmlFor={`${idPrefix}-groomer`} required>
           <select id={`${idPrefix}-groomer`} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>

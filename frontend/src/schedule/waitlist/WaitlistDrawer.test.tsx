@@ -7,6 +7,7 @@ import { RepositoryError } from '../../repository/RepositoryError';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
 import { WaitlistDrawer } from './WaitlistDrawer';
+import { clientFullName } from '../../helpers/clientName';
 
 const emptyText = 'No pets are waiting. Add waitlist entries from the client record to track demand for open slots.';
 
@@ -19,7 +20,7 @@ async function waitlistShop() {
   const petOf = async (petId: string) => {
     const pet = (await repository.getPet(petId))!;
     const owner = (await repository.getClient(pet.clientId))!;
-    return { pet, ownerName: `${owner.firstName} ${owner.lastName}` };
+    return { pet, ownerName: clientFullName(owner) };
   };
   const first = await petOf('pet-01');
   const second = await petOf('pet-05');
@@ -78,7 +79,8 @@ describe('WaitlistDrawer', () => {
     expect(groomer.value).toBe('');
     expect(within(groomer).queryByRole('option', { name: 'Preferred groomer (if available)' })).toBeNull();
     const book = vi.spyOn(repository, 'bookFromWaitlist');
-    fireEvent.change(within(dialog).getByLabelText(/^Date and time/), { target: { value: '2025-03-13T09:00' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Visit date' }), { target: { value: '3/13/2025' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Visit time' }), { target: { value: '9am' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Book from waitlist' }));
     expect((await within(dialog).findByRole('alert')).textContent).toBe('Choose the groomer whose lane this visit goes in.');
     expect(book).not.toHaveBeenCalled();
@@ -135,7 +137,7 @@ describe('WaitlistDrawer', () => {
     await within(emptyDrawer).findByText(emptyText);
     cleanup();
 
-    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.', 'native'));
+    vi.spyOn(repository, 'listWaitlistEntries').mockRejectedValue(new RepositoryError('The database is locked.'));
     const failed = renderDrawer(repository);
     expect((await within(failed).findByRole('alert')).textContent).toBe('The database is locked.');
     expect(within(failed).queryByText(emptyText)).toBeNull();

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { Id, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
+import { failureSentence } from '../../helpers/failureSentence';
 
 const markFailureFallback = 'Tolvane could not mark that entry contacted.';
 
@@ -20,7 +20,7 @@ export function useMarkContacted(onMarked: (entry: WaitlistEntry) => void, onFai
       onMarked(entry);
       refresh();
     } catch (failure) {
-      onFailed(describeCommandError(failure, markFailureFallback));
+      onFailed(failureSentence(failure, markFailureFallback));
     } finally {
       setBusyEntryId(undefined);
     }

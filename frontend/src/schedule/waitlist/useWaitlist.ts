@@ -2,8 +2,9 @@ import { useEffect, useState } from 'react';
 import type { TolvaneRepository } from '../../repository/RepositoryClient';
 import type { Id, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { describeCommandError } from '../../runtime/commandError';
 import { orderWaitlist } from './waitlistOrder';
+import { clientFullName } from '../../helpers/clientName';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface WaitlistNames {
   owners: ReadonlyMap<Id, string>;
@@ -33,7 +34,7 @@ async function lookUpNames(
     if (!stillWanted()) return undefined;
     if (owners.has(entry.clientId) && pets.has(entry.petId)) continue;
     const [client, pet] = await Promise.all([repository.getClient(entry.clientId), repository.getPet(entry.petId)]);
-    if (client != null) owners.set(client.id, `${client.firstName} ${client.lastName}`);
+    if (client != null) owners.set(client.id, clientFullName(client));
     if (pet != null) pets.set(pet.id, pet.name);
   }
   return { owners, pets };
@@ -62,7 +63,7 @@ export function useWaitlist(): WaitlistState {
       if (current && names !== undefined) setState((previous) => ({ ...previous, names }));
     }
     load().catch((failure: unknown) => {
-      if (current) setState((previous) => ({ ...previous, loadError: describeCommandError(failure, loadFailureFallback) }));
+      if (current) setState((previous) => ({ ...previous, loadError: failureSentence(failure, loadFailureFallback) }));
     });
     return () => {
       current = false;

@@ -3,11 +3,12 @@ import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { useSubmission } from '../../components/useSubmission';
 import { formatCents } from '../../helpers/money';
 import type { PricingRule, Service } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { difficulties, difficultyLabel, petSizes } from './ruleChoices';
-import { ruleFailureSentence } from './ruleFailureSentence';
+import { ruleSaveFailed } from './ruleFailureSentence';
 import { blankRuleForm, readRuleForm, ruleFormFrom, type RuleField, type RuleFieldErrors, type RuleFormValues } from './ruleForm';
 import { RuleNumberField } from './RuleNumberField';
 import { ServiceOptions } from './ServiceOptions';
@@ -44,8 +45,8 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
   const { repository } = useRepository();
   const [values, setValues] = useState<RuleFormValues>(() => (rule === undefined ? blankRuleForm() : ruleFormFrom(rule)));
   const [fieldErrors, setFieldErrors] = useState<RuleFieldErrors>({});
-  const [error, setError] = useState<string>();
-  const [saving, setSaving] = useState(false);
+  // The dialog closes once the rule is stored, so the button stays held until then.
+  const { busy: saving, error, setError, submit } = useSubmission(ruleSaveFailed, { keepAfterSuccess: true });
   const groomers = useOfferedGroomers(rule?.groomerId ?? undefined);
   const idPrefix = useId();
   const idOf = (field: keyof RuleFormValues) => `${idPrefix}-${field}`;
@@ -65,14 +66,10 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       return;
     }
     setFieldErrors({});
-    setSaving(true);
-    try {
+    await submit(async () => {
       await repository.savePricingRule(reading.input);
       onSaved(rule === undefined);
-    } catch (failure) {
-      setError(ruleFailureSentence(failure));
-      setSaving(false);
-    }
+    });
   }
 
   return (
@@ -82,7 +79,7 @@ export function PricingRuleEditor({ rule, services, onSaved, onClose }: PricingR
       closable={!saving}
       className="pricing-rule-editor"
     >
-      <form className="pricing-rule-form" onSubmit={save}>
+      <form className="pricing-rule-form" noValidate onSubmit={save}>
         <div className="pricing-rule-form__fields">
           <FormField
             label="Service"

@@ -2,7 +2,7 @@ import { ConfirmationCard } from '../../components/ConfirmationCard';
 import { useSubmission } from '../../components/useSubmission';
 import type { PricingRule } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
-import { ruleFailureSentence } from './ruleFailureSentence';
+import { ruleSaveFailed } from './ruleFailureSentence';
 
 interface RemovePricingRuleDialogProps {
   rule: PricingRule;
@@ -17,7 +17,7 @@ interface RemovePricingRuleDialogProps {
  */
 export function RemovePricingRuleDialog({ rule, serviceName, onRemoved, onCancel }: RemovePricingRuleDialogProps) {
   const { repository } = useRepository();
-  const { busy, error, submit } = useSubmission(ruleFailureSentence);
+  const { busy, error, submit } = useSubmission(ruleSaveFailed);
   const remove = () =>
     submit(async () => {
       await repository.deletePricingRule(rule.id);

@@ -105,7 +105,7 @@ describe('PricingRulesCard', cardCases, () => {
   it('shows why the rule list could not be read instead of the empty text', async () => {
     const { repository } = testRepository();
     vi.spyOn(repository, 'listPricingRules').mockRejectedValue(
-      new RepositoryError('Tolvane could not open the shop database.', 'native'),
+      new RepositoryError('Tolvane could not open the shop database.'),
     );
     renderCards(repository);
     const alert = await screen.findByRole('alert');
@@ -114,7 +114,8 @@ describe('PricingRulesCard', cardCases, () => {
   });
 
   it.each([
-    [new RepositoryError('Your role does not have the services.manage permission.', 'invalid_transition'), 'Your role does not have the services.manage permission.'],
+    [new RepositoryError('Your role does not have the services.manage permission.'), 'Your role does not have the services.manage permission.'],
+    [new TypeError("Cannot read properties of undefined (reading 'id')"), 'Tolvane could not save that rule.'],
     ['not an error', 'Tolvane could not save that rule.'],
   ])('keeps the editor open with the failure of a save (%s)', async (failure, sentence) => {
     const repository = renderCards();
@@ -128,10 +129,20 @@ describe('PricingRulesCard', cardCases, () => {
     expect(screen.queryByText(/Pricing rule added/)).toBeNull();
   });
 
+  it('asks for the service in its own sentence, never the browser’s, and sends nothing', async () => {
+    const repository = renderCards();
+    const save = vi.spyOn(repository, 'savePricingRule');
+    fireEvent.click(screen.getByRole('button', { name: 'Add rule' }));
+    fireEvent.click(within(editor()).getByRole('button', { name: 'Save rule' }));
+    const sentence = await within(editor()).findByText('Choose the service this rule applies to.');
+    expect(within(editor()).getByRole('combobox', { name: /Service/ }).getAttribute('aria-describedby')).toBe(sentence.id);
+    expect(save).not.toHaveBeenCalled();
+  });
+
   it('keeps the rule and the confirmation open when the removal fails', async () => {
     const repository = await addRule(renderCards(), { name: 'Doodle coat', breed: 'doodle', price: '5' });
     vi.spyOn(repository, 'deletePricingRule').mockRejectedValue(
-      new RepositoryError('That pricing rule no longer exists.', 'not_found'),
+      new RepositoryError('That pricing rule no longer exists.'),
     );
     fireEvent.click(within(await waitFor(() => ruleRow('Doodle coat'))).getByRole('button', { name: 'Remove' }));
     fireEvent.click(screen.getByRole('button', { name: 'Remove rule' }));

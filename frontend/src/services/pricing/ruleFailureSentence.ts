@@ -1,6 +1,2 @@
-const fallback = 'Tolvane could not save that rule.';
-
-/** The sentence shown when saving or removing a rule failed: the failure's own message, else the fallback. */
-export function ruleFailureSentence(failure: unknown): string {
-  return failure instanceof Error && failure.message.trim() !== '' ? failure.message : fallback;
-}
+/** What the rule cards say when saving or removing a rule fails without a sentence of its own. */
+export const ruleSaveFailed = 'Tolvane could not save that rule.';

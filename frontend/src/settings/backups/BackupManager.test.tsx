@@ -7,6 +7,7 @@ import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
 import { BackupManager, type BackupManagerProps } from './BackupManager';
 import { restartTolvane } from './restartTolvane';
+import { SentenceError } from '../../helpers/failureSentence';
 
 vi.mock('./restartTolvane', () => ({ restartTolvane: vi.fn() }));
 
@@ -265,7 +266,7 @@ describe('failures', () => {
     ['create', { createBackup: vi.fn(() => Promise.reject('')) }, 'Create Backup Now', 'Tolvane could not create the backup.'],
     [
       'create, busy',
-      { createBackup: vi.fn(() => Promise.reject('Another backup or restore is already running. Please wait and try again.')) },
+      { createBackup: vi.fn(() => Promise.reject(new SentenceError('Another backup or restore is already running. Please wait and try again.'))) },
       'Create Backup Now',
       'Another backup or restore is already running. Please wait and try again.',
     ],
@@ -285,7 +286,7 @@ describe('failures', () => {
     renderManager({
       runtimeAdapter: nativeAdapter({
         runtimeInformation: vi.fn(() => Promise.reject('')),
-        listBackups: vi.fn(() => Promise.reject('Tolvane could not load backup history. Please try again.')),
+        listBackups: vi.fn(() => Promise.reject(new SentenceError('Tolvane could not load backup history. Please try again.'))),
       }),
     });
     await waitFor(() =>

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { describeCommandError } from '../../runtime/commandError';
+import { useHeldAction } from '../../components/useHeldAction';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
 import { AutomaticBackupsCard } from './AutomaticBackupsCard';
@@ -13,6 +13,7 @@ import { RestoreDialog } from './RestoreDialog';
 import { useBackupHistory, useRuntimeInformation } from './useBackupData';
 import { savedPreferenceState, useBackupPreferences } from './useBackupPreferences';
 import './backups.css';
+import { failureSentence } from '../../helpers/failureSentence';
 
 export interface BackupPreferences {
   schedule: string;
@@ -46,7 +47,7 @@ export function BackupManager({
   const paths = useRuntimeInformation(adapter, runtimeInformation);
   const history = useBackupHistory(adapter, runtimeInformation);
   const preferences = useBackupPreferences(schedule, generations, preferencesDurable);
-  const [running, setRunning] = useState<BackupAction>();
+  const { running, run: hold } = useHeldAction<BackupAction>();
   const [notices, setNotices] = useState<BackupNoticeTexts>({});
   const [archivePath, setArchivePath] = useState<string>();
   const [restartSentence, setRestartSentence] = useState<string>();
@@ -71,18 +72,16 @@ export function BackupManager({
   }, [dialogOpen, restartSentence]);
 
   /** Runs one action at a time; its answer becomes the success notice, a failure the error notice. */
-  const run = async (action: BackupAction, fallback: string, work: () => Promise<string | undefined>) => {
-    setRunning(action);
-    setNotices({});
-    try {
-      const success = await work();
-      if (success !== undefined) setNotices({ success });
-    } catch (reason) {
-      setNotices({ error: describeCommandError(reason, fallback) });
-    } finally {
-      setRunning(undefined);
-    }
-  };
+  const run = (action: BackupAction, fallback: string, work: () => Promise<string | undefined>) =>
+    hold(async () => {
+      setNotices({});
+      try {
+        const success = await work();
+        if (success !== undefined) setNotices({ success });
+      } catch (reason) {
+        setNotices({ error: failureSentence(reason, fallback) });
+      }
+    }, action);
 
   const createBackup = () =>
     run('create', 'Tolvane could not create the backup.', async () => {
@@ -102,7 +101,7 @@ export function BackupManager({
       await adapter.openFolder(paths.information.backupDirectory);
       if (demo) setNotices({ success: 'Demo Mode has no folder to open; installed Tolvane will open it here.' });
     } catch (reason) {
-      setNotices({ error: describeCommandError(reason, 'Tolvane could not open that folder.') });
+      setNotices({ error: failureSentence(reason, 'Tolvane could not open that folder.') });
     }
   };
 

@@ -1,8 +1,8 @@
 import { LoaderCircle, RotateCcw } from 'lucide-react';
-import { useEffect, useId, useRef, useState, type RefObject } from 'react';
+import { useEffect, useId, useRef, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { useFocusTrap } from '../../components/useFocusTrap';
-import { describeCommandError } from '../../runtime/commandError';
+import { useDialog } from '../../components/useDialog';
+import { useSubmission } from '../../components/useSubmission';
 import { restartTolvane } from './restartTolvane';
 
 /**
@@ -28,24 +28,16 @@ function useInertSiblings(layer: RefObject<HTMLElement | null>) {
 export function RestartRequired({ sentence }: { sentence: string }) {
   const sentenceId = useId();
   const layer = useRef<HTMLDivElement>(null);
-  const [restarting, setRestarting] = useState(false);
-  const [failure, setFailure] = useState<string>();
+  // A restart that starts ends this page, so the button stays held.
+  const { busy: restarting, error: failure, submit } = useSubmission('Tolvane could not restart. Please try again.', { keepAfterSuccess: true });
   const restartButton = useRef<HTMLButtonElement>(null);
-  useFocusTrap(layer);
+  // A dialog that nothing closes: only the restart ends it.
+  useDialog(layer, {});
   useInertSiblings(layer);
   // Taken after the restore dialog, closing in the same update, has handed the focus back below.
   useEffect(() => restartButton.current?.focus(), []);
 
-  const restart = async () => {
-    setRestarting(true);
-    setFailure(undefined);
-    try {
-      await restartTolvane();
-    } catch (reason) {
-      setFailure(describeCommandError(reason, 'Tolvane could not restart. Please try again.'));
-      setRestarting(false);
-    }
-  };
+  const restart = () => submit(restartTolvane);
 
   return createPortal(
     <div ref={layer} className="restart-required" role="alertdialog" aria-modal="true" aria-labelledby={sentenceId} tabIndex={-1}>

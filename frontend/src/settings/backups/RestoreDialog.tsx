@@ -6,7 +6,7 @@ import { isRestoreConfirmed } from './backupRules';
 interface RestoreDialogProps {
   archivePath: string;
   restoring: boolean;
-  /** The last restore failure; shown here because the dialog covers the card's notices. */
+  /** The last restore failure; the dialog shows it because it covers the card's notices. */
   error: string | undefined;
   onCancel: () => void;
   onRestore: () => void;
@@ -30,6 +30,7 @@ export function RestoreDialog({ archivePath, restoring, error, onCancel, onResto
       closable={!restoring}
       onClose={onCancel}
       className="settings-dialog settings-dialog--danger"
+      error={error}
     >
       <div className="restore-dialog__body">
         <p>
@@ -57,11 +58,6 @@ export function RestoreDialog({ archivePath, restoring, error, onCancel, onResto
             onChange={(event) => setConfirmationText(event.target.value)}
           />
         </div>
-        {error !== undefined && (
-          <p className="settings-notice settings-notice--error" role="alert">
-            {error}
-          </p>
-        )}
       </div>
       <footer className="modal-panel__footer">
         <button type="button" className="secondary-button" onClick={onCancel} disabled={restoring}>

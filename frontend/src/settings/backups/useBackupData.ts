@@ -1,20 +1,11 @@
 import { useCallback, useState } from 'react';
 import { useAsyncData } from '../../repository/useAsyncData';
 import type { BackupHistoryEntry } from '../../runtime/backupRecords';
-import { describeCommandError } from '../../runtime/commandError';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
+import { withFailureSentence } from '../../helpers/failureSentence';
 
 const historyLimit = 100;
-
-/** Rejects with an error carrying the user sentence: the adapter's text, else the fallback. */
-async function withSentence<T>(work: Promise<T>, fallback: string): Promise<T> {
-  try {
-    return await work;
-  } catch (reason) {
-    throw new Error(describeCommandError(reason, fallback));
-  }
-}
 
 /**
  * The data paths the backup cards open: the ones the caller already holds, or
@@ -23,7 +14,7 @@ async function withSentence<T>(work: Promise<T>, fallback: string): Promise<T> {
  */
 export function useRuntimeInformation(adapter: RuntimeAdapter, given: RuntimeInformation | undefined) {
   const loaded = useAsyncData(
-    () => (given === undefined ? withSentence(adapter.runtimeInformation(), 'Tolvane could not load its data paths.') : Promise.resolve(given)),
+    () => (given === undefined ? withFailureSentence(adapter.runtimeInformation(), 'Tolvane could not load its data paths.') : Promise.resolve(given)),
     [adapter, given],
   );
   return { information: given ?? loaded.data, error: loaded.error };
@@ -37,7 +28,7 @@ export function useBackupHistory(adapter: RuntimeAdapter, information: RuntimeIn
   const [round, setRound] = useState(0);
   const reload = useCallback(() => setRound((value) => value + 1), []);
   const state = useAsyncData(
-    () => withSentence(adapter.listBackups(historyLimit), 'Tolvane could not load backup history.'),
+    () => withFailureSentence(adapter.listBackups(historyLimit), 'Tolvane could not load backup history.'),
     [adapter],
     [information, round],
   );

@@ -99,9 +99,7 @@ export function refuseConflicts(
 ): void {
   const conflicts = conflictsOf(store, groomerId, startsAt, endsAt, leaveOut);
   if (conflicts.length > 0) {
-    throw conflict('The groomer already has an appointment during this time.', {
-      conflictIds: conflicts.map(({ id }) => id),
-    });
+    throw conflict('The groomer already has an appointment during this time.');
   }
   const blocks = overlappingBlocks(
     store,
@@ -112,7 +110,6 @@ export function refuseConflicts(
   if (blocks.length > 0) {
     throw conflict(
       'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.',
-      { blockIds: blocks.map(({ id }) => id) },
     );
   }
 }

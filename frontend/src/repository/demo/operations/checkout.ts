@@ -164,10 +164,7 @@ function completeCheckout(store: DemoStore, input: CompleteCheckoutInput): Trans
     'Payment total',
   );
   if (paidCents !== totals.totalCents) {
-    throw paymentMismatch('Payments must exactly equal the checkout total.', {
-      paidCents,
-      totalCents: totals.totalCents,
-    });
+    throw paymentMismatch('Payments must exactly equal the checkout total.');
   }
 
   const transaction: Transaction = {

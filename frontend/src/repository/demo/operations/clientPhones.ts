@@ -1,6 +1,7 @@
 // A client's phone numbers. The demo builds the list from the client's two
 // numbers and keeps every number it has seen; saving or removing a phone in
-// the list copies the list's first two numbers back onto the client.
+// the list copies the list's first two numbers back onto the client, short of
+// the client's numbers the list cannot hold.
 import { nationalDigits, toE164 } from '../../../helpers/phones';
 import type { Client, ClientPhone, ClientPhoneInput, Id } from '../../records';
 import { duplicate, invalid, notFound } from '../failures';
@@ -30,14 +31,34 @@ function markPrimary(store: DemoStore, primary: ClientPhone): void {
   }
 }
 
-/** The ordered list's first number becomes the client's primary, the second its alternate. */
+/**
+ * The client's numbers the list cannot hold (a local seven-digit number): the
+ * record is their only home, so copying the list onto it keeps them.
+ */
+function unlistedNumbers(client: Client, phones: readonly ClientPhone[]): string[] {
+  return [client.primaryPhone, client.alternatePhone ?? ''].filter((number) => {
+    const digits = nationalDigits(number);
+    return digits !== '' && toE164(number) === undefined && !phones.some((phone) => phone.normalized === digits);
+  });
+}
+
+/**
+ * The ordered list's first number becomes the client's primary, the second its
+ * alternate; an unlisted number of the record takes the last place instead,
+ * and two of them keep both places.
+ */
 function copyNumbersToClient(store: DemoStore, clientId: Id): void {
-  const [first, second] = phonesOf(store, clientId);
+  const phones = phonesOf(store, clientId);
   const client = store.clients.get(clientId);
-  if (client === undefined || first === undefined) return;
+  if (client === undefined || phones.length === 0) return;
+  const unlisted = unlistedNumbers(client, phones);
+  const [primaryPhone = '', alternatePhone] = [
+    ...phones.slice(0, 2 - unlisted.length).map(({ number }) => number),
+    ...unlisted,
+  ];
   const { alternatePhone: _previous, ...rest } = client;
-  const updated: Client = { ...rest, primaryPhone: first.number, updatedAt: store.now() };
-  store.clients.set(clientId, second === undefined ? updated : { ...updated, alternatePhone: second.number });
+  const updated: Client = { ...rest, primaryPhone, updatedAt: store.now() };
+  store.clients.set(clientId, alternatePhone === undefined ? updated : { ...updated, alternatePhone });
 }
 
 function makePrimary(store: DemoStore, phone: ClientPhone): void {

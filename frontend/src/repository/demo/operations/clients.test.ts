@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { testRepository } from '../../../test/demoRepository';
 import type { ClientWriteInput } from '../../records';
+import { clientFullName } from '../../../helpers/clientName';
 
 const newClient: ClientWriteInput = {
   firstName: ' Nora ',
@@ -42,6 +43,9 @@ describe('demo clients', () => {
     const { repository } = testRepository();
     const client = await repository.createClient({ ...newClient, firstName: '', lastName: '', preferredName: 'Bee' });
     expect(client).toMatchObject({ firstName: '', lastName: '', preferredName: 'Bee' });
+    // Named by that name wherever the repository names it: the audit trail and the command palette.
+    expect((await repository.listAuditLog()).items[0]!.summary).toBe('Created client Bee.');
+    expect((await repository.searchGlobal('Bee')).items.find((hit) => hit.id === client.id)?.title).toBe('Bee');
   });
 
   it.each([
@@ -59,7 +63,7 @@ describe('demo clients', () => {
   ])('refuses a client with %j', async (change, sentence) => {
     const { repository } = testRepository();
     await expect(repository.createClient({ ...newClient, ...change } as ClientWriteInput)).rejects.toMatchObject({
-      code: 'validation',
+      name: 'RepositoryError',
       message: sentence,
     });
   });
@@ -73,18 +77,15 @@ describe('demo clients', () => {
     expect(cleared).not.toHaveProperty('email');
     expect(cleared.updatedAt).toBe('2025-03-12T15:30:00.000Z');
     await expect(repository.updateClient('client-99', rest)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'Client was not found.',
-      details: { id: 'client-99' },
     });
   });
 
   it('searches names, pets and phone digits, best match first, archived clients only on request', async () => {
     const { repository } = testRepository();
     const titles = async (text: string, includeArchived = false) =>
-      (await repository.searchClients(text, { includeArchived })).items.map(
-        (client) => `${client.firstName} ${client.lastName}`,
-      );
+      (await repository.searchClients(text, { includeArchived })).items.map(clientFullName);
     expect(await titles('Maple')).toEqual(['Ben Okonkwo']);
     expect(await titles('1107')).toEqual(['Hugo Sandoval']);
     expect((await titles('ha')).slice(0, 3)).toEqual(['Victor Hale', 'Quinn Harrow', 'Amelia Hartwell']);
@@ -106,7 +107,7 @@ describe('demo client phones', () => {
     const { repository } = testRepository();
     await repository.saveClientPhone(phone);
     await expect(repository.saveClientPhone({ ...phone, number: '+1 (541) 555 3000' })).rejects.toMatchObject({
-      code: 'duplicate',
+      name: 'RepositoryError',
       message: 'This client already has that phone number.',
     });
     expect(await repository.saveClientPhone({ ...phone, clientId: 'client-04' })).toMatchObject({
@@ -164,7 +165,7 @@ describe('demo client phones', () => {
       message: 'A client needs at least one phone number. Edit this one instead.',
     });
     await expect(repository.deleteClientPhone(primary!.id)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That phone number no longer exists.',
     });
   });

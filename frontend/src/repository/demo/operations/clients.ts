@@ -16,6 +16,8 @@ import { compareByName, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
 import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
 import { refreshPhonesFromRecord } from './clientPhones';
+import { clientFullName } from '../../../helpers/clientName';
+import { refuseWhileVisitUnderWay } from './visitUnderWay';
 
 const contactMethods: readonly ContactMethod[] = ['phone', 'sms', 'email', 'none'];
 const accountStatuses: readonly AccountStatus[] = ['active', 'archived', 'do_not_book'];
@@ -92,8 +94,6 @@ export function withClientFields(current: Client, fields: CheckedClientFields, u
   };
 }
 
-const fullName = (client: Client) => `${client.firstName} ${client.lastName}`;
-
 function searchClients(store: DemoStore, text: string, options: ClientSearchOptions | null | undefined) {
   const candidates = [...store.clients.values()].filter(
     (client) => options?.includeArchived === true || client.accountStatus !== 'archived',
@@ -108,7 +108,7 @@ function searchClients(store: DemoStore, text: string, options: ClientSearchOpti
         [
           client.firstName,
           client.lastName,
-          fullName(client),
+          clientFullName(client),
           `${client.lastName} ${client.firstName}`,
           client.preferredName,
           client.email,
@@ -134,7 +134,7 @@ export function createClient(store: DemoStore, input: ClientInputValues): Client
   };
   store.clients.set(client.id, client);
   refreshPhonesFromRecord(store, client);
-  store.audit('client.created', 'client', client.id, `Created client ${fullName(client)}.`);
+  store.audit('client.created', 'client', client.id, `Created client ${clientFullName(client)}.`);
   return client;
 }
 
@@ -153,19 +153,23 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
   const input: ClientInputValues = {};
   for (const key of keptUnlessGiven) input[key] = changes[key] ?? current[key];
   for (const key of clearedWhenSent) input[key] = key in changes ? changes[key] : current[key];
-  const client = withClientFields(current, checkClientInput(input, current.accountStatus), store.now());
+  const fields = checkClientInput(input, current.accountStatus);
+  if (fields.accountStatus === 'archived' && current.accountStatus !== 'archived')
+    refuseWhileVisitUnderWay(store, 'client', clientId);
+  const client = withClientFields(current, fields, store.now());
   store.clients.set(client.id, client);
   refreshPhonesFromRecord(store, client);
-  store.audit('client.updated', 'client', client.id, `Updated client ${fullName(client)}.`);
+  store.audit('client.updated', 'client', client.id, `Updated client ${clientFullName(client)}.`);
   return client;
 }
 
 function archiveClient(store: DemoStore, clientId: Id): Client {
   const current = store.client(clientId);
+  refuseWhileVisitUnderWay(store, 'client', clientId);
   if (current.accountStatus === 'archived') return current;
   const client: Client = { ...current, accountStatus: 'archived', updatedAt: store.now() };
   store.clients.set(client.id, client);
-  store.audit('client.archived', 'client', client.id, `Archived client ${fullName(client)}.`);
+  store.audit('client.archived', 'client', client.id, `Archived client ${clientFullName(client)}.`);
   return client;
 }
 

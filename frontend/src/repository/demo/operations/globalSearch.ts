@@ -5,9 +5,9 @@ import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import { compareText, matchScore } from '../search';
 import type { DemoStore } from '../store';
+import { clientFullName } from '../../../helpers/clientName';
 
-const fullName = (client: Client | undefined) =>
-  client === undefined ? undefined : `${client.firstName} ${client.lastName}`;
+const fullName = (client: Client | undefined) => (client === undefined ? undefined : clientFullName(client));
 const activeWarningLabels = (pet: Pet | undefined) =>
   (pet?.warnings ?? []).filter((warning) => warning.active).map((warning) => warning.label);
 

@@ -188,7 +188,7 @@ describe('demo messaging', () => {
         body: 'y',
       }),
     ).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That client no longer exists.',
     });
     await expect(

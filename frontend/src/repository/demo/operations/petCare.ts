@@ -120,6 +120,9 @@ function ingestAttachment(store: DemoStore, input: IngestAttachmentInput): Attac
     caption: optionalText(input.caption),
     isPrimary: input.isPrimary ?? false,
     createdAt: store.now(),
+    // The demo copies no file: it records a JPEG reference with nothing stored.
+    mediaType: 'image/jpeg',
+    byteSize: 0,
   });
 }
 

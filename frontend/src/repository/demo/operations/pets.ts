@@ -8,6 +8,8 @@ import type { DemoOperations, DemoRunner } from '../runner';
 import { compareByName, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
 import { optionalText, requireDateOnly, requireOneOf, requireText, requireWholeNumber } from '../validation';
+import { clientFullName } from '../../../helpers/clientName';
+import { refuseWhileVisitUnderWay } from './visitUnderWay';
 
 const species: readonly Species[] = ['dog', 'cat', 'other'];
 const sexes: readonly PetSex[] = ['female', 'male', 'unknown'];
@@ -137,7 +139,7 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
           pet.breed,
           owner?.firstName,
           owner?.lastName,
-          owner && `${owner.firstName} ${owner.lastName}`,
+          owner && clientFullName(owner),
           owner?.email,
         ],
         [owner?.primaryPhone, owner?.alternatePhone],
@@ -181,6 +183,7 @@ function updatePet(store: DemoStore, petId: Id, changes: PetInputValues): Pet {
 
 function archivePet(store: DemoStore, petId: Id): Pet {
   const current = store.pet(petId);
+  refuseWhileVisitUnderWay(store, 'pet', petId);
   if (current.status === 'archived') return current;
   const pet: Pet = { ...current, status: 'archived', updatedAt: store.now() };
   store.pets.set(pet.id, pet);

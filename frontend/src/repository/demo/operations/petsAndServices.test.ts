@@ -40,19 +40,19 @@ describe('demo pets', () => {
   });
 
   it.each([
-    [{ clientId: 'client-99' }, 'not_found', 'Client was not found.'],
-    [{ preferredGroomerId: 'staff-nobody' }, 'not_found', 'Preferred groomer was not found.'],
-    [{ typicalServiceId: 'service-99' }, 'not_found', 'Typical service was not found.'],
-    [{ birthday: '03/04/2020' }, 'validation', 'Birthday must use YYYY-MM-DD format.'],
-    [{ approximateAgeYears: 101 }, 'validation', 'Approximate age must be a whole number between 0 and 100.'],
-    [{ weightLbs: 1102.1 }, 'validation', 'Enter a valid pet weight.'],
-    [{ weightLbs: 0 }, 'validation', 'Enter a valid pet weight.'],
-    [{ species: 'ferret' }, 'validation', 'Species is not valid.'],
-    [{ breed: '' }, 'validation', 'Breed is required.'],
-  ])('refuses a pet with %j', async (change, code, sentence) => {
+    [{ clientId: 'client-99' }, 'Client was not found.'],
+    [{ preferredGroomerId: 'staff-nobody' }, 'Preferred groomer was not found.'],
+    [{ typicalServiceId: 'service-99' }, 'Typical service was not found.'],
+    [{ birthday: '03/04/2020' }, 'Birthday must use YYYY-MM-DD format.'],
+    [{ approximateAgeYears: 101 }, 'Approximate age must be a whole number between 0 and 100.'],
+    [{ weightLbs: 1102.1 }, 'Enter a valid pet weight.'],
+    [{ weightLbs: 0 }, 'Enter a valid pet weight.'],
+    [{ species: 'ferret' }, 'Species is not valid.'],
+    [{ breed: '' }, 'Breed is required.'],
+  ])('refuses a pet with %j', async (change, sentence) => {
     const { repository } = testRepository();
     await expect(repository.createPet({ ...newPet, ...change } as PetProfileInput)).rejects.toMatchObject({
-      code,
+      name: 'RepositoryError',
       message: sentence,
     });
   });
@@ -73,7 +73,7 @@ describe('demo pets', () => {
 
   it('refuses an expiration without its vaccine rather than drop it, and lets a cleared vaccine take its expiration', async () => {
     const { repository } = testRepository();
-    const unnamed = { code: 'validation', message: 'Enter the vaccine this expiration belongs to.' };
+    const unnamed = { name: 'RepositoryError', message: 'Enter the vaccine this expiration belongs to.' };
     await expect(repository.createPet({ ...newPet, vaccineExpiration: '2026-01-31' })).rejects.toMatchObject(unnamed);
     await repository.updatePet('pet-13', { vaccineInformation: null, vaccineExpiration: null });
     await expect(repository.updatePet('pet-13', { vaccineExpiration: '2026-01-31' })).rejects.toMatchObject(unnamed);
@@ -118,7 +118,7 @@ describe('demo pets', () => {
     const warning = await repository.addPetWarning('pet-05', muzzle);
     expect(warning).toMatchObject({ label: 'Muzzle ok', active: true, petId: 'pet-05' });
     await expect(repository.addPetWarning('pet-05', { ...muzzle, label: 'Second' })).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message: 'That active warning is already on this pet.',
     });
     expect(await repository.setPetWarningActive('pet-05', warning.id, false)).toMatchObject({ active: false });
@@ -133,7 +133,7 @@ describe('demo pets', () => {
     ]);
     expect(again.active).toBe(true);
     await expect(repository.setPetWarningActive('pet-05', 'warning-gone', true)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'Pet warning was not found.',
     });
     await expect(
@@ -174,7 +174,7 @@ describe('demo pets', () => {
       message: 'Before and after photos must be attached to an appointment or grooming record.',
     });
     await expect(repository.ingestAttachment({ ...photo, entityId: 'appointment-gone' })).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That appointment no longer exists.',
     });
   });
@@ -203,13 +203,13 @@ describe('demo services and pricing', () => {
     expect((await repository.listServices({ includeInactive: true })).total).toBe(15);
     for (const category of ['Add-ons', 'Grooming']) {
       await expect(repository.createService({ ...newService, name: 'FACE TRIM ', category })).rejects.toMatchObject({
-        code: 'duplicate',
+        name: 'RepositoryError',
         message: 'A service with that name already exists.',
       });
     }
     expect(await repository.createService({ ...newService, name: 'Face Trim Deluxe' })).toMatchObject({ active: true });
     await expect(repository.updateService('service-05', { name: 'Sanitary Trim' })).rejects.toMatchObject({
-      code: 'duplicate',
+      name: 'RepositoryError',
     });
     await expect(repository.createService({ ...newService, defaultDurationMinutes: 1441 })).rejects.toMatchObject({
       message: 'Default duration must be a whole number between 1 and 1440.',
@@ -306,7 +306,7 @@ describe('demo services and pricing', () => {
       'Second',
     ]);
     await expect(repository.quoteServicePrice('service-99')).rejects.toMatchObject({
-      code: 'invalid_transition',
+      name: 'RepositoryError',
       message: 'That service is inactive and cannot be priced.',
     });
     await expect(repository.savePricingRule(rule({ durationDeltaMinutes: 1440 }))).rejects.toMatchObject({

@@ -67,9 +67,8 @@ describe('demo booking', () => {
       .catch((failure: unknown) => failure);
     if (outcome === 'conflict') {
       expect(result).toMatchObject({
-        code: 'conflict',
+        name: 'RepositoryError',
         message: 'The groomer already has an appointment during this time.',
-        details: { conflictIds: [open.id] },
       });
     } else expect(result).toMatchObject({ startsAt });
     const found = await repository.findAppointmentConflicts(
@@ -187,7 +186,7 @@ describe('demo booking', () => {
     await expect(
       repository.overrideAppointmentServicePrice('appointment-today-02', 'line-gone', 1, 'x'),
     ).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'Appointment service was not found.',
     });
   });
@@ -303,7 +302,7 @@ describe('demo recurring series', () => {
 
   it('stores none of the series when one occurrence conflicts', async () => {
     const { repository } = testRepository();
-    const blocker = await repository.bookAppointment(
+    await repository.bookAppointment(
       booking({
         clientId: 'client-02',
         petId: 'pet-03',
@@ -312,8 +311,8 @@ describe('demo recurring series', () => {
       }),
     );
     await expect(repository.createRecurrence(series)).rejects.toMatchObject({
-      code: 'conflict',
-      details: { conflictIds: [blocker.id] },
+      name: 'RepositoryError',
+      message: 'The groomer already has an appointment during this time.',
     });
     expect(
       (await repository.listAppointments({ clientId: 'client-13', startsFrom: '2025-04-01T00:00:00Z' })).total,
@@ -385,7 +384,7 @@ describe('demo recurring series', () => {
     await expect(
       repository.updateRecurrenceSeries({ seriesId: 'recurrence-gone', mode: 'all', cancel: true }),
     ).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That recurring series no longer exists.',
     });
   });
@@ -512,9 +511,8 @@ describe('demo blocked time and waitlist', () => {
         booking({ groomerId, startsAt, clientId: 'client-02', petId: 'pet-03', durationMinutes: 30, allowOverlap }),
       );
     await expect(book('staff-lucia', '2025-03-14T17:30:00.000Z')).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message: blocked,
-      details: { blockIds: [closed.id, lunch.id] },
     });
     await expect(book('staff-lucia', '2025-03-14T17:30:00.000Z', true)).resolves.toBeTruthy();
     await repository.deleteScheduleBlock(closed.id);
@@ -583,14 +581,14 @@ describe('demo blocked time and waitlist', () => {
     await expect(
       repository.bookFromWaitlist({ entryId: high.id, startsAt: '2025-04-04T15:00:00.000Z' }),
     ).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message: 'This waitlist entry is already booked.',
     });
     expect(await repository.updateWaitlistEntry(low.id, { status: 'closed' })).toMatchObject({ status: 'cancelled' });
     await expect(
       repository.bookFromWaitlist({ entryId: low.id, startsAt: '2025-04-04T15:00:00.000Z' }),
     ).rejects.toMatchObject({
-      code: 'invalid_transition',
+      name: 'RepositoryError',
       message: 'That waitlist entry is no longer active.',
     });
     await expect(
@@ -609,7 +607,7 @@ describe('demo blocked time and waitlist', () => {
   ])('refuses a waitlist entry with %j', async (change, sentence) => {
     const { repository } = testRepository();
     const input = { clientId: 'client-02', petId: 'pet-03', serviceIds: ['service-02'], ...change };
-    await expect(repository.addWaitlistEntry(input)).rejects.toMatchObject({ code: 'validation', message: sentence });
+    await expect(repository.addWaitlistEntry(input)).rejects.toMatchObject({ name: 'RepositoryError', message: sentence });
     expect(await repository.listWaitlistEntries()).toEqual([]);
   });
 

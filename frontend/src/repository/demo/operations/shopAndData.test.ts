@@ -326,7 +326,7 @@ describe('demo exports and imports', () => {
         ]),
       ),
     ).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message:
         `${rolledBack} Row 4: ` + "No existing client matches this pet's owner phone or email. Import clients first.",
     });
@@ -395,11 +395,11 @@ describe('demo data', () => {
       clients: nextWeek().clients.slice(0, 1),
     });
     await expect(repository.seedDemoShop(buildDemoSeedPayload(shop, nextWeek()))).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message: 'Demo data can only be loaded into a fresh or Demo Mode database.',
     });
     await expect(repository.resetDemoData()).rejects.toMatchObject({
-      code: 'conflict',
+      name: 'RepositoryError',
       message: 'Reset Demo Data only applies to Demo Mode.',
     });
 

@@ -46,6 +46,31 @@ describe('demo staff', () => {
     ]);
   });
 
+  it('refuses an email address another member uses, in any letter case', async () => {
+    const { repository } = testRepository();
+    const inUse = { message: 'Another staff member already uses that email address.' };
+    const ray = await repository.createStaff({
+      firstName: 'Ray',
+      lastName: '',
+      role: 'groomer',
+      email: 'Ray@Shop.Test',
+    });
+    const mia = await repository.createStaff({ firstName: 'Mia', lastName: '', role: 'groomer' });
+    await expect(
+      repository.createStaff({ firstName: 'Rae', lastName: '', role: 'groomer', email: 'ray@shop.test' }),
+    ).rejects.toMatchObject(inUse);
+    await expect(repository.updateStaff(mia.id, { lastName: 'Lopez', email: 'RAY@SHOP.TEST' })).rejects.toMatchObject(
+      inUse,
+    );
+    const members = await repository.listStaff();
+    expect(members.filter((member) => ['Ray', 'Rae', 'Mia'].includes(member.firstName))).toEqual([mia, ray]);
+
+    // A member keeps their own address, and members without one do not collide.
+    expect((await repository.updateStaff(ray.id, { email: 'ray@shop.test' })).email).toBe('ray@shop.test');
+    const zoe = await repository.createStaff({ firstName: 'Zoe', lastName: '', role: 'groomer', email: '' });
+    expect(zoe).not.toHaveProperty('email');
+  });
+
   it('lists active members first, then by display name in any letter case', async () => {
     const { repository } = testRepository();
     await repository.createStaff({ firstName: 'Ada', lastName: 'Zuber', displayName: 'ada', role: 'groomer' });
@@ -64,7 +89,7 @@ describe('demo staff', () => {
 
   it('keeps at least one active owner/admin, whether deactivated or demoted', async () => {
     const { repository } = testRepository();
-    const lastOwnerAdmin = { code: 'conflict', message: 'Tolvane needs at least one active owner/admin.' };
+    const lastOwnerAdmin = { name: 'RepositoryError', message: 'Tolvane needs at least one active owner/admin.' };
     await expect(repository.setStaffActive('staff-maren', false)).rejects.toMatchObject(lastOwnerAdmin);
     await expect(repository.updateStaff('staff-maren', { role: 'groomer' })).rejects.toMatchObject(lastOwnerAdmin);
     expect((await repository.listStaff()).find((each) => each.id === 'staff-maren')?.role).toBe('owner_admin');
@@ -158,7 +183,7 @@ describe('demo staff', () => {
     });
     expect(await repository.deleteStaffAvailability(early.id)).toBeNull();
     await expect(repository.deleteStaffAvailability(early.id)).rejects.toMatchObject({
-      code: 'not_found',
+      name: 'RepositoryError',
       message: 'That availability entry no longer exists.',
     });
   });

@@ -25,6 +25,7 @@ const defaultColor = '#64748B';
 const missingMember = 'That staff member no longer exists.';
 
 const lastOwnerAdmin = 'Tolvane needs at least one active owner/admin.';
+const emailInUse = 'Another staff member already uses that email address.';
 
 function member(store: DemoStore, staffId: Id): Staff {
   const found = store.staff.get(staffId);
@@ -41,10 +42,21 @@ function contact(phone: unknown, email: unknown) {
   return { phone: checkedPhone, email: checkedEmail };
 }
 
+/** Like the desktop's unique index: one member per address, in any letter case. */
+function refuseEmailInUse(store: DemoStore, email: string | undefined, memberId?: Id): void {
+  if (email === undefined || email === '') return;
+  const folded = email.toLowerCase();
+  const holder = [...store.staff.values()].find(
+    (each) => each.id !== memberId && each.email?.toLowerCase() === folded,
+  );
+  if (holder !== undefined) throw conflict(emailInUse);
+}
+
 export function createStaff(store: DemoStore, input: StaffWriteInput): Staff {
   const firstName = requireText(input.firstName, 'First name');
   const role = requireOneOf(input.role, roles, 'Role');
   const { phone, email } = contact(input.phone, input.email);
+  refuseEmailInUse(store, email);
   const staff: Staff = withoutAbsent({
     id: store.newId('staff'),
     firstName,
@@ -83,6 +95,7 @@ function updateStaff(store: DemoStore, staffId: Id, changes: StaffUpdateInput): 
     changes.phone === undefined ? current.phone : changes.phone,
     changes.email === undefined ? current.email : changes.email,
   );
+  refuseEmailInUse(store, email, current.id);
   const staff: Staff = withoutAbsent({
     ...current,
     firstName: changes.firstName === undefined ? current.firstName : requireText(changes.firstName, 'First name'),

@@ -123,19 +123,46 @@ describe('a demo visit from check-in to checkout', () => {
     ]);
   });
 
+  it('keeps a pet in the shop, and its owner, out of the archive until their visits are checked out', async () => {
+    const { repository } = testRepository();
+    const { clientId, petId, status } = (await repository.getAppointment('appointment-today-03'))!;
+    expect(status).toBe('ready_for_pickup');
+    const petRefusal = 'This pet has a visit under way. Archive the pet once that visit ends.';
+    const clientRefusal = 'This client has a visit under way. Archive the client once that visit ends.';
+    await expect(repository.archivePet(petId)).rejects.toMatchObject({ message: petRefusal });
+    await expect(repository.archiveClient(clientId)).rejects.toMatchObject({ message: clientRefusal });
+    const owner = (await repository.getClient(clientId))!;
+    await expect(repository.updateClient(clientId, { ...owner, accountStatus: 'archived' })).rejects.toMatchObject({
+      message: clientRefusal,
+    });
+    expect((await repository.getPet(petId))!.status).toBe('active');
+    expect((await repository.getClient(clientId))!.accountStatus).toBe('active');
+    expect((await repository.listAuditLog()).total).toBe(0);
+
+    const { totalCents } = await repository.completeCheckout({
+      appointmentId: 'appointment-today-03',
+      charges: [],
+      tipCents: 0,
+      payments: [{ method: 'cash', amountCents: 7794 }],
+    });
+    expect(totalCents).toBe(7794);
+    expect((await repository.archivePet(petId)).status).toBe('archived');
+    // Luna, of the same household, is still checked in (appointment-today-04).
+    await expect(repository.archiveClient(clientId)).rejects.toMatchObject({ message: clientRefusal });
+  });
+
   it.each([
-    ['appointment-today-02', {}, 'invalid_transition', 'Only an expected or arrived appointment can be checked in.'],
+    ['appointment-today-02', {}, 'Only an expected or arrived appointment can be checked in.'],
     [
       'appointment-today-06',
       { expectedPickupAt: '2025-03-12T15:30:00.000Z' },
-      'validation',
       'Expected pickup time must be after check-in.',
     ],
-    ['appointment-today-06', { contactUpdates: { email: 'no-at-sign' } }, 'validation', 'Email address is not valid.'],
-    ['appointment-gone', {}, 'not_found', 'Appointment was not found.'],
-  ])('refuses to check in %s with %j', async (appointmentId, input, code, message) => {
+    ['appointment-today-06', { contactUpdates: { email: 'no-at-sign' } }, 'Email address is not valid.'],
+    ['appointment-gone', {}, 'Appointment was not found.'],
+  ])('refuses to check in %s with %j', async (appointmentId, input, message) => {
     const { repository } = testRepository();
-    await expect(repository.checkInAppointment(appointmentId, input)).rejects.toMatchObject({ code, message });
+    await expect(repository.checkInAppointment(appointmentId, input)).rejects.toMatchObject({ name: 'RepositoryError', message });
     expect((await repository.listAuditLog()).total).toBe(0);
   });
 
@@ -157,7 +184,7 @@ describe('a demo visit from check-in to checkout', () => {
   it("guards the grooming steps by the visit's status", async () => {
     const { repository } = testRepository();
     await expect(repository.completeGroom('appointment-today-04')).rejects.toMatchObject({
-      code: 'invalid_transition',
+      name: 'RepositoryError',
       message: 'A groom must be in progress before it can be completed.',
     });
     await expect(repository.saveGroomingDraft('appointment-today-06', {})).rejects.toMatchObject({
@@ -287,34 +314,28 @@ describe('demo checkout', () => {
   });
 
   it.each([
-    [[], undefined, 'payment_mismatch', 'At least one payment is required.'],
-    [[], 7000, 'payment_mismatch', 'Payments must exactly equal the checkout total.'],
-    [[charge('discount', 7201)], 1, 'validation', 'Discounts and negative adjustments cannot exceed the subtotal.'],
-    [[charge('adjustment', 0)], 7794, 'validation', 'An adjustment must be a non-zero whole number of cents.'],
+    [[], undefined, 'At least one payment is required.'],
+    [[], 7000, 'Payments must exactly equal the checkout total.'],
+    [[charge('discount', 7201)], 1, 'Discounts and negative adjustments cannot exceed the subtotal.'],
+    [[charge('adjustment', 0)], 7794, 'An adjustment must be a non-zero whole number of cents.'],
     [
       [charge('coupon', -5)],
       7794,
-      'validation',
       'Discount amount must be a whole number between 1 and 9007199254740991.',
     ],
     [
       [{ kind: 'misc', description: ' ', amountCents: 5, taxable: true } as CheckoutChargeInput],
       7794,
-      'validation',
       'Charge description is required.',
     ],
-  ])('refuses charges %j paid %j', async (charges, payment, code, message) => {
-    await expect(checkout(charges, payment)).rejects.toMatchObject({ code, message });
+  ])('refuses charges %j paid %j', async (charges, payment, message) => {
+    await expect(checkout(charges, payment)).rejects.toMatchObject({ name: 'RepositoryError', message });
   });
 
   it('completes a visit with nothing due without a payment, under a receipt number of its completion time', async () => {
     const sale = await checkout([charge('discount', 7200)]);
     expect(sale).toMatchObject({ totalCents: 0, taxCents: 0, payments: [], status: 'completed' });
     expect(sale.receiptNumber).toMatch(new RegExp(`^TV-${Date.parse(sale.completedAt!)}-\\d{6}$`));
-  });
-
-  it('tells a payment mismatch with both amounts', async () => {
-    await expect(checkout([], 7000)).rejects.toMatchObject({ details: { paidCents: 7000, totalCents: 7794 } });
   });
 
   it.each([
@@ -351,7 +372,7 @@ describe('demo checkout', () => {
     await expect(
       repository.completeCheckout({ appointmentId: 'appointment-today-04', charges: [], tipCents: 0, payments: [] }),
     ).rejects.toMatchObject({
-      code: 'invalid_transition',
+      name: 'RepositoryError',
       message: 'The pet must be ready for pickup before checkout.',
     });
     const withSale = (status: 'draft' | 'voided') =>
@@ -381,7 +402,7 @@ describe('demo checkout', () => {
         payments: [{ method: 'cash', amountCents: 7794 }],
       });
     await expect(withSale('draft')).rejects.toMatchObject({
-      code: 'duplicate',
+      name: 'RepositoryError',
       message: 'This appointment has already been checked out.',
     });
     await expect(withSale('voided')).resolves.toMatchObject({ totalCents: 7794 });

@@ -1,0 +1,30 @@
+import { readWholeNumberWithin } from '../helpers/wholeNumber';
+import { snapMinutes } from './gridGeometry';
+
+const longestMinutes = 1440;
+
+export const moveSentences = {
+  unreadableStart: 'Enter the start time as hours and minutes.',
+  unreadableLength: `Enter the length in whole minutes, from ${snapMinutes} to 1,440.`,
+} as const;
+
+export interface InspectorMove {
+  startsAt: string;
+  groomerId: string | null;
+  durationMinutes: number;
+}
+
+/**
+ * The reschedule the inspector's form asks for: the start time ("HH:MM") on the
+ * visit's own day, the groomer and the length; or the sentence that stops it.
+ */
+export function readInspectorMove(day: Date, time: string, groomerId: string, length: string): { move: InspectorMove } | { error: string } {
+  const clock = /^(\d{2}):(\d{2})$/.exec(time.trim());
+  const hours = Number(clock?.[1]);
+  const minutes = Number(clock?.[2]);
+  if (clock === null || hours > 23 || minutes > 59) return { error: moveSentences.unreadableStart };
+  const durationMinutes = readWholeNumberWithin(length, snapMinutes, longestMinutes);
+  if (durationMinutes === undefined) return { error: moveSentences.unreadableLength };
+  const startsAt = new Date(day.getFullYear(), day.getMonth(), day.getDate(), hours, minutes);
+  return { move: { startsAt: startsAt.toISOString(), groomerId: groomerId === '' ? null : groomerId, durationMinutes } };
+}
