@@ -1,20 +1,29 @@
-# Unity batches: with CMAKE_UNITY_BUILD on (the sanitizer and fuzz presets),
+# Unity batches: with TOLVANE_UNITY_BUILD on (the sanitizer and fuzz presets),
 # each target's sources are compiled a few at a time, each batch one
 # translation unit that parses the shared headers and emits the shared
 # templates once instead of once per file: most of a cold build's compile time.
 #
 #   tolvane_unity_batches(<batch size>)
 #
-# Called once, after every target and source has been added; it batches every
-# target of the project whose UNITY_BUILD is on. Batches never cross a folder:
-# a file added to a folder reshuffles only that folder's batches, so the
-# compiler cache keeps every other. Within a folder the files are taken in name
-# order and split into batches of at most <batch size>, as even as they come.
-# Generated sources, a folder's only file, and sources with definitions or
-# options of their own (which CMake never batches) are compiled alone; so is a
-# file marked SKIP_UNITY_BUILD_INCLUSION because it cannot share a translation
-# unit with its neighbours.
+# Called once, after every target and source has been added; it batches the
+# sources of every target of the project. Batches never cross a folder: a file
+# added to a folder reshuffles only that folder's batches, so the compiler
+# cache keeps every other. Within a folder the files are taken in name order
+# and split into batches of at most <batch size>, as even as they come.
+# Generated sources, a folder's only file, sources with definitions, options
+# or include folders of their own, and a file marked SKIP_UNITY_BUILD_INCLUSION
+# (one that cannot share a translation unit with its neighbours) are compiled
+# alone.
+#
+# The batch files are written here rather than by CMake's UNITY_BUILD, whose
+# batches name each source by its absolute path: that path would reach every
+# __FILE__ (each test assertion holds one), and no object compiled in one clone
+# would serve another from the compiler cache. A batch here names its sources
+# relative to itself.
 function(tolvane_unity_batches batch_size)
+  if(NOT TOLVANE_UNITY_BUILD)
+    return()
+  endif()
   set(directories "${PROJECT_SOURCE_DIR}")
   while(directories)
     list(POP_FRONT directories directory)
@@ -22,29 +31,46 @@ function(tolvane_unity_batches batch_size)
     list(APPEND directories ${subdirectories})
     get_directory_property(targets DIRECTORY "${directory}" BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
-      get_target_property(unity ${target} UNITY_BUILD)
-      if(unity)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
         tolvane_unity_batch_target(${target} ${batch_size})
       endif()
     endforeach()
   endwhile()
 endfunction()
 
+# Whether `path` may share a translation unit with its neighbours in `target`.
+function(tolvane_unity_batchable target path result)
+  set(${result} FALSE PARENT_SCOPE)
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
+  if(NOT path MATCHES "\\.cpp$" OR generated)
+    return()
+  endif()
+  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  set(${result} TRUE PARENT_SCOPE)
+endfunction()
+
 function(tolvane_unity_batch_target target batch_size)
   get_target_property(target_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(sources ${target} SOURCES)
+  set(batch_dir "${binary_dir}/unity_batches/${target}")
   set(folders "")
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE OUTPUT_VARIABLE path)
-    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
-    if(NOT path MATCHES "\\.cpp$" OR generated)
-      continue()
+    tolvane_unity_batchable(${target} "${path}" batchable)
+    if(batchable)
+      cmake_path(GET path PARENT_PATH folder)
+      cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      string(MAKE_C_IDENTIFIER "${folder}" key)
+      list(APPEND folders ${key})
+      list(APPEND files_${key} "${path}")
     endif()
-    cmake_path(GET path PARENT_PATH folder)
-    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
-    string(MAKE_C_IDENTIFIER "${folder}" key)
-    list(APPEND folders ${key})
-    list(APPEND files_${key} "${path}")
   endforeach()
   list(REMOVE_DUPLICATES folders)
 
@@ -58,9 +84,17 @@ function(tolvane_unity_batch_target target batch_size)
     set(index 0)
     foreach(path IN LISTS files_${key})
       math(EXPR batch "${index} * ${batches} / ${count}")
-      set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+      file(RELATIVE_PATH relative "${batch_dir}" "${path}")
+      string(APPEND batch_${key}_${batch} "#include \"${relative}\"\n")
       math(EXPR index "${index} + 1")
     endforeach()
+    math(EXPR last "${batches} - 1")
+    foreach(batch RANGE ${last})
+      # Rewritten only when its list changes, so a configure rebuilds nothing else.
+      file(CONFIGURE OUTPUT "${batch_dir}/${key}_${batch}.cpp" @ONLY
+           CONTENT "// Generated by cmake/unity_batches.cmake.\n${batch_${key}_${batch}}")
+      target_sources(${target} PRIVATE "${batch_dir}/${key}_${batch}.cpp")
+    endforeach()
+    set_source_files_properties(${files_${key}} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
