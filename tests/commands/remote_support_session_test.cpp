@@ -17,7 +17,9 @@ constexpr const char* kUnattendedPassword = "Hx7kPq2mZrTb4Wc9Yd3Fg6Jn";
 
 std::string password_run(std::string_view password) { return "[--password][" + std::string(password) + "]"; }
 
-class RemoteSupportSessionTest : public testing::RemoteSupportCommandsTest {
+// The unattended password comes from the environment: with no keyring, no
+// other suite's stored password can stand in for it.
+class RemoteSupportSessionWithoutKeyring : public testing::RemoteSupportCommandsTest {
  protected:
   void SetUp() override {
     RemoteSupportCommandsTest::SetUp();
@@ -74,7 +76,7 @@ class RemoteSupportSessionTest : public testing::RemoteSupportCommandsTest {
   }
 };
 
-TEST_F(RemoteSupportSessionTest, WithoutUnattendedAccessDoneTurnsAccessOffAndTheStatusFollowsEachStep) {
+TEST_F(RemoteSupportSessionWithoutKeyring, WithoutUnattendedAccessDoneTurnsAccessOffAndTheStatusFollowsEachStep) {
   EXPECT_EQ(status()["supportSessionOpen"], false);
   const std::string code = begin_session();
   EXPECT_EQ(status()["supportSessionOpen"], true);
@@ -96,8 +98,8 @@ TEST_F(RemoteSupportSessionTest, WithoutUnattendedAccessDoneTurnsAccessOffAndThe
 }
 
 // Each way a session ends gives unattended access its password back.
-class WaysOutOfASession : public RemoteSupportSessionTest,
-                          public ::testing::WithParamInterface<void (RemoteSupportSessionTest::*)()> {};
+class WaysOutOfASession : public RemoteSupportSessionWithoutKeyring,
+                          public ::testing::WithParamInterface<void (RemoteSupportSessionWithoutKeyring::*)()> {};
 
 TEST_P(WaysOutOfASession, GiveTheClientTheUnattendedPasswordBack) {
   turn_unattended_access_on();
@@ -123,12 +125,12 @@ std::string way_name(const ::testing::TestParamInfo<WaysOutOfASession::ParamType
 }
 
 INSTANTIATE_TEST_SUITE_P(DoneCleanExitAndTheStartAfterAKill, WaysOutOfASession,
-                         ::testing::Values(&RemoteSupportSessionTest::press_done,
-                                           &RemoteSupportSessionTest::exit_cleanly,
-                                           &RemoteSupportSessionTest::start_after_a_kill),
+                         ::testing::Values(&RemoteSupportSessionWithoutKeyring::press_done,
+                                           &RemoteSupportSessionWithoutKeyring::exit_cleanly,
+                                           &RemoteSupportSessionWithoutKeyring::start_after_a_kill),
                          way_name);
 
-TEST_F(RemoteSupportSessionTest, ASessionThatCannotBeEndedStaysOpenUntilTheClientTakesItsPasswordBack) {
+TEST_F(RemoteSupportSessionWithoutKeyring, ASessionThatCannotBeEndedStaysOpenUntilTheClientTakesItsPasswordBack) {
   turn_unattended_access_on();
   const std::string code = begin_session();
   client_.behave("echo 'the settings are locked' >&2; exit 1");
@@ -151,7 +153,7 @@ TEST_F(RemoteSupportSessionTest, ASessionThatCannotBeEndedStaysOpenUntilTheClien
             std::string::npos);
 }
 
-TEST_F(RemoteSupportSessionTest, ASessionWhoseCodeMayHaveReachedTheClientIsOpenEvenWhenItsStartFailed) {
+TEST_F(RemoteSupportSessionWithoutKeyring, ASessionWhoseCodeMayHaveReachedTheClientIsOpenEvenWhenItsStartFailed) {
   client_.behave("if [ \"$1\" = --get-id ]; then echo 'not registered yet'; fi");
   EXPECT_EQ(refusal("remote_support_begin_session"),
             "Remote Support could not complete that step: no device ID was reported");
