@@ -36,10 +36,6 @@ constexpr std::chrono::milliseconds kBusyPause{10};
 constexpr int kMostBusyAttempts = 3000;
 constexpr int kMostNameCounters = 9999;
 
-Unexpected<BackupError> invalid_backup(std::string text) {
-  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
-}
-
 Unexpected<BackupError> sqlite_failure(const database::SqliteError& error) {
   return Unexpected(sqlite_backup_error(error));
 }
@@ -133,7 +129,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   auto attachments = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
   if (!attachments) return Unexpected(std::move(attachments).error());
   if (attachments->size() > kMostAttachmentFiles)
-    return invalid_backup(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
+    return invalid_archive(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
   auto created_at = now_unix_ms_system();
   if (!created_at) return Unexpected(std::move(created_at).error());
 
@@ -166,11 +162,11 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
 
     std::uint64_t total = 0;
     for (const auto& file : manifest.files) {
-      if (total + file.size_bytes < total) return invalid_backup("backup size overflow");
+      if (total + file.size_bytes < total) return invalid_archive("backup size overflow");
       total += file.size_bytes;
     }
     if (total > kLargestPayloadBytes)
-      return invalid_backup(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
+      return invalid_archive(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
 
     auto checked = inspection.get();
     if (!checked) return Unexpected(std::move(checked).error());
@@ -181,7 +177,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     auto manifest_json = serialize_backup_manifest_json(manifest);
     if (!manifest_json) return Unexpected(std::move(manifest_json).error());
     if (manifest_json->size() > kLargestManifestBytes)
-      return invalid_backup("backup manifest exceeds the safety limit");
+      return invalid_archive("backup manifest exceeds the safety limit");
     if (auto added = payload.add_bytes(kManifestEntry, *manifest_json); !added)
       return Unexpected(std::move(added).error());
     if (auto added = payload.add_bytes(kManifestChecksumEntry, manifest_checksum_line(*manifest_json)); !added)
@@ -267,7 +263,7 @@ BackupResult<std::filesystem::path> choose_unique_backup_filename(const std::fil
     struct stat metadata {};
     if (::lstat(candidate.c_str(), &metadata) != 0) return candidate;
   }
-  return invalid_backup("could not choose a unique backup filename");
+  return invalid_archive("could not choose a unique backup filename");
 }
 
 BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& paths, BackupKind kind,

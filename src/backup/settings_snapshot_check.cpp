@@ -13,10 +13,6 @@
 namespace tolvane::backup {
 namespace {
 
-Unexpected<BackupError> invalid_snapshot(std::string text) {
-  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
-}
-
 BackupResult<RestorationSettingsSnapshot> snapshot_staged_settings(const std::filesystem::path& staged_database) {
   try {
     auto connection = database::open_plain_connection(staged_database, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
@@ -34,7 +30,7 @@ BackupResult<void> check_restoration_settings(const std::filesystem::path& stage
   const auto entry = std::find_if(files.begin(), files.end(), [](const BackupFileManifest& file) {
     return file.role == BackupFileRole::restoration_settings;
   });
-  if (entry == files.end()) return invalid_snapshot("settings snapshot is missing");
+  if (entry == files.end()) return invalid_archive("settings snapshot is missing");
   const std::filesystem::path staged = staging_folder / kStagedSettingsName;
 
   // Read once: the bytes that were hashed are the bytes that are decoded.
@@ -51,10 +47,10 @@ BackupResult<void> check_restoration_settings(const std::filesystem::path& stage
   auto archived = parse_restoration_settings(bytes);
   if (!archived) return Unexpected(std::move(archived).error());
   if (archived->snapshot_version != 1)
-    return invalid_snapshot("unsupported settings snapshot version " + std::to_string(archived->snapshot_version));
+    return invalid_archive("unsupported settings snapshot version " + std::to_string(archived->snapshot_version));
   auto staged_snapshot = snapshot_staged_settings(staged_database);
   if (!staged_snapshot) return Unexpected(std::move(staged_snapshot).error());
-  if (*archived != *staged_snapshot) return invalid_snapshot("settings snapshot does not match the archived database");
+  if (*archived != *staged_snapshot) return invalid_archive("settings snapshot does not match the archived database");
   return {};
 }
 
