@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::uint32_t kUnixSymbolicLinkBits = 0xA000;
 
-Unexpected<BackupError> invalid_archive(std::string text) {
-  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
-}
-
 bool is_lower_hex(std::string_view text, std::size_t length) {
   return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }

@@ -69,6 +69,11 @@ using BackupResult = Expected<T, BackupError>;
   return Unexpected(BackupError::of(kind, std::move(detail)));
 }
 
+// An archive, or what is being made into one, that breaks a rule of the format.
+[[nodiscard]] inline Unexpected<BackupError> invalid_archive(std::string detail) {
+  return backup_failure(BackupErrorKind::InvalidArchive, std::move(detail));
+}
+
 // An Io failure, ready to return.
 template <typename Source>
 [[nodiscard]] Unexpected<BackupError> io_failure(std::string context, std::filesystem::path path, Source source) {

@@ -12,7 +12,7 @@
 namespace tolvane::backup {
 namespace {
 
-BackupError database_failure(std::string text) { return BackupError::of(BackupErrorKind::Database, std::move(text)); }
+BackupError database_error(std::string text) { return BackupError::of(BackupErrorKind::Database, std::move(text)); }
 
 struct RetentionPlan {
   std::uint32_t keep = kDefaultBackupRetention;
@@ -21,9 +21,9 @@ struct RetentionPlan {
 
 BackupResult<RetentionPlan> read_plan(const std::filesystem::path& database_file) {
   auto connection = database::open_connection(database_file);
-  if (!connection) return Unexpected(database_failure(connection.error().technical_text()));
+  if (!connection) return Unexpected(database_error(connection.error().technical_text()));
   auto keep = repository::read_backup_retention(*connection);
-  if (!keep) return Unexpected(database_failure(repository::repository_error_display(keep.error())));
+  if (!keep) return Unexpected(database_error(repository::repository_error_display(keep.error())));
   RetentionPlan plan;
   if (*keep) plan.keep = **keep;
   if (plan.keep == 0) return backup_failure(BackupErrorKind::InvalidRetentionPolicy);
@@ -33,21 +33,21 @@ BackupResult<RetentionPlan> read_plan(const std::filesystem::path& database_file
         "'completed' ORDER BY started_at DESC, id DESC");
     while (query.step()) plan.newest_first.push_back({query.column_int64(0), query.column_text(1)});
   } catch (const database::SqliteError& error) {
-    return Unexpected(database_failure(error.what()));
+    return Unexpected(database_error(error.what()));
   }
   return plan;
 }
 
 BackupResult<void> mark_deleted(const std::filesystem::path& database_file, std::int64_t history_id) {
   auto connection = database::open_connection(database_file);
-  if (!connection) return Unexpected(database_failure(connection.error().technical_text()));
+  if (!connection) return Unexpected(database_error(connection.error().technical_text()));
   try {
     database::Transaction transaction(*connection);
     connection->prepare("UPDATE backup_history SET status = 'deleted' WHERE id = ?1").bind_all(history_id).run();
     transaction.commit();
     return {};
   } catch (const database::SqliteError& error) {
-    return Unexpected(database_failure(error.what()));
+    return Unexpected(database_error(error.what()));
   }
 }
 

@@ -36,10 +36,6 @@ constexpr std::chrono::milliseconds kBusyPause{10};
 constexpr int kMostBusyAttempts = 3000;
 constexpr int kMostNameCounters = 9999;
 
-Unexpected<BackupError> invalid_archive(std::string text) {
-  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
-}
-
 Unexpected<BackupError> sqlite_failure(const database::SqliteError& error) {
   return Unexpected(sqlite_backup_error(error));
 }

@@ -13,7 +13,7 @@ namespace {
 
 using database::DatabaseError;
 
-BackupError invalid_archive(std::string text) {
+BackupError invalid_archive_error(std::string text) {
   return BackupError::of(BackupErrorKind::InvalidArchive, std::move(text));
 }
 
@@ -25,26 +25,26 @@ struct InspectionFailure {
     return BackupError::of(BackupErrorKind::Sqlite, e.error.what());
   }
   BackupError operator()(const DatabaseError::ForeignApplicationDatabase& e) const {
-    return invalid_archive(
+    return invalid_archive_error(
         fmt::format("database application id is {}, expected {}", e.found, database::kApplicationId));
   }
   BackupError operator()(const DatabaseError::MissingSchemaVersion&) const {
-    return invalid_archive("database schema version is missing");
+    return invalid_archive_error("database schema version is missing");
   }
   BackupError operator()(const DatabaseError::SchemaTooNew& e) const {
     return BackupError::unsupported_schema_version(e.found, e.supported);
   }
   BackupError operator()(const DatabaseError::UnexpectedSchemaVersion& e) const {
-    return invalid_archive(
+    return invalid_archive_error(
         fmt::format("manifest declares schema {}, but its database is schema {}", e.expected, e.found));
   }
   BackupError operator()(const DatabaseError::IntegrityCheckFailed& e) const {
     const bool foreign_keys = e.check == DatabaseError::IntegrityCheck::foreign_keys;
-    return invalid_archive(
+    return invalid_archive_error(
         fmt::format("SQLite {} check failed: {}", foreign_keys ? "foreign-key" : "integrity", e.text));
   }
   BackupError operator()(const DatabaseError::SchemaMismatch& e) const {
-    return invalid_archive(fmt::format("database schema differs from schema {}: {}", e.generation, e.difference));
+    return invalid_archive_error(fmt::format("database schema differs from schema {}: {}", e.generation, e.difference));
   }
   // The inspection reports none of the other kinds; should one appear, it is
   // still a database failure.

@@ -15,7 +15,7 @@ constexpr std::string_view kNotUnicode = "attachment path is not valid Unicode";
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-Unexpected<BackupError> unsafe(std::string_view text) {
+Unexpected<BackupError> unsafe_path(std::string_view text) {
   return backup_failure(BackupErrorKind::UnsafePath, std::string(text));
 }
 
@@ -62,17 +62,17 @@ std::optional<BackupError> component_fault(std::string_view component) {
 }  // namespace
 
 BackupResult<std::string> normalize_portable_components(std::string_view path) {
-  if (path.empty() || has_windows_prefix_or_root(path)) return unsafe(path);
+  if (path.empty() || has_windows_prefix_or_root(path)) return unsafe_path(path);
   std::vector<std::string_view> components;
   for (std::size_t start = 0; start < path.size();) {
     std::size_t end = start;
     while (end < path.size() && !is_separator(path[end])) ++end;
     const std::string_view component = path.substr(start, end - start);
-    if (component == ".." || (component == "." && components.empty() && start == 0)) return unsafe(path);
+    if (component == ".." || (component == "." && components.empty() && start == 0)) return unsafe_path(path);
     if (!component.empty() && component != ".") components.push_back(component);
     start = end + 1;
   }
-  if (components.empty()) return unsafe(path);
+  if (components.empty()) return unsafe_path(path);
   std::string joined;
   for (const std::string_view component : components) {
     if (auto fault = component_fault(component)) return Unexpected(std::move(*fault));
@@ -83,10 +83,10 @@ BackupResult<std::string> normalize_portable_components(std::string_view path) {
 }
 
 BackupResult<std::string> validate_portable_relative_path(std::string_view path) {
-  if (path.empty() || is_separator(path.front()) || path.find('\\') != path.npos) return unsafe(path);
+  if (path.empty() || is_separator(path.front()) || path.find('\\') != path.npos) return unsafe_path(path);
   auto normalized = normalize_portable_components(path);
   if (!normalized) return normalized;
-  if (*normalized != path) return unsafe(path);
+  if (*normalized != path) return unsafe_path(path);
   return std::string(path);
 }
 

@@ -13,10 +13,6 @@
 namespace tolvane::backup {
 namespace {
 
-Unexpected<BackupError> invalid_archive(std::string text) {
-  return backup_failure(BackupErrorKind::InvalidArchive, std::move(text));
-}
-
 BackupResult<RestorationSettingsSnapshot> snapshot_staged_settings(const std::filesystem::path& staged_database) {
   try {
     auto connection = database::open_plain_connection(staged_database, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);

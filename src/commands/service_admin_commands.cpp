@@ -22,7 +22,7 @@ CommandReply null_or_refusal(const service::ServiceAdminResult<void>& done) {
   return CommandReply::success(nullptr);
 }
 
-CommandReply status_reply(const runtime::ApplicationState& application, runtime::ServiceState& service) {
+CommandReply admin_status_reply(const runtime::ApplicationState& application, runtime::ServiceState& service) {
   auto status = service::build_service_admin_status(application.database.path, service.admin_session);
   if (!status) return refused(status.error());
   return CommandReply::success(service::service_admin_status_json(*status));
@@ -32,7 +32,7 @@ CommandReply status_reply(const runtime::ApplicationState& application, runtime:
 
 CommandJob prepare_service_admin_status(const CommandArguments& arguments) {
   return [application = arguments.application(), service = arguments.service()] {
-    return status_reply(*application, *service);
+    return admin_status_reply(*application, *service);
   };
 }
 
@@ -52,7 +52,7 @@ CommandJob prepare_service_admin_login(const CommandArguments& arguments) {
     if (auto verified = service::verify_service_admin_password(application->database.path, password); !verified)
       return refused(verified.error());
     service::open_service_admin_session(service->admin_session, now_unix_ms());
-    return status_reply(*application, *service);
+    return admin_status_reply(*application, *service);
   };
 }
 

@@ -30,15 +30,15 @@ constexpr std::chrono::milliseconds kPollInterval{50};
 
 std::string system_text(int error_number) { return std::system_category().message(error_number); }
 
-class FileDescriptor {
+class PipeEnd {
  public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { close(); }
+  PipeEnd() = default;
+  explicit PipeEnd(int fd) : fd_(fd) {}
+  PipeEnd(PipeEnd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  PipeEnd& operator=(PipeEnd&&) = delete;
+  PipeEnd(const PipeEnd&) = delete;
+  PipeEnd& operator=(const PipeEnd&) = delete;
+  ~PipeEnd() { close(); }
 
   int get() const { return fd_; }
   bool is_open() const { return fd_ >= 0; }
@@ -52,22 +52,22 @@ class FileDescriptor {
 };
 
 struct Pipe {
-  FileDescriptor read_end;
-  FileDescriptor write_end;
+  PipeEnd read_end;
+  PipeEnd write_end;
 };
 
 // A pipe whose ends close on exec; the reading end does not block.
 Expected<Pipe, int> open_pipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return Unexpected(errno);
-  Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+  Pipe pipe{PipeEnd(ends[0]), PipeEnd(ends[1])};
   const int flags = ::fcntl(ends[0], F_GETFL);
   if (flags < 0 || ::fcntl(ends[0], F_SETFL, flags | O_NONBLOCK) != 0) return Unexpected(errno);
   return pipe;
 }
 
 // Reads what `source` holds now into `sink`; closes `source` at its end.
-void read_available(FileDescriptor& source, std::string& sink) {
+void read_available(PipeEnd& source, std::string& sink) {
   std::array<char, 65536> buffer;
   while (source.is_open()) {
     const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
@@ -84,9 +84,9 @@ void read_available(FileDescriptor& source, std::string& sink) {
 }
 
 // Waits until one of the open pipes has something to read, at most `timeout`.
-void wait_for_output(FileDescriptor& output, FileDescriptor& error, std::chrono::milliseconds timeout) {
+void wait_for_output(PipeEnd& output, PipeEnd& error, std::chrono::milliseconds timeout) {
   std::vector<pollfd> watched;
-  for (const FileDescriptor* pipe : {&output, &error})
+  for (const PipeEnd* pipe : {&output, &error})
     if (pipe->is_open()) watched.push_back(pollfd{pipe->get(), POLLIN, 0});
   (void)::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
 }

@@ -24,10 +24,11 @@ constexpr std::string_view kStorePassword =
     "UPDATE service_admin_credential SET password_hash = ?1, failed_attempts = 0, locked_until = NULL, "
     "rotated_at = ?2, updated_at = ?2 WHERE id = 1 AND (?3 = 0 OR length(trim(password_hash)) = 0)";
 
-constexpr std::string_view kTable = "service_admin_credential";
+constexpr std::string_view kCredentialTable = "service_admin_credential";
 
 database::DatabaseResult<std::string> read_password_hash(const std::filesystem::path& database_file) {
-  return read_single_row(database_file, kTable, kReadHash, [](database::Statement& row) { return row.column_text(0); });
+  return read_single_row(database_file, kCredentialTable, kReadHash,
+                         [](database::Statement& row) { return row.column_text(0); });
 }
 
 ServiceAdminResult<void> count_failure(const std::filesystem::path& database_file,
@@ -46,7 +47,7 @@ ServiceAdminResult<void> count_failure(const std::filesystem::path& database_fil
 
 database::DatabaseResult<ServiceAdminCredentialState> read_service_admin_credential_status(
     const std::filesystem::path& database_file) {
-  return read_single_row(database_file, kTable, kReadState, [](database::Statement& row) {
+  return read_single_row(database_file, kCredentialTable, kReadState, [](database::Statement& row) {
     return ServiceAdminCredentialState{row.column_int64(0) == 1, row.column_int64(1), row.column_optional_int64(2),
                                        row.column_optional_int64(3)};
   });
@@ -56,14 +57,14 @@ database::DatabaseResult<void> record_service_admin_failure(const std::filesyste
                                                             std::int64_t failed_attempts,
                                                             std::optional<std::int64_t> locked_until,
                                                             std::int64_t now_ms) {
-  return update_single_row(database_file, kTable, kRecordFailure, [&](database::Statement& update) {
+  return update_single_row(database_file, kCredentialTable, kRecordFailure, [&](database::Statement& update) {
     update.bind_all(failed_attempts, locked_until, now_ms);
   });
 }
 
 database::DatabaseResult<void> record_service_admin_success(const std::filesystem::path& database_file,
                                                             std::int64_t now_ms) {
-  return update_single_row(database_file, kTable, kRecordSuccess,
+  return update_single_row(database_file, kCredentialTable, kRecordSuccess,
                            [&](database::Statement& update) { update.bind_all(now_ms); });
 }
 
@@ -102,7 +103,7 @@ ServiceAdminResult<void> store_service_admin_password_hash(const std::filesystem
   if (!changed) return Unexpected(ServiceAdminError(changed.error()));
   if (*changed == 1) return {};
   if (first) return Unexpected(ServiceAdminError(ServiceAdminError::AlreadyProvisioned{}));
-  return Unexpected(ServiceAdminError(missing_single_row(kTable)));
+  return Unexpected(ServiceAdminError(missing_single_row(kCredentialTable)));
 }
 
 }  // namespace tolvane::service

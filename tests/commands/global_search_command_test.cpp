@@ -40,7 +40,7 @@ class GlobalSearchCommandTest : public ::testing::Test {
     }
   }
 
-  testing::TempDir dir_;
+  tolvane::testing::TempDir dir_;
   runtime::ManagedState state_;
   runtime::TaskPool pool_{1};
   CommandRouter router_{state_, pool_};

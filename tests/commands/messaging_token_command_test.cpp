@@ -12,17 +12,17 @@
 namespace tolvane::commands {
 namespace {
 
-constexpr service::SecretKind kToken = service::SecretKind::messaging_auth_token;
+constexpr service::SecretKind kTokenKind = service::SecretKind::messaging_auth_token;
 
 class MessagingTokenOnKeyring : public testing::ServiceCommandsTest {
  protected:
   void SetUp() override {
     tolvane::testing::require_private_keyring();
     ServiceCommandsTest::SetUp();
-    ASSERT_TRUE(store().remove(kToken));
+    ASSERT_TRUE(store().remove(kTokenKind));
   }
   void TearDown() override {
-    (void)store().remove(kToken);
+    (void)store().remove(kTokenKind);
     ServiceCommandsTest::TearDown();
   }
 
@@ -33,10 +33,10 @@ class MessagingTokenOnKeyring : public testing::ServiceCommandsTest {
 };
 
 TEST_F(MessagingTokenOnKeyring, AServiceAdminStoresTheTrimmedTokenAndABlankOneClearsIt) {
-  ASSERT_TRUE(store().set(kToken, "token-before"));
+  ASSERT_TRUE(store().set(kTokenKind, "token-before"));
   EXPECT_EQ(refusal("messaging_set_auth_token", {{"token", "twilio-new-4417"}}),
             "Sign in to Service Admin to use this control.");
-  EXPECT_EQ(store().get(kToken), "token-before");
+  EXPECT_EQ(store().get(kTokenKind), "token-before");
 
   sign_in_service_admin();
   EXPECT_EQ(invoke("messaging_set_auth_token", {{"token", "  twilio-new-4417\n"}}).value, nullptr);
@@ -47,7 +47,7 @@ TEST_F(MessagingTokenOnKeyring, AServiceAdminStoresTheTrimmedTokenAndABlankOneCl
   EXPECT_EQ(invoke("messaging_set_auth_token", {{"token", " \t "}}).value, nullptr);
   EXPECT_EQ(platform::KeyringEntry::open("com.tolvane.desktop", "messaging.auth_token").value().read().value(),
             std::nullopt);
-  EXPECT_EQ(store().get(kToken), "token-from-environment");
+  EXPECT_EQ(store().get(kTokenKind), "token-from-environment");
 
   // Only the refusal reaches the log; the token reaches neither it nor the database.
   const std::string log = finished_log();

@@ -10,7 +10,7 @@
 namespace tolvane::commands {
 namespace {
 
-constexpr const char* kSignIn = "Please sign in before making changes.";
+constexpr const char* kBatchSignIn = "Please sign in before making changes.";
 
 Json call(std::string_view operation, Json args = Json::array()) {
   return Json{{"operation", operation}, {"args", std::move(args)}};
@@ -97,10 +97,10 @@ TEST_F(RepositoryBatchCommandTest, SignInRulesRefuseEachChangeAsTheSingleCommand
       call("createStaff", Json::array({{{"firstName", "Bo"}, {"role", "groomer"}}})),
   }));
   ASSERT_EQ(answered.size(), 3u);
-  EXPECT_EQ(answered[0], (Json{{"ok", false}, {"error", kSignIn}}));
+  EXPECT_EQ(answered[0], (Json{{"ok", false}, {"error", kBatchSignIn}}));
   EXPECT_EQ(answered[0], single("createClient", new_client("Rook")));
   EXPECT_EQ(answered[1]["ok"], true);
-  EXPECT_EQ(answered[2], (Json{{"ok", false}, {"error", kSignIn}}));
+  EXPECT_EQ(answered[2], (Json{{"ok", false}, {"error", kBatchSignIn}}));
   EXPECT_TRUE(clients_named("Rook").empty());
 }
 

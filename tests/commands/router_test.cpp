@@ -48,7 +48,7 @@ class RouterTest : public ::testing::Test {
     ASSERT_TRUE(ready) << ready.error();
   }
 
-  testing::TempDir dir_;
+  tolvane::testing::TempDir dir_;
   runtime::ManagedState state_;
   runtime::TaskPool pool_{2};
   CommandRouter router_{state_, pool_};

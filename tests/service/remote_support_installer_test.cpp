@@ -11,7 +11,7 @@ namespace {
 using tolvane::testing::ScopedEnvironment;
 using tolvane::testing::StandInProgram;
 
-constexpr const char* kKey = "OeVuKk5nlHiXp+APNn0Y3pC1Iwpwn44JGqrQCsWqmBw=";
+constexpr const char* kInstallerKey = "OeVuKk5nlHiXp+APNn0Y3pC1Iwpwn44JGqrQCsWqmBw=";
 
 TEST(RemoteSupportInstallerQuotingTest, DoublesEveryQuoteThatEndsAPowerShellSingleQuotedString) {
   struct Case {
@@ -62,7 +62,7 @@ TEST(RemoteSupportInstallerQuotingTest, KeepsEachValueOneArgumentOfTheElevatedCo
 
 TEST(RemoteSupportInstallerQuotingTest, BuildsTheOuterPowerShellsArguments) {
   const auto arguments = installer_powershell_args(R"(/opt/Tolvane's "Tools"/install-remote-support.ps1)",
-                                                   {"support.example.com", "", kKey});
+                                                   {"support.example.com", "", kInstallerKey});
   EXPECT_EQ(
       arguments,
       (std::vector<std::string>{
@@ -70,7 +70,7 @@ TEST(RemoteSupportInstallerQuotingTest, BuildsTheOuterPowerShellsArguments) {
           std::string(R"(Start-Process powershell -Verb RunAs -Wait -ArgumentList '-NoProfile',)"
                       R"('-ExecutionPolicy','Bypass','-File','"/opt/Tolvane''s \"Tools\"/install-remote-support.ps1"',)"
                       R"('-IdServer','"support.example.com"','-Relay','""','-Key','")") +
-              kKey + R"("')"}));
+              kInstallerKey + R"("')"}));
 }
 
 class RemoteSupportInstallerTest : public testing::RemoteSupportFixture {
@@ -90,14 +90,15 @@ class RemoteSupportInstallerTest : public testing::RemoteSupportFixture {
 };
 
 TEST_F(RemoteSupportInstallerTest, RunsPowerShellWithTheStoredSettingsAndAnswersItsOutput) {
-  store_settings(" support.example.com ", "relay.example.com", kKey);
+  store_settings(" support.example.com ", "relay.example.com", kInstallerKey);
   powershell_.behave("echo '  Remote Support points at support.example.com.  '");
   auto installed = run_remote_support_installer(database_file(), script_);
   ASSERT_TRUE(installed) << installed.error().technical_text();
   EXPECT_EQ(*installed, "Remote Support points at support.example.com.");
 
   std::string expected;
-  for (const auto& argument : installer_powershell_args(script_, {"support.example.com", "relay.example.com", kKey}))
+  for (const auto& argument :
+       installer_powershell_args(script_, {"support.example.com", "relay.example.com", kInstallerKey}))
     expected += "[" + argument + "]";
   EXPECT_EQ(powershell_.runs(), std::vector<std::string>{expected});
 }
@@ -110,7 +111,7 @@ TEST_F(RemoteSupportInstallerTest, AnswersWhyItDidNotInstall) {
   EXPECT_EQ(failure(), "Enter the server key exactly as the support server shows it.");
   EXPECT_TRUE(powershell_.runs().empty());
 
-  store_settings("support.example.com", "", kKey);
+  store_settings("support.example.com", "", kInstallerKey);
   powershell_.behave("exit 1");  // the elevation prompt was refused
   EXPECT_EQ(failure(), "Remote Support could not complete that step: the installer was cancelled or could not run");
   powershell_.behave("printf '\\n  The operation was canceled by the user.\\n' >&2; exit 1");

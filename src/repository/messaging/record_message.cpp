@@ -24,7 +24,7 @@ std::string trimmed_or(const std::optional<std::string>& text, std::string fallb
   return trimmed.empty() ? fallback : trimmed;
 }
 
-RepositoryResult<void> check_input(const RecordMessageInput& input) {
+RepositoryResult<void> check_message_input(const RecordMessageInput& input) {
   if (auto body = required_text(input.body, "Message body"); !body) return body;
   if (auto recipient = required_text(input.recipient, "Recipient"); !recipient) return recipient;
   if (auto words = check_message_words(input.message_type, input.channel); !words) return words;
@@ -36,7 +36,7 @@ RepositoryResult<void> check_input(const RecordMessageInput& input) {
 }  // namespace
 
 RepositoryResult<Message> record_message(const std::filesystem::path& database_path, const RecordMessageInput& input) {
-  if (auto checked = check_input(input); !checked) return Unexpected(checked.error());
+  if (auto checked = check_message_input(input); !checked) return Unexpected(checked.error());
   return write_in_transaction(database_path, [&](database::Connection& connection) -> RepositoryResult<Message> {
     auto client_row_id = lookup_id_by_public_id(connection, "clients", input.client_id);
     if (!client_row_id) return Unexpected(client_row_id.error());

@@ -15,7 +15,7 @@ namespace tolvane::repository {
 namespace {
 
 // ?1 the status entered, ?2 now, ?3 the trimmed reason, ?4 the appointment.
-constexpr std::string_view kMoveAppointment =
+constexpr std::string_view kSetAppointmentStatus =
     "UPDATE appointments SET status=?1,"
     "arrived_at=CASE WHEN ?1='arrived' THEN coalesce(arrived_at,?2) ELSE arrived_at END,"
     "checked_in_at=CASE WHEN ?1='checked_in' THEN coalesce(checked_in_at,?2) ELSE checked_in_at END,"
@@ -106,7 +106,7 @@ RepositoryResult<Json> handle_transition_appointment(const RepositoryContext& co
 
         const std::int64_t now = now_unix_ms();
         const std::string reason(trim_white_space(input->reason.value_or("")));
-        connection.prepare(kMoveAppointment).bind_all(input->status, now, reason, row_id).run();
+        connection.prepare(kSetAppointmentStatus).bind_all(input->status, now, reason, row_id).run();
         connection.prepare(kGiveHistoryReason).bind_all(reason, row_id).run();
 
         auto appointment = finish_appointment_change(connection, row_id, "appointment." + input->status,

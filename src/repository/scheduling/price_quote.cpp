@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t kShortestQuotedMinutes = 1;
 constexpr std::int64_t kLongestQuotedMinutes = 1440;
 
-constexpr std::string_view kSelectService =
+constexpr std::string_view kSelectServiceDefaults =
     "SELECT default_price_minor,default_duration_minutes,is_active FROM services WHERE id=?1";
 
 constexpr std::string_view kSelectPet =
@@ -168,7 +168,7 @@ RepositoryResult<PriceQuote> quote_service_price(const std::filesystem::path& da
   auto service_key = lookup_id_by_public_id(*connection, "services", service_public_id);
   if (!service_key) return Unexpected(std::move(service_key).error());
   return returning_repository_errors([&]() -> RepositoryResult<PriceQuote> {
-    auto service = connection->prepare(kSelectService);
+    auto service = connection->prepare(kSelectServiceDefaults);
     service.bind_int64(1, *service_key);
     if (!service.step()) return Unexpected(RepositoryError::not_found("service"));
     if (service.column_int64(2) == 0)

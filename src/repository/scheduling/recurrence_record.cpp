@@ -7,7 +7,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kSelectRule =
+constexpr std::string_view kSelectSeriesRule =
     "SELECT r.public_id,c.public_id,p.public_id,g.public_id,r.interval_count,r.occurrence_limit,"
     "r.first_local_date,r.ends_on_local_date,r.series_status "
     "FROM recurring_appointments r JOIN clients c ON c.id=r.client_id JOIN pets p ON p.id=r.pet_id "
@@ -34,7 +34,7 @@ void to_json(Json& json, const RecurrenceRule& rule) { json = sorted_keys(recurr
 RepositoryResult<std::optional<RecurrenceRule>> load_recurrence_rule(database::Connection& connection,
                                                                      std::int64_t row_id) {
   return returning_repository_errors([&]() -> RepositoryResult<std::optional<RecurrenceRule>> {
-    auto row = connection.prepare(kSelectRule);
+    auto row = connection.prepare(kSelectSeriesRule);
     row.bind_int64(1, row_id);
     if (!row.step()) return std::optional<RecurrenceRule>();
     auto interval = checked_integer<std::uint32_t>(row.column_int64(4));

@@ -14,7 +14,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::string_view kMoveAppointment =
+constexpr std::string_view kMoveAppointmentSlot =
     "UPDATE appointments SET starts_at=?1,ends_at=?2,scheduled_date_local=?3,groomer_id=?4,updated_at=?5 WHERE id=?6";
 
 // Lines assigned to the old groomer (none included, when the appointment had none).
@@ -66,7 +66,7 @@ RepositoryResult<Appointment> reschedule(database::Connection& connection, std::
   const std::int64_t now = now_unix_ms();
   auto date = utc_date_text(*starts_at);
   if (!date) return Unexpected(std::move(date).error());
-  connection.prepare(kMoveAppointment).bind_all(*starts_at, *ends_at, *date, groomer_id, now, row_id).run();
+  connection.prepare(kMoveAppointmentSlot).bind_all(*starts_at, *ends_at, *date, groomer_id, now, row_id).run();
   if (groomer_id != stored->groomer_id)
     connection.prepare(kMoveLinesToGroomer).bind_all(groomer_id, now, row_id, stored->groomer_id).run();
   return finish_appointment_change(connection, row_id, "appointment.rescheduled", "Appointment rescheduled");

@@ -42,7 +42,7 @@ class DispatcherTest : public ::testing::Test {
     return listed;
   }
 
-  testing::TempDir dir_;
+  tolvane::testing::TempDir dir_;
   RepositoryContext context_{dir_ / "tolvane.sqlite3", dir_ / "attachments", dir_ / "exports"};
 };
 

@@ -54,7 +54,7 @@ class StaffPermissionTest : public ::testing::Test {
     return answer && *answer;
   }
 
-  testing::TempDir dir_;
+  tolvane::testing::TempDir dir_;
   std::filesystem::path database_file_ = dir_ / "tolvane.sqlite3";
   std::optional<database::Connection> connection_;
 };

@@ -14,7 +14,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr const char* kSaveFailed = "Tolvane could not save that change. No partial change was kept. Please try again.";
+constexpr const char* kCouldNotSave = "Tolvane could not save that change. No partial change was kept. Please try again.";
 
 // Indexes no request can meet, so a refusal by one of them is Tolvane's own
 // fault and keeps the save-failure sentence. A new UNIQUE index goes either
@@ -133,7 +133,7 @@ TEST(UniqueRefusalsTest, AListedRefusalIsAConflictWithItsSentenceAndAnyOtherFail
   for (const auto& [name, error] : others) {
     SCOPED_TRACE(name);
     EXPECT_EQ(error.kind(), RepositoryErrorKind::Sqlite);
-    EXPECT_EQ(repository_error_user_message(error), kSaveFailed);
+    EXPECT_EQ(repository_error_user_message(error), kCouldNotSave);
   }
 }
 

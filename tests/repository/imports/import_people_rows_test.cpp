@@ -9,13 +9,13 @@
 namespace tolvane::repository::testing {
 namespace {
 
-constexpr std::int64_t kNow = 1'740'816'000'000;  // 2025-03-01T08:00:00Z
+constexpr std::int64_t kImportNow = 1'740'816'000'000;  // 2025-03-01T08:00:00Z
 
 class ImportPeopleRowsTest : public ImportShop {
  protected:
   void SetUp() override {
     ImportShop::SetUp();
-    set_now_unix_ms_for_testing(kNow);
+    set_now_unix_ms_for_testing(kImportNow);
   }
   void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
 };
@@ -40,7 +40,7 @@ TEST_F(ImportPeopleRowsTest, ClientRowsKeepWhatWasTypedBesideItsSearchForms) {
            "internal_notes,preferred_contact_method,account_status,created_at,updated_at) FROM clients "
            "WHERE last_name='Moss'"),
       Json::array({"Ada", "1 (555) 010-0123", "15550100123", "n/a", "", "Ada.Moss@Example.COM", "ada.moss@example.com",
-                   "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone", "active", kNow, kNow})
+                   "1 Elm St", "Dayton", "OH", "45402", "Prefers mornings", "phone", "active", kImportNow, kImportNow})
           .dump());
   // Only Ada's primary can be texted, so only it is on a phone list.
   EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM client_phones"), R"(["5550100123"])");

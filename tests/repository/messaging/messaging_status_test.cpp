@@ -8,7 +8,7 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr const char* kSid = "AC0123456789abcdef0123456789abcdef";
+constexpr const char* kStatusSid = "AC0123456789abcdef0123456789abcdef";
 constexpr const char* kTokenSentence =
     "Save the messaging auth token in Service Admin, or set the TOLVANE_TWILIO_AUTH_TOKEN environment variable on "
     "this computer.";
@@ -57,7 +57,7 @@ TEST_F(MessagingStatusWithoutKeyring, AccountSidsAreAcAndThirtyTwoHexadecimalCha
   };
   for (const auto& [sid, sentence] : refused) EXPECT_EQ(refusal({{"accountSid", sid}}), sentence) << sid;
 
-  const Json saved = save({{"accountSid", std::string("  ") + kSid + " "}});
+  const Json saved = save({{"accountSid", std::string("  ") + kStatusSid + " "}});
   EXPECT_EQ(saved["accountSidHint"], "AC0123…");
   EXPECT_EQ(saved["twilioStatusDetail"],
             "Add a Twilio sender phone number or Messaging Service SID in Settings › Messages.");
@@ -69,7 +69,7 @@ TEST_F(MessagingStatusWithoutKeyring, AccountSidsAreAcAndThirtyTwoHexadecimalCha
 }
 
 TEST_F(MessagingStatusWithoutKeyring, SwitchingOnNeedsAWholeConfigurationWhileSwitchedOffSettingsAreSavedAsTheyAre) {
-  const Json complete_but_token = {{"accountSid", kSid}, {"fromNumber", "+15550009999"}, {"enabled", true}};
+  const Json complete_but_token = {{"accountSid", kStatusSid}, {"fromNumber", "+15550009999"}, {"enabled", true}};
   EXPECT_EQ(refusal(complete_but_token), kTokenSentence);
   EXPECT_EQ(db_.count("SELECT count(*) FROM audit_log"), 0);
 
@@ -98,8 +98,8 @@ TEST_F(MessagingStatusWithoutKeyring, SwitchingOnNeedsAWholeConfigurationWhileSw
   auto row = connection.prepare(
       "SELECT configuration_json,is_enabled,secret_reference,display_name FROM integration_credentials");
   ASSERT_TRUE(row.step());
-  EXPECT_EQ(row.column_text(0),
-            std::string(R"({"accountSid":")") + kSid + R"(","fromNumber":"+15550009999","messagingServiceSid":""})");
+  EXPECT_EQ(row.column_text(0), std::string(R"({"accountSid":")") + kStatusSid +
+                                    R"(","fromNumber":"+15550009999","messagingServiceSid":""})");
   EXPECT_EQ(row.column_int64(1), 1);
   EXPECT_EQ(row.column_text(2), "TOLVANE_TWILIO_AUTH_TOKEN");
   EXPECT_EQ(row.column_text(3), "Twilio SMS");
@@ -117,7 +117,7 @@ TEST_F(MessagingStatusWithoutKeyring, SwitchingOnNeedsAWholeConfigurationWhileSw
 
 TEST_F(MessagingStatusWithoutKeyring, TheMessagingServiceWinsOverTheFromNumberAndEitherIsASender) {
   token_.set("tok-3141");
-  save({{"accountSid", kSid}, {"messagingServiceSid", " MG0001 "}});
+  save({{"accountSid", kStatusSid}, {"messagingServiceSid", " MG0001 "}});
   EXPECT_EQ(status()["twilioConfigured"], true);
   const Json both = save({{"fromNumber", "+15550009999"}});
   EXPECT_EQ(both["messagingServiceSid"], "MG0001");
@@ -141,7 +141,7 @@ TEST_F(MessagingStatusWithoutKeyring, TheTokenComesOnlyFromItsOwnVariable) {
 
   // A row naming another variable, written before this rule, does not make that variable's value a token.
   tolvane::testing::ScopedEnvironment other("TOLVANE_OTHER_SECRET", "not-for-twilio");
-  store_row(std::string(R"({"accountSid":")") + kSid + R"(","fromNumber":"+15550009999"})", true,
+  store_row(std::string(R"({"accountSid":")") + kStatusSid + R"(","fromNumber":"+15550009999"})", true,
             "TOLVANE_OTHER_SECRET");
   const Json current = status();
   EXPECT_EQ(current["authTokenVariable"], "TOLVANE_TWILIO_AUTH_TOKEN");

@@ -8,9 +8,9 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr const char* kToken = "tok-5c1d9e";
-constexpr const char* kSid = "AC0123456789abcdef0123456789abcdef";
-const TwilioSecrets kSecrets{kToken, kSid};
+constexpr const char* kAnswerToken = "tok-5c1d9e";
+constexpr const char* kAnswerSid = "AC0123456789abcdef0123456789abcdef";
+const TwilioSecrets kSecrets{kAnswerToken, kAnswerSid};
 
 struct AnswerCase {
   long status;
@@ -75,8 +75,8 @@ TEST(TwilioAnswerTest, EachStatusMapsToItsOutcome) {
 }
 
 TEST(TwilioAnswerTest, ARefusalQuotingTheTokenOrTheAccountSidComesBackWithoutThem) {
-  const std::string body = std::string(R"({"message":"Account )") + kSid + " with password " + kToken +
-                           " may not send to " + kSid + R"(."})";
+  const std::string body = std::string(R"({"message":"Account )") + kAnswerSid + " with password " + kAnswerToken +
+                           " may not send to " + kAnswerSid + R"(."})";
   const SmsSendOutcome outcome = twilio_answer_outcome(400, body, kSecrets);
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().sentence,

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kNoon = 1749988800000;  // 2025-06-15T12:00:00Z
+constexpr std::int64_t kAttachNoon = 1749988800000;  // 2025-06-15T12:00:00Z
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,7 +40,7 @@ class AttachmentsTest : public testing::PetsFixture {
  protected:
   AttachmentsTest() : pet_id_(create_pet(insert_client("Ada"))["id"]) {
     fs::create_directories(sources_);
-    set_now_unix_ms_for_testing(kNoon);
+    set_now_unix_ms_for_testing(kAttachNoon);
   }
 
   fs::path source(const std::string& name, const std::string& contents = "picture bytes") {
@@ -233,7 +233,7 @@ TEST_F(AttachmentsTest, VisitPhotosOfAnAppointmentGoToItsGroomingRecord) {
   const Json before = ingest(input("appointment", appointment_id, "before_photo", source("before.jpg", "b")));
   EXPECT_EQ(before["path"].get<std::string>().rfind("appointment/" + appointment_id + "/", 0), 0U);
   EXPECT_EQ(count("SELECT count(*) FROM grooming_records"), 1);
-  EXPECT_EQ(count("SELECT groomed_at FROM grooming_records"), kNoon);
+  EXPECT_EQ(count("SELECT groomed_at FROM grooming_records"), kAttachNoon);
   ingest(input("appointment", appointment_id, "after_photo", source("after.jpg", "a")));
   EXPECT_EQ(count("SELECT count(*) FROM grooming_records"), 1);
   EXPECT_EQ(text("SELECT group_concat(attachment_role) FROM "

@@ -13,8 +13,8 @@
 namespace tolvane::repository::testing {
 namespace {
 
-constexpr std::int64_t kHour = 3'600'000;
-constexpr std::int64_t kDay = 24 * kHour;
+constexpr std::int64_t kHourMs = 3'600'000;
+constexpr std::int64_t kDay = 24 * kHourMs;
 constexpr std::int64_t kFrom = 1'740'787'200'000;  // 2025-03-01T00:00:00Z
 constexpr std::int64_t kTo = kFrom + 31 * kDay;    // 2025-04-01T00:00:00Z
 constexpr const char* kMarch = R"([{"from": "2025-03-01T00:00:00Z", "to": "2025-04-01T00:00:00Z"}])";
@@ -41,9 +41,9 @@ class BusinessReportTest : public ShopDatabase {
          .pet_id = pet,
          .groomer_id = groomer,
          .starts_at = starts_at,
-         .ends_at = starts_at + kHour,
+         .ends_at = starts_at + kHourMs,
          .status = status,
-         .completed_at = std::string_view(status) == "completed" ? std::optional(starts_at + kHour) : std::nullopt});
+         .completed_at = std::string_view(status) == "completed" ? std::optional(starts_at + kHourMs) : std::nullopt});
   }
 
   std::int64_t sale(database::Connection& connection, TransactionRow row) {
@@ -84,7 +84,7 @@ class BusinessReportTest : public ShopDatabase {
     // Appointments starting in the window: 4 completed, 1 cancelled, 1 no-show; one more starts at `to`.
     const auto a1 = visit(db, ada, gina, kFrom, "completed");
     const auto a2 = visit(db, bo, gina, kFrom + 10 * kDay, "completed");
-    const auto a3 = visit(db, bo, hal, kTo - 2 * kHour, "completed");
+    const auto a3 = visit(db, bo, hal, kTo - 2 * kHourMs, "completed");
     const auto a4 = visit(db, ada, std::nullopt, kFrom + 5 * kDay, "completed");
     visit(db, bo, gina, kFrom + 6 * kDay, "cancelled");
     visit(db, bo, gina, kFrom + 7 * kDay, "no_show");

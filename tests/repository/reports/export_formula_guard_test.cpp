@@ -23,7 +23,7 @@
 namespace tolvane::repository::testing {
 namespace {
 
-constexpr std::int64_t kNow = 1'741'000'000'000;  // 2025-03-03T11:06:40Z
+constexpr std::int64_t kExportNow = 1'741'000'000'000;  // 2025-03-03T11:06:40Z
 
 using Record = std::map<std::string, std::string>;  // a data row's fields by header
 
@@ -62,7 +62,7 @@ class ExportFormulaGuardTest : public ImportShop {
   void SetUp() override {
     ImportShop::SetUp();
     tolvane::testing::write_migrated_database(source_.database_file);
-    set_now_unix_ms_for_testing(kNow);
+    set_now_unix_ms_for_testing(kExportNow);
   }
   void TearDown() override { set_now_unix_ms_for_testing(std::nullopt); }
 

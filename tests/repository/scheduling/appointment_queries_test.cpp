@@ -11,8 +11,8 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::int64_t kHour = 3'600'000;
-constexpr std::int64_t kMonday10 = testing::kVisitStartsAt + kHour;  // 2025-03-03T10:00:00Z
+constexpr std::int64_t kHourMs = 3'600'000;
+constexpr std::int64_t kMonday10 = testing::kVisitStartsAt + kHourMs;  // 2025-03-03T10:00:00Z
 using testing::kUnknownId;
 
 class AppointmentQueriesTest : public testing::AppointmentBook {
@@ -21,7 +21,7 @@ class AppointmentQueriesTest : public testing::AppointmentBook {
   std::string visit(double hours, std::optional<std::int64_t> groomer, std::string status = "scheduled",
                     std::optional<std::int64_t> pet = std::nullopt) {
     auto connection = connect();
-    const auto starts_at = kMonday10 + static_cast<std::int64_t>(hours * kHour);
+    const auto starts_at = kMonday10 + static_cast<std::int64_t>(hours * kHourMs);
     const std::int64_t pet_row = pet.value_or(pet_row_);
     const std::int64_t client_row = number("SELECT client_id FROM pets WHERE id=" + std::to_string(pet_row));
     return testing::public_id_of(connection, "appointments",
@@ -29,9 +29,9 @@ class AppointmentQueriesTest : public testing::AppointmentBook {
                                                                               .pet_id = pet_row,
                                                                               .groomer_id = groomer,
                                                                               .starts_at = starts_at,
-                                                                              .ends_at = starts_at + kHour,
+                                                                              .ends_at = starts_at + kHourMs,
                                                                               .status = std::move(status),
-                                                                              .completed_at = starts_at + kHour}));
+                                                                              .completed_at = starts_at + kHourMs}));
   }
 
   static std::vector<std::string> ids_of(const Json& appointments) {

@@ -21,8 +21,8 @@ using testing::insert_payment;
 using testing::insert_transaction;
 using testing::insert_transaction_item;
 
-constexpr std::int64_t kMorning = testing::kVisitStartsAt;  // 2025-03-03T09:00:00Z
-constexpr std::int64_t kHour = 3'600'000;
+constexpr std::int64_t kSaleMorning = testing::kVisitStartsAt;  // 2025-03-03T09:00:00Z
+constexpr std::int64_t kHourMs = 3'600'000;
 constexpr std::int64_t kYear10000 = 253'402'300'800'000;
 
 class TransactionRecordTest : public ::testing::Test {
@@ -62,8 +62,8 @@ TEST_F(TransactionRecordTest, ACheckoutLoadsWithItsOrderedLinesAndPaymentsInFiel
                                                                     .tax_minor = 440,
                                                                     .tip_minor = 1000,
                                                                     .total_minor = 6940,
-                                                                    .completed_at = kMorning + 2 * kHour,
-                                                                    .updated_at = kMorning + 2 * kHour});
+                                                                    .completed_at = kSaleMorning + 2 * kHourMs,
+                                                                    .updated_at = kSaleMorning + 2 * kHourMs});
   // Lines by sort order, equal sort orders by key.
   const std::int64_t groom = insert_transaction_item(connection_, {.transaction_id = transaction,
                                                                    .description = "Full groom",
@@ -97,17 +97,17 @@ TEST_F(TransactionRecordTest, ACheckoutLoadsWithItsOrderedLinesAndPaymentsInFiel
   const std::int64_t cash = insert_payment(connection_, {.transaction_id = transaction,
                                                          .amount_minor = 3000,
                                                          .provider_reference = "   ",
-                                                         .paid_at = kMorning + 2 * kHour});
+                                                         .paid_at = kSaleMorning + 2 * kHourMs});
   const std::int64_t card = insert_payment(connection_, {.transaction_id = transaction,
                                                          .method = "credit_card",
                                                          .amount_minor = 3940,
                                                          .provider_reference = " auth 7781 ",
-                                                         .paid_at = kMorning + kHour});
+                                                         .paid_at = kSaleMorning + kHourMs});
   const std::int64_t voided = insert_payment(connection_, {.transaction_id = transaction,
                                                            .method = "other",
                                                            .status = "voided",
-                                                           .paid_at = kMorning + 2 * kHour,
-                                                           .voided_at = kMorning + 3 * kHour + 250,
+                                                           .paid_at = kSaleMorning + 2 * kHourMs,
+                                                           .voided_at = kSaleMorning + 3 * kHourMs + 250,
                                                            .void_reason = "Entered twice"});
 
   const std::string id = public_id("transactions", transaction);
@@ -189,7 +189,7 @@ TEST_F(TransactionRecordTest, OnlyOpenIsShownDifferentlyAndOnlyTheFourShownWords
     EXPECT_EQ(stored_transaction_status(unknown), std::nullopt) << '"' << unknown << '"';
 
   const std::int64_t voided = insert_transaction(
-      connection_, {.client_id = client_, .status = "voided", .voided_at = kMorning, .void_reason = "Mistake"});
+      connection_, {.client_id = client_, .status = "voided", .voided_at = kSaleMorning, .void_reason = "Mistake"});
   EXPECT_EQ(loaded(voided).status, "voided");
 }
 
