@@ -68,10 +68,19 @@ await runWindowStory('webdriver smoke test', process.argv[2], async (session, { 
   );
   // WebKitGTK fills a check box it draws itself white, whatever the theme.
   const archived = await shown(session, 'the "Show archived" box', '//label[normalize-space()="Show archived"]//input');
-  const place = await session.rect(archived);
-  const shot = readPng(Buffer.from(await session.screenshot(), 'base64'));
-  const middle = shot.pixel(Math.round(place.x + place.width / 2), Math.round(place.y + place.height / 2));
-  assert.ok(Math.max(...middle) < 96, `the unticked box is filled rgb(${middle.join(', ')}) on the dark theme`);
+  // The window paints the new theme a frame or more after the document takes
+  // it, later still on a busy machine, so the box is looked at until it is
+  // dark and the test fails only if it never becomes so.
+  let middle;
+  const boxIsDark = async () => {
+    const place = await session.rect(archived);
+    const shot = readPng(Buffer.from(await session.screenshot(), 'base64'));
+    middle = shot.pixel(Math.round(place.x + place.width / 2), Math.round(place.y + place.height / 2));
+    return Math.max(...middle) < 96 ? true : undefined;
+  };
+  await waitFor('the unticked box drawn dark', boxIsDark, 10_000).catch(() =>
+    assert.fail(`the unticked box is filled rgb(${middle.join(', ')}) on the dark theme`),
+  );
 
   step('opening the Settings screen, fetched on demand');
   const [settingsLink] = await session.findAll('//aside[@aria-label="Primary"]//a[normalize-space()="Settings"]');
