@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage, resultsDir } from './browser.mjs';
 import { addGroomers, addHouseholds, addService, openShop } from './shopRecords.mjs';
-import { callRepository, startTestHost, storedRows } from './testHost.mjs';
+import { callRepository, startTestHost, storedRows, waitForStoredRows } from './testHost.mjs';
 
 /** 10:00 in Chicago, the page's time zone, the given number of days from today. */
 function atTen(days) {
@@ -108,8 +108,11 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
 
     await template.fill('See you tomorrow, {client_first_name}!');
     await page.getByRole('button', { name: '{pet_name}' }).click();
-    await page.waitForTimeout(1500);
-    assert.deepEqual(await storedRows(host, 'SELECT message_type, channel, body_template, is_active FROM message_templates'), [
+    // Typing that pauses before the field is inserted may store the shorter text first.
+    const stored = await waitForStoredRows(host, 'SELECT message_type, channel, body_template, is_active FROM message_templates', (rows) =>
+      rows.some((row) => row.body_template.endsWith('{pet_name}')),
+    );
+    assert.deepEqual(stored, [
       { message_type: 'appointment_confirmation', channel: 'sms', body_template: 'See you tomorrow, {client_first_name}! {pet_name}', is_active: 1 },
     ]);
     assert.equal(await page.getByLabel('Message text').inputValue(), 'See you tomorrow, Jasper! Honey');

@@ -146,3 +146,18 @@ export async function storedRows(host, sql) {
   const { stdout } = await promisify(execFile)('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
   return stdout.trim() === '' ? [] : JSON.parse(stdout);
 }
+
+/**
+ * The rows `sql` reads once `holds(rows)` is true, read again every 100 ms for
+ * up to 15 s: for a write the page makes on its own time, such as a store
+ * after typing pauses. Fails with the last rows read.
+ */
+export async function waitForStoredRows(host, sql, holds) {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    const rows = await storedRows(host, sql);
+    if (holds(rows)) return rows;
+    if (Date.now() > deadline) throw new Error(`the stored rows never came to hold: ${JSON.stringify(rows)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
