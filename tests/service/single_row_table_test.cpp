@@ -29,20 +29,23 @@ std::string stored_id_server(const std::filesystem::path& database_file) {
 TEST(UpdateSingleRow, WaitsWhileARestoreHoldsTheWrites) {
   repository::testing::MigratedDatabase database;
   std::promise<void> held;
+  // Read just before the hold ends: a save that waited finishes after it,
+  // however the two threads are scheduled.
+  std::chrono::steady_clock::time_point letting_go;
   auto restore = std::async(std::launch::async, [&] {
     auto writes = database::LiveDataGate::instance().hold_writes(database.path(), 1s);
     held.set_value();
     std::this_thread::sleep_for(200ms);
+    letting_go = std::chrono::steady_clock::now();
     return writes.has_value();
   });
   held.get_future().wait();
-  const auto started = std::chrono::steady_clock::now();
   auto saved = update_single_row(database.path(), "remote_support_config", kSaveIdServer,
                                  [](database::Statement& update) { update.bind_all("id.example.net"); });
-  const auto waited = std::chrono::steady_clock::now() - started;
+  const auto finished = std::chrono::steady_clock::now();
   ASSERT_TRUE(restore.get());
   ASSERT_TRUE(saved) << saved.error().technical_text();
-  EXPECT_GE(waited, 100ms);
+  EXPECT_GT(finished, letting_go);
   EXPECT_EQ(stored_id_server(database.path()), "id.example.net");
 }
 
