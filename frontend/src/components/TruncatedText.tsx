@@ -1,7 +1,7 @@
 interface TruncatedTextProps {
   text: string;
-  /** The element that holds the text: a span, a name in bold, small print, or a definition's value. */
-  as?: 'span' | 'strong' | 'small' | 'dd';
+  /** The element that holds the text: a span, a name in bold, small print, a definition's value, or a path. */
+  as?: 'span' | 'strong' | 'small' | 'dd' | 'code';
   className?: string;
 }
 

@@ -1,4 +1,5 @@
 import { HardDrive } from 'lucide-react';
+import { TruncatedText } from '../components/TruncatedText';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { DemoDataCard } from './DemoDataCard';
 import { ExportRecordsCard } from './ExportRecordsCard';
@@ -39,7 +40,7 @@ export function DataSection({ page, repository, onNavigate }: DataSectionProps) 
           {paths.map(({ label, path, folder }) => (
             <li key={label} className="path-row" role="group" aria-label={label}>
               <span className="path-row__label">{label}</span>
-              <code className="path-row__path">{path}</code>
+              <TruncatedText as="code" className="path-row__path" text={path} />
               <button type="button" className="button button--quiet" onClick={() => page.openFolder(folder)}>
                 Open
               </button>

@@ -1,6 +1,7 @@
 import { ArrowRight, CalendarDays, PawPrint, Search, SearchX, User, type LucideIcon } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
+import { TruncatedText } from '../components/TruncatedText';
 import { useDialog } from '../components/useDialog';
 import type { SearchKind, SearchResult } from '../repository/records';
 import { useGlobalSearch } from './useGlobalSearch';
@@ -164,8 +165,8 @@ function ResultButton({ result, active, onHover, onOpen }: ResultButtonProps) {
         <Icon size={17} />
       </span>
       <span className="search-result__text">
-        <span className="search-result__title">{result.title}</span>
-        <span className="search-result__description">{result.subtitle}</span>
+        <TruncatedText className="search-result__title" text={result.title} />
+        <TruncatedText className="search-result__description" text={result.subtitle} />
       </span>
       <span className="search-result__kind">{warnings.length > 0 ? warnings.join(', ') : kind.label}</span>
       <ArrowRight className="search-result__arrow" size={15} aria-hidden="true" />

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { TruncatedText } from '../../components/TruncatedText';
 import type { Id } from '../../repository/records';
 
 /** What the result browser gives each row of a screen. */
@@ -30,8 +31,8 @@ export function RecordRow({ selected, onSelect, avatar, title, line, aside }: Re
       >
         {avatar}
         <span className="record-row__text">
-          <strong>{title}</strong>
-          <span>{line}</span>
+          <TruncatedText as="strong" text={title} />
+          <TruncatedText text={line} />
         </span>
         {aside}
       </button>
