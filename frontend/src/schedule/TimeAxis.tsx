@@ -7,8 +7,8 @@ export function TimeAxis({ window }: { window: GridWindow }) {
     <div className="time-axis" aria-hidden="true">
       <div className="time-axis__header" />
       <div className="time-axis__hours" style={{ height: gridHeight(window) }}>
-        {gridHours(window).map((hour) => (
-          <span key={hour} className="time-label" style={{ top: (hour - window.firstHour) * 60 * pixelsPerMinute }}>
+        {gridHours(window).map(({ hour, minutes }) => (
+          <span key={minutes} className="time-label" style={{ top: minutes * pixelsPerMinute }}>
             {format(new Date(2000, 0, 1, hour), 'h a')}
           </span>
         ))}

@@ -6,6 +6,7 @@ import {
   clickStart,
   dropStart,
   gridHeight,
+  gridHours,
   gridWindowFor,
   resizedLength,
   type GridWindow,
@@ -90,5 +91,30 @@ describe('the day grid', () => {
       [60, -1000, 15],
     ];
     for (const [drawn, travel, length] of cases) expect([drawn, travel, resizedLength(drawn, travel)]).toEqual([drawn, travel, length]);
+  });
+
+  it('follows the real local times of the days the clocks change', () => {
+    const labels = (window: GridWindow) => gridHours(window).map(({ hour, minutes }) => `${hour}@${minutes}`);
+    // 9 March 2025: 02:00 CST becomes 03:00 CDT. A 90-minute visit from 01:30 ends at 04:00.
+    const springDay = new Date(2025, 2, 9);
+    const spring = { startsAt: '2025-03-09T01:30:00-06:00', endsAt: '2025-03-09T04:00:00-05:00' };
+    const forward = gridWindowFor(springDay, [spring]);
+    expect(labels(forward).slice(0, 4)).toEqual(['1@0', '3@60', '4@120', '5@180']);
+    expect(labels(forward).at(-1)).toBe('19@1020');
+    expect(gridHeight(forward)).toBeCloseTo(1020 * 1.05);
+    const card = cardGeometry(forward, spring);
+    expect(card).toEqual({ top: 30 * 1.05, height: 90 * 1.05 - 3, lengthMinutes: 90 });
+    // The card ends on the 4 AM line, and a click there books 04:00 local.
+    expect(card.top + card.height + 3).toBeCloseTo(120 * 1.05);
+    expect(clickStart(forward, 120 * 1.05).toISOString()).toBe('2025-03-09T09:00:00.000Z');
+
+    // 2 November 2025: 02:00 CDT becomes 01:00 CST, so 1 AM comes twice.
+    const fallDay = new Date(2025, 10, 2);
+    const secondOne = { startsAt: '2025-11-02T01:30:00-06:00', endsAt: '2025-11-02T02:30:00-06:00' };
+    const back = gridWindowFor(fallDay, [{ startsAt: '2025-11-02T00:30:00-05:00', endsAt: '2025-11-02T01:00:00-05:00' }, secondOne]);
+    expect(labels(back).slice(0, 5)).toEqual(['0@0', '1@60', '1@120', '2@180', '3@240']);
+    expect(gridHeight(back)).toBeCloseTo(20 * 60 * 1.05);
+    expect(cardGeometry(back, secondOne).top).toBeCloseTo(150 * 1.05);
+    expect(blockGeometry(back, secondOne)).toEqual({ top: 150 * 1.05, height: 63 });
   });
 });

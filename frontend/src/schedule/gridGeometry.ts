@@ -1,6 +1,8 @@
 // Where things sit on a day's time grid, and which time a point of the grid
-// means. Positions are local wall-clock minutes after the grid's first hour,
-// so they match the hour labels on a day with a clock change. The grid shows
+// means. Positions are real minutes after the grid's first hour, and the hour
+// labels stand at the instants those local hours begin: on the night the
+// clocks go forward the hour that never happens has no row, on the night they
+// go back the repeated hour has two, and a card is as long as the visit. The grid shows
 // 08:00–19:00 unless the day holds something earlier or later; then it grows
 // by whole hours to hold it. Drawing, dropping and clicking all use the one
 // `GridWindow`.
@@ -27,12 +29,19 @@ export interface TimeSpan {
   endsAt: string;
 }
 
-export const gridMinutes = (window: GridWindow) => (window.endHour - window.firstHour) * 60;
+/** The instant a local hour of the shown day begins (24 is the next midnight). */
+const localHour = ({ day }: GridWindow, hour: number) => new Date(day.getFullYear(), day.getMonth(), day.getDate(), hour);
+
+const minuteMs = 60_000;
+
+/** Real minutes from the grid's first hour to its end: 60 fewer or more on a day the clocks change. */
+export const gridMinutes = (window: GridWindow) =>
+  Math.round((localHour(window, window.endHour).getTime() - localHour(window, window.firstHour).getTime()) / minuteMs);
 export const gridHeight = (window: GridWindow) => gridMinutes(window) * pixelsPerMinute;
 
-/** Whole wall-clock minutes from the grid's first hour to an instant of the shown day. */
+/** Whole minutes from the grid's first hour to an instant of the shown day. */
 function minutesIntoGrid(window: GridWindow, instant: Date): number {
-  return instant.getHours() * 60 + instant.getMinutes() - window.firstHour * 60;
+  return Math.floor((instant.getTime() - localHour(window, window.firstHour).getTime()) / minuteMs);
 }
 
 /**
@@ -89,8 +98,7 @@ export function snappedMinutes(offsetPixels: number): number {
   return Math.max(0, Math.round(offsetPixels / pixelsPerMinute / snapMinutes) * snapMinutes);
 }
 
-const timeOnGrid = (window: GridWindow, minutes: number) =>
-  new Date(window.day.getFullYear(), window.day.getMonth(), window.day.getDate(), window.firstHour, minutes);
+const timeOnGrid = (window: GridWindow, minutes: number) => new Date(localHour(window, window.firstHour).getTime() + minutes * minuteMs);
 
 /** The start a drop at that height asks for; never later than the grid's last quarter hour. */
 export function dropStart(window: GridWindow, offsetPixels: number): Date {
@@ -107,7 +115,25 @@ export function resizedLength(drawnLengthMinutes: number, travelPixels: number):
   return Math.max(snapMinutes, Math.round((drawnLengthMinutes + travelPixels / pixelsPerMinute) / snapMinutes) * snapMinutes);
 }
 
-/** The grid's hour labels: every hour from the first to the end, both included. */
-export function gridHours(window: GridWindow): number[] {
-  return Array.from({ length: window.endHour - window.firstHour + 1 }, (_, index) => window.firstHour + index);
+export interface GridHour {
+  /** The local hour of the day (0–23), as its label reads. */
+  hour: number;
+  /** Real minutes after the grid's first hour. */
+  minutes: number;
+}
+
+/**
+ * The grid's hour labels, from the first hour to the end, both included: one
+ * wherever a local hour begins. Every time zone's offset is a whole number of
+ * quarter hours, so stepping by quarter hours meets every hour's beginning.
+ */
+export function gridHours(window: GridWindow): GridHour[] {
+  const start = localHour(window, window.firstHour).getTime();
+  const hours: GridHour[] = [];
+  for (let minutes = 0; minutes <= gridMinutes(window); minutes += snapMinutes) {
+    const instant = new Date(start + minutes * minuteMs);
+    if (instant.getMinutes() !== 0) continue;
+    hours.push({ hour: instant.getHours(), minutes });
+  }
+  return hours;
 }
