@@ -78,7 +78,18 @@ const checks: Record<ValueKind, ValueCheck> = {
   status: checkStatus,
 };
 
-const ownerFields = ['owner.external_id', 'owner.phone', 'owner.email'];
+// Fields of which a record needs at least one: a client is known by any of
+// its names, as on the client screens; a pet is linked by any owner field.
+const oneOfRules: Partial<Record<ImportType, { keys: readonly string[]; message: string }>> = {
+  clients: {
+    keys: ['client.first_name', 'client.last_name', 'client.preferred_name'],
+    message: 'Client first name, last name, or preferred name is required.',
+  },
+  pets: {
+    keys: ['owner.external_id', 'owner.phone', 'owner.email'],
+    message: 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.',
+  },
+};
 
 /**
  * The issues of one record, in order: missing required fields, then the
@@ -104,13 +115,9 @@ export function checkRecord(
     const issue = kind && checks[kind](value, key);
     if (issue) issues.push({ row, field: key, ...issue });
   }
-  if (type === 'pets' && ownerFields.every((key) => !record[key]?.trim())) {
-    issues.push({
-      row,
-      field: null,
-      severity: 'error',
-      message: 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.',
-    });
+  const oneOf = oneOfRules[type];
+  if (oneOf && oneOf.keys.every((key) => !record[key]?.trim())) {
+    issues.push({ row, field: null, severity: 'error', message: oneOf.message });
   }
   return issues;
 }
