@@ -76,7 +76,7 @@ export function localToUtc(day: CalendarDay, time: ClockTime = defaultStart): { 
   };
 }
 
-/** The UTC date and "HH:MM" of a moment as this computer's wall clock shows it. */
+/** The date and "HH:MM" this computer's wall clock shows at a UTC date and time. */
 export function utcToLocal(day: CalendarDay, time: ClockTime = defaultStart): { date: string; time: string } {
   const moment = new Date(Date.UTC(day.year, day.month - 1, day.day, time.hour, time.minute));
   return {
