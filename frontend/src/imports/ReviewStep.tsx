@@ -2,9 +2,10 @@ import { Database, LoaderCircle, ShieldCheck } from 'lucide-react';
 import { useMemo } from 'react';
 import { ImportDataTable } from './ImportDataTable';
 import { countText, fileSizeText } from './importFormatting';
-import { storedForms } from './importForms';
+import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { importTypeInfo, targetFields } from './importTypes';
+import { isOwnAppointmentsExport } from './ownExports';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 
@@ -37,14 +38,13 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
     return targetFields(entity).filter((field) => mapped.has(field.key));
   }, [matches, entity]);
   // The first records in the forms the repository stores, dates and times on this computer's clock.
-  const firstRecords = useMemo(
-    () =>
-      (preview?.firstRecords ?? []).slice(0, shownRecords).map((record, index) => {
-        const forms = storedForms(record);
-        return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };
-      }),
-    [preview, mappedFields],
-  );
+  const firstRecords = useMemo(() => {
+    const ownExport = source !== null && isOwnAppointmentsExport(entity, source.headers);
+    return (preview?.firstRecords ?? []).slice(0, shownRecords).map((record, index) => {
+      const forms = reviewedValues(record, ownExport);
+      return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };
+    });
+  }, [preview, mappedFields, source, entity]);
   if (source === null || preview === null) return null;
   const warnings = preview.warningCount;
   const total = preview.recordCount;

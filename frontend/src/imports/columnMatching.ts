@@ -1,6 +1,6 @@
 // Proposing which CSV column feeds which field: header texts are compared in a
-// normalised form with each field's label and aliases, and earlier columns
-// claim their best field before later ones.
+// normalised form with each field's label and aliases; exact names claim their
+// fields first, then earlier columns claim their best field before later ones.
 import { targetFields, type ImportType } from './importTypes';
 
 export interface ColumnMatch {
@@ -45,24 +45,58 @@ export function matchScore(a: string, b: string): number {
 
 const lowestAutomaticScore = 0.55;
 
+// A heading with one of these words describes the owner ("owner_first_name",
+// "Customer Name"), whatever else it shares with a pet field's wording.
+const ownerWords = ['owner', 'customer', 'client'];
+const aboutTheOwner = (header: string) => header.split(' ').some((word) => ownerWords.includes(word));
+
+interface Candidate {
+  key: string;
+  names: string[];
+}
+
+function bestField(header: string, fields: readonly Candidate[], claimed: ReadonlySet<string>) {
+  const ownerHeading = aboutTheOwner(header);
+  let best: { key: string; score: number } | undefined;
+  for (const field of fields) {
+    if (claimed.has(field.key) || (ownerHeading && field.key.startsWith('pet.'))) continue;
+    const score = Math.max(...field.names.map((name) => matchScore(header, name)));
+    if (best === undefined || score > best.score) best = { key: field.key, score };
+  }
+  return best;
+}
+
+/**
+ * Columns whose heading is exactly a field's label or one of its aliases take
+ * that field first, in column order; the other columns then claim their best
+ * remaining field in column order. So "owner_first_name" cannot take "Pet
+ * name" (through its alias "name") from a later "pet_name".
+ */
 export function matchColumns(type: ImportType, headers: readonly string[]): ColumnMatch[] {
-  const fields = targetFields(type).map((field) => ({
+  const fields: Candidate[] = targetFields(type).map((field) => ({
     key: field.key,
     names: [field.label, ...field.aliases].map(normalizeHeader),
   }));
+  const normalized = headers.map(normalizeHeader);
   const claimed = new Set<string>();
-  return headers.map((sourceColumn) => {
-    const header = normalizeHeader(sourceColumn);
-    let best: { key: string; score: number } | undefined;
-    for (const field of fields) {
-      if (claimed.has(field.key)) continue;
-      const score = Math.max(...field.names.map((name) => matchScore(header, name)));
-      if (best === undefined || score > best.score) best = { key: field.key, score };
-    }
-    if (best === undefined || best.score < lowestAutomaticScore) {
-      return { sourceColumn, targetField: null, confidence: 0 };
-    }
+  const chosen = new Map<number, { key: string; score: number }>();
+  normalized.forEach((header, column) => {
+    const best = bestField(header, fields, claimed);
+    if (best?.score !== 1) return;
     claimed.add(best.key);
-    return { sourceColumn, targetField: best.key, confidence: Math.round(best.score * 100) / 100 };
+    chosen.set(column, best);
+  });
+  normalized.forEach((header, column) => {
+    if (chosen.has(column)) return;
+    const best = bestField(header, fields, claimed);
+    if (best === undefined || best.score < lowestAutomaticScore) return;
+    claimed.add(best.key);
+    chosen.set(column, best);
+  });
+  return headers.map((sourceColumn, column) => {
+    const best = chosen.get(column);
+    return best === undefined
+      ? { sourceColumn, targetField: null, confidence: 0 }
+      : { sourceColumn, targetField: best.key, confidence: Math.round(best.score * 100) / 100 };
   });
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { localToUtc, sentValues, storedForms } from './importForms';
+import { localToUtc, reviewedValues, sentValues, storedForms } from './importForms';
 import { readDate, readTime } from './importValues';
 
 describe('storedForms', () => {
@@ -55,6 +55,15 @@ describe('appointment rows on a computer in Chicago', () => {
     ['a late evening that is tomorrow in UTC', '2026-11-01', '19:15', { date: '2026-11-02', time: '01:15' }],
   ])('moves %s to UTC', (_, date, time, utc) => {
     expect(localToUtc(readDate(date)!, readTime(time)!)).toEqual(utc);
+  });
+
+  it.each([
+    ['a winter afternoon', '2027-03-10', '15:30', { date: '2027-03-10', time: '09:30' }],
+    ['an early UTC hour that is yesterday evening here', '2026-11-02', '01:15', { date: '2026-11-01', time: '19:15' }],
+  ])('shows the own export’s UTC visit on %s on this computer’s clock, priced in dollars', (_, date, time, local) => {
+    const row = { 'appointment.date': date, 'appointment.time': time, 'appointment.price': '4500' };
+    expect(reviewedValues(row, true)).toEqual({ 'appointment.date': local.date, 'appointment.time': local.time, 'appointment.price': '45.00' });
+    expect(sentValues('appointments', row, true)).toEqual({ ...row, 'appointment.price': '45.00' });
   });
 
   it('starts a visit without a time at 09:00 local', () => {

@@ -1,7 +1,8 @@
 // The values as the repository reads them. A record that passed its checks
 // is rewritten field by field into the stored forms; appointment rows are
 // then moved from this computer's wall clock to the UTC date and time the
-// repository keeps.
+// repository keeps, except this program's own export, already in UTC (and
+// priced in cents).
 import type { ImportRow } from '../repository/records';
 import {
   formatCalendarDay,
@@ -20,6 +21,7 @@ import {
 import type { ImportType } from './importTypes';
 import { csvRowNumber } from './importPreview';
 import type { ImportRecord } from './recordChecks';
+import { readCents } from './ownExports';
 import { type Steps } from './slices';
 import { SentenceError } from '../helpers/failureSentence';
 
@@ -40,12 +42,17 @@ const forms: Partial<Record<ValueKind, (value: string) => string>> = {
   flag: (value) => required(readFlag(value)),
 };
 
-/** The record in the stored forms, times still on this computer's clock (as the review shows them). */
-export function storedForms(record: ImportRecord): ImportRecord {
+const centForm = (value: string) => required(readCents(value));
+
+/**
+ * The record in the stored forms, times still on the file's clock; `ownExport`
+ * says the file is this program's appointments export, priced in cents.
+ */
+export function storedForms(record: ImportRecord, ownExport = false): ImportRecord {
   const stored: ImportRecord = {};
   for (const [key, value] of Object.entries(record)) {
     const kind = valueKind(key);
-    const form = value === '' || kind === undefined ? undefined : forms[kind];
+    const form = value === '' || kind === undefined ? undefined : kind === 'price' && ownExport ? centForm : forms[kind];
     stored[key] = form ? form(value) : value;
   }
   return stored;
@@ -69,25 +76,46 @@ export function localToUtc(day: CalendarDay, time: ClockTime = defaultStart): { 
   };
 }
 
-/** The values of one row exactly as they are sent. */
-export function sentValues(entity: ImportType, record: ImportRecord): ImportRecord {
-  const values = storedForms(record);
-  if (entity === 'appointments' && values['appointment.date']) {
-    const time = values['appointment.time'] ? required(readTime(values['appointment.time'])) : undefined;
-    const utc = localToUtc(required(readDate(values['appointment.date'])), time);
-    values['appointment.date'] = utc.date;
-    values['appointment.time'] = utc.time;
-  }
-  return values;
+/** The date and "HH:MM" this computer's wall clock shows at a UTC date and time. */
+export function utcToLocal(day: CalendarDay, time: ClockTime = defaultStart): { date: string; time: string } {
+  const moment = new Date(Date.UTC(day.year, day.month - 1, day.day, time.hour, time.minute));
+  return {
+    date: formatCalendarDay({ year: moment.getFullYear(), month: moment.getMonth() + 1, day: moment.getDate() }),
+    time: formatClockTime({ hour: moment.getHours(), minute: moment.getMinutes() }),
+  };
+}
+
+/** A visit's stored date and time moved from one clock to the other. */
+function movedVisit(values: ImportRecord, move: typeof localToUtc): ImportRecord {
+  if (!values['appointment.date']) return values;
+  const time = values['appointment.time'] ? required(readTime(values['appointment.time'])) : undefined;
+  const moved = move(required(readDate(values['appointment.date'])), time);
+  return { ...values, 'appointment.date': moved.date, 'appointment.time': moved.time };
+}
+
+/** The values of one row exactly as they are sent: visits in UTC. */
+export function sentValues(entity: ImportType, record: ImportRecord, ownExport = false): ImportRecord {
+  const values = storedForms(record, ownExport);
+  return entity === 'appointments' && !ownExport ? movedVisit(values, localToUtc) : values;
+}
+
+/** The row as the review shows it: stored forms, visits on this computer's clock. */
+export function reviewedValues(record: ImportRecord, ownExport: boolean): ImportRecord {
+  const values = storedForms(record, ownExport);
+  return ownExport ? movedVisit(values, utcToLocal) : values;
 }
 
 const rowsPerStep = 4096;
 
-export function* importRowsSteps(entity: ImportType, records: readonly ImportRecord[]): Steps<ImportRow[]> {
+export function* importRowsSteps(
+  entity: ImportType,
+  records: readonly ImportRecord[],
+  ownExport = false,
+): Steps<ImportRow[]> {
   const rows: ImportRow[] = [];
   for (let index = 0; index < records.length; index += 1) {
     if (index % rowsPerStep === rowsPerStep - 1) yield;
-    rows.push({ sourceRow: csvRowNumber(index), values: sentValues(entity, records[index] ?? {}) });
+    rows.push({ sourceRow: csvRowNumber(index), values: sentValues(entity, records[index] ?? {}, ownExport) });
   }
   return rows;
 }

@@ -2,7 +2,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { RepositoryError } from '../repository/RepositoryError';
 import type { ImportRequest, ImportResult } from '../repository/records';
+import { matchColumns } from './columnMatching';
 import { parseCsv } from './csvParser';
+import { buildPreview } from './importPreview';
 import { desktopImportProvider, noFingerprintSentence, type ImportRequestOfWizard } from './importProviders';
 
 const document = parseCsv('First,Last,Phone,Taxed\nAda,Byrne,541-555-0100,x\nCy,Dunn,541-555-0101,y\n');
@@ -94,5 +96,47 @@ describe('the desktop import provider', () => {
     await expect(provider.executeImport(request)).rejects.toThrow(noFingerprintSentence);
     expect(bridge).not.toHaveBeenCalled();
     expect(executeImport).not.toHaveBeenCalled();
+  });
+});
+
+describe('an appointments export of this program read back', () => {
+  // Written by the export: the visit's UTC date and time, and its price in cents.
+  const exported = parseCsv(
+    '"date","time","owner_first_name","owner_last_name","owner_phone","pet_name","groomer","services","status","source","expected_price","notes","created_at"\n' +
+      '"2027-03-10","15:30","","","(541) 555-0100","Biscuit","Maya","Bath & Brush","scheduled","phone","4500","","2027-03-01T17:00:00Z"\n',
+  );
+
+  afterEach(() => {
+    vi.unstubAllEnvs();
+  });
+
+  it('sends the visit at the same UTC instant and the price in dollars, whatever this computer’s clock', async () => {
+    vi.stubEnv('TZ', 'America/Chicago');
+    const mappings = matchColumns('appointments', exported.headers);
+    const preview = buildPreview('appointments', exported, mappings);
+    expect(preview.issues).toEqual([]);
+    const { repository, executeImport } = repositoryAnswering(async () => committed(1));
+    await desktopImportProvider(repository).executeImport({
+      ...request,
+      entity: 'appointments',
+      document: exported,
+      mappings,
+      records: preview.records,
+    });
+    expect(executeImport.mock.calls[0]?.[0].rows[0]?.values).toMatchObject({
+      'appointment.date': '2027-03-10',
+      'appointment.time': '15:30',
+      'appointment.price': '45.00',
+      'pet.name': 'Biscuit',
+      'owner.phone': '(541) 555-0100',
+    });
+  });
+
+  it('checks its prices as whole cents', () => {
+    const document = { headers: exported.headers, rows: [exported.rows[0]!.map((cell) => (cell === '4500' ? '45.00' : cell))] };
+    const issues = buildPreview('appointments', document, matchColumns('appointments', document.headers)).issues;
+    expect(issues.map(({ field, severity, message }) => [field, severity, message])).toEqual([
+      ['appointment.price', 'error', '“45.00” is not a whole number of cents.'],
+    ]);
   });
 });

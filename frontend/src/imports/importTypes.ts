@@ -41,8 +41,8 @@ type FieldRow = readonly [key: string, label: string, aliases: string];
 const fieldRows: Record<ImportType, readonly FieldRow[]> = {
   clients: [
     ['client.external_id', 'External ID', 'id, record id, customer id, client id, pet id'],
-    ['client.first_name*', 'First name', 'first, first name, customer first, customer first name, firstname, owner first'],
-    ['client.last_name*', 'Last name', 'last, last name, surname, customer last, customer last name, lastname, owner last'],
+    ['client.first_name', 'First name', 'first, first name, customer first, customer first name, firstname, owner first'],
+    ['client.last_name', 'Last name', 'last, last name, surname, customer last, customer last name, lastname, owner last'],
     ['client.preferred_name', 'Preferred name', 'preferred name, nickname, goes by'],
     ['client.primary_phone*', 'Primary phone', 'phone, phone number, primary phone, mobile, cell, customer phone'],
     ['client.alternate_phone', 'Alternate phone', 'alternate phone, secondary phone, phone 2, work phone'],

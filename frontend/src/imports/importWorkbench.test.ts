@@ -62,9 +62,9 @@ const matches: ColumnMatch[] = [
 function clientFile(): File {
   const lines = ['First,Last,Phone,Email,Spare'];
   for (let index = 0; index < itemsPerPart + 40; index += 1) {
-    const first = index === 7 ? '' : ` Ada${index} `;
+    const phone = index === 7 ? '' : `541-555-${String(index % 10_000).padStart(4, '0')}`;
     const email = index === 3 || index === itemsPerPart + 39 ? 'ada@home' : `ada${index}@example.com`;
-    lines.push(`${first},"Byrne, ${index}",541-555-${String(index % 10_000).padStart(4, '0')},${email},`);
+    lines.push(` Ada${index} ,"Byrne, ${index}",${phone},${email},`);
   }
   return new File([`${lines.join('\r\n')}\r\n`], 'clients.csv', { type: 'text/csv' });
 }

@@ -17,15 +17,21 @@ describe('checkRecord', () => {
     ]);
   });
 
-  it('reports missing required fields first, in the order of the fields, then values in column order', () => {
-    expect(
-      messagesOf('clients', { 'client.email': 'ada@example', 'client.first_name': ' ', 'client.primary_phone': '555' }),
-    ).toEqual([
-      ['client.first_name', 'error', 'First name is required.'],
-      ['client.last_name', 'error', 'Last name is required.'],
+  it('reports missing required fields first, in the order of the fields, then values in column order, then the record', () => {
+    expect(messagesOf('clients', { 'client.email': 'ada@example', 'client.first_name': ' ', 'client.alternate_phone': '555' })).toEqual([
+      ['client.primary_phone', 'error', 'Primary phone is required.'],
       ['client.email', 'warning', '“ada@example” does not look like a complete email address.'],
-      ['client.primary_phone', 'error', '“555” needs at least 7 digits.'],
+      ['client.alternate_phone', 'error', '“555” needs at least 7 digits.'],
+      [null, 'error', 'Client first name, last name, or preferred name is required.'],
     ]);
+  });
+
+  it.each([
+    ['a preferred name alone', { 'client.preferred_name': 'Skye' }],
+    ['a first name alone', { 'client.first_name': 'Ada' }],
+    ['a last name alone', { 'client.last_name': 'Lovelace' }],
+  ])('takes a client known by %s, as the client screens do', (_, names) => {
+    expect(messagesOf('clients', { 'client.first_name': '', 'client.last_name': '', 'client.primary_phone': '541-555-0100', ...names })).toEqual([]);
   });
 
   it.each([

@@ -13,6 +13,7 @@ import {
   valueKind,
   type ValueKind,
 } from './importValues';
+import { readCents } from './ownExports';
 
 export interface ImportIssue {
   /** The "CSV row": the header row is 1 and only kept rows count. */
@@ -57,6 +58,7 @@ const readable =
 const checkDate = readable(readDate, (value) => `“${value}” is not a recognized date.`);
 const checkTime = readable(readTime, (value) => `“${value}” is not a recognized time. Use 09:30 or 9:30 AM.`);
 const checkPrice = readable(readPrice, (value) => `“${value}” is not a valid price.`);
+const checkCents = readable(readCents, (value) => `“${value}” is not a whole number of cents.`);
 const checkWeight = readable(readWeight, (value) => `“${value}” is not a valid weight in pounds.`);
 const checkDuration = readable(
   readDuration,
@@ -78,18 +80,31 @@ const checks: Record<ValueKind, ValueCheck> = {
   status: checkStatus,
 };
 
-const ownerFields = ['owner.external_id', 'owner.phone', 'owner.email'];
+// Fields of which a record needs at least one: a client is known by any of
+// its names, as on the client screens; a pet is linked by any owner field.
+const oneOfRules: Partial<Record<ImportType, { keys: readonly string[]; message: string }>> = {
+  clients: {
+    keys: ['client.first_name', 'client.last_name', 'client.preferred_name'],
+    message: 'Client first name, last name, or preferred name is required.',
+  },
+  pets: {
+    keys: ['owner.external_id', 'owner.phone', 'owner.email'],
+    message: 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.',
+  },
+};
 
 /**
  * The issues of one record, in order: missing required fields, then the
  * values in column order, then the record as a whole.
- * `mappedKeys` lists the mapped target keys in header order.
+ * `mappedKeys` lists the mapped target keys in header order; `centPrices`
+ * says the file writes prices in whole cents, as this program's exports do.
  */
 export function checkRecord(
   type: ImportType,
   record: ImportRecord,
   row: number,
   mappedKeys: readonly string[],
+  centPrices = false,
 ): ImportIssue[] {
   const issues: ImportIssue[] = [];
   for (const field of targetFields(type)) {
@@ -101,16 +116,13 @@ export function checkRecord(
     const value = record[key]?.trim();
     if (!value) continue;
     const kind = valueKind(key);
-    const issue = kind && checks[kind](value, key);
+    const check = kind === 'price' && centPrices ? checkCents : kind && checks[kind];
+    const issue = check && check(value, key);
     if (issue) issues.push({ row, field: key, ...issue });
   }
-  if (type === 'pets' && ownerFields.every((key) => !record[key]?.trim())) {
-    issues.push({
-      row,
-      field: null,
-      severity: 'error',
-      message: 'A pet needs an owner ID, phone, or email so Tolvane can link it safely.',
-    });
+  const oneOf = oneOfRules[type];
+  if (oneOf && oneOf.keys.every((key) => !record[key]?.trim())) {
+    issues.push({ row, field: null, severity: 'error', message: oneOf.message });
   }
   return issues;
 }

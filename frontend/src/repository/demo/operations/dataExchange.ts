@@ -25,13 +25,17 @@ function exportRecords(store: DemoStore, kind: string): ExportResult {
 function importClient(store: DemoStore, cells: Cells): void {
   const firstName = optionalText(cells['client.first_name']);
   const lastName = optionalText(cells['client.last_name']);
-  if (firstName === undefined && lastName === undefined)
+  const preferredName = optionalText(cells['client.preferred_name']);
+  if (firstName === undefined && lastName === undefined && preferredName === undefined)
     throw invalid('Client first name, last name, or preferred name is required.');
   createClient(store, {
     firstName,
     lastName,
+    preferredName,
     primaryPhone: cells['client.primary_phone'],
     alternatePhone: cells['client.alternate_phone'],
+    email: optionalText(cells['client.email']),
+    internalNotes: optionalText(cells['client.notes']),
     address: {
       street: cells['client.street'] ?? '',
       city: cells['client.city'] ?? '',

@@ -273,6 +273,32 @@ describe('demo exports and imports', () => {
     });
   });
 
+  it('imports a client known only by a preferred name, with the e-mail and notes of the row', async () => {
+    const { repository } = testRepository();
+    await repository.executeImport(
+      request('clients', [
+        {
+          'client.first_name': '',
+          'client.last_name': ' ',
+          'client.preferred_name': 'Skye',
+          'client.primary_phone': '541-555-3102',
+          'client.email': 'skye@example.com',
+          'client.notes': 'Prefers mornings',
+        },
+      ]),
+    );
+    expect((await repository.searchClients('Skye')).items[0]).toMatchObject({
+      firstName: '',
+      lastName: '',
+      preferredName: 'Skye',
+      email: 'skye@example.com',
+      internalNotes: 'Prefers mornings',
+    });
+    await expect(
+      repository.executeImport(request('clients', [{ 'client.first_name': ' ', 'client.primary_phone': '541-555-3103' }])),
+    ).rejects.toMatchObject({ message: expect.stringContaining('Client first name, last name, or preferred name is required.') });
+  });
+
   it('gives an imported client the phone list a new client gets, kept through the next phone edit', async () => {
     const { repository } = testRepository();
     const numbers = { primaryPhone: '1 (541) 555-3100', alternatePhone: '541.555.3101' };
