@@ -175,7 +175,7 @@ std::optional<ImportCalendarDay> calendar_day(int year, unsigned month, unsigned
 // Each form reads its date part, then what may follow it.
 using DateForm = std::optional<ImportCalendarDay> (*)(DateCellReader&, int this_year);
 
-std::optional<ImportCalendarDay> year_month_day(DateCellReader& reader, int /*this_year*/) {
+std::optional<ImportCalendarDay> year_first_form(DateCellReader& reader, int /*this_year*/) {
   const auto year = reader.number_of(4, 4);
   if (!year || !reader.take('-')) return std::nullopt;
   const auto month = reader.short_number();
@@ -185,7 +185,7 @@ std::optional<ImportCalendarDay> year_month_day(DateCellReader& reader, int /*th
   return calendar_day(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
 }
 
-std::optional<ImportCalendarDay> month_day_year(DateCellReader& reader, int this_year) {
+std::optional<ImportCalendarDay> month_first_numeric_form(DateCellReader& reader, int this_year) {
   const auto month = reader.short_number();
   if (!month || !reader.take('/')) return std::nullopt;
   const auto day = reader.short_number();
@@ -195,7 +195,7 @@ std::optional<ImportCalendarDay> month_day_year(DateCellReader& reader, int this
   return calendar_day(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
 }
 
-std::optional<ImportCalendarDay> named_month_first(DateCellReader& reader, int this_year) {
+std::optional<ImportCalendarDay> month_name_first_form(DateCellReader& reader, int this_year) {
   const auto month = reader.month_name();
   if (!month || !reader.spaces()) return std::nullopt;
   const auto day = reader.short_number();
@@ -207,7 +207,7 @@ std::optional<ImportCalendarDay> named_month_first(DateCellReader& reader, int t
   return calendar_day(*year, *month, static_cast<unsigned>(*day));
 }
 
-std::optional<ImportCalendarDay> named_day_first(DateCellReader& reader, int this_year) {
+std::optional<ImportCalendarDay> day_first_named_form(DateCellReader& reader, int this_year) {
   const auto day = reader.short_number();
   if (!day) return std::nullopt;
   const bool dashed = reader.take('-');
@@ -228,8 +228,8 @@ std::optional<ImportCalendarDay> named_day_first(DateCellReader& reader, int thi
 }  // namespace
 
 std::optional<ImportCalendarDay> read_import_date_text(std::string_view text, int this_year) {
-  static constexpr std::array<DateForm, 4> kForms = {year_month_day, month_day_year, named_month_first,
-                                                     named_day_first};
+  static constexpr std::array<DateForm, 4> kForms = {year_first_form, month_first_numeric_form, month_name_first_form,
+                                                     day_first_named_form};
   for (const DateForm form : kForms) {
     DateCellReader reader(text);
     if (const auto day = form(reader, this_year)) return day;

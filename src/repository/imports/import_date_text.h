@@ -30,8 +30,8 @@ struct ImportCalendarDay {
   unsigned day;
 };
 
-// The day `text` names, or none when it is not one of the forms above or not
-// a day of the calendar. `this_year` places two-digit years.
+// The day `text` (already trimmed) names, or none when it is not one of the
+// forms above or not a day of the calendar. `this_year` places two-digit years.
 [[nodiscard]] std::optional<ImportCalendarDay> read_import_date_text(std::string_view text, int this_year);
 
 }  // namespace tolvane::repository
