@@ -38,11 +38,17 @@ TEST_F(ImportDatesSharedTest, EachCellGivesTheDayThePageReads) {
     const auto text = test.at("text").get<std::string>();
     const auto day = parse_import_date(text);
     if (test.at("day").is_null()) {
-      ASSERT_FALSE(day) << "“" << text << "” should be refused, read " << *utc_date_text(*day * 86'400'000);
+      if (day) {
+        ADD_FAILURE() << "“" << text << "” should be refused, read " << *utc_date_text(*day * 86'400'000);
+        continue;
+      }
       EXPECT_TRUE(repository_error_user_message(day.error()).starts_with("Enter a valid date (YYYY-MM-DD): ")) << text;
       continue;
     }
-    ASSERT_TRUE(day) << "“" << text << "”: " << repository_error_display(day.error());
+    if (!day) {
+      ADD_FAILURE() << "“" << text << "”: " << repository_error_display(day.error());
+      continue;
+    }
     EXPECT_EQ(*utc_date_text(*day * 86'400'000), test.at("day").get<std::string>()) << text;
   }
 }
