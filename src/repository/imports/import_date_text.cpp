@@ -69,9 +69,9 @@ class DateCellReader {
 
   // A month's name or its abbreviation, then an optional ".".
   std::optional<unsigned> month_name() {
-    static constexpr std::array<std::string_view, 12> kMonths = {
-        "january", "february", "march",     "april",   "may",      "june",
-        "july",    "august",   "september", "october", "november", "december"};
+    static constexpr std::array<std::string_view, 12> kMonths = {"january",   "february", "march",    "april",
+                                                                 "may",       "june",     "july",     "august",
+                                                                 "september", "october",  "november", "december"};
     const std::size_t from = at_;
     std::string word;
     while (!at_end() && is_ascii_letter(text_[at_])) word += ascii_lower(text_[at_++]);

@@ -85,7 +85,8 @@ std::optional<std::string_view> import_row_value(const ImportRow& row, std::stri
 
 RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
-  const auto today = date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
+  const auto today =
+      date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
   const auto day = read_import_date_text(trimmed, static_cast<int>(date::year_month_day(today).year()));
   if (!day)
     return Unexpected(RepositoryError::validation(
