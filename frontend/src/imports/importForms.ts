@@ -4,17 +4,15 @@
 // repository keeps, except this program's own export, already in UTC (and
 // priced in cents).
 import type { ImportRow } from '../repository/records';
+import { formatCalendarDay, readDate, type CalendarDay } from './importDates';
 import {
-  formatCalendarDay,
   formatClockTime,
-  readDate,
   readDuration,
   readFlag,
   readPrice,
   readTime,
   readWeight,
   valueKind,
-  type CalendarDay,
   type ClockTime,
   type ValueKind,
 } from './importValues';
