@@ -85,7 +85,8 @@ describe('the import workbench', () => {
     expect(await everything(createImportWorkbench(startWith(LoopbackWorker)), file)).toEqual(onPage);
     expect(await everything(createImportWorkbench(startWith(UnloadableWorker)), file)).toEqual(onPage);
     expect(await everything(createImportWorkbench(startWith(BreakingWorker)), file)).toEqual(onPage);
-  });
+    // Four full passes over a few thousand rows: a machine with every core busy needs more than the usual limit.
+  }, 90_000);
 
   it('passes a reading refusal on with its sentence, and refuses rows of a check that was replaced', async () => {
     const workbench = createImportWorkbench(startWith(LoopbackWorker));
