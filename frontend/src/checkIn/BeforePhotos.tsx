@@ -26,7 +26,7 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
   const [desktop] = useState(isDesktopShell);
   const adding = useHeldAction();
   // The sentence a failed pick showed: a later pick that works takes it away, and no other notice.
-  const pickFailure = useRef<string>();
+  const pickFailure = useRef<string | undefined>(undefined);
   const showPickFailure = (error: string) => {
     pickFailure.current = error;
     setNotices({ error });
