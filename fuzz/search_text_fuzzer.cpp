@@ -2,10 +2,11 @@
 // lower-cased as the client and pet searches read it, its phone digits taken,
 // and its full-text match expression built as the global search builds it.
 // The expression is run against the real search index, so text that SQLite's
-// full-text syntax would refuse is a fault. The client search's plain-text
-// test, contains_folded, must find the lowered text in the raw text exactly
-// when LIKE '%text%' does, for UTF-8 (which every search text and every text
-// an answer can carry is; LIKE reads broken UTF-8 by rules of its own).
+// full-text syntax would refuse is a fault. The client and pet searches' text
+// test, contains_folded, must find the text in the raw text exactly when LIKE
+// '%text%' does over both folded for search, "%" and "_" included, for UTF-8
+// (which every search text and every text an answer can carry is; LIKE reads
+// broken UTF-8 by rules of its own).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "fuzz_check.h"
 #include "repository/clients/phones.h"
 #include "repository/shop/global_search.h"
+#include "util/search_fold.h"
 #include "util/unicode_text.h"
 #include "util/utf8.h"
 #include "util/white_space.h"
@@ -36,11 +38,12 @@ database::Connection& search_index() {
 }
 
 void check_contains_folded(std::string_view needle, std::string_view text) {
-  if (needle.find_first_of("%_") != std::string_view::npos || !is_well_formed_utf8(needle) ||
-      !is_well_formed_utf8(text))
-    return;
-  auto compare = search_index().prepare("SELECT contains_folded(?1, ?2), ?2 LIKE '%' || ?1 || '%'");
-  compare.bind_all(needle, text);
+  if (!is_well_formed_utf8(needle) || !is_well_formed_utf8(text)) return;
+  const std::string folded_needle = fold_for_search(needle);
+  const std::string folded_text = fold_for_search(text);
+  require(fold_for_search(folded_text) == folded_text, "folding a folded text changes nothing");
+  auto compare = search_index().prepare("SELECT contains_folded(?1, ?2), ?4 LIKE '%' || ?3 || '%'");
+  compare.bind_all(needle, text, folded_needle, folded_text);
   require(compare.step(), "the comparison answers one row");
   require(compare.column_int64(0) == compare.column_int64(1), "contains_folded answers as LIKE '%text%' does");
 }
@@ -55,6 +58,9 @@ void check_search_text(std::string_view text) {
   require(lowered.empty() == trimmed.empty(), "lower-casing keeps a text non-empty");
 
   check_contains_folded(lowered, text);
+  // "needle|text": a needle, wildcards and all, looked for in another text.
+  if (const std::size_t bar = text.find('|'); bar != std::string_view::npos)
+    check_contains_folded(text.substr(0, bar), text.substr(bar + 1));
   if (trimmed.empty() || character_count(trimmed) > kLongestSearchText) return;
   const auto expression = search_match_expression(trimmed);
   if (!expression) return;

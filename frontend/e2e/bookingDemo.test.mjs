@@ -104,6 +104,12 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     await household.getByRole('button', { name: 'Add and continue' }).click();
 
     await panel.getByRole('button', { name: 'Pepper Beagle · Change pet' }).waitFor();
+    // The form that held the focus is gone: the focus goes on to the services, not to the page.
+    assert.equal(
+      await page.evaluate(() => document.activeElement === document.querySelector('.service-picker input')),
+      true,
+      `the focus is on the first service, not on ${await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80))}`,
+    );
     await panel.getByText('No completed grooming record yet.').waitFor();
     await panel.getByRole('checkbox', { name: /^Bath & Brush/ }).check();
     await panel.getByLabel('Duration').selectOption({ label: '30 minutes' });

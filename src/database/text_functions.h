@@ -2,15 +2,17 @@
 // SQL functions every connection of the shop database has.
 //
 //   contains_folded(needle, text...)  1 when one of the texts holds `needle`,
-//                                     ASCII letters compared without regard to
-//                                     case; 0 when none does. NULL texts hold
-//                                     nothing; a NULL needle gives NULL.
+//                                     both read through fold_for_search (letter
+//                                     case and accents alike); 0 when none
+//                                     does. NULL texts hold nothing; a NULL
+//                                     needle gives NULL.
 //
-// For a needle without "%" or "_", contains_folded(needle, x) answers what
-// x LIKE '%' || needle || '%' answers for valid UTF-8 (SQLite's LIKE also
-// folds ASCII letters only), in one call for several texts and without
-// LIKE's pattern matching, which the searches that test every client and pet
-// of the shop spend most of their time in.
+// A "%" or "_" in the needle keeps its LIKE meaning (any run of characters,
+// any one character), so contains_folded(needle, x) answers what
+// fold(x) LIKE '%' || fold(needle) || '%' answers for valid UTF-8, in one call
+// for several texts and, for a needle without "%" or "_" and an ASCII text,
+// without writing the fold or matching a pattern: the searches that test
+// every client and pet of the shop spend most of their time here.
 
 #include <sqlite3.h>
 

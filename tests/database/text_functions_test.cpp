@@ -6,14 +6,15 @@
 #include <string>
 
 #include "database/database_test_support.h"
+#include "util/search_fold.h"
 
 namespace tolvane::database {
 namespace {
 
 using testing::TemporaryDirectory;
 
-// contains_folded(needle, text) beside LIKE '%needle%' on a connection of the
-// program, which defines the function.
+// contains_folded(needle, text...) on a connection of the program, which
+// defines the function.
 class ContainsFoldedTest : public ::testing::Test {
  protected:
   std::optional<std::int64_t> contains(const char* sql_needle, const char* sql_texts) {
@@ -26,12 +27,9 @@ class ContainsFoldedTest : public ::testing::Test {
   Connection connection_ = testing::connect(directory_ / "text.sqlite3");
 };
 
-TEST_F(ContainsFoldedTest, FindsWhatLikeFindsForEveryCase) {
-  struct Case {
-    const char* needle;
-    const char* text;
-  };
-  const Case cases[] = {
+// What LIKE '%needle%' finds once both sides are folded, wildcards included.
+TEST_F(ContainsFoldedTest, FindsWhatLikeFindsInTheFoldedTexts) {
+  const std::pair<const char*, const char*> cases[] = {
       {"ross", "Ross"},
       {"ross", "Bea ROSSI"},
       {"ross", "rosa"},
@@ -41,24 +39,45 @@ TEST_F(ContainsFoldedTest, FindsWhatLikeFindsForEveryCase) {
       {"", ""},
       {"a", ""},
       {"é", "Émile"},
-      {"é", "émile"},
+      {"e", "e\u0301"},
       {"ß", "STRASSE"},
       {"😀", "hi 😀"},
       {"x", "X"},
       {"5550", "5125550142"},
-      {"0142", "5125550142"},
-      {"bea ross", "Bea Ross"},
       {"rossa", "ross"},
+      {"bea ross", "Bea Ross"},
       {"[", "a[b"},
       {"ab", "aab"},
       {"aab", "aaab"},
+      {"_da", "Ada"},
+      {"a_l", "Ada Lovelace"},
+      {"ada%lace", "Ada Lovelace"},
+      {"%", ""},
+      {"_", ""},
+      {"é_", "Éa"},
+      {"_z", "Álvarez"},
+      {"z_", "Álvarez"},
+      {"a%a%a", "banana"},
+      {"a%a%a%a", "banana"},
+      {"l_v", "ÁLVAREZ"},
+      {"%_%", "x"},
+      {"a_", "á"},
+      {"ñ%o", "Año"},
+      {"__", "é"},
   };
-  for (const Case& c : cases) {
-    auto compare = connection_.prepare("SELECT contains_folded(?1, ?2), ?2 LIKE '%' || ?1 || '%'");
-    compare.bind_all(std::string(c.needle), std::string(c.text));
+  for (const auto& [needle, text] : cases) {
+    auto compare = connection_.prepare("SELECT contains_folded(?1, ?2), ?4 LIKE '%' || ?3 || '%'");
+    compare.bind_all(std::string(needle), std::string(text), fold_for_search(needle), fold_for_search(text));
     ASSERT_TRUE(compare.step());
-    EXPECT_EQ(compare.column_int64(0), compare.column_int64(1)) << c.needle << " in " << c.text;
+    EXPECT_EQ(compare.column_int64(0), compare.column_int64(1)) << needle << " in " << text;
   }
+}
+
+TEST_F(ContainsFoldedTest, FoldsLetterCaseAndAccentsOfBothSides) {
+  for (const char* needle : {"Álvarez", "José Álvarez", "álvarez", "ALVAREZ", "Alvarez", "jose alvarez"})
+    EXPECT_EQ(contains(("'" + std::string(needle) + "'").c_str(), "'José Álvarez'"), 1) << needle;
+  EXPECT_EQ(contains("'zoë'", "'Zoe' || char(776)"), 1) << "a mark stored apart from its letter";
+  EXPECT_EQ(contains("'lodz'", "'Łódź'"), 0) << "Ł is a letter of its own";
 }
 
 TEST_F(ContainsFoldedTest, AnyTextMaySayYesAndNullsHoldNothing) {

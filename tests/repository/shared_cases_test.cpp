@@ -30,6 +30,8 @@ Json shared_cases(std::string_view table) { return shared_group(table).at("cases
 
 const Json& native(const Json& test) { return test.at("expected").at("native"); }
 
+const Json kBlankAddress = {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}};
+
 class SharedCasesTest : public testing::VisitDesk {
  protected:
   // The staff member a case names: "groomer" (Gina), "otherGroomer" (added on
@@ -49,13 +51,12 @@ class SharedCasesTest : public testing::VisitDesk {
   }
   // "Case Client" with these numbers, preferring texts; its public id.
   std::string create_case_client(const Json& primary_phone, const Json& alternate_phone = "") {
-    return call("createClient",
-                Json::array({{{"firstName", "Case"},
-                              {"lastName", "Client"},
-                              {"primaryPhone", primary_phone},
-                              {"alternatePhone", alternate_phone},
-                              {"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
-                              {"preferredContactMethod", "sms"}}}))
+    return call("createClient", Json::array({{{"firstName", "Case"},
+                                              {"lastName", "Client"},
+                                              {"primaryPhone", primary_phone},
+                                              {"alternatePhone", alternate_phone},
+                                              {"address", kBlankAddress},
+                                              {"preferredContactMethod", "sms"}}}))
         .at("id");
   }
   std::string other_groomer_;
@@ -340,6 +341,61 @@ TEST_F(SharedCasesTest, UnlistedPhones) {
         "SELECT json_group_array(phone) FROM (SELECT phone FROM client_phones WHERE client_id="
         "(SELECT id FROM clients WHERE public_id=?1) ORDER BY is_primary DESC,sort_order,id)");
     EXPECT_EQ((Json{{"record", record}, {"list", phones}}), native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, PhoneChecks) {
+  for (const Json& test : shared_cases("phoneChecks")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    RepositoryResult<Json> answer = Json();
+    if (test.contains("save")) {
+      answer = dispatch_repository_operation(
+          context_, "saveClientPhone",
+          Json::array({{{"clientId", create_case_client("(541) 555-0001")}, {"number", test.at("save")}}}));
+    } else {
+      answer = dispatch_repository_operation(context_, "createClient",
+                                             Json::array({{{"firstName", "Case"},
+                                                           {"lastName", "Client"},
+                                                           {"primaryPhone", test.at("primaryPhone")},
+                                                           {"alternatePhone", test.at("alternatePhone")},
+                                                           {"address", kBlankAddress},
+                                                           {"preferredContactMethod", "phone"}}}));
+    }
+    EXPECT_EQ(answer ? std::string("saved") : repository_error_user_message(answer.error()), native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, RecordSearch) {
+  const Json group = shared_group("recordSearch");
+  std::map<std::string, std::string> last_names;  // by public id
+  std::map<std::string, std::string> pet_names;
+  for (const Json& client : group.at("clients")) {
+    const std::string id = call("createClient", Json::array({{{"firstName", client.at("firstName")},
+                                                              {"lastName", client.at("lastName")},
+                                                              {"primaryPhone", "(541) 555-0100"},
+                                                              {"address", kBlankAddress},
+                                                              {"preferredContactMethod", "phone"}}}))
+                               .at("id");
+    last_names[id] = client.at("lastName");
+    const Json& pet = client.at("pet");
+    const Json created = call("createPet", Json::array({{{"clientId", id},
+                                                         {"name", pet.at("name")},
+                                                         {"breed", pet.at("breed")},
+                                                         {"species", "dog"},
+                                                         {"mixedBreed", false},
+                                                         {"sex", "female"}}}));
+    pet_names[created.at("id")] = pet.at("name");
+  }
+  for (const Json& test : shared_cases("recordSearch")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const bool clients = test.at("search") == "clients";
+    const Json page = call(clients ? "searchClients" : "searchPets", Json::array({test.at("text")}));
+    const auto& names = clients ? last_names : pet_names;
+    std::vector<std::string> found;
+    for (const Json& item : page.at("items"))
+      if (const auto named = names.find(item.at("id")); named != names.end()) found.push_back(named->second);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(Json(found), native(test));
   }
 }
 

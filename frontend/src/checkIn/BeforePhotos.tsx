@@ -1,5 +1,5 @@
 import { Camera, ImagePlus, X } from 'lucide-react';
-import { useState, type Dispatch, type SetStateAction } from 'react';
+import { useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { IconButton } from '../components/IconButton';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -25,23 +25,31 @@ export function BeforePhotos({ appointmentId, photos, setPhotos, setNotices }: B
   const { repository } = useRepository();
   const [desktop] = useState(isDesktopShell);
   const adding = useHeldAction();
+  // The sentence a failed pick showed: a later pick that works takes it away, and no other notice.
+  const pickFailure = useRef<string | undefined>(undefined);
+  const showPickFailure = (error: string) => {
+    pickFailure.current = error;
+    setNotices({ error });
+  };
+  const clearPickFailure = () =>
+    setNotices((current) => (current.error !== undefined && current.error === pickFailure.current ? {} : current));
 
   const addFromDesktop = () =>
     adding.run(async () => {
       try {
         const { chosen, photos: stored } = await chooseAndIngestPhotos(repository, appointmentId, 'before_photo');
-        if (chosen > 0 && stored.length < chosen) {
-          setNotices({ error: 'Some files could not be attached. Only image files are supported.' });
-        }
+        if (stored.length < chosen) showPickFailure('Some files could not be attached. Only image files are supported.');
+        else if (chosen > 0) clearPickFailure();
         setPhotos((current) => [...current, ...stored]);
       } catch (failure) {
-        setNotices({ error: failureSentence(failure, saveFailedSentence) });
+        showPickFailure(failureSentence(failure, saveFailedSentence));
       }
     });
 
   const addFromBrowser = (files: File[]) => {
     const { staged, refused } = stageImageFiles(files, 'before', stagingCounter);
-    if (refused) setNotices({ error: 'Only image files can be staged as before photos.' });
+    if (refused) showPickFailure('Only image files can be staged as before photos.');
+    else if (staged.length > 0) clearPickFailure();
     setPhotos((current) => [...current, ...staged]);
   };
 

@@ -2,6 +2,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { RepositoryError } from '../repository/RepositoryError';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { installFakeBridge } from '../test/fakeBridge';
 import { demoNow, testRepository } from '../test/demoRepository';
@@ -76,5 +77,35 @@ describe('the check-in form', () => {
 
     const staged = await screen.findByRole('list', { name: 'Staged before-photo references' });
     expect(within(staged).getByRole('listitem').querySelector('small')?.textContent).toBe('image/jpeg · 118 KB · Stored in Tolvane');
+  });
+
+  it('takes away the sentence of a failed pick once a later pick stores its photo', async () => {
+    installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
+    const { repository } = testRepository();
+    const ingestDemo = repository.ingestAttachment.bind(repository);
+    vi.spyOn(repository, 'ingestAttachment')
+      .mockRejectedValueOnce(new RepositoryError('That file could not be read.'))
+      .mockImplementation(ingestDemo);
+    renderCheckIn(repository);
+    const add = await screen.findByRole<HTMLButtonElement>('button', { name: 'Add before photos' });
+    fireEvent.click(add);
+    expect((await screen.findByRole('alert')).textContent).toBe('That file could not be read.');
+
+    await waitFor(() => expect(add.disabled).toBe(false));
+    fireEvent.click(add);
+    await screen.findByRole('list', { name: 'Staged before-photo references' });
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('in a browser, takes away the sentence of a refused file once a later pick stages an image', async () => {
+    const { repository } = testRepository();
+    renderCheckIn(repository);
+    const input = await screen.findByLabelText<HTMLInputElement>('Add before photos');
+    fireEvent.change(input, { target: { files: [new File(['notes'], 'notes.txt', { type: 'text/plain' })] } });
+    expect((await screen.findByRole('alert')).textContent).toBe('Only image files can be staged as before photos.');
+
+    fireEvent.change(input, { target: { files: [new File(['jpeg'], 'honey.jpg', { type: 'image/jpeg' })] } });
+    await screen.findByRole('list', { name: 'Staged before-photo references' });
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 });

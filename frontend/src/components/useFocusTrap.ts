@@ -10,7 +10,8 @@ const focusableSelector = [
   '[tabindex]:not([tabindex="-1"])',
 ].join(',');
 
-function focusableWithin(container: HTMLElement): HTMLElement[] {
+/** The controls inside `container` that take the focus, in document order. */
+export function focusableWithin(container: HTMLElement): HTMLElement[] {
   return [...container.querySelectorAll<HTMLElement>(focusableSelector)];
 }
 

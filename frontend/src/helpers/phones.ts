@@ -6,8 +6,18 @@ export function nationalDigits(text: string): string {
   return digits.length === 11 && digits.startsWith('1') ? digits.slice(1) : digits;
 }
 
-/** The E.164 form ("+" and digits), or undefined when the text has none. */
+/**
+ * Digits after an extension marker that follows a digit: a letter ("ext",
+ * "x"), "#", "," or ";" (dial pauses), as in "(956) 555-0199 ext 7". A text
+ * cannot reach an extension, whose digits would be dialled as part of the number.
+ */
+export function hasExtension(text: string): boolean {
+  return /[0-9][^0-9]*[A-Za-z#,;][^0-9]*[0-9]/.test(text);
+}
+
+/** The E.164 form ("+" and digits), or undefined when the text has none or carries an extension. */
 export function toE164(text: string): string | undefined {
+  if (hasExtension(text)) return undefined;
   const trimmed = text.trim();
   const digits = trimmed.replace(/\D/g, '');
   if (trimmed.startsWith('+')) return digits.length >= 7 && digits.length <= 15 ? `+${digits}` : undefined;

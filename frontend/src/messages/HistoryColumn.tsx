@@ -12,10 +12,23 @@ interface HistoryColumnProps {
   petNames: ReadonlyMap<string, string>;
 }
 
-/** When the card's time is from: a queued message's schedule, a draft's recording, else its sending. */
+/**
+ * What the card's time is, by what happened to the text: a queued message's
+ * schedule, a draft's recording, the attempt of one that failed or was
+ * cancelled, else its sending.
+ */
 function timeLabel(message: Message): string {
-  if (message.status === 'queued') return 'Scheduled';
-  return message.status === 'draft' ? 'Recorded' : 'Sent';
+  switch (message.status) {
+    case 'queued':
+      return 'Scheduled';
+    case 'draft':
+      return 'Recorded';
+    case 'failed':
+    case 'cancelled':
+      return 'Not sent';
+    case 'sent':
+      return 'Sent';
+  }
 }
 
 function HistoryCard({ message, title }: { message: Message; title: string }) {

@@ -79,15 +79,21 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
     refresh();
   };
 
-  /** A write asked for on the record itself: its refusal is the page's error. */
-  const act = async (operation: () => Promise<unknown>) => {
+  /**
+   * A write asked for on the record: its refusal is the page's error, above the
+   * record, and is passed on to the drawer or card that asked, which shows it too.
+   */
+  const actAndPassOn = async (operation: () => Promise<unknown>) => {
     setPageError(undefined);
     try {
       await write(operation);
     } catch (failure) {
       setPageError(failureSentence(failure, saveFailedSentence));
+      throw failure;
     }
   };
+  /** The same for a button on the record itself, which has nothing of its own to show the refusal in. */
+  const act = (operation: () => Promise<unknown>) => actAndPassOn(operation).catch(() => undefined);
 
   const saved = (savedPet: Pet) => {
     setSelectedId(savedPet.id);
@@ -151,7 +157,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onEdit: () => setPetDrawer('edit'),
             onArchive: () => setArchiving(true),
             onAddWarning: () => setSideDrawer('warning'),
-            onClearWarning: (warning) => write(() => repository.setPetWarningActive(pet.id, warning.id, false)),
+            onClearWarning: (warning) => actAndPassOn(() => repository.setPetWarningActive(pet.id, warning.id, false)),
             onAddPhoto: () => setSideDrawer('photo'),
             onMakePrimary: (photo) => void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))),
             onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => fillFromLastGroom(pet)),
@@ -178,7 +184,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <WarningForm
           petName={pet.name}
           onAdd={async (input) => {
-            await write(() => repository.addPetWarning(pet.id, input));
+            await actAndPassOn(() => repository.addPetWarning(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -188,7 +194,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
         <PhotoForm
           petName={pet.name}
           onAdd={async (input) => {
-            await write(() => repository.addPetPhoto(pet.id, input));
+            await actAndPassOn(() => repository.addPetPhoto(pet.id, input));
             setSideDrawer(undefined);
           }}
           onClose={() => setSideDrawer(undefined)}
@@ -201,7 +207,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            await write(() => repository.archivePet(pet.id));
+            await actAndPassOn(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
           }}

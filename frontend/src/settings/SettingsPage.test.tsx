@@ -147,12 +147,22 @@ describe('the settings adapters', { timeout: 20_000 }, () => {
     loaded.settings.address.city = 'Changed outside';
     expect((await adapter.loadSettings()).settings.address.city).toBe(initial.address.city);
 
-    render(<SettingsPage settingsAdapter={adapter} runtimeAdapter={new DemoRuntimeAdapter()} initialSection="staff" />);
+    render(<SettingsPage settingsAdapter={adapter} runtimeAdapter={new DemoRuntimeAdapter()} initialSection="appearance" />);
     expect(await screen.findByText('Demo settings adapter')).toBeTruthy();
+    fireEvent.click(await screen.findByRole('radio', { name: 'Dark' }));
+    press('Save appearance');
+    await notice('Appearance preference saved. Demo Mode keeps this change for this session only.');
+    expect((await adapter.loadSettings()).settings.appearance).toBe('dark');
+  });
+
+  it('in the browser demo refuses to require a staff login that it cannot give, though an owner has a PIN', async () => {
+    const repository = await openSettings('staff');
+    const owner = (await repository.listStaff()).find(({ role, active }) => role === 'owner_admin' && active);
+    await repository.setStaffPin(owner!.id, '4821');
     fireEvent.click(await screen.findByRole('switch', { name: 'Require staff login' }));
     press('Save login preference');
-    await notice('Staff login preference saved. Demo Mode keeps this change for this session only.');
-    expect((await adapter.loadSettings()).settings.loginEnabled).toBe(!initial.loginEnabled);
+    await notice('Demo Mode has no staff sign-in, so it cannot require staff login.');
+    expect((await repository.getShopSettings()).loginEnabled).toBe(false);
   });
 });
 

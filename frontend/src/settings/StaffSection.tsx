@@ -11,10 +11,15 @@ interface StaffSectionProps {
   onNavigate: (target: SettingsTarget) => void;
 }
 
+// The browser's demo answers no sign-in, so a shop that required one would be shut out of its changes.
+const demoHasNoSignIn = 'Demo Mode has no staff sign-in, so it cannot require staff login.';
+
 export function StaffSection({ page, onNavigate }: StaffSectionProps) {
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    void page.save({ loginEnabled: page.settings.loginEnabled }, 'Staff login preference saved.');
+    const { loginEnabled } = page.settings;
+    if (loginEnabled && page.runtimeAdapter.environment === 'demo') return page.showError(demoHasNoSignIn);
+    void page.save({ loginEnabled }, 'Staff login preference saved.');
   };
 
   return (

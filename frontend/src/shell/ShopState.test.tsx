@@ -7,9 +7,12 @@ import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { AppRoutes } from './AppRoutes';
 
-/** The whole page in demo mode at `hash`, over a demo shop the test can read back. */
-async function openDemoPage(hash: string) {
+type DemoShop = ReturnType<typeof testRepository>['repository'];
+
+/** The whole page in demo mode at `hash`, over a demo shop the test can read back, made ready by `prepare`. */
+async function openDemoPage(hash: string, prepare: (repository: DemoShop) => Promise<unknown> = async () => {}) {
   const { repository } = testRepository();
+  await prepare(repository);
   window.location.hash = hash;
   render(
     <HashRouter>
@@ -42,13 +45,15 @@ describe('the shop settings the shell holds', { timeout: 30_000 }, () => {
   });
 
   it('follow a reloaded demo shop, which turns sign-in off, in the top bar and on the Settings screen, so no later save turns it on again', async () => {
-    const repository = await openDemoPage('#/settings?panel=staff');
-    // Sign-in may only be required once an owner can sign in.
-    const owner = (await repository.listStaff()).find((member) => member.role === 'owner_admin')!;
-    await repository.setStaffPin(owner.id, '2468');
-    fireEvent.click(signInSwitch());
-    press('Save login preference');
+    // The browser's demo refuses to switch sign-in on, so the shop is given it before the page opens;
+    // it may only be required once an owner can sign in.
+    const repository = await openDemoPage('#/settings?panel=staff', async (shop) => {
+      const owner = (await shop.listStaff()).find((member) => member.role === 'owner_admin')!;
+      await shop.setStaffPin(owner.id, '2468');
+      await shop.updateShopSettings({ loginEnabled: true });
+    });
     expect(await screen.findByRole('button', { name: 'Sign in' })).toBeTruthy();
+    expect(signInSwitch().checked).toBe(true);
 
     section('Data');
     press('Reload Demo Data');

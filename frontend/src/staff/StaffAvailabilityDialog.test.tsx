@@ -80,3 +80,16 @@ describe('the regular hours of the availability dialog', () => {
     expect(await mondayRows()).toHaveLength(1);
   });
 });
+
+describe('time away in the availability dialog', () => {
+  it('stores an untitled entry under its type and says "Time away" was added', async () => {
+    const { repository, member, dialog } = await openDialog();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Add time away' }));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Save block' }));
+    expect((await within(dialog).findByText(/was added to the schedule/)).textContent).toBe(
+      'Time away was added to the schedule.',
+    );
+    const blocks = await repository.listScheduleBlocks('2000-01-01T00:00:00.000Z', '2100-01-01T00:00:00.000Z', member.id);
+    expect(blocks.map(({ title }) => title)).toEqual(['Vacation']);
+  });
+});

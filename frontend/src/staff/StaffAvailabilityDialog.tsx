@@ -68,13 +68,9 @@ export function StaffAvailabilityDialog({ member, onClose }: StaffAvailabilityDi
           <TimeAwayForm
             staffId={member.id}
             onUnreadable={setFormError}
-            onSave={async (input) => {
+            onSave={async (input, added) => {
               setFormError(undefined);
-              const stored = await write(
-                () => repository.createScheduleBlock(input),
-                // The stored title: a blank one was filled from the type.
-                `${input.title} was added to the schedule.`,
-              );
+              const stored = await write(() => repository.createScheduleBlock(input), added);
               if (stored) setAddingTimeAway(false);
               return stored;
             }}

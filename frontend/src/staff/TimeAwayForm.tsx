@@ -3,12 +3,12 @@ import { DateTimeField } from '../components/DateTimeField';
 import { FormField } from '../components/FormField';
 import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlockInput } from '../repository/records';
-import { initialTimeAway, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
+import { initialTimeAway, timeAwayAddedSentence, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
 
 interface TimeAwayFormProps {
   staffId: string;
-  /** Stores the block; true when it was stored. */
-  onSave: (input: ScheduleBlockInput) => Promise<boolean>;
+  /** Stores the block and says `added` once it is; true when it was stored. */
+  onSave: (input: ScheduleBlockInput, added: string) => Promise<boolean>;
   onUnreadable: (sentence: string) => void;
 }
 
@@ -24,7 +24,7 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
     event.preventDefault();
     const input = timeAwayInput(values, staffId);
     if ('error' in input) return onUnreadable(input.error);
-    await run(() => onSave(input));
+    await run(() => onSave(input, timeAwayAddedSentence(values)));
   };
 
   return (

@@ -52,6 +52,11 @@ export function timeAwayInput(values: TimeAwayValues, staffId: string): Schedule
   };
 }
 
+/** What the dialog says once the entry is stored: named by the title as typed, else "Time away". */
+export function timeAwayAddedSentence(values: Pick<TimeAwayValues, 'title'>): string {
+  return `${values.title.trim() || 'Time away'} was added to the schedule.`;
+}
+
 const day = (moment: Date) => moment.toLocaleDateString(undefined, { month: 'short', day: 'numeric' });
 const clock = (moment: Date) => moment.toLocaleTimeString(undefined, { hour: 'numeric', minute: '2-digit' });
 

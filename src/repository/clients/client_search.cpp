@@ -14,32 +14,23 @@ namespace {
 
 constexpr std::size_t kLongestSearchText = 160;
 
-// The filter. ?1 include archived, ?2 the lower-case text, ?3 the text as a
-// LIKE pattern, ?4 its digits. {0} tests the text against the names,
-// preferred name and email, {1} against a pet's name. The pets are matched as
-// one set rather than looked up client by client.
+// The filter. ?1 include archived, ?2 the trimmed text, ?3 its digits. {0}
+// tests the text against the names, preferred name and email. The pets are
+// matched as one set rather than looked up client by client. contains_folded
+// reads the text and every stored one alike, letter case and accents folded;
+// a "%" or "_" typed keeps its LIKE meaning.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR c.account_status <> 'archived') AND (?2 = ''"
-    " OR {0}"
-    " OR (?4 <> '' AND contains_folded(?4, c.normalized_primary_phone, c.normalized_alternate_phone))"
-    " OR c.id IN (SELECT p.client_id FROM pets p WHERE {1}))";
+    " OR contains_folded(?2, {0}, c.preferred_name, c.email)"
+    " OR (?3 <> '' AND contains_folded(?3, c.normalized_primary_phone, c.normalized_alternate_phone))"
+    " OR c.id IN (SELECT p.client_id FROM pets p WHERE contains_folded(?2, p.name)))";
 
-// A text with "%" or "_" is a LIKE pattern: the user's "%" and "_" keep their
-// meaning. Either name order of "first last" is tested, trimmed.
-constexpr std::string_view kPatternTextTest =
-    "trim(c.first_name || ' ' || c.last_name) LIKE ?3 OR trim(c.last_name || ' ' || c.first_name) LIKE ?3"
-    " OR c.preferred_name LIKE ?3 OR c.email LIKE ?3";
-constexpr std::string_view kPatternPetTest = "p.name LIKE ?3";
-
-// Any other text is looked for as it stands, which is what the LIKE pattern
-// "%text%" matches (both fold ASCII letters only), at a fraction of the cost.
-// Without a space, a match inside "first last" can only lie inside one of
-// the two names, so the names are tested as stored.
-constexpr std::string_view kPlainTextTest = "contains_folded(?2, {}, c.preferred_name, c.email)";
+// Either name order of "first last" is tested, trimmed. A text without a space
+// or wildcard matches inside "first last" only within one of the two names, so
+// the names are tested as stored, without joining them for every client.
 constexpr std::string_view kSingleNames = "c.first_name, c.last_name";
 constexpr std::string_view kFullNames =
     "trim(c.first_name || ' ' || c.last_name), trim(c.last_name || ' ' || c.first_name)";
-constexpr std::string_view kPlainPetTest = "contains_folded(?2, p.name)";
 
 constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 
@@ -50,21 +41,11 @@ constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
 constexpr std::string_view kList =
     "SELECT c.id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
     "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
-    "c.first_name COLLATE NOCASE LIMIT ?5 OFFSET ?6";
-
-bool is_pattern(std::string_view text) { return text.find_first_of("%_") != std::string_view::npos; }
+    "c.first_name COLLATE NOCASE LIMIT ?4 OFFSET ?5";
 
 std::string filter_for(std::string_view text) {
-  if (is_pattern(text)) return fmt::format(fmt::runtime(kFilter), kPatternTextTest, kPatternPetTest);
-  const bool one_name = text.find(' ') == std::string_view::npos;
-  const std::string text_test = fmt::format(fmt::runtime(kPlainTextTest), one_name ? kSingleNames : kFullNames);
-  return fmt::format(fmt::runtime(kFilter), text_test, kPlainPetTest);
-}
-
-template <typename... Window>
-void bind_search(database::Statement& statement, bool include_archived, const std::string& text,
-                 const std::string& digits, const Window&... window) {
-  statement.bind_all(include_archived, text, "%" + text + "%", digits, window...);
+  const bool one_name = text.find_first_of(" %_") == std::string_view::npos;
+  return fmt::format(fmt::runtime(kFilter), one_name ? kSingleNames : kFullNames);
 }
 
 }  // namespace
@@ -81,13 +62,13 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
   const PageRequest request{options.page, options.page_size};
   const PageWindow window = page_window(request);
   const bool include_archived = options.include_archived.value_or(false);
-  const std::string text = lower_case(trim_white_space(search_text));
+  const std::string text(trim_white_space(search_text));
   const std::string digits = phone_digits(text);
 
   return returning_repository_errors([&]() -> RepositoryResult<Page<Client>> {
     const std::string filter = filter_for(text);
     auto list = connection.prepare(fmt::format(fmt::runtime(kList), filter));
-    bind_search(list, include_archived, text, digits, window.limit, window.offset);
+    list.bind_all(include_archived, text, digits, window.limit, window.offset);
     std::vector<std::int64_t> row_ids;
     std::int64_t total = 0;
     while (list.step()) {
@@ -97,7 +78,7 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
     // A page past the end has no row to carry the total.
     if (row_ids.empty() && window.offset > 0) {
       auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
-      bind_search(count, include_archived, text, digits);
+      count.bind_all(include_archived, text, digits);
       total = count.step() ? count.column_int64(0) : 0;
     }
 

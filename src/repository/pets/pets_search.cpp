@@ -15,26 +15,26 @@
 namespace tolvane::repository {
 namespace {
 
-// ?1 include archived, ?2 owner row id or NULL, ?3 prepared text ('' for any),
-// ?4 its LIKE pattern, ?7 its digits ('' when too few to be a phone). The
-// database's lower() and LIKE both fold only ASCII letters, so LIKE alone
-// matches what lower(x) LIKE would. The owners whose names, e-mail or phone
+// ?1 include archived, ?2 owner row id or NULL, ?3 the trimmed text ('' for
+// any), ?6 its digits ('' when too few to be a phone). contains_folded reads
+// the text and every stored one alike, letter case and accents folded; a "%"
+// or "_" typed keeps its LIKE meaning. The owners whose names, e-mail or phone
 // digits match are found as one set in a single pass over the clients, instead
 // of looking up the owner of every pet; the digits are matched as the client
 // search matches them, as one unbroken run anywhere in either number.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR p.status = 'active') "
     "AND (?2 IS NULL OR p.client_id = ?2) "
-    "AND (?3 = '' OR p.name LIKE ?4 OR p.breed LIKE ?4 "
+    "AND (?3 = '' OR contains_folded(?3, p.name, p.breed) "
     "OR p.client_id IN (SELECT c.id FROM clients c "
-    "WHERE trim(c.first_name || ' ' || c.last_name) LIKE ?4 OR c.preferred_name LIKE ?4 OR c.email LIKE ?4 "
-    "OR (?7 <> '' AND contains_folded(?7, c.normalized_primary_phone, c.normalized_alternate_phone))))";
+    "WHERE contains_folded(?3, trim(c.first_name || ' ' || c.last_name), c.preferred_name, c.email) "
+    "OR (?6 <> '' AND contains_folded(?6, c.normalized_primary_phone, c.normalized_alternate_phone))))";
 
 // The page with the number of all matches beside each row, so one pass over
 // the pets gives both.
 constexpr std::string_view kList =
     "SELECT p.id, count(*) OVER () FROM pets p WHERE {} "
-    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?5 OFFSET ?6";
+    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?4 OFFSET ?5";
 
 constexpr std::string_view kCount = "SELECT count(*) FROM pets p WHERE {}";
 
@@ -57,15 +57,14 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
       if (!found) return Unexpected(std::move(found).error());
       owner_row_id = *found;
     }
-    const std::string prepared = lower_case(trim_white_space(text));
-    const std::string pattern = fmt::format("%{}%", prepared);
+    const std::string prepared(trim_white_space(text));
     std::string digits = phone_digits(prepared);
     if (digits.size() < kFewestPhoneDigits) digits.clear();
     const bool include_archived = options.include_archived.value_or(false);
 
     static const std::string list_sql = fmt::format(fmt::runtime(kList), kFilter);
     auto ids = connection.prepare(list_sql);
-    ids.bind_all(include_archived, owner_row_id, prepared, pattern, window.limit, window.offset, digits);
+    ids.bind_all(include_archived, owner_row_id, prepared, window.limit, window.offset, digits);
     std::vector<std::int64_t> row_ids;
     std::int64_t total = 0;
     while (ids.step()) {
@@ -76,7 +75,7 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
     if (row_ids.empty() && window.offset > 0) {
       static const std::string count_sql = fmt::format(fmt::runtime(kCount), kFilter);
       auto count = connection.prepare(count_sql);
-      count.bind_all(include_archived, owner_row_id, prepared, pattern).bind(7, digits);
+      count.bind_all(include_archived, owner_row_id, prepared).bind(6, digits);
       total = count.step() ? count.column_int64(0) : 0;
     }
     auto pets = load_pets(connection, row_ids);

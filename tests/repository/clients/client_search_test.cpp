@@ -66,7 +66,7 @@ TEST_F(ClientSearchTest, FindsClientsByNameInEitherOrderPhoneDigitsEmailAndPetNa
       {"   ", {"hopper", "Lovelace", "Dijkstra", "Babbage"}},  // active, on hold, then the rest
       {"Turing", {}},                                          // archived
       {"enigma", {}},
-      {"\u00e1da", {}},  // "á" is not "a"
+      {"\u00c1DA", {"Lovelace"}},  // "Á" folds to "a"
   };
   for (const auto& [text, names] : cases) {
     EXPECT_EQ(last_names(search(Json::array({text}))), names) << text;

@@ -425,8 +425,8 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   EXPECT_EQ(names("lane bo"), Names{});
   EXPECT_EQ(names("bobby"), (Names{"Zed", "Émile"}));
   EXPECT_EQ(names("%"), (Names{"rex", "Zed", "Émile"}));
-  EXPECT_EQ(names("É"), Names{});  // SQLite folds ASCII letters only
-  EXPECT_EQ(names("é"), Names{});
+  EXPECT_EQ(names("émi"), (Names{"Émile"}));  // letter case and accents folded alike
+  EXPECT_EQ(names("EMILE"), (Names{"Émile"}));
   EXPECT_EQ(names("", {{"clientId", lane}}), (Names{"Zed", "Émile"}));
   EXPECT_EQ(names("", Json::array({2, 1, nullptr, true})), (Names{"Zed"}));
 

@@ -28,7 +28,7 @@
 #include "repository/scheduling/appointment_record.h"
 #include "repository/visits/grooming_record.h"
 #include "repository/visits/transaction_record.h"
-#include "util/unicode_text.h"
+#include "util/search_fold.h"
 #include "util/white_space.h"
 
 namespace tolvane::repository {
@@ -347,7 +347,8 @@ TEST_F(BulkLoadingTest, ClientSearchFindsWhatTheLikeFilterFound) {
                            "r_ss", "b%s", "555", "(512) 555", "0142", "nobody", "é"}) {
     for (const bool archived : {false, true}) {
       SCOPED_TRACE(std::string(text) + (archived ? " with archived" : ""));
-      const std::string prepared = lower_case(trim_white_space(text));
+      // The shop's stored texts are ASCII, so LIKE with the folded text answers as folding both sides does.
+      const std::string prepared = fold_for_search(trim_white_space(text));
       const std::string digits = phone_digits(prepared);
       auto connection = connect();
       auto select = connection.prepare(reference);

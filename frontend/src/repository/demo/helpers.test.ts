@@ -4,7 +4,7 @@ import { pageOf, readPageRequest } from './paging';
 import { compareByName, matchScore } from './search';
 import {
   checkEmail,
-  checkPhoneDigits,
+  checkPhone,
   requireDateOnly,
   requireInstant,
   requireRelativePhotoPath,
@@ -62,8 +62,8 @@ describe('the validation helpers', () => {
     ['an e-mail without a dot after the at sign', () => checkEmail('ann@example'), 'Email address is not valid.'],
     [
       'a phone with six digits',
-      () => checkPhoneDigits('(55) 1-234', 'Primary phone'),
-      'Primary phone must contain at least seven digits.',
+      () => checkPhone('(55) 1-234', false),
+      'Enter a phone number with at least 7 digits.',
     ],
   ])('refuses %s', (_case, check, sentence) => {
     expect(refusal(check)).toBe(sentence);

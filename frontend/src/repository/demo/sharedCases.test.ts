@@ -95,6 +95,15 @@ interface SharedCases {
       } & Expected<{ record: [string, string]; list: string[] }>
     >;
   };
+  phoneChecks: {
+    cases: Array<
+      { name: string } & ({ save: string } | { primaryPhone: string; alternatePhone: string }) & Expected<string>
+    >;
+  };
+  recordSearch: {
+    clients: Array<{ firstName: string; lastName: string; pet: { name: string; breed: string } }>;
+    cases: Array<{ name: string; search: 'clients' | 'pets'; text: string } & Expected<string[]>>;
+  };
 }
 
 type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
@@ -481,5 +490,57 @@ describe('shared cases, demo column', () => {
         ).toEqual([]);
       }
     }
+  });
+});
+
+describe('shared cases, demo column: phone checks', () => {
+  it.each(shared.phoneChecks.cases)('checks $name', async (test) => {
+    const { repository } = testRepository();
+    const client = (primaryPhone: string, alternatePhone = '') =>
+      repository.createClient({
+        firstName: 'Case',
+        lastName: 'Client',
+        primaryPhone,
+        alternatePhone,
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'phone',
+      });
+    const saved =
+      'save' in test
+        ? client('(541) 555-0001').then(({ id }) =>
+            repository.saveClientPhone({ clientId: id, label: 'Mobile', number: test.save }),
+          )
+        : client(test.primaryPhone, test.alternatePhone);
+    const outcome = await saved.then(
+      () => 'saved',
+      (failure: Error) => failure.message,
+    );
+    expect(outcome).toBe(test.expected.demo);
+  });
+});
+
+describe('shared cases, demo column: record search', () => {
+  it.each(shared.recordSearch.cases)('finds by $name', async (test) => {
+    const { repository } = testRepository();
+    const lastNames = new Map<string, string>();
+    const petNames = new Map<string, string>();
+    for (const { firstName, lastName, pet } of shared.recordSearch.clients) {
+      const { id } = await repository.createClient({
+        firstName,
+        lastName,
+        primaryPhone: '(541) 555-0100',
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'phone',
+      });
+      lastNames.set(id, lastName);
+      const created = await repository.createPet({ clientId: id, ...pet, species: 'dog', mixedBreed: false, sex: 'female' });
+      petNames.set(created.id, pet.name);
+    }
+    const [page, names] =
+      test.search === 'clients'
+        ? [await repository.searchClients(test.text, { pageSize: 200 }), lastNames]
+        : [await repository.searchPets(test.text, { pageSize: 200 }), petNames];
+    const found = page.items.flatMap(({ id }) => names.get(id) ?? []);
+    expect(found.sort()).toEqual(test.expected.demo);
   });
 });

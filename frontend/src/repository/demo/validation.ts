@@ -68,8 +68,13 @@ export function checkEmail(email: string | undefined): void {
   if (email !== undefined && email !== '' && !emailShape.test(email)) throw invalid('Email address is not valid.');
 }
 
-export function checkPhoneDigits(phone: string, label: string): void {
-  if (phone.replace(/\D/g, '').length < 7) throw invalid(`${label} must contain at least seven digits.`);
+/**
+ * The desktop's phone check: a number needs at least seven digits; an optional
+ * one may also hold none at all ("", "n/a").
+ */
+export function checkPhone(phone: string, required: boolean): void {
+  const digits = phone.replace(/\D/g, '').length;
+  if (digits < 7 && (required || digits > 0)) throw invalid('Enter a phone number with at least 7 digits.');
 }
 
 const unsafePhotoPath = "Photo path must be a safe path relative to Tolvane's data directory.";

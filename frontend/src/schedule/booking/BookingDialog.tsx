@@ -1,8 +1,9 @@
 import { format, parseISO } from 'date-fns';
 import { TriangleAlert, UserPlus } from 'lucide-react';
-import { useId, useState, type FormEvent } from 'react';
+import { useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
+import { focusableWithin } from '../../components/useFocusTrap';
 import type { Id, Pet, Staff } from '../../repository/records';
 import { BookingFields } from './BookingFields';
 import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
@@ -45,9 +46,13 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
   const locked = booked !== undefined;
   const groomerId = groomerFor(draft, proposedGroomerId, groomers);
 
+  const details = useRef<HTMLFormElement>(null);
   const choosePet = (pet: Pet) => {
     setDraft((current) => withChosenPet(current, pet, groomers));
     setNewHouseholdShown(false);
+    // The search or the new-household form that held the focus goes away with the choice:
+    // the focus goes on to the details, which stay, rather than to the page.
+    if (details.current !== null) focusableWithin(details.current)[0]?.focus();
   };
   const household = useNewHousehold(choosePet, setError);
 
@@ -112,7 +117,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
           </section>
         )}
 
-        <form className="booking-form" noValidate onSubmit={submit} aria-label="Appointment details">
+        <form ref={details} className="booking-form" noValidate onSubmit={submit} aria-label="Appointment details">
           <ServicePicker
             services={services}
             loadError={servicesLoad.error}

@@ -2,7 +2,7 @@
 // numbers and keeps every number it has seen; saving or removing a phone in
 // the list copies the list's first two numbers back onto the client, short of
 // the client's numbers the list cannot hold.
-import { nationalDigits, toE164 } from '../../../helpers/phones';
+import { hasExtension, nationalDigits, toE164 } from '../../../helpers/phones';
 import type { Client, ClientPhone, ClientPhoneInput, Id } from '../../records';
 import { duplicate, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
@@ -32,8 +32,9 @@ function markPrimary(store: DemoStore, primary: ClientPhone): void {
 }
 
 /**
- * The client's numbers the list cannot hold (a local seven-digit number): the
- * record is their only home, so copying the list onto it keeps them.
+ * The client's numbers the list cannot hold (a local seven-digit number, one
+ * with an extension): the record is their only home, so copying the list onto
+ * it keeps them.
  */
 function unlistedNumbers(client: Client, phones: readonly ClientPhone[]): string[] {
   return [client.primaryPhone, client.alternatePhone ?? ''].filter((number) => {
@@ -125,6 +126,7 @@ const missingPhone = 'That phone number no longer exists.';
 function saveClientPhone(store: DemoStore, input: ClientPhoneInput): ClientPhone {
   const client = store.client(input.clientId);
   const number = typeof input.number === 'string' ? input.number.trim() : '';
+  if (hasExtension(number)) throw invalid('Enter the phone number without an extension; text messages cannot reach one.');
   const digits = nationalDigits(number);
   const e164 = toE164(digits);
   if (e164 === undefined) throw invalid('Enter a phone number with at least 10 digits.');

@@ -50,9 +50,9 @@ describe('demo clients', () => {
 
   it.each([
     [{ firstName: '', lastName: ' ', preferredName: '  ' }, "Enter the client's first name, last name, or preferred name."],
-    [{ primaryPhone: '' }, 'Primary phone is required.'],
-    [{ primaryPhone: '555-12' }, 'Primary phone must contain at least seven digits.'],
-    [{ alternatePhone: '12' }, 'Alternate phone must contain at least seven digits.'],
+    [{ primaryPhone: '' }, 'Enter a phone number with at least 7 digits.'],
+    [{ primaryPhone: '555-12' }, 'Enter a phone number with at least 7 digits.'],
+    [{ alternatePhone: '12' }, 'Enter a phone number with at least 7 digits.'],
     [{ preferredContactMethod: 'pigeon' }, 'Preferred contact method is not valid.'],
     [{ accountStatus: 'paused' }, 'Account status is not valid.'],
     [{ email: 'nora@quill' }, 'Email address is not valid.'],

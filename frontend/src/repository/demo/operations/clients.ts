@@ -14,7 +14,7 @@ import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import { compareByName, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
-import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
+import { checkEmail, checkPhone, optionalText, requireOneOf } from '../validation';
 import { refreshPhonesFromRecord } from './clientPhones';
 import { clientFullName } from '../../../helpers/clientName';
 import { refuseWhileVisitUnderWay } from './visitUnderWay';
@@ -45,7 +45,7 @@ export function checkClientInput(input: ClientInputValues, currentStatus?: Accou
   if (firstName === '' && lastName === '' && preferredName === undefined) {
     throw invalid("Enter the client's first name, last name, or preferred name.");
   }
-  const primaryPhone = requireText(input.primaryPhone, 'Primary phone');
+  const primaryPhone = textOf(input.primaryPhone);
   const alternatePhone = optionalText(input.alternatePhone);
   const email = optionalText(input.email)?.toLowerCase();
   const address = checkedAddress(input.address);
@@ -57,8 +57,8 @@ export function checkClientInput(input: ClientInputValues, currentStatus?: Accou
     accountStatuses,
     'Account status',
   );
-  checkPhoneDigits(primaryPhone, 'Primary phone');
-  if (alternatePhone !== undefined) checkPhoneDigits(alternatePhone, 'Alternate phone');
+  checkPhone(primaryPhone, true);
+  checkPhone(alternatePhone ?? '', false);
   checkEmail(email);
   if (preferredContactMethod === 'email' && email === undefined) {
     throw invalid('An email address is required when email is the preferred contact method.');

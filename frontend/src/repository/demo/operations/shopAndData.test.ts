@@ -34,7 +34,7 @@ describe('demo shop settings', () => {
 
   it.each([
     [{ shopName: ' ' }, 'Shop name is required.'],
-    [{ phone: '555-01' }, 'Shop phone must contain at least seven digits.'],
+    [{ phone: '555-01' }, 'Enter a phone number with at least 7 digits.'],
     [{ email: 'desk@shop' }, 'Email address is not valid.'],
     [{ appearance: 'sepia' }, 'Appearance is not valid.'],
     [{ backupSchedule: 'weekly' }, 'Backup schedule is not valid.'],

@@ -12,7 +12,7 @@ import { invalid } from '../failures';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import { newestFirst, type DemoStore } from '../store';
-import { checkEmail, checkPhoneDigits, requireOneOf, requireText } from '../validation';
+import { checkEmail, checkPhone, requireOneOf, requireText } from '../validation';
 
 const appearances: readonly AppearanceMode[] = ['system', 'light', 'dark'];
 const backupSchedules = ['daily', 'on_exit', 'daily_and_on_exit', 'disabled'];
@@ -63,7 +63,7 @@ function updateShopSettings(store: DemoStore, changes: ShopSettingsUpdateInput):
   if (changes.shopName != null) settings.shopName = requireText(changes.shopName, 'Shop name');
   if (changes.address != null) settings.address = changes.address;
   if (changes.phone != null) {
-    checkPhoneDigits(changes.phone, 'Shop phone');
+    checkPhone(changes.phone, false);
     settings.phone = changes.phone.trim();
   }
   if (changes.email != null) {

@@ -34,7 +34,7 @@ describe('demo staff', () => {
     await expect(
       repository.createStaff({ firstName: 'Al', lastName: '', role: 'groomer', phone: '12-34' }),
     ).rejects.toMatchObject({
-      message: 'Staff phone must contain at least seven digits.',
+      message: 'Enter a phone number with at least 7 digits.',
     });
     expect((await repository.listStaff()).map((member) => member.displayName)).toEqual([
       'Devon',

@@ -17,7 +17,7 @@ import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
-import { checkEmail, checkPhoneDigits, optionalText, requireOneOf, requireText } from '../validation';
+import { checkEmail, checkPhone, optionalText, requireOneOf, requireText } from '../validation';
 
 const roles: readonly StaffRole[] = ['owner_admin', 'receptionist', 'groomer'];
 const availabilityTypes: readonly AvailabilityType[] = ['working_hours', 'break', 'unavailable'];
@@ -38,7 +38,7 @@ function contact(phone: unknown, email: unknown) {
   const checkedPhone = optionalText(phone);
   const checkedEmail = optionalText(email);
   checkEmail(checkedEmail);
-  if (checkedPhone !== undefined) checkPhoneDigits(checkedPhone, 'Staff phone');
+  checkPhone(checkedPhone ?? '', false);
   return { phone: checkedPhone, email: checkedEmail };
 }
 
