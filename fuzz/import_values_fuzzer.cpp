@@ -1,13 +1,17 @@
-// The cells of an imported CSV file as another program wrote them: dates,
-// clock times, durations, prices, flags and weights, each parser given the
-// whole text (and the clock time the text after its first line feed).
+// The cells of an imported CSV file as another program wrote them: dates (in
+// every form the import reads, with what may follow them), clock times,
+// durations, prices, flags and weights, each parser given the whole text (and
+// the clock time the text after its first line feed). The clock is fixed, so
+// two-digit years are placed the same way in every run.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "repository/core/time.h"
 #include "repository/imports/import_values.h"
+#include "util/clock.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -27,6 +31,10 @@ void check_date_and_time(std::string_view date_text, std::string_view time_text)
     return;
   }
   require(*day >= kFirstDay && *day <= kLastDay, "a date lies within the years 0 to 9999");
+  const auto written = repository::utc_date_text(*day * kMillisecondsPerDay);
+  require(written.has_value(), "a date has its YYYY-MM-DD");
+  const auto again = repository::parse_import_date(*written);
+  require(again && *again == *day, "a date's YYYY-MM-DD reads back as that date");
   auto instant = repository::parse_import_time(date_text, time_text);
   if (!instant) {
     require(is_validation(instant.error()), "a time that does not parse is a Validation sentence");
@@ -74,6 +82,11 @@ void check_weight(std::string_view text) {
 
 }  // namespace
 }  // namespace tolvane::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  tolvane::set_now_unix_ms_for_testing(1'781'524'800'000);  // 2026-06-15T12:00:00Z
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,6 @@
 import { FileSpreadsheet, LoaderCircle, UploadCloud } from 'lucide-react';
 import { useId, useState, type DragEvent } from 'react';
+import { encodingLines } from './fileText';
 import { ImportDataTable } from './ImportDataTable';
 import { countText, fileSizeText } from './importFormatting';
 import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
@@ -109,6 +110,7 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
               {fileSizeText(source.size)} · {countText(source.rowCount)} data rows · {countText(source.headers.length)}{' '}
               columns
             </span>
+            <span>{encodingLines[source.encoding]}</span>
           </div>
           <button type="button" className="button button--quiet" onClick={wizard.removeFile}>
             Remove

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { localToUtc, sentValues, storedForms } from './importForms';
-import { readDate, readTime } from './importValues';
+import { readDate } from './importDates';
+import { readTime } from './importValues';
 
 describe('storedForms', () => {
   it.each([
@@ -28,7 +29,7 @@ describe('storedForms', () => {
     expect(storedForms({ 'pet.birthday': '' })).toEqual({ 'pet.birthday': '' });
   });
 
-  it.each(['13/1/2020', '2/30/2020', '20-03-05', 'Someday 5, 2020', '3/5/20', '2020-03-05T10:00'])(
+  it.each(['13/1/2020', '2/30/2020', '20-03-05', 'Someday 5, 2020'])(
     'reads no date from “%s”',
     (text) => {
       expect(readDate(text)).toBeUndefined();

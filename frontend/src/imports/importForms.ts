@@ -3,17 +3,15 @@
 // then moved from this computer's wall clock to the UTC date and time the
 // repository keeps.
 import type { ImportRow } from '../repository/records';
+import { formatCalendarDay, readDate, type CalendarDay } from './importDates';
 import {
-  formatCalendarDay,
   formatClockTime,
-  readDate,
   readDuration,
   readFlag,
   readPrice,
   readTime,
   readWeight,
   valueKind,
-  type CalendarDay,
   type ClockTime,
   type ValueKind,
 } from './importValues';

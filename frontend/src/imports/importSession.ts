@@ -5,6 +5,7 @@
 // the full rows in parts when it imports them.
 import type { ColumnMatch } from './columnMatching';
 import { CsvReadError, parseCsvSteps, type CsvDocument } from './csvParser';
+import { readFileText, type FileText, type TextEncodingName } from './fileText';
 import { buildPreviewSteps, type ImportPreview } from './importPreview';
 import type { ImportType } from './importTypes';
 import type { ImportIssue, ImportRecord } from './recordChecks';
@@ -16,6 +17,7 @@ export interface SourceSummary {
   firstRows: string[][];
   /** The first two non-empty values of each column over all rows. */
   columnExamples: string[][];
+  encoding: TextEncodingName;
 }
 
 export interface PreviewSummary {
@@ -51,32 +53,20 @@ export interface ListPart {
 }
 
 const fileLimitBytes = 25_000_000;
-const bytesPerRead = 1 << 20;
 const firstRowsKept = 5;
 const firstIssuesKept = 100;
 const examplesPerColumn = 2;
 /** Small enough that taking one part in on the page stays a short task. */
 export const itemsPerPart = 25_000;
 
-// A megabyte at a time, so decoding a large file never holds the page in one long task.
-async function readText(file: File): Promise<string> {
-  const decoder = new TextDecoder('utf-8');
-  const parts: string[] = [];
-  for (let start = 0; start < file.size; start += bytesPerRead) {
-    const bytes = await file.slice(start, start + bytesPerRead).arrayBuffer();
-    parts.push(decoder.decode(bytes, { stream: true }));
-  }
-  parts.push(decoder.decode());
-  return parts.join('');
-}
-
-async function readFileText(file: File): Promise<string> {
+async function readSourceText(file: File): Promise<FileText> {
   if (file.size > fileLimitBytes) {
     throw new CsvReadError('The selected CSV is larger than the 25 MB import preview limit.');
   }
   try {
-    return await readText(file);
-  } catch {
+    return await readFileText(file);
+  } catch (failure) {
+    if (failure instanceof CsvReadError) throw failure;
     throw new CsvReadError('Tolvane could not read the selected file.');
   }
 }
@@ -102,7 +92,7 @@ export class ImportSession {
   private document: CsvDocument | null = null;
   private checked: { checkId: number; preview: ImportPreview } | null = null;
 
-  *read(text: string): Steps<SourceSummary> {
+  *read({ text, encoding }: FileText): Steps<SourceSummary> {
     const document = yield* parseCsvSteps(text);
     if (document.rows.length === 0) {
       throw new CsvReadError('The selected CSV contains column headings but no data rows.');
@@ -115,6 +105,7 @@ export class ImportSession {
       rowCount: document.rows.length,
       firstRows: document.rows.slice(0, firstRowsKept),
       columnExamples,
+      encoding,
     };
   }
 
@@ -154,7 +145,7 @@ export async function serveRequest(
 ): Promise<unknown> {
   switch (request.kind) {
     case 'read':
-      return run(session.read(await readFileText(request.file)));
+      return run(session.read(await readSourceText(request.file)));
     case 'check':
       return run(session.check(request.checkId, request.entity, request.mappings));
     case 'part':

@@ -1,69 +1,10 @@
 // Reading the values of another program's CSV file into the forms the
-// repository stores: calendar dates "YYYY-MM-DD", clock times "HH:MM", whole
+// repository stores (dates: importDates.ts): clock times "HH:MM", whole
 // minutes, plain decimal prices and weights, and true or false. Each reader
 // answers undefined for a text it does not accept, so the row is stopped at
 // validation instead of rolling the whole import back after its backup.
 
-export interface CalendarDay {
-  year: number;
-  month: number;
-  day: number;
-}
-
-const monthNumbers = new Map<string, number>(
-  [
-    ['january', 'jan'],
-    ['february', 'feb'],
-    ['march', 'mar'],
-    ['april', 'apr'],
-    ['may', 'may'],
-    ['june', 'jun'],
-    ['july', 'jul'],
-    ['august', 'aug'],
-    ['september', 'sep', 'sept'],
-    ['october', 'oct'],
-    ['november', 'nov'],
-    ['december', 'dec'],
-  ].flatMap((names, index) => names.map((name) => [name, index + 1] as [string, number])),
-);
-
-const isoDate = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
-const usDate = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/;
-// "March 5, 2026", "Mar. 5 2026"
-const monthFirst = /^([a-z]+)\.?\s+(\d{1,2}),?\s+(\d{4})$/i;
-// "5 March 2026"
-const dayFirst = /^(\d{1,2})\s+([a-z]+)\.?,?\s+(\d{4})$/i;
-
-function realDay(year: number, month: number, day: number): CalendarDay | undefined {
-  if (month < 1 || month > 12 || day < 1) return undefined;
-  const daysInMonth = new Date(Date.UTC(year, month, 0)).getUTCDate();
-  return day <= daysInMonth ? { year, month, day } : undefined;
-}
-
-function namedMonthDay(monthName: string, day: string, year: string): CalendarDay | undefined {
-  const month = monthNumbers.get(monthName.toLowerCase());
-  return month === undefined ? undefined : realDay(Number(year), month, Number(day));
-}
-
-/** ISO "2026-03-05", "3/5/2026" (month first) or a month name; only days the calendar has. */
-export function readDate(text: string): CalendarDay | undefined {
-  const value = text.trim();
-  let parts = isoDate.exec(value);
-  if (parts) return realDay(Number(parts[1]), Number(parts[2]), Number(parts[3]));
-  parts = usDate.exec(value);
-  if (parts) return realDay(Number(parts[3]), Number(parts[1]), Number(parts[2]));
-  parts = monthFirst.exec(value);
-  if (parts) return namedMonthDay(parts[1] ?? '', parts[2] ?? '', parts[3] ?? '');
-  parts = dayFirst.exec(value);
-  if (parts) return namedMonthDay(parts[2] ?? '', parts[1] ?? '', parts[3] ?? '');
-  return undefined;
-}
-
 const twoDigits = (value: number) => String(value).padStart(2, '0');
-
-export function formatCalendarDay({ year, month, day }: CalendarDay): string {
-  return `${String(year).padStart(4, '0')}-${twoDigits(month)}-${twoDigits(day)}`;
-}
 
 export interface ClockTime {
   hour: number;

@@ -2,9 +2,9 @@
 // into the report. A value the repository would refuse is an error here, so
 // no row can pass this page and then roll the import back after its backup.
 import { targetFields, type ImportType } from './importTypes';
+import { readDate } from './importDates';
 import {
   isKnownStatus,
-  readDate,
   readDuration,
   readFlag,
   readPrice,

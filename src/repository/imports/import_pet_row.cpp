@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "repository/core/time.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_row_writers.h"
@@ -53,9 +54,15 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
   auto owner = match_import_owner(connection, row);
   if (!owner) return Unexpected(std::move(owner).error());
-  std::optional<std::string_view> birth_date = import_row_value(row, "pet.birthday");
-  if (birth_date)
-    if (auto day = parse_import_date(*birth_date); !day) return Unexpected(std::move(day).error());
+  // Stored as "YYYY-MM-DD", however the file wrote the day.
+  std::optional<std::string> birth_date;
+  if (const auto written = import_row_value(row, "pet.birthday")) {
+    auto day = parse_import_date(*written);
+    if (!day) return Unexpected(std::move(day).error());
+    auto text = utc_date_text(*day * 86'400'000);
+    if (!text) return Unexpected(std::move(text).error());
+    birth_date = std::move(*text);
+  }
   std::optional<std::int64_t> weight_grams;
   if (const auto weight = import_row_value(row, "pet.weight")) {
     auto grams = parse_import_weight_grams(*weight);

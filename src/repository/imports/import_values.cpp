@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 #include "repository/core/time.h"
+#include "repository/imports/import_date_text.h"
+#include "util/clock.h"
 #include "util/formula_text.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -82,14 +85,13 @@ std::optional<std::string_view> import_row_value(const ImportRow& row, std::stri
 
 RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
-  if (!parse_calendar_date(trimmed))
+  const auto today = date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
+  const auto day = read_import_date_text(trimmed, static_cast<int>(date::year_month_day(today).year()));
+  if (!day)
     return Unexpected(RepositoryError::validation(
         fmt::format("Enter a valid date (YYYY-MM-DD): \u201c{}\u201d is not a calendar date.", trimmed)));
-  int year = 0;
-  std::from_chars(trimmed.data(), trimmed.data() + 4, year);
-  const date::year_month_day day{date::year{year}, date::month{static_cast<unsigned>(two_digits(trimmed, 5))},
-                                 date::day{static_cast<unsigned>(two_digits(trimmed, 8))}};
-  return date::sys_days{day}.time_since_epoch().count();
+  const date::year_month_day written{date::year{day->year}, date::month{day->month}, date::day{day->day}};
+  return date::sys_days{written}.time_since_epoch().count();
 }
 
 RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std::string_view time_text) {

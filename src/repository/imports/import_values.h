@@ -24,9 +24,11 @@ namespace tolvane::repository {
 // guarded against spreadsheet formulas ("'=x") reads without that apostrophe.
 [[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
 
-// Days since 1970-01-01 of a real calendar date written "YYYY-MM-DD"
-// (surrounding white space allowed). Validation "Enter a valid date
-// (YYYY-MM-DD): ..." otherwise.
+// Days since 1970-01-01 of the calendar day a date cell names, in any form
+// import_date_text.h reads ("2021-03-04", "3/4/21", "March 4, 2021", a date
+// followed by a time), surrounding white space allowed; two-digit years are
+// placed by this clock's year. Validation "Enter a valid date (YYYY-MM-DD):
+// ..." otherwise.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_date(std::string_view text);
 
 // The UTC instant of a date and a clock time "HH:MM" (a bare "HH" means the

@@ -122,19 +122,21 @@ TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {
                         {"owner.phone", "(555) 010-0999"},
                         {"pet.species", "Small Animal"},
                         {"pet.sex", "neutered male"},
+                        {"pet.birthday", "2021-03-04T23:30:00-05:00"},
                         {"pet.weight", "0"}},
                        {{"pet.name", "Pip"},
                         {"owner.phone", "555 000 0000"},
                         {"owner.email", " BO@example.com"},
                         {"pet.species", "Ferret"},
+                        {"pet.birthday", "4-Mar-2019"},
                         {"pet.sex", "F"}},
                        {{"pet.name", "Max"}, {"owner.email", "bo@example.com"}, {"pet.species", "   "}}});
   EXPECT_EQ(text("SELECT json_group_array(json_array(c.first_name,p.name,p.species,p.sex,p.birth_date,"
                  "p.weight_grams,p.breed,p.status)) FROM (SELECT * FROM pets ORDER BY id) p "
                  "JOIN clients c ON c.id=p.client_id"),
             R"([["Ada","Rex","cat","male","2020-02-29",5669,"Tabby","active"],)"
-            R"(["Bo","Fig","other","unknown",null,0,"","active"],)"
-            R"(["Bo","Pip","ferret","female",null,null,"","active"],)"
+            R"(["Bo","Fig","other","unknown","2021-03-04",0,"","active"],)"
+            R"(["Bo","Pip","ferret","female","2019-03-04",null,"","active"],)"
             R"(["Bo","Max","dog","unknown",null,null,"","active"]])");
 }
 
