@@ -30,11 +30,18 @@ constexpr std::string_view kPetByName =
 
 constexpr std::size_t kNationalDigits = 10;
 
-constexpr fmt::format_string<std::string_view> kUnknownOwnerIdSentence =
-    "No existing client has the owner ID \u201c{}\u201d. Import clients first, with their ID column mapped to "
-    "External ID.";
-constexpr fmt::format_string<std::string_view> kUnknownPetIdSentence =
-    "No existing pet has the pet ID \u201c{}\u201d. Import pets first, with their ID column mapped to External ID.";
+RepositoryError unknown_owner_id(std::string_view external_id) {
+  return RepositoryError::validation(fmt::format(
+      "No existing client has the owner ID \u201c{}\u201d. Import clients first, with their ID column mapped to "
+      "External ID.",
+      external_id));
+}
+
+RepositoryError unknown_pet_id(std::string_view external_id) {
+  return RepositoryError::validation(fmt::format(
+      "No existing pet has the pet ID \u201c{}\u201d. Import pets first, with their ID column mapped to External ID.",
+      external_id));
+}
 
 std::optional<std::int64_t> first_id(database::Statement&& query) {
   if (query.step()) return query.column_int64(0);
@@ -70,7 +77,7 @@ RepositoryResult<std::int64_t> match_import_owner(database::Connection& connecti
   }
   if (const auto email = owner_email(row))
     if (auto found = first_id(std::move(connection.prepare(kOwnerByEmail).bind_all(*email)))) return *found;
-  if (external_id) return Unexpected(RepositoryError::validation(fmt::format(kUnknownOwnerIdSentence, *external_id)));
+  if (external_id) return Unexpected(unknown_owner_id(*external_id));
   return Unexpected(RepositoryError::validation(std::string(kNoOwnerSentence)));
 }
 
@@ -94,7 +101,7 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
       return Unexpected(
           RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
   }
-  if (external_id) return Unexpected(RepositoryError::validation(fmt::format(kUnknownPetIdSentence, *external_id)));
+  if (external_id) return Unexpected(unknown_pet_id(*external_id));
   return Unexpected(RepositoryError::validation("No existing pet matches this name and owner. Import pets first."));
 }
 
