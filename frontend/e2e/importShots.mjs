@@ -15,9 +15,10 @@ export async function shootBothThemes(page, name) {
   });
 }
 
-/** Hands a CSV file to the wizard's chooser as a person picking it would. */
+/** Hands a CSV file (its text, written as UTF-8, or its bytes) to the wizard's chooser as a person picking it would. */
 export function chooseCsv(page, name, text) {
-  return page.getByLabel('Choose CSV file').setInputFiles({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
+  const buffer = Buffer.isBuffer(text) ? text : Buffer.from(text);
+  return page.getByLabel('Choose CSV file').setInputFiles({ name, mimeType: 'text/csv', buffer });
 }
 
 /**

@@ -12,6 +12,7 @@
 
 #include "repository/clients/phones.h"
 #include "repository/core/time.h"
+#include "repository/fixtures/import_shop.h"
 #include "repository/fixtures/visit_desk.h"
 #include "repository/visits/checkout_totals.h"
 #include "util/clock.h"
@@ -396,6 +397,36 @@ TEST_F(SharedCasesTest, RecordSearch) {
       if (const auto named = names.find(item.at("id")); named != names.end()) found.push_back(named->second);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(Json(found), native(test));
+  }
+}
+
+TEST_F(SharedCasesTest, ImportLinks) {
+  const Json group = shared_group("importLinks");
+  const auto import_request = [&](std::string_view type, const Json& rows, std::int64_t backup_id) {
+    Json numbered = Json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) numbered.push_back({{"sourceRow", i + 2}, {"values", rows[i]}});
+    return Json::array({{{"entityType", type},
+                         {"sourceFilename", "links.csv"},
+                         {"sourceSha256", testing::kSourceSha256},
+                         {"columns", Json::array()},
+                         {"rows", numbered},
+                         {"backupHistoryId", backup_id}}});
+  };
+  for (const Json& test : group.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    // Each case brings the clients in again: an ID then means the newest client carrying it.
+    auto connection = connect();
+    const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
+    call("executeImport", import_request("clients", group.at("clients"), backup_id));
+    const std::string pets_before = text("SELECT coalesce(max(id),0) FROM pets");
+    auto pets =
+        dispatch_repository_operation(context_, "executeImport", import_request("pets", test.at("pets"), backup_id));
+    const std::string outcome = pets ? text("SELECT group_concat(p.name||':'||c.first_name,' ') FROM (SELECT * FROM "
+                                            "pets WHERE id>CAST(?1 AS INTEGER) ORDER BY id) p "
+                                            "JOIN clients c ON c.id=p.client_id",
+                                            pets_before)
+                                     : repository_error_user_message(pets.error());
+    EXPECT_EQ(outcome, native(test).get<std::string>());
   }
 }
 

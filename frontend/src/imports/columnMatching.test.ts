@@ -48,6 +48,17 @@ describe('matchColumns', () => {
       { sourceColumn: 'Appt Date Booked', targetField: 'appointment.date', confidence: 0.82 },
     ]);
   });
+
+  it.each(['appointments', 'grooming_history'] as const)(
+    'links %s to owners and pets by the other program’s customer and pet IDs',
+    (type) => {
+      expect(matchColumns(type, ['Pet ID', 'Pet Name', 'Customer ID']).map((match) => match.targetField)).toEqual([
+        'pet.external_id',
+        'pet.name',
+        'owner.external_id',
+      ]);
+    },
+  );
 });
 
 // The header lines Tolvane's own exports write for the kinds an import brings back.

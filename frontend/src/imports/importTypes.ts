@@ -92,6 +92,7 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['appointment.time*', 'Time', 'time, appointment time, start time'],
     ['pet.external_id', 'Pet external ID', 'pet id, animal id'],
     ['pet.name*', 'Pet name', 'pet, pet name, animal name'],
+    ['owner.external_id', 'Owner external ID', 'owner id, customer id, client id'],
     ['owner.phone', 'Owner phone', 'owner phone, customer phone, phone'],
     ['appointment.groomer', 'Groomer', 'groomer, employee, staff'],
     ['appointment.service', 'Service', 'service, services, service name'],
@@ -103,7 +104,9 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
   grooming_history: [
     ['groom.external_id', 'External ID', 'visit id, appointment id, id'],
     ['groom.date*', 'Date', 'date, groom date, service date'],
+    ['pet.external_id', 'Pet external ID', 'pet id, animal id'],
     ['pet.name*', 'Pet name', 'pet, pet name, animal name'],
+    ['owner.external_id', 'Owner external ID', 'owner id, customer id, client id'],
     ['owner.phone', 'Owner phone', 'owner phone, customer phone, phone'],
     ['groom.groomer', 'Groomer', 'groomer, employee'],
     ['groom.services', 'Services', 'service, services, service performed'],

@@ -1,6 +1,7 @@
 #include "repository/clients/client_phones.h"
 #include "repository/clients/phones.h"
 #include "repository/core/validators.h"
+#include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
 #include "util/clock.h"
@@ -36,9 +37,11 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
                 cell("client.state"), cell("client.postal_code"), cell("client.notes"), now)
       .run();
+  const std::int64_t client_id = connection.last_insert_rowid();
+  keep_client_external_id(connection, client_id, import_row_value(row, "client.external_id"));
   // The same phone list a client typed in gets: every later change of the list
   // rewrites the client's phone columns from it, and would drop numbers it lacked.
-  return save_client_contact_phones(connection, connection.last_insert_rowid(), primary_phone, alternate_phone, now);
+  return save_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now);
 }
 
 }  // namespace tolvane::repository

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "repository/clients/phones.h"
+#include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_values.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -29,6 +30,19 @@ constexpr std::string_view kPetByName =
 
 constexpr std::size_t kNationalDigits = 10;
 
+RepositoryError unknown_owner_id(std::string_view external_id) {
+  return RepositoryError::validation(fmt::format(
+      "No existing client has the owner ID \u201c{}\u201d. Import clients first, with their ID column mapped to "
+      "External ID.",
+      external_id));
+}
+
+RepositoryError unknown_pet_id(std::string_view external_id) {
+  return RepositoryError::validation(fmt::format(
+      "No existing pet has the pet ID \u201c{}\u201d. Import pets first, with their ID column mapped to External ID.",
+      external_id));
+}
+
 std::optional<std::int64_t> first_id(database::Statement&& query) {
   if (query.step()) return query.column_int64(0);
   return std::nullopt;
@@ -45,27 +59,37 @@ std::optional<std::string> owner_email(const ImportRow& row) {
   return lower_case(*email);
 }
 
+// True when the row names an owner: by ID, by a phone with a digit, or by e-mail.
+bool import_owner_given(const ImportRow& row) {
+  return import_row_value(row, "owner.external_id") || !owner_phone_digits(row).empty() || owner_email(row);
+}
+
 }  // namespace
 
-bool import_owner_given(const ImportRow& row) { return !owner_phone_digits(row).empty() || owner_email(row); }
-
-std::optional<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row) {
+  const auto external_id = import_row_value(row, "owner.external_id");
+  if (external_id)
+    if (auto found = client_by_external_id(connection, *external_id)) return *found;
   if (const std::string digits = owner_phone_digits(row); !digits.empty()) {
     const std::string with_country_code = digits.size() == kNationalDigits ? "1" + digits : digits;
     if (auto found = first_id(std::move(connection.prepare(kOwnerByPhone).bind_all(digits, with_country_code))))
-      return found;
+      return *found;
   }
   if (const auto email = owner_email(row))
-    return first_id(std::move(connection.prepare(kOwnerByEmail).bind_all(*email)));
-  return std::nullopt;
+    if (auto found = first_id(std::move(connection.prepare(kOwnerByEmail).bind_all(*email)))) return *found;
+  if (external_id) return Unexpected(unknown_owner_id(*external_id));
+  return Unexpected(RepositoryError::validation(std::string(kNoOwnerSentence)));
 }
 
 RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row) {
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
+  const auto external_id = import_row_value(row, "pet.external_id");
+  if (external_id)
+    if (auto pet = active_pet_by_external_id(connection, *external_id)) return *pet;
   if (import_owner_given(row)) {
-    const auto owner = match_import_owner(connection, row);
-    if (!owner) return Unexpected(RepositoryError::validation(std::string(kNoOwnerSentence)));
+    auto owner = match_import_owner(connection, row);
+    if (!owner) return Unexpected(std::move(owner).error());
     if (auto pet = first_id(std::move(connection.prepare(kPetOfOwner).bind_all(*name, *owner)))) return *pet;
   } else {
     auto pets = connection.prepare(kPetByName);
@@ -77,6 +101,7 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
       return Unexpected(
           RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
   }
+  if (external_id) return Unexpected(unknown_pet_id(*external_id));
   return Unexpected(RepositoryError::validation("No existing pet matches this name and owner. Import pets first."));
 }
 

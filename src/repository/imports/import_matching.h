@@ -1,6 +1,6 @@
 // Finding the existing records an imported row refers to: the owner a pet or
-// visit row names by phone or e-mail, the pet itself, the groomer by name and
-// a service by name. They read inside the import's transaction and write
+// visit row names by the other program's ID, phone or e-mail, the pet itself,
+// the groomer by name and a service by name. They read inside the import's transaction and write
 // nothing; statements failing throw SqliteError.
 //
 //   auto pet = match_import_pet(connection, row);   // "No existing pet matches ..."
@@ -21,19 +21,21 @@ namespace tolvane::repository {
 inline constexpr std::string_view kNoOwnerSentence =
     "No existing client matches this pet's owner phone or email. Import clients first.";
 
-// True when the row names an owner: "owner.phone" with a digit, or "owner.email".
-[[nodiscard]] bool import_owner_given(const ImportRow& row);
+// The client the row's owner fields point to: the client kept with its
+// "owner.external_id" (the other program's customer ID), else the one whose
+// phone matches "owner.phone", else the one whose e-mail matches
+// "owner.email"; among clients of one phone or e-mail an active one first.
+// Phones compare in their normalised form, so "1 555 010 0123" finds a client
+// stored as "555-010-0123" and the other way round. Validation when nothing
+// matches: naming the owner ID when the row gives one, else kNoOwnerSentence.
+[[nodiscard]] RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection,
+                                                                const ImportRow& row);
 
-// The client the row's "owner.phone" or else "owner.email" points to, an
-// active one before any other. Phones compare in their normalised form, so
-// "1 555 010 0123" finds a client stored as "555-010-0123" and the other way
-// round. None when nothing matches.
-[[nodiscard]] std::optional<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row);
-
-// The active pet named by "pet.name": of the matched owner when the row names
-// one; by name alone, and only when the name is unique, when it names none.
-// An owner that matches no client fails the row rather than reaching another
-// client's pet of the same name.
+// The active pet a visit row is for: the one kept with its "pet.external_id";
+// else the one named by "pet.name" of the owner the row names; by name alone,
+// and only when the name is unique, when it names no owner. An owner that
+// matches no client fails the row rather than reaching another client's pet
+// of the same name.
 [[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
 
 // The active staff member whose full name, display name or one word of the

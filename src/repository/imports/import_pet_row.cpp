@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "repository/core/time.h"
+#include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
@@ -51,8 +52,8 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
-  const auto owner = match_import_owner(connection, row);
-  if (!owner) return Unexpected(RepositoryError::validation(std::string(kNoOwnerSentence)));
+  auto owner = match_import_owner(connection, row);
+  if (!owner) return Unexpected(std::move(owner).error());
   // Stored as "YYYY-MM-DD", however the file wrote the day.
   std::optional<std::string> birth_date;
   if (const auto written = import_row_value(row, "pet.birthday")) {
@@ -73,6 +74,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
                 pet_sex(cell("pet.sex")), birth_date, weight_grams, cell("pet.allergies"), cell("pet.medical_notes"),
                 cell("pet.behavioral_notes"), cell("pet.grooming_preferences"), now_unix_ms())
       .run();
+  keep_pet_external_id(connection, connection.last_insert_rowid(), import_row_value(row, "pet.external_id"));
   return {};
 }
 

@@ -85,6 +85,10 @@ interface SharedCases {
       } & Expected<string[]>
     >;
   };
+  importLinks: {
+    clients: Array<Record<string, string>>;
+    cases: Array<{ name: string; pets: Array<Record<string, string>> } & Expected<string>>;
+  };
   unlistedPhones: {
     cases: Array<
       {
@@ -303,6 +307,45 @@ describe('shared cases, demo column', () => {
     expect(
       phones.map((phone) => [phone.number, phone.isPrimary ? 'primary' : '', phone.pickupNotifications ? 'pickup' : ''].join('|')),
     ).toEqual(expected.demo);
+  });
+
+  it.each(shared.importLinks.cases)('links imported pets when $name', async (test) => {
+    const { repository } = testRepository();
+    const importRows = (entityType: string, rows: Array<Record<string, string>>) =>
+      repository.executeImport({
+        entityType,
+        sourceFileName: 'links.csv',
+        sourceSha256: '0'.repeat(64),
+        columns: [],
+        rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
+      });
+    await importRows('clients', shared.importLinks.clients);
+    const imported = await Promise.all(
+      shared.importLinks.clients.map(
+        async (cells) =>
+          (await repository.searchClients(cells['client.primary_phone']!)).items.find(
+            (client) => client.lastName === cells['client.last_name'],
+          )!,
+      ),
+    );
+    // Ids count up as records are made, so the pets come in the file's order.
+    const creation = (id: string) => Number(id.replace(/\D/g, ''));
+    const storedPets = async () =>
+      (
+        await Promise.all(
+          imported.map(async (client) =>
+            (await repository.searchPets('', { clientId: client.id })).items.map(
+              (pet) => [creation(pet.id), `${pet.name}:${client.firstName}`] as const,
+            ),
+          ),
+        )
+      )
+        .flat()
+        .sort(([left], [right]) => left - right)
+        .map(([, label]) => label)
+        .join(' ');
+    const outcome = await importRows('pets', test.pets).then(storedPets, (failure: Error) => failure.message);
+    expect(outcome).toBe(test.expected.demo);
   });
 
   it.each(shared.unlistedPhones.cases)('keeps phones when $name', async (test) => {

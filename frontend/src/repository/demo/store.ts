@@ -64,6 +64,9 @@ export class DemoStore {
   readonly groomingDrafts = new Map<R.Id, R.GroomingDraft>();
   /** Keyed by staff id: what the demo keeps of each member's secrets. */
   readonly staffCredentials = new Map<R.Id, DemoCredentials>();
+  /** Keyed by another program's ID of an imported client or pet: the newest record brought in with it. */
+  readonly clientExternalIds = new Map<string, R.Id>();
+  readonly petExternalIds = new Map<string, R.Id>();
 
   readonly #clock: () => Date;
   readonly #makeId: (prefix: string) => string;
@@ -101,6 +104,8 @@ export class DemoStore {
       this.staffAvailability,
       this.groomingDrafts,
       this.staffCredentials,
+      this.clientExternalIds,
+      this.petExternalIds,
     ];
   }
 

@@ -1,7 +1,7 @@
 // Exports and imports. The demo writes no file; an import runs its rows
 // through the ordinary create operations and keeps all of them or none.
 import { nationalDigits } from '../../../helpers/phones';
-import type { ExportKind, ExportResult, ImportRequest, ImportResult, StaffRole } from '../../records';
+import type { Client, ExportKind, ExportResult, ImportRequest, ImportResult, StaffRole } from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -28,7 +28,7 @@ function importClient(store: DemoStore, cells: Cells): void {
   const preferredName = optionalText(cells['client.preferred_name']);
   if (firstName === undefined && lastName === undefined && preferredName === undefined)
     throw invalid('Client first name, last name, or preferred name is required.');
-  createClient(store, {
+  const client = createClient(store, {
     firstName,
     lastName,
     preferredName,
@@ -44,22 +44,39 @@ function importClient(store: DemoStore, cells: Cells): void {
     },
     preferredContactMethod: 'phone',
   });
+  keepExternalId(store.clientExternalIds, cells['client.external_id'], client.id);
+}
+
+function keepExternalId(kept: Map<string, string>, externalId: string | undefined, recordId: string): void {
+  const id = optionalText(externalId);
+  if (id !== undefined) kept.set(id, recordId);
+}
+
+/** As on the desktop: the client kept with the owner's ID first, then by phone, then by e-mail. */
+function importOwner(store: DemoStore, cells: Cells): Client {
+  const externalId = optionalText(cells['owner.external_id']);
+  const kept = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
+  if (kept !== undefined) return store.client(kept);
+  const phone = nationalDigits(cells['owner.phone'] ?? '');
+  const email = optionalText(cells['owner.email'])?.toLowerCase();
+  const clients = [...store.clients.values()];
+  const owner =
+    (phone === '' ? undefined : clients.find((client) => nationalDigits(client.primaryPhone) === phone)) ??
+    (email === undefined ? undefined : clients.find((client) => client.email?.toLowerCase() === email));
+  if (owner !== undefined) return owner;
+  if (externalId !== undefined)
+    throw invalid(
+      `No existing client has the owner ID “${externalId}”. Import clients first, with their ID column mapped to External ID.`,
+    );
+  throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
 }
 
 function importPet(store: DemoStore, cells: Cells): void {
   const name = optionalText(cells['pet.name']);
   if (name === undefined) throw invalid('Pet name is required.');
-  const phone = nationalDigits(cells['owner.phone'] ?? '');
-  const email = optionalText(cells['owner.email'])?.toLowerCase();
-  const owner = [...store.clients.values()].find(
-    (client) =>
-      (phone !== '' && nationalDigits(client.primaryPhone) === phone) ||
-      (email !== undefined && client.email?.toLowerCase() === email),
-  );
-  if (owner === undefined)
-    throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
+  const owner = importOwner(store, cells);
   const species = cells['pet.species'];
-  createPet(store, {
+  const pet = createPet(store, {
     clientId: owner.id,
     name,
     species: species === 'cat' || species === 'dog' || species === 'other' ? species : 'dog',
@@ -71,6 +88,7 @@ function importPet(store: DemoStore, cells: Cells): void {
     behavioralNotes: cells['pet.behavioral_notes'],
     groomingPreferences: cells['pet.grooming_preferences'],
   });
+  keepExternalId(store.petExternalIds, cells['pet.external_id'], pet.id);
 }
 
 /** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */

@@ -17,6 +17,8 @@ function businessTables(store: DemoStore) {
     store.transactions,
     store.recurrences,
     store.auditLog,
+    store.clientExternalIds,
+    store.petExternalIds,
   ];
 }
 
