@@ -24,7 +24,7 @@ const frames = fileURLToPath(new URL('./window_frames.py', import.meta.url));
 const frameDrawn = /\[tolvane_lib::shell\]\[DEBUG\] invoke session_status$/gm;
 const countIn = async (file, pattern) => ((await readFile(file, 'utf8')).match(pattern) ?? []).length;
 
-// The middle pixels the watcher has printed, each [red, green, blue].
+// The window's mean colours the watcher has printed, each [red, green, blue].
 const pixelsOf = (text) =>
   text
     .split('\n')
@@ -76,7 +76,8 @@ await runWindowStory(
         }
         const pixels = pixelsOf(seen);
         assert.ok(pixels.length > 0, 'no frame of the window was seen');
-        const light = pixels.findIndex((pixel) => Math.max(...pixel) >= 96);
+        // Dark (#111a1a) with its light text and controls stays far below this; light (#eef1ec) far above.
+        const light = pixels.findIndex((pixel) => Math.max(...pixel) >= 128);
         assert.equal(light, -1, `look ${light + 1} of ${pixels.length} shows rgb(${pixels[light]?.join(', ')})`);
       } finally {
         program.kill('SIGTERM');

@@ -141,7 +141,7 @@ TEST_F(PrivateFilesTest, AShopWhoseFilesEveryoneCouldReadIsTightenedAtItsNextSta
   pool_.join();
   application_.reset();
   stop_log();
-  for (const fs::path root : {dir_ / "data", dir_ / "state/logs"}) {
+  for (const fs::path& root : {dir_ / "data", dir_ / "state/logs"}) {
     fs::permissions(root, fs::perms(0755));
     for (const auto& entry : fs::recursive_directory_iterator(root))
       fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
