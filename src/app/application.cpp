@@ -69,7 +69,11 @@ int run_application(std::span<const char* const> arguments) {
         data_directory_lock.emplace(std::move(*started));
         return {};
       },
-      .appearance_mode = [&] { return runtime::read_appearance_mode(state.application()->database.path); },
+      .appearance_mode =
+          [&] {
+            const auto& application = *state.application();
+            return runtime::starting_appearance(application.paths.data_directory, application.database.path);
+          },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =

@@ -26,8 +26,9 @@ struct ShellHooks {
   // Runs once on the event-loop thread when the loop is ready, before the
   // window opens. Its error text stops start-up.
   std::function<Expected<void, std::string>()> setup;
-  // The shop's stored appearance, asked once after setup, before the window
-  // opens, so the window is drawn in it from the first frame.
+  // The appearance the page will open in (runtime/stored_appearance.h), asked
+  // once after setup, before the window opens, so the window is drawn in it
+  // from the first frame.
   std::function<runtime::AppearanceMode()> appearance_mode;
   // Every command the page invokes, on the event-loop thread. `reply` may be
   // called later and from any thread; the shell answers the page once.

@@ -41,7 +41,10 @@ GtkFileChooserNative* file_chooser(GtkWindow* parent, GtkFileChooserAction actio
     if (start.has_parent_path()) gtk_file_chooser_set_current_folder(files, start.parent_path().c_str());
     gtk_file_chooser_set_current_name(files, start.filename().c_str());
   } else if (std::filesystem::exists(start, ignored)) {
-    gtk_file_chooser_set_filename(files, start.c_str());
+    gtk_file_chooser_set_filename(files, start.c_str());  // opens its folder with it selected
+  } else if (std::filesystem::is_directory(start.parent_path(), ignored)) {
+    // A file that is gone (a backup retention removed) still says where to look.
+    gtk_file_chooser_set_current_folder(files, start.parent_path().c_str());
   }
   return chooser;
 }

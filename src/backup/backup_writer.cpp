@@ -24,6 +24,7 @@
 #include "backup/zip_writer.h"
 #include "database/connection.h"
 #include "runtime/logging.h"
+#include "util/private_files.h"
 #include "util/sha256.h"
 #include "util/text.h"
 
@@ -208,9 +209,8 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
 
 // Steps 2 to 22 of a backup: everything but the clock and the history.
 BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths, BackupKind kind, unsigned threads) {
-  std::error_code created_folder;
-  std::filesystem::create_directories(paths.backup_directory, created_folder);
-  if (created_folder) return io_failure("creating backup directory", paths.backup_directory, created_folder);
+  if (const std::error_code created_folder = create_private_directories(paths.backup_directory))
+    return io_failure("creating backup directory", paths.backup_directory, created_folder);
   auto staging = TemporaryFolder::create(paths.backup_directory, kBackupStagingPrefix);
   if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
   Snapshot snapshot{staging->path() / kDatabaseFilename, {}, {}};

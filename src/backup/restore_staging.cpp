@@ -19,6 +19,7 @@
 #include "backup/settings_snapshot.h"
 #include "database/connection.h"
 #include "util/file_descriptor.h"
+#include "util/private_files.h"
 
 namespace tolvane::backup {
 namespace {
@@ -92,9 +93,8 @@ BackupResult<std::filesystem::path> stage_target_path(const BackupFileManifest& 
 
 BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
                                              const std::filesystem::path& target) {
-  std::error_code created;
-  std::filesystem::create_directories(target.parent_path(), created);
-  if (created) return io_failure("creating restore payload directory", target.parent_path(), created);
+  if (const std::error_code created = create_private_directories(target.parent_path()))
+    return io_failure("creating restore payload directory", target.parent_path(), created);
   auto index = archive.locate(file.path);
   if (!index) return Unexpected(std::move(index).error());
   auto entry = archive.entry(*index);
@@ -127,7 +127,7 @@ BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& 
   const std::filesystem::path database = folder->path() / kDatabaseFilename;
   const std::filesystem::path attachments = folder->path() / "attachments";
   StagedPayload staged{std::move(*folder), database, attachments};
-  if (::mkdir(attachments.c_str(), 0700) != 0)
+  if (::mkdir(attachments.c_str(), kPrivateFolderMode) != 0)
     return io_failure("creating staged attachments directory", attachments, last_system_error());
 
   // Each worker takes every n-th file, so large and small ones spread out.

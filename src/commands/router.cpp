@@ -23,6 +23,7 @@ constexpr CommandSpec kCommands[] = {
     {"health_check", CommandMode::sync, prepare_health_check},
     {"runtime_information", CommandMode::sync, prepare_runtime_information},
     {"verify_database", CommandMode::sync, prepare_verify_database},
+    {"remember_appearance", CommandMode::sync, prepare_remember_appearance},
     {"global_search", CommandMode::sync, prepare_global_search},
     {"tolvane_repository", CommandMode::async, prepare_tolvane_repository},
     {"tolvane_repository_batch", CommandMode::async, prepare_tolvane_repository_batch},

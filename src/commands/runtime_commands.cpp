@@ -3,6 +3,7 @@
 #include "database/connection.h"
 #include "database/migrations.h"
 #include "runtime/logging.h"
+#include "runtime/stored_appearance.h"
 #include "util/text.h"
 
 namespace tolvane::commands {
@@ -26,6 +27,19 @@ CommandJob prepare_health_check(const CommandArguments&) {
 CommandJob prepare_runtime_information(const CommandArguments& arguments) {
   return [application = arguments.application()] {
     return CommandReply::success(build_runtime_information(application->paths));
+  };
+}
+
+CommandJob prepare_remember_appearance(const CommandArguments& arguments) {
+  const std::string word = arguments.required_text("appearance");
+  return [application = arguments.application(), word] {
+    if (word != "light" && word != "dark") return CommandReply::failure("Choose a light or dark appearance.");
+    const auto shown = word == "dark" ? runtime::AppearanceMode::dark : runtime::AppearanceMode::light;
+    if (const std::error_code error = runtime::remember_shown_appearance(application->paths.data_directory, shown)) {
+      runtime::log_for("tolvane_lib::runtime")->warn("could not remember the {} appearance: {}", word, error.message());
+      return CommandReply::failure("Tolvane could not remember the appearance.");
+    }
+    return CommandReply::success(nullptr);
   };
 }
 

@@ -25,6 +25,11 @@ inline constexpr std::string_view kVerifyDuringRestoreSentence =
 // a restore moves the files, and a restore waits for it before it does.
 CommandJob prepare_verify_database(const CommandArguments& arguments);
 
+// remember_appearance {appearance: "light" | "dark"} → null; keeps the
+// appearance the page shows for the window's first frame at the next start
+// (runtime/stored_appearance.h).
+CommandJob prepare_remember_appearance(const CommandArguments& arguments);
+
 // The runtime information record; reads neither the disk nor the database.
 Json build_runtime_information(const runtime::RuntimePaths& paths);
 

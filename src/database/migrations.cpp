@@ -12,6 +12,7 @@
 
 #include "database/connection.h"
 #include "database/migrations/scripts.h"
+#include "util/private_files.h"
 
 namespace tolvane::database {
 
@@ -93,11 +94,14 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
     return Unexpected(DatabaseError(DatabaseError::DatabasePathIsDirectory{path}));
   }
   if (const std::filesystem::path parent = path.parent_path(); !parent.empty()) {
-    std::filesystem::create_directories(parent, error);
+    error = create_private_directories(parent);
     if (error) {
       return Unexpected(DatabaseError(DatabaseError::CreateDataDirectory{parent, error}));
     }
   }
+  // A new database is made owner-only before SQLite opens it, and its WAL and
+  // shared-memory files take its mode. A failure here is left to the open.
+  (void)create_private_file(path);
   DatabaseResult<Connection> opened = open_connection(path);
   if (!opened) {
     return Unexpected(opened.error());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/private_files.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -43,9 +44,8 @@ Expected<BackupPaths, BackupError> prepare_backup_directory(const std::filesyste
   if (!same_components(database_file, paths.database_path))
     return Unexpected(BackupError::of(BackupErrorKind::InvalidArchive,
                                       "database handle and application paths refer to different files"));
-  std::error_code error;
-  std::filesystem::create_directories(paths.backup_directory, error);
-  if (error) return Unexpected(BackupError::io("creating backup directory", paths.backup_directory, error));
+  if (const std::error_code error = create_private_directories(paths.backup_directory))
+    return Unexpected(BackupError::io("creating backup directory", paths.backup_directory, error));
   return BackupPaths{database_file, paths.data_directory, paths.database_path, paths.attachments_directory,
                      paths.backup_directory};
 }

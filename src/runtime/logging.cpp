@@ -13,6 +13,8 @@
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include "util/private_files.h"
+
 namespace tolvane::runtime {
 namespace {
 
@@ -72,9 +74,13 @@ void start_log(const std::filesystem::path& logs_directory, std::string_view pro
   if (to_standard_output) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
   std::string file_problem;
   try {
-    std::filesystem::create_directories(logs_directory);
+    if (const std::error_code error = create_private_directories(logs_directory))
+      throw std::filesystem::filesystem_error("creating the log folder", logs_directory, error);
     const auto file = log_file_path(logs_directory, product_name);
     drop_oversized_log(file);
+    // Owner-only from its first line; the sink appends to the file as it is.
+    if (const std::error_code error = create_private_file(file))
+      throw std::filesystem::filesystem_error("creating the log file", file, error);
     sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false));
   } catch (const std::exception& error) {
     file_problem = error.what();

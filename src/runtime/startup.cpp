@@ -18,6 +18,7 @@
 #include "runtime/scheduled_backups.h"
 #include "runtime/support_session.h"
 #include "service/os_secret_store.h"
+#include "util/private_files.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -68,13 +69,23 @@ void remove_backup_leftovers(const BackupPaths& paths, std::filesystem::file_tim
     log->info("removed {} leftover(s) of a backup that was cut short", *swept);
 }
 
+// Takes what a shop kept before its files were made owner-only away from the
+// other users of the computer. A file that cannot be changed keeps its mode
+// and is reported in the log; the shop still opens.
+void keep_shop_files_to_owner(const RuntimePaths& paths) {
+  for (const std::filesystem::path* folder : {&paths.data_directory, &paths.logs_directory}) {
+    const OwnerOnlyPass pass = keep_to_owner(*folder);
+    if (pass.failures > 0)
+      log_for("tolvane_lib::runtime")
+          ->warn("{} file(s) in {} stay readable by other users; the first, {}: {}", pass.failures, path_text(*folder),
+                 path_text(pass.first_failed), pass.first_error.message());
+  }
+}
+
 }  // namespace
 
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
-  if (error)
+  if (const std::error_code error = create_private_directories(path))
     return Unexpected(fmt::format("Tolvane could not create its {} directory at {}: {}", role_word, path_text(path),
                                   error.message()));
   return {};
@@ -112,6 +123,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   }};
   for (const auto& [folder, role_word] : folders)
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
+  keep_shop_files_to_owner(paths);
 
   if (auto kept = refuse_lost_database(paths); !kept) return kept;
   auto handle = database::open_and_migrate_database(paths.database_path);

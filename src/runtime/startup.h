@@ -40,7 +40,8 @@ ShellDirectories platform_directories();
 RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
                                const std::filesystem::path& logs_directory);
 
-// Creates `path` with its missing parents; an existing directory is success.
+// Creates `path` with its missing parents, each new one owner-only (0700); an
+// existing directory is success.
 // Fails with "Tolvane could not create its {role} directory at {path}: {error}".
 [[nodiscard]] Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path,
                                                                    std::string_view role_word);
@@ -55,11 +56,12 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // The rest of start-up, once the data directory is claimed; the error is the
 // text the shell reports. A restore cut short by a crash or a failed rollback
 // is undone or finished before the database is opened
-// (backup/interrupted_restore.h), and a database that has gone missing from a
-// folder that had one is not replaced by an empty shop (database_presence.h). A
-// support session a crash left open is ended (support_session.h). When the
-// shop's schedule asks for daily backups and one is due, the start-up backup
-// is started on `pool` in the background.
+// (backup/interrupted_restore.h); the data and log folders and everything in
+// them are made owner-only (util/private_files.h); a database that has gone
+// missing from a folder that had one, or was emptied there, is not replaced by
+// an empty shop (database_presence.h). A support session a crash left open is
+// ended (support_session.h). When the shop's schedule asks for daily backups
+// and one is due, the start-up backup is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,
                                                                      const ShellDirectories& directories,
                                                                      TaskPool& pool);

@@ -1,9 +1,30 @@
 #include "runtime/stored_appearance.h"
 
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "backup/file_system.h"
 #include "database/connection.h"
 #include "repository/core/settings_store.h"
 
 namespace tolvane::runtime {
+namespace {
+
+std::filesystem::path shown_appearance_file(const std::filesystem::path& data_directory) {
+  return data_directory / std::string(kShownAppearanceName);
+}
+
+std::optional<AppearanceMode> read_shown_appearance(const std::filesystem::path& data_directory) {
+  std::ifstream file(shown_appearance_file(data_directory));
+  std::string word;
+  if (!std::getline(file, word)) return std::nullopt;
+  if (word == "light") return AppearanceMode::light;
+  if (word == "dark") return AppearanceMode::dark;
+  return std::nullopt;
+}
+
+}  // namespace
 
 AppearanceMode read_appearance_mode(const std::filesystem::path& database_file) {
   auto connection = database::open_kept_connection(database_file);
@@ -17,6 +38,19 @@ AppearanceMode read_appearance_mode(const std::filesystem::path& database_file) 
     // An unreadable setting leaves the choice to the desktop.
   }
   return AppearanceMode::system;
+}
+
+std::error_code remember_shown_appearance(const std::filesystem::path& data_directory, AppearanceMode shown) {
+  if (shown == AppearanceMode::system) return std::make_error_code(std::errc::invalid_argument);
+  if (read_shown_appearance(data_directory) == shown) return {};
+  const std::string_view word = shown == AppearanceMode::dark ? "dark\n" : "light\n";
+  return backup::real_file_system().write_file_durably(shown_appearance_file(data_directory), word);
+}
+
+AppearanceMode starting_appearance(const std::filesystem::path& data_directory,
+                                   const std::filesystem::path& database_file) {
+  if (const auto shown = read_shown_appearance(data_directory)) return *shown;
+  return read_appearance_mode(database_file);
 }
 
 }  // namespace tolvane::runtime

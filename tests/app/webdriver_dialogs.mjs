@@ -1,6 +1,8 @@
 // The real window's own file dialog, opened the way a shop opens it and
-// dismissed with the keyboard: "Restore Backup" on the Settings screen opens
-// the chooser under its title. The run then ends cleanly (window_story.mjs):
+// answered with the keyboard: "Restore Backup" on the Settings screen opens
+// the chooser under its title, on the shop's newest backup, so a desk that
+// presses Enter at once picks that one and never an older one; Escape
+// dismisses it. The run then ends cleanly (window_story.mjs):
 // no sanitizer report, although GLib drops a block of its own once a dialog
 // has registered its types (lsan_suppressions.txt). A driven window prints
 // without a dialog, so the print dialog cannot be shown here. Needs a display
@@ -23,13 +25,13 @@ async function windowsTitled(title) {
   return stdout.trim().split('\n').filter(Boolean);
 }
 
-/** Presses Escape in the dialog titled `title`, once it is shown, and waits for it to go. */
-async function dismiss(title) {
+/** Presses `key` in the dialog titled `title`, once it is shown, and waits for it to go. */
+async function answer(title, key) {
   const [window] = await waitFor(`a window titled "${title}"`, async () => {
     const found = await windowsTitled(title);
     return found.length > 0 ? found : undefined;
   });
-  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', 'Escape']);
+  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', key]);
   await waitFor(`the "${title}" window to close`, async () => ((await windowsTitled(title)).length === 0 ? true : undefined));
 }
 
@@ -44,6 +46,15 @@ await runWindowStory('webdriver dialogs test', process.argv[2], async (session, 
   assert.equal(saved, 'saved');
   await session.refresh();
 
+  step('making two backups, one after the other');
+  const makeBackup = `const [done] = arguments;
+     window.__TOLVANE_BRIDGE__.invoke('create_backup', { kind: 'manual' }).then((made) => done(made.path), (sentence) => done({ failed: sentence }));`;
+  const older = await session.executeAsync(makeBackup);
+  const newer = await session.executeAsync(makeBackup);
+  assert.equal(typeof older, 'string', JSON.stringify(older));
+  assert.equal(typeof newer, 'string', JSON.stringify(newer));
+  assert.ok(older < newer, `${older} does not sort before ${newer}`);
+
   step('opening the restore chooser from Settings, Backups');
   await session.execute("location.hash = '#/settings'");
   await session.click(
@@ -51,7 +62,17 @@ await runWindowStory('webdriver dialogs test', process.argv[2], async (session, 
   );
   const restore = await shown(session, 'the Restore Backup button', '//button[normalize-space()="Restore Backup"]');
   // The chooser holds the click's command until it closes.
-  const clicked = session.click(restore);
-  await dismiss('Choose a backup to restore');
+  let clicked = session.click(restore);
+  await answer('Choose a backup to restore', 'Return');
+  await clicked;
+
+  step('the archive Enter chose, in the restore dialog');
+  const chosen = await shown(session, 'the chosen archive', '//p[contains(@class, "restore-file")]');
+  assert.equal(await session.property(chosen, 'textContent'), newer);
+  await session.click(await shown(session, 'the Keep current data button', '//button[normalize-space()="Keep current data"]'));
+
+  step('dismissing the chooser with Escape');
+  clicked = session.click(restore);
+  await answer('Choose a backup to restore', 'Escape');
   await clicked;
 });

@@ -24,11 +24,13 @@ const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join
 
 /**
  * Runs `story(session, { env, dataDir, step })` against the `tolvane`
- * executable; `step(text)` names what the story does next. Sets the exit
- * code and prints "<name> passed" or why it failed. The driver, and the
- * window with it, is ended after `lifetimeSeconds` whatever the story does.
+ * executable; `step(text)` names what the story does next. Once the window
+ * has closed, `afterwards({ env, dataDir, logFile, step })` may start the
+ * program again on the same folders. Sets the exit code and prints "<name>
+ * passed" or why it failed. The driver, and the window with it, is ended
+ * after `lifetimeSeconds` whatever the story does.
  */
-export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170 } = {}) {
+export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170, afterwards } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'tolvane-window-'));
   const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
   const dataDir = join(env.XDG_DATA_HOME, 'com.tolvane.desktop');
@@ -40,12 +42,14 @@ export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 1
     driver = await startDriver(env, lifetimeSeconds);
     current = 'opening a session on the window';
     session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
-    await story(session, { env, dataDir, step: (text) => (current = text) });
+    const step = (text) => (current = text);
+    await story(session, { env, dataDir, step });
 
     current = 'ending the session, which closes the window';
     await session.close();
     session = undefined;
     await driver.stop();
+    await afterwards?.({ env, dataDir, logFile, step });
 
     current = 'checking what the run left behind';
     assert.doesNotMatch(driver.output(), /ERROR: \w+Sanitizer|runtime error: /);

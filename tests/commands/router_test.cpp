@@ -8,6 +8,7 @@
 
 #include "database/schema.h"
 #include "runtime/startup.h"
+#include "runtime/stored_appearance.h"
 #include "shell/bridge.h"
 #include "support/temp_dir.h"
 
@@ -74,6 +75,28 @@ TEST_F(RouterTest, StateCommandsAreRefusedBeforeStartUp) {
   const auto reply = invoke("runtime_information");
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.value, "state not managed for field `state` on command `runtime_information`");
+}
+
+TEST_F(RouterTest, RememberAppearanceKeepsWhatThePageShowsForTheNextStart) {
+  start_up();
+  const auto& application = *state_.application();
+  const auto starting = [&] {
+    return runtime::starting_appearance(application.paths.data_directory, application.database.path);
+  };
+  EXPECT_EQ(starting(), runtime::AppearanceMode::system);
+  for (const char* shown : {"dark", "light", "dark"}) {
+    const auto reply = invoke("remember_appearance", {{"appearance", shown}});
+    ASSERT_TRUE(reply.ok) << reply.value;
+    EXPECT_EQ(reply.value, nullptr);
+    EXPECT_EQ(starting(),
+              std::string_view(shown) == "dark" ? runtime::AppearanceMode::dark : runtime::AppearanceMode::light);
+  }
+  for (const char* word : {"system", "Dark", ""}) {
+    const auto reply = invoke("remember_appearance", {{"appearance", word}});
+    EXPECT_FALSE(reply.ok) << word;
+    EXPECT_EQ(reply.value, "Choose a light or dark appearance.");
+  }
+  EXPECT_EQ(starting(), runtime::AppearanceMode::dark);
 }
 
 TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "database/connection.h"
 #include "database/schema.h"
@@ -127,6 +128,45 @@ TEST(StartUp, AShopWhoseDatabaseWentMissingIsNeverReplacedByAnEmptyOne) {
                                (dir / "data/backups").string() + ".");
   EXPECT_FALSE(std::filesystem::exists(database));
   EXPECT_FALSE(state.application());
+}
+
+TEST(StartUp, AShopWhoseDatabaseWasEmptiedIsRefusedAndTheFileLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut to nothing", ""},
+      {"cut inside the header", std::string("SQLite format 3\0", 16) + std::string(34, '\x01')},
+      {"a header's length of something else", std::string(100, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    TaskPool pool(1);
+    const ShellDirectories directories{dir / "data", dir / "logs"};
+    const auto database = dir / "data/tolvane.sqlite3";
+    {
+      ManagedState first;
+      ASSERT_TRUE(setup_runtime_on_app_start(first, directories, pool));
+    }
+    pool.join();
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(database.string() + suffix);
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << c.bytes;
+
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, directories, pool);
+    ASSERT_FALSE(ready);
+    EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + database.string() +
+                                 " holds no shop data, and starting would replace the shop with an empty one. The "
+                                 "shop's backups are in " +
+                                 (dir / "data/backups").string() + ".");
+    EXPECT_FALSE(state.application());
+    std::ifstream kept(database, std::ios::binary);
+    const std::string left((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(left, c.bytes) << "the file is left as it was";
+    EXPECT_FALSE(std::filesystem::exists(database.string() + "-wal"));
+  }
 }
 
 TEST(StartUp, SweepsTheStagingFolderOfABackupKilledInAnEarlierRun) {

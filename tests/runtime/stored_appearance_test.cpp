@@ -1,6 +1,9 @@
 #include "runtime/stored_appearance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "database/connection.h"
 #include "database/migrations.h"
@@ -36,6 +39,38 @@ TEST(StoredAppearance, ReadsTheShopsModeAndLeavesAnythingElseToTheDesktop) {
     EXPECT_EQ(read_appearance_mode(database), c.mode) << c.value_json;
   }
   EXPECT_EQ(read_appearance_mode(dir / "missing/tolvane.sqlite3"), AppearanceMode::system);
+}
+
+TEST(StoredAppearance, TheWindowStartsInWhatThePageLastShowedElseInTheShopsMode) {
+  testing::TempDir dir;
+  const auto database = dir / "tolvane.sqlite3";
+  ASSERT_TRUE(database::open_and_migrate_database(database));
+  {
+    auto connection = database::open_connection(database);
+    ASSERT_TRUE(connection);
+    connection->exec(
+        "INSERT INTO settings(key, setting_group, value_json) VALUES('appearance.mode', 'application', '\"light\"')");
+  }
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << "the page has shown nothing yet";
+
+  // The top bar's switch turned the page dark; the shop's setting stays light.
+  ASSERT_FALSE(remember_shown_appearance(dir.path(), AppearanceMode::dark));
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::dark);
+  ASSERT_FALSE(remember_shown_appearance(dir.path(), AppearanceMode::light));
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light);
+  ASSERT_FALSE(remember_shown_appearance(dir.path(), AppearanceMode::dark));
+
+  const auto file = dir / std::string(kShownAppearanceName);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600U);
+  EXPECT_EQ(remember_shown_appearance(dir.path(), AppearanceMode::system), std::errc::invalid_argument);
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::dark) << "system is not a shown appearance";
+
+  for (const char* unreadable : {"", "sepia\n", "Dark\n"}) {
+    std::ofstream(file, std::ios::trunc) << unreadable;
+    EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << unreadable;
+  }
 }
 
 }  // namespace

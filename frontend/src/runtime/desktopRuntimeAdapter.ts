@@ -24,20 +24,34 @@ export class DesktopRuntimeAdapter implements RuntimeAdapter {
     return readBackupHistory(await invokeCommand('list_backups', { limit }));
   }
 
-  /** The chooser starts in the shop's backups folder, a hidden folder the user would not find alone. */
+  /**
+   * The chooser opens on the shop's newest completed backup, selected, so Open
+   * or Enter pressed at once never restores an older one; without one it
+   * starts in the backups folder, a hidden folder the user would not find alone.
+   */
   async chooseRestoreFile() {
-    const backups = await this.runtimeInformation().then(
-      (information) => information.backupDirectory,
-      () => undefined, // the shell then starts in the user's documents
-    );
+    const start = await this.restoreChooserStart();
     const chosen = await openFileDialog({
       title: 'Choose a backup to restore',
-      ...(backups === undefined ? {} : { defaultPath: backups }),
+      ...(start === undefined ? {} : { defaultPath: start }),
       multiple: false,
       directory: false,
       filters: [{ name: 'Tolvane backup', extensions: ['tolvane-backup'] }],
     });
     return typeof chosen === 'string' ? chosen : undefined;
+  }
+
+  private async restoreChooserStart(): Promise<string | undefined> {
+    // The history lists the newest first; one that cannot be read selects nothing.
+    const newest = await this.listBackups().then(
+      (history) => history.find((entry) => entry.status === 'completed' && entry.archivePath !== undefined)?.archivePath,
+      () => undefined,
+    );
+    if (newest !== undefined) return newest;
+    return this.runtimeInformation().then(
+      (information) => information.backupDirectory,
+      () => undefined, // the shell then starts in the user's documents
+    );
   }
 
   async restoreBackup(archivePath: string) {

@@ -143,6 +143,37 @@ describe('DesktopRuntimeAdapter', () => {
     });
   });
 
+  it('opens the restore chooser on the newest completed backup, passing over failed ones', async () => {
+    const completed = (id: number, path: string, started: number) => ({
+      id,
+      kind: 'manual',
+      status: 'completed',
+      archive_path: path,
+      schema_version: 5,
+      started_at_unix_ms: started,
+      completed_at_unix_ms: started + 10,
+    });
+    const invoke = installFakeBridge({
+      runtime_information: async () => information,
+      list_backups: async () => [
+        historyEntry,
+        completed(2, '/data/backups/Tolvane-2000-b.tolvane-backup', 2000),
+        completed(1, '/data/backups/Tolvane-1000-a.tolvane-backup', 1000),
+      ],
+      'plugin:dialog|open': async () => null,
+    });
+    await new DesktopRuntimeAdapter().chooseRestoreFile();
+    expect(invoke).toHaveBeenLastCalledWith('plugin:dialog|open', {
+      options: {
+        title: 'Choose a backup to restore',
+        defaultPath: '/data/backups/Tolvane-2000-b.tolvane-backup',
+        multiple: false,
+        directory: false,
+        filters: backupFilter,
+      },
+    });
+  });
+
   it('still opens the restore chooser, titled, when the backups folder is not known', async () => {
     const invoke = installFakeBridge({ 'plugin:dialog|open': async () => '/media/usb/x.tolvane-backup' });
     await expect(new DesktopRuntimeAdapter().chooseRestoreFile()).resolves.toBe('/media/usb/x.tolvane-backup');

@@ -160,6 +160,16 @@ describe('appearance', () => {
     expect(screen.getByRole('button', { name: 'Use dark appearance' })).toBeTruthy();
   });
 
+  it('tells the desktop shell each appearance it shows, for the first frame of the next start', async () => {
+    window.localStorage.setItem('tolvane.appearance', 'dark');
+    const { invoke } = await shell({ commands: { remember_appearance: async () => null } });
+    const remembered = () =>
+      invoke.mock.calls.filter(([command]) => command === 'remember_appearance').map(([, args]) => args.appearance);
+    expect(remembered().at(-1)).toBe('dark');
+    fireEvent.click(screen.getByRole('button', { name: 'Use light appearance' }));
+    expect(remembered().at(-1)).toBe('light');
+  });
+
   it('follows an appearance applied to the root elsewhere, as the Settings screen does', async () => {
     window.localStorage.setItem('tolvane.appearance', 'light');
     await shell();

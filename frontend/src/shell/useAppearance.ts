@@ -1,4 +1,5 @@
 import { useCallback, useLayoutEffect, useState } from 'react';
+import { invokeCommand, isDesktopShell } from '../runtime/bridge';
 
 export type Appearance = 'light' | 'dark';
 
@@ -15,8 +16,9 @@ function storedAppearance(): Appearance | undefined {
 
 /**
  * The appearance already on the root: the desktop shell marks the document
- * with the shop's stored appearance before the page loads, so the start
- * screen is drawn in it; a plain browser marks nothing.
+ * with the appearance the page last showed (else the shop's setting) before
+ * the page loads, so the start screen is drawn in it; a plain browser marks
+ * nothing.
  */
 function shownAppearance(): Appearance | undefined {
   const shown = document.documentElement.dataset.theme;
@@ -49,6 +51,10 @@ export function useAppearance() {
     } catch {
       // A store that cannot be written keeps the choice for this page life only.
     }
+    // The desktop window paints its first frame before any of the page runs,
+    // so the shell keeps the choice too; a choice it could not keep costs only
+    // that first frame at the next start.
+    if (isDesktopShell()) invokeCommand('remember_appearance', { appearance }).catch(() => undefined);
   }, [appearance]);
 
   // The Settings screen applies the shop's appearance to the root directly;

@@ -22,6 +22,7 @@
 #include "repository/visits/grooming_draft.h"
 #include "util/clock.h"
 #include "util/file_descriptor.h"
+#include "util/private_files.h"
 #include "util/sha256.h"
 #include "util/text.h"
 #include "util/white_space.h"
@@ -192,9 +193,8 @@ RepositoryResult<StoredFile> store_copy(const SourceFile& source, const std::fil
                                         const std::filesystem::path& relative_folder, std::int64_t now,
                                         std::string_view stored_name) {
   const std::filesystem::path folder = attachments_directory / relative_folder;
-  std::error_code created;
-  std::filesystem::create_directories(folder, created);
-  if (created) return Unexpected(RepositoryError(RepositoryError::AttachmentUnavailable{folder, created}));
+  if (const std::error_code created = create_private_directories(folder))
+    return Unexpected(RepositoryError(RepositoryError::AttachmentUnavailable{folder, created}));
 
   FileDescriptor input(::open(source.canonical_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!input.valid()) return Unexpected(unavailable(source.canonical_path, errno));
@@ -204,7 +204,7 @@ RepositoryResult<StoredFile> store_copy(const SourceFile& source, const std::fil
 
   std::filesystem::path part = folder / fmt::format("{}-{}-{}", now, random_hex16(), stored_name);
   part.replace_extension(source.extension + ".part");
-  FileDescriptor output(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileDescriptor output(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
   if (!output.valid()) return Unexpected(unavailable(part, errno));
   const auto remove_part = [&] {
     std::error_code ignored;

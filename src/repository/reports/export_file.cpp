@@ -12,6 +12,7 @@
 #include "backup/temporary_path.h"
 #include "util/file_descriptor.h"
 #include "util/files.h"
+#include "util/private_files.h"
 
 namespace tolvane::repository {
 namespace {
@@ -73,9 +74,8 @@ class PartFile {
 
 RepositoryResult<WrittenExport> write_export_file(const std::filesystem::path& folder, std::string_view stem,
                                                   std::string_view text) {
-  std::error_code created;
-  std::filesystem::create_directories(folder, created);
-  if (created) return Unexpected(unavailable(folder, created));
+  if (const std::error_code created = create_private_directories(folder))
+    return Unexpected(unavailable(folder, created));
 
   // The part file claims the first name whose final file and part file are both free.
   int attempt = 1;
@@ -84,7 +84,7 @@ RepositoryResult<WrittenExport> write_export_file(const std::filesystem::path& f
     const std::filesystem::path target = folder / file_name_for(stem, attempt);
     if (::access(target.c_str(), F_OK) == 0) continue;
     const std::filesystem::path part_path = part_path_of(target);
-    FileDescriptor file(::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    FileDescriptor file(::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
     if (file.valid()) {
       part.emplace(std::move(file), part_path);
       break;
