@@ -31,6 +31,11 @@ CommandReply record_session(runtime::SessionState& session, const repository::St
   return CommandReply::success(std::move(answer));
 }
 
+// No member is locked by the pause, so the answer says what is true and
+// where to turn: signing in by name goes on as before.
+constexpr std::string_view kQuickLoginPaused =
+    "Quick sign-in is paused for a few minutes after repeated wrong PINs. Choose Staff login and your name to sign in.";
+
 bool quick_login_refused(const runtime::SessionState& session, std::int64_t now) {
   std::lock_guard lock(session.mutex);
   return session.quick_login.refused_until_ms > now;
@@ -69,7 +74,7 @@ Json staff_session_json(const runtime::StaffSession& session) {
 CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
                              runtime::SessionState& session) {
   if (quick_login_refused(session, now_unix_ms()))
-    return CommandReply::failure(std::string(repository::kStaffAccountLocked));
+    return CommandReply::failure(std::string(kQuickLoginPaused));
   auto member = repository::quick_login(application.database.path, pin);
   if (!member) return sign_in_failure(member.error());
   if (!*member) {

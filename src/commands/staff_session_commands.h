@@ -8,8 +8,9 @@
 //   -> {"staffId":"…","displayName":"Mia","role":"groomer","signedInAt":"2024-03-05T14:30:00.25Z"}
 //
 // Quick login is also throttled at the terminal: after five attempts in a row
-// that matched nobody it is refused for five minutes, and once more after
-// every further miss, until a quick login succeeds. No secret is ever logged.
+// that matched nobody it is paused for five minutes, and once more after
+// every further miss, until a quick login succeeds. The pause locks no member:
+// its answer sends staff to sign in by name. No secret is ever logged.
 
 #include <string_view>
 
