@@ -55,6 +55,16 @@ void clear_quick_login_misses(runtime::SessionState& session) {
   session.quick_login = {};
 }
 
+// The session, with the stored name and role of `member` when they hold it.
+std::optional<runtime::StaffSession> follow_member(runtime::SessionState& session, const repository::Staff& member) {
+  std::lock_guard lock(session.mutex);
+  if (session.session && session.session->staffId == member.id) {
+    session.session->displayName = member.display_name;
+    session.session->role = member.role;
+  }
+  return session.session;
+}
+
 }  // namespace
 
 runtime::StaffSession build_staff_session(const repository::Staff& staff) {
@@ -92,15 +102,27 @@ CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
   return record_session(session, *member);
 }
 
-CommandReply run_logout(runtime::SessionState& session) {
+void end_staff_session(runtime::SessionState& session) {
   std::lock_guard lock(session.mutex);
   session.session.reset();
+}
+
+CommandReply run_logout(runtime::SessionState& session) {
+  end_staff_session(session);
   return CommandReply::success(Json());
 }
 
-CommandReply run_session_status(const runtime::SessionState& session) {
+CommandReply run_session_status(const runtime::ApplicationState& application, runtime::SessionState& session) {
   const auto current = session.current();
-  return CommandReply::success(current ? staff_session_json(*current) : Json());
+  if (!current) return CommandReply::success(Json());
+  const auto member = repository::find_staff(application.database.path, current->staffId);
+  if (!member) return CommandReply::success(staff_session_json(*current));
+  if (!*member || !(*member)->active) {
+    session.end_session_of(current->staffId);
+    return CommandReply::success(Json());
+  }
+  const auto followed = follow_member(session, **member);
+  return CommandReply::success(followed ? staff_session_json(*followed) : Json());
 }
 
 CommandJob prepare_quick_login(const CommandArguments& arguments) {
@@ -122,7 +144,9 @@ CommandJob prepare_logout(const CommandArguments& arguments) {
 }
 
 CommandJob prepare_session_status(const CommandArguments& arguments) {
-  return [session = arguments.session()] { return run_session_status(*session); };
+  return [application = arguments.application(), session = arguments.session()] {
+    return run_session_status(*application, *session);
+  };
 }
 
 }  // namespace tolvane::commands
