@@ -10,6 +10,7 @@
 
 #include "backup/backup_writer.h"
 #include "commands/repository_command.h"
+#include "commands/staff_session_commands.h"
 #include "runtime/logging.h"
 
 namespace tolvane::commands {
@@ -150,6 +151,9 @@ CommandJob prepare_restore_backup(const CommandArguments& arguments) {
                           return CommandReply::failure(std::move(*refused));
                         auto outcome = backup::restore_backup_archive(application->backup, archive_path);
                         if (!outcome) return CommandReply::failure(backup_error_user_message(outcome.error()));
+                        // The shop the session was granted in is gone; the
+                        // restored one may not hold its member, or not alike.
+                        end_staff_session(*session);
                         return CommandReply::success(serialize_restore_outcome(*outcome));
                       });
   };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "commands/staff_session_commands.h"
 #include "database/sign_in_setting.h"
 #include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
@@ -106,7 +107,7 @@ std::optional<std::string_view> permission_for(std::string_view operation) {
 
 // Why the request may not go on, or nothing when it may.
 std::optional<std::string> refusal(const std::string& operation, const std::filesystem::path& database_file,
-                                   const runtime::SessionState& session, runtime::ServiceState& service) {
+                                   runtime::SessionState& session, runtime::ServiceState& service) {
   const bool service_admin_operation = is_service_admin_operation(operation);
   if (service_admin_operation && !service::service_admin_session_active(service.admin_session, now_unix_ms()))
     return service::ServiceAdminError(service::ServiceAdminError::AuthorizationRequired{}).user_sentence();
@@ -132,9 +133,11 @@ CommandReply dispatch(const repository::RepositoryContext& context, const std::s
   return CommandReply::failure("Tolvane could not complete that operation. Please try again.");
 }
 
-// A member deactivated while signed in is signed out: the session ends with
-// their place on the staff, whoever made the change.
-void end_session_of_deactivated_member(const std::string& operation, const Json& args, runtime::SessionState& session) {
+// A change that takes the signed-in member away ends the session at once: a
+// demo reset or reload replaces every member (and switches sign-in off), and
+// deactivating the member ends their place on the staff, whoever did it.
+void end_session_the_change_ended(const std::string& operation, const Json& args, runtime::SessionState& session) {
+  if (operation == "resetDemoData" || operation == "seedDemoShop") return end_staff_session(session);
   if (operation != "setStaffActive") return;
   const Json* staff_id = repository::argument_at(args, 0);
   const Json* active = repository::argument_at(args, 1);
@@ -150,11 +153,19 @@ CommandReply reply_for_answer(repository::OperationAnswer answer) {
 }
 
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
-                                              const runtime::SessionState& session,
+                                              runtime::SessionState& session,
                                               std::optional<std::string_view> permission) {
+  constexpr std::string_view kSignInFirst = "Please sign in before making changes.";
   if (!database::sign_in_required(database_file)) return std::nullopt;
   const auto signed_in = session.current();
-  if (!signed_in) return "Please sign in before making changes.";
+  if (!signed_in) return std::string(kSignInFirst);
+  // The session counts only while its member is stored and active. A look
+  // that fails proves nothing: the session stands, and the permission check
+  // (or the change itself) meets the same fault.
+  if (const auto active = repository::staff_member_active(database_file, signed_in->staffId); active && !*active) {
+    session.end_session_of(signed_in->staffId);
+    return std::string(kSignInFirst);
+  }
   if (!permission) return std::nullopt;
   const auto allowed = repository::staff_has_permission(database_file, signed_in->staffId, *permission);
   if (allowed && *allowed) return std::nullopt;
@@ -169,7 +180,7 @@ CommandReply run_repository_command(const std::string& operation, const Json& ar
   if (auto refused = refusal(operation, context.database_file, session, service))
     return CommandReply::failure(std::move(*refused));
   CommandReply reply = dispatch(context, operation, args);
-  if (reply.ok) end_session_of_deactivated_member(operation, args, session);
+  if (reply.ok) end_session_the_change_ended(operation, args, session);
   return reply;
 }
 

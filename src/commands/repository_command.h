@@ -6,10 +6,15 @@
 // `security.login_enabled`, read afresh for every request) every operation
 // but the reads needs a signed-in staff member; the permission-gated
 // operations also need that member to hold their permission. A refusal
-// answers its sentence and dispatches nothing. Otherwise the dispatcher runs
+// answers its sentence and dispatches nothing. A session counts only while
+// its member is stored and active (a restore or a change made below this
+// command may have taken them away); one that does not is ended and the
+// change refused as if nobody were signed in. Otherwise the dispatcher runs
 // the operation; a failure is logged (target `tolvane_lib::commands`) with its
 // technical text and the page gets only its sentence. A member deactivated by
-// setStaffActive is signed out if they hold the session.
+// setStaffActive is signed out if they hold the session, and a demo reset or
+// reload (resetDemoData, seedDemoShop), which replaces every member, ends
+// whatever session is held.
 //
 // Asynchronous: prepared on the calling thread, run on the worker pool.
 
@@ -40,12 +45,13 @@ CommandReply reply_for_answer(repository::OperationAnswer answer);
 
 // The sign-in and permission rule for a change, shared by the commands that
 // change the shop's data: while the setting `security.login_enabled` holds
-// (read afresh), a signed-in staff member is needed ("Please sign in before
-// making changes."), and when `permission` is given that member must hold it
-// ("Your role does not have the {} permission."; a failed lookup counts as
-// no). None when the change may go on.
+// (read afresh), a signed-in staff member who is still stored and active is
+// needed ("Please sign in before making changes."; a session whose member is
+// gone or deactivated is ended), and when `permission` is given that member
+// must hold it ("Your role does not have the {} permission."; a failed lookup
+// counts as no). None when the change may go on.
 std::optional<std::string> staff_rule_refusal(const std::filesystem::path& database_file,
-                                              const runtime::SessionState& session,
+                                              runtime::SessionState& session,
                                               std::optional<std::string_view> permission);
 
 }  // namespace tolvane::commands

@@ -31,6 +31,11 @@ CommandReply record_session(runtime::SessionState& session, const repository::St
   return CommandReply::success(std::move(answer));
 }
 
+// No member is locked by the pause, so the answer says what is true and
+// where to turn: signing in by name goes on as before.
+constexpr std::string_view kQuickLoginPaused =
+    "Quick sign-in is paused for a few minutes after repeated wrong PINs. Choose Staff login and your name to sign in.";
+
 bool quick_login_refused(const runtime::SessionState& session, std::int64_t now) {
   std::lock_guard lock(session.mutex);
   return session.quick_login.refused_until_ms > now;
@@ -48,6 +53,16 @@ void count_quick_login_miss(runtime::SessionState& session, std::int64_t now) {
 void clear_quick_login_misses(runtime::SessionState& session) {
   std::lock_guard lock(session.mutex);
   session.quick_login = {};
+}
+
+// The session, with the stored name and role of `member` when they hold it.
+std::optional<runtime::StaffSession> follow_member(runtime::SessionState& session, const repository::Staff& member) {
+  std::lock_guard lock(session.mutex);
+  if (session.session && session.session->staffId == member.id) {
+    session.session->displayName = member.display_name;
+    session.session->role = member.role;
+  }
+  return session.session;
 }
 
 }  // namespace
@@ -69,7 +84,7 @@ Json staff_session_json(const runtime::StaffSession& session) {
 CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
                              runtime::SessionState& session) {
   if (quick_login_refused(session, now_unix_ms()))
-    return CommandReply::failure(std::string(repository::kStaffAccountLocked));
+    return CommandReply::failure(std::string(kQuickLoginPaused));
   auto member = repository::quick_login(application.database.path, pin);
   if (!member) return sign_in_failure(member.error());
   if (!*member) {
@@ -87,15 +102,27 @@ CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
   return record_session(session, *member);
 }
 
-CommandReply run_logout(runtime::SessionState& session) {
+void end_staff_session(runtime::SessionState& session) {
   std::lock_guard lock(session.mutex);
   session.session.reset();
+}
+
+CommandReply run_logout(runtime::SessionState& session) {
+  end_staff_session(session);
   return CommandReply::success(Json());
 }
 
-CommandReply run_session_status(const runtime::SessionState& session) {
+CommandReply run_session_status(const runtime::ApplicationState& application, runtime::SessionState& session) {
   const auto current = session.current();
-  return CommandReply::success(current ? staff_session_json(*current) : Json());
+  if (!current) return CommandReply::success(Json());
+  const auto member = repository::find_staff(application.database.path, current->staffId);
+  if (!member) return CommandReply::success(staff_session_json(*current));
+  if (!*member || !(*member)->active) {
+    session.end_session_of(current->staffId);
+    return CommandReply::success(Json());
+  }
+  const auto followed = follow_member(session, **member);
+  return CommandReply::success(followed ? staff_session_json(*followed) : Json());
 }
 
 CommandJob prepare_quick_login(const CommandArguments& arguments) {
@@ -117,7 +144,9 @@ CommandJob prepare_logout(const CommandArguments& arguments) {
 }
 
 CommandJob prepare_session_status(const CommandArguments& arguments) {
-  return [session = arguments.session()] { return run_session_status(*session); };
+  return [application = arguments.application(), session = arguments.session()] {
+    return run_session_status(*application, *session);
+  };
 }
 
 }  // namespace tolvane::commands

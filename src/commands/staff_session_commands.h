@@ -8,8 +8,9 @@
 //   -> {"staffId":"…","displayName":"Mia","role":"groomer","signedInAt":"2024-03-05T14:30:00.25Z"}
 //
 // Quick login is also throttled at the terminal: after five attempts in a row
-// that matched nobody it is refused for five minutes, and once more after
-// every further miss, until a quick login succeeds. No secret is ever logged.
+// that matched nobody it is paused for five minutes, and once more after
+// every further miss, until a quick login succeeds. The pause locks no member:
+// its answer sends staff to sign in by name. No secret is ever logged.
 
 #include <string_view>
 
@@ -31,7 +32,13 @@ CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationSta
 CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
                              const runtime::ApplicationState& application, runtime::SessionState& session);
 CommandReply run_logout(runtime::SessionState& session);
-CommandReply run_session_status(const runtime::SessionState& session);
+// Signs out whoever holds `session`: a logout, or a change that replaced the
+// shop the session was granted in.
+void end_staff_session(runtime::SessionState& session);
+// The session as its member stands now: null, and ended, when the member is
+// no longer stored or active; otherwise with the stored name and role. A shop
+// that cannot be read leaves the session as it is.
+CommandReply run_session_status(const runtime::ApplicationState& application, runtime::SessionState& session);
 
 // The session of `staff` signed in now; `signedInAt` is empty when the time cannot be written.
 runtime::StaffSession build_staff_session(const repository::Staff& staff);

@@ -151,9 +151,10 @@ TEST_F(RepositoryCommandTest, SignInPermissionAndServiceAdminRules) {
       {"true", Who::owner, false, "updateShopSettings", kDispatched},
       {"true", Who::owner, false, "createStaff", kDispatched},
       {"true", Who::owner, false, "resetDemoData", kDispatched},
-      // A member deactivated while still signed in keeps no rights.
-      {"true", Who::deactivated_owner, false, "updateShopSettings", kNeedsSettings},
-      {"true", Who::deactivated_owner, false, "exportRecords", "Your role does not have the data.manage permission."},
+      // A member deactivated while still signed in keeps no session.
+      {"true", Who::deactivated_owner, false, "updateShopSettings", kSignIn},
+      {"true", Who::deactivated_owner, false, "exportRecords", kSignIn},
+      {"true", Who::deactivated_owner, false, "createClient", kSignIn},
       // Service Admin operations: the technician's session, not the staff rules.
       {"true", Who::nobody, true, "saveTwilioConfiguration", kDispatched},
       {"true", Who::groomer, true, "saveTwilioConfiguration", kDispatched},

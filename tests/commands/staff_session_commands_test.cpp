@@ -18,7 +18,9 @@ using tolvane::testing::keys_of;
 
 constexpr std::int64_t kNow = 1'709'649'000'250;
 const std::string kQuickMismatch(repository::kQuickLoginMismatch);
-const std::string kLocked(repository::kStaffAccountLocked);
+// The member is not locked: only quick sign-in waits, and signing in by name works at once.
+const std::string kQuickLoginPaused =
+    "Quick sign-in is paused for a few minutes after repeated wrong PINs. Choose Staff login and your name to sign in.";
 
 class StaffSessionCommandsTest : public testing::StartedApplication {
  protected:
@@ -80,14 +82,14 @@ TEST_F(StaffSessionCommandsTest, QuickLoginPausesAfterFiveMissesInARow) {
   set_pin(mia_, "2222");
   for (int miss = 1; miss <= 5; ++miss) EXPECT_EQ(quick("9999"), kQuickMismatch) << miss;
   // Paused: even the right PIN is not checked, and nobody's count rises.
-  EXPECT_EQ(quick("2222"), kLocked);
-  EXPECT_EQ(quick("9999"), kLocked);
+  EXPECT_EQ(quick("2222"), kQuickLoginPaused);
+  EXPECT_EQ(quick("9999"), kQuickLoginPaused);
   EXPECT_EQ(signed_in(), "");
 
   // Like a member's lock, the pause ends by itself and returns with the next miss.
   set_now_unix_ms_for_testing(kNow + repository::kStaffLockMs);
   EXPECT_EQ(quick("9999"), kQuickMismatch);
-  EXPECT_EQ(quick("2222"), kLocked);
+  EXPECT_EQ(quick("2222"), kQuickLoginPaused);
 
   set_now_unix_ms_for_testing(kNow + 2 * repository::kStaffLockMs);
   EXPECT_TRUE(invoke("quick_login", {{"pin", "2222"}}).ok);

@@ -97,6 +97,27 @@ TEST_F(SharedCasesTest, CheckoutTotals) {
   }
 }
 
+TEST_F(SharedCasesTest, PaymentReferences) {
+  const std::string card_data_sentence =
+      "Do not enter card numbers, CVVs, or other sensitive payment credentials. Use only a provider receipt or token "
+      "reference.";
+  set_tax_rate(0);
+  for (const Json& test : shared_cases("paymentReferences")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    const std::string visit = visit_in("ready_for_pickup", {{.adjusted_unit_price_minor = 1000, .taxable = false}});
+    const Json payment = {{"method", "credit_card"}, {"amountCents", 1000}, {"reference", test.at("reference")}};
+    auto sale = dispatch_repository_operation(
+        context_, "completeCheckout",
+        Json::array({{{"appointmentId", visit}, {"charges", Json::array()}, {"payments", Json::array({payment})}}}));
+    std::string outcome = "accepted";
+    if (!sale) {
+      const std::string sentence = repository_error_user_message(sale.error());
+      outcome = sentence == card_data_sentence ? "refused" : sentence;
+    }
+    EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
 TEST_F(SharedCasesTest, Overlaps) {
   const std::string other_groomer = add_staff({.display_name = "Otto"});
   for (const Json& test : shared_cases("overlaps")) {

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { looksLikeCardData } from '../helpers/cardData';
+import { cardDataSentence, looksLikeCardData } from '../helpers/cardData';
 import { formatCents, formatCentsForInput, parseDollarsToCents } from '../helpers/money';
 import { useSubmission } from '../components/useSubmission';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -10,7 +10,6 @@ import type { PickupEntry } from './pickupQueue';
 import { saveFailedSentence } from '../helpers/failureSentence';
 
 export const noTip = '0.00';
-const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
 
 /** The first failed check before sending, in the order the desk should fix them; none when all pass. */
 function firstProblem(tipText: string, totalCents: number, balanceCents: number, rows: readonly PaymentRow[]) {

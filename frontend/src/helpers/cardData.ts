@@ -1,6 +1,12 @@
 // Payment references hold a provider's receipt or token, never card data.
 
-const sensitiveWords = ['cvv', 'cvc', 'magnetic stripe', 'track 1', 'track 2'];
+/** The answer to a reference that looks like card data, on the checkout form and in the demo repository alike. */
+export const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
+
+// The two-word names may be written with any white space between the words,
+// or none ("magneticstripe", "Track\u00a01"); White_Space is the set the native
+// screen uses too.
+const sensitiveWords = /cvv|cvc|magnetic\p{White_Space}*stripe|track\p{White_Space}*[12]/u;
 const cardNumberDigits = 12;
 const letterOrDigit = /[\p{L}\p{Nd}]/u;
 
@@ -10,8 +16,7 @@ const letterOrDigit = /[\p{L}\p{Nd}]/u;
  * or names a security code or stripe data in any letter case.
  */
 export function looksLikeCardData(reference: string): boolean {
-  const lowered = reference.toLowerCase();
-  if (sensitiveWords.some((word) => lowered.includes(word))) return true;
+  if (sensitiveWords.test(reference.toLowerCase())) return true;
   let run = 0;
   for (const character of reference) {
     if (character >= '0' && character <= '9') {

@@ -1,6 +1,7 @@
 import { FlaskConical } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
 import { useRepository } from '../repository/TolvaneProvider';
+import { announceStaffAccessChange } from '../shell/staffSession';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { useCardAction } from './useCardAction';
 
@@ -62,6 +63,8 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
                 label,
                 async () => {
                   await action(repository);
+                  // Both replace the staff and switch sign-in off, which ends the session.
+                  announceStaffAccessChange();
                   return message;
                 },
                 'Tolvane could not complete that action.',

@@ -2,6 +2,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { onStaffAccessChange } from '../shell/staffSession';
 import { testRepository } from '../test/demoRepository';
 import { DemoDataCard } from './DemoDataCard';
 import { ExportRecordsCard } from './ExportRecordsCard';
@@ -12,6 +13,8 @@ describe('the data cards', { timeout: 20_000 }, () => {
   it('reloads the demo shop around the current shop’s own settings after a reset', async () => {
     const { repository } = testRepository();
     await repository.updateShopSettings({ shopName: 'Wag Lab', taxRateBasisPoints: 700 });
+    let announcements = 0;
+    const stopListening = onStaffAccessChange(() => (announcements += 1));
     render(
       <TolvaneProvider repository={repository}>
         <DemoDataCard demoMode />
@@ -21,12 +24,16 @@ describe('the data cards', { timeout: 20_000 }, () => {
     fireEvent.click(button('Reset Demo Data'));
     await screen.findByText('Demo shop cleared. Reload Demo Data to restore the fictional records.');
     expect((await repository.searchClients('')).total).toBe(0);
+    // The shell reads the session and the sign-in setting again: both were replaced.
+    expect(announcements).toBe(1);
 
     fireEvent.click(button('Reload Demo Data'));
     expect(button('Reset Demo Data').disabled).toBe(true);
     await screen.findByText('Demo shop reloaded with a fresh fictional dataset.');
     expect((await repository.searchClients('')).total).toBe(30);
     expect(await repository.getShopSettings()).toMatchObject({ shopName: 'Wag Lab', taxRateBasisPoints: 700, demoMode: true });
+    expect(announcements).toBe(2);
+    stopListening();
   });
 
   it('shows the export fallback for a failure without a sentence and frees the buttons again', async () => {

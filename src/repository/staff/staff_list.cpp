@@ -19,6 +19,13 @@ constexpr std::string_view kSelectStaff =
     "AND r.code IN ('groomer','owner_admin')),"
     "s.created_at FROM staff s ORDER BY s.status='active' DESC,s.display_name COLLATE NOCASE";
 
+std::optional<Staff> take_member(std::vector<Staff>& staff, std::string_view public_id) {
+  const auto found =
+      std::find_if(staff.begin(), staff.end(), [&](const Staff& member) { return member.id == public_id; });
+  if (found == staff.end()) return std::nullopt;
+  return std::move(*found);
+}
+
 }  // namespace
 
 void to_json(Json& json, const Staff& staff) {
@@ -75,10 +82,16 @@ RepositoryResult<std::optional<Staff>> load_staff(database::Connection& connecti
   }
   auto staff = list_staff(connection);
   if (!staff) return Unexpected(std::move(staff).error());
-  const auto found =
-      std::find_if(staff->begin(), staff->end(), [&](const Staff& member) { return member.id == *public_id; });
-  if (found == staff->end()) return std::optional<Staff>();
-  return std::optional<Staff>(std::move(*found));
+  return take_member(*staff, *public_id);
+}
+
+RepositoryResult<std::optional<Staff>> find_staff(const std::filesystem::path& database_path,
+                                                  std::string_view staff_public_id) {
+  auto opened = database::open_kept_connection(database_path);
+  if (!opened) return Unexpected(RepositoryError(opened.error()));
+  auto staff = list_staff(*opened);
+  if (!staff) return Unexpected(std::move(staff).error());
+  return take_member(*staff, staff_public_id);
 }
 
 RepositoryResult<Staff> reload_staff(database::Connection& connection, std::int64_t row_id) {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/sqlite.h"
@@ -50,6 +52,12 @@ void to_json(Json& json, const Staff& staff);
 // The member of row `row_id` as the list shows it, or none when no staff row
 // has that id. Reads the whole list: the staff of one shop are few.
 [[nodiscard]] RepositoryResult<std::optional<Staff>> load_staff(database::Connection& connection, std::int64_t row_id);
+
+// The member with public id `staff_public_id` as the list shows it, or none
+// when no staff row has it; on a connection of its own. What a signed-in
+// member's session is checked against.
+[[nodiscard]] RepositoryResult<std::optional<Staff>> find_staff(const std::filesystem::path& database_path,
+                                                                std::string_view staff_public_id);
 
 // load_staff, with a vanished row as NotFound "staff".
 [[nodiscard]] RepositoryResult<Staff> reload_staff(database::Connection& connection, std::int64_t row_id);

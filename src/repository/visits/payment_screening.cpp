@@ -5,21 +5,37 @@
 
 #include "util/unicode_text.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {
 
 constexpr std::size_t kCardNumberDigits = 12;
 constexpr std::size_t kLongestReference = 160;
-constexpr std::array<std::string_view, 5> kSensitiveWords = {"cvv", "cvc", "magnetic stripe", "track 1", "track 2"};
+constexpr std::array<std::string_view, 2> kSecurityCodeWords = {"cvv", "cvc"};
+
+// Names of stripe data whose two words may stand apart by any white space, or none.
+struct TwoWordName {
+  std::string_view first;
+  std::string_view second;
+};
+constexpr std::array<TwoWordName, 3> kStripeDataNames = {{{"magnetic", "stripe"}, {"track", "1"}, {"track", "2"}}};
 constexpr std::array<std::string_view, 5> kPaymentMethods = {"cash", "check", "other", "debit_card", "credit_card"};
 
 bool is_ascii_digit(char32_t character) { return character >= '0' && character <= '9'; }
 
+bool holds_two_word_name(std::string_view lowered, TwoWordName name) {
+  for (auto at = lowered.find(name.first); at != std::string_view::npos; at = lowered.find(name.first, at + 1))
+    if (trim_white_space(lowered.substr(at + name.first.size())).starts_with(name.second)) return true;
+  return false;
+}
+
 bool names_sensitive_data(std::string_view reference) {
   const std::string lowered = lower_case(reference);
-  for (const std::string_view word : kSensitiveWords)
+  for (const std::string_view word : kSecurityCodeWords)
     if (lowered.find(word) != std::string::npos) return true;
+  for (const TwoWordName name : kStripeDataNames)
+    if (holds_two_word_name(lowered, name)) return true;
   return false;
 }
 

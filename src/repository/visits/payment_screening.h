@@ -13,10 +13,12 @@
 
 namespace tolvane::repository {
 
-// True when `reference` names card data: one of "cvv", "cvc", "magnetic
-// stripe", "track 1", "track 2" in any letter case, or twelve ASCII digits in
-// a row. Characters that are neither letters nor digits (spaces, dashes, dots,
-// slashes, ...) may separate the digits of a run; a letter ends it.
+// True when `reference` names card data: "cvv", "cvc", "magnetic stripe",
+// "track 1" or "track 2" in any letter case, the two words of the last three
+// apart by any white space or none ("TRACK2", "Magnetic  Stripe"), or twelve
+// ASCII digits in a row. Characters that are neither letters nor digits
+// (spaces, dashes, dots, slashes, ...) may separate the digits of a run; a
+// letter ends it.
 [[nodiscard]] bool holds_card_data(std::string_view reference);
 
 // In this order: the amount at least 1, a known method, no card data in the

@@ -75,6 +75,7 @@ interface SharedCases {
       } & Expected<string>
     >;
   };
+  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
     cases: Array<
@@ -128,6 +129,7 @@ const blockInput = (block: SharedBlock, title: string): R.ScheduleBlockInput => 
   startsAt: block.startsAt,
   endsAt: block.endsAt,
 });
+const cardDataSentence = 'Payment references cannot contain card numbers, security codes, or magnetic-stripe data.';
 const slotHolder =
   'That groomer already has an appointment or blocked time in this slot. Choose another time or explicitly allow overlap.';
 
@@ -251,6 +253,22 @@ describe('shared cases, demo column', () => {
       expect({ subtotalCents, discountCents, taxCents, tipCents: sale.tipCents, totalCents }).toEqual(expected.demo);
     },
   );
+
+  it.each(shared.paymentReferences.cases)('screens a payment reference: $name', async ({ reference, expected }) => {
+    const { repository } = oneVisitShop({}, [{ priceCents: 1000, quantity: 1, taxable: false }]);
+    const outcome = await repository
+      .completeCheckout({
+        appointmentId: 'visit-1',
+        charges: [],
+        tipCents: 0,
+        payments: [{ method: 'credit_card', amountCents: 1000, reference }],
+      })
+      .then(
+        () => 'accepted',
+        (failure: Error) => (failure.message === cardDataSentence ? 'refused' : failure.message),
+      );
+    expect(outcome).toBe(expected.demo);
+  });
 
   it.each(shared.overlaps.cases)('finds a candidate $name', async ({ existing, candidate, expected }) => {
     const { sameGroomer, ...visit } = existing;

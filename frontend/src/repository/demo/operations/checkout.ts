@@ -1,5 +1,5 @@
 // Checkout of a visit that is ready for pickup, and the transactions it leaves.
-import { looksLikeCardData } from '../../../helpers/cardData';
+import { cardDataSentence, looksLikeCardData } from '../../../helpers/cardData';
 import { computeTaxCents } from '../../../helpers/money';
 import type {
   ChargeKind,
@@ -53,7 +53,7 @@ const longestReference = 160;
 export function checkPaymentReference(reference: string | undefined): void {
   if (reference === undefined) return;
   if (looksLikeCardData(reference)) {
-    throw invalid('Payment references cannot contain card numbers, security codes, or magnetic-stripe data.');
+    throw invalid(cardDataSentence);
   }
   if ([...reference].length > longestReference) throw invalid('Payment reference is too long.');
 }
