@@ -18,5 +18,6 @@ extern const std::string_view client_lists;            // 0008_client_lists.sql
 extern const std::string_view appointment_book_order;  // 0009_appointment_book_order.sql
 extern const std::string_view search_prefixes;         // 0010_search_prefixes.sql
 extern const std::string_view imported_client_phones;  // 0011_imported_client_phones.sql
+extern const std::string_view report_completions;      // 0012_report_completions.sql
 
 }  // namespace tolvane::database::scripts
