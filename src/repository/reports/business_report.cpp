@@ -1,5 +1,6 @@
 #include "repository/reports/business_report.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -48,8 +49,8 @@ constexpr std::string_view kCountNewClients = "SELECT count(*) FROM clients WHER
 // completed sales per client would grow with the square of the book. The
 // unary plus keeps the status test off the index choice.
 constexpr std::string_view kCountReturningClients =
-    "SELECT count(*) FROM clients c WHERE c.account_status='active' "
-    "AND c.id IN (SELECT client_id FROM transactions WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) "
+    "SELECT count(*) FROM clients c WHERE c.account_status='active' AND c.id IN "
+    "(SELECT client_id FROM transactions WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) "
     "AND EXISTS (SELECT 1 FROM transactions e WHERE e.client_id=c.id AND +e.status='completed' "
     "AND e.completed_at<?1)";
 
@@ -70,6 +71,10 @@ constexpr std::string_view kCountCompletedSales =
 constexpr std::string_view kSelectAppointmentCounts =
     "SELECT count(*),coalesce(sum(status='completed'),0),coalesce(sum(status='cancelled'),0),"
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
+
+constexpr std::array kReportStatements = {kSelectRevenue,      kSelectGroomers,        kSelectServices,
+                                          kCountNewClients,    kCountReturningClients, kCountInactiveClients,
+                                          kCountClientsServed, kCountCompletedSales,   kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -245,6 +250,8 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
     return report;
   });
 }
+
+std::span<const std::string_view> report_statements() { return kReportStatements; }
 
 RepositoryResult<Json> handle_get_reports(const RepositoryContext& context, const OperationArguments& arguments) {
   auto range = arguments.record<DateRange>(0);
