@@ -16,7 +16,8 @@
 // large_shop-v<version>.sqlite3 beside the program, and copied afresh for
 // every run, so writes never accumulate. Besides reading and booking, the
 // front desk's steps of a visit are measured: a check-in, a checkout and a
-// price quote (front_desk_operations.h).
+// price quote (front_desk_operations.h), and the business reports of the last
+// year and of the last three.
 //
 // Operations borrow the connections the program keeps open between them, so
 // ours pays for opening one only in its first run. The repetitions of ours
@@ -211,6 +212,21 @@ std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms
   return operations;
 }
 
+// The reports screen over the last year and over the three years the shop
+// holds, both ending now.
+std::vector<BenchOperation> report_operations(std::int64_t now_unix_ms) {
+  constexpr std::int64_t kYear = 365 * 86'400'000LL;
+  const auto years_back = [&](std::int64_t years) {
+    return Json::array({{{"from", rfc3339(now_unix_ms - years * kYear)}, {"to", rfc3339(now_unix_ms)}}});
+  };
+  std::vector<BenchOperation> operations = {
+      {"getReports/year", "getReports", years_back(1)},
+      {"getReports/three-years", "getReports", years_back(3)},
+  };
+  for (BenchOperation& operation : operations) operation.show_query_plans = true;
+  return operations;
+}
+
 // Makes the recorded booking repeatable: the recorded appointment gives up its
 // slot (its row stays, since the replayed lines refer to it), and every row a
 // later booking adds is removed again between runs.
@@ -259,6 +275,7 @@ int main(int argc, char** argv) {
   static std::vector<BenchOperation> operations = bench_operations();
   for (BenchOperation& operation : appointment_book_operations(tolvane::now_unix_ms()))
     operations.push_back(std::move(operation));
+  for (BenchOperation& operation : report_operations(tolvane::now_unix_ms())) operations.push_back(std::move(operation));
   for (BenchOperation& operation : front_desk_operations(working)) operations.push_back(std::move(operation));
   for (BenchOperation& operation : operations) {
     tolvane::Json recorded_result;

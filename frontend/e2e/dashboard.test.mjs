@@ -240,14 +240,19 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     const first = await call('listAppointments', { ...range, page: 1 });
     const second = await call('listAppointments', { ...range, page: 2 });
     assert.deepEqual([first.total, first.totalPages, second.items.length], [206, 2, 6]);
-    const billed = [...first.items, ...second.items]
+    const day = [...first.items, ...second.items];
+    const expected = day.filter((visit) => ['scheduled', 'confirmed', 'arrived'].includes(visit.status)).length;
+    const billed = day
       .filter((visit) => !['cancelled', 'no_show'].includes(visit.status))
       .flatMap((visit) => visit.services)
       .reduce((sum, line) => sum + line.adjustedPriceCents * line.quantity, 0);
 
     await page.reload();
     await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
-    assert.equal(await metric('Appointments'), 'Appointments 206 6 upcoming arrivals');
+    // Every visit still to come in is counted, though the list shows six.
+    assert.ok(expected > 200);
+    assert.equal(await metric('Appointments'), `Appointments 206 ${expected} upcoming arrivals`);
+    assert.equal(await page.locator('.appointment-row').count(), 6);
     // The last six walk-ins are only on the second page: their nail trims count too.
     assert.equal(await metric('Estimated revenue'), `Estimated revenue ${dollars(billed)} $77.00 completed`);
   });

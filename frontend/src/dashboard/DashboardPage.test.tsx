@@ -5,7 +5,9 @@ import { describe, expect, it, vi } from 'vitest';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { TolvaneProvider, useRepository } from '../repository/TolvaneProvider';
 import type { ShellLayoutContext } from '../shell/shellLayoutContext';
-import { testRepository } from '../test/demoRepository';
+import type { Appointment } from '../repository/records';
+import { demoSeed, testRepository } from '../test/demoRepository';
+import { onDemoDay } from '../test/demoDay';
 import { DashboardPage } from './DashboardPage';
 import { RepositoryError } from '../repository/RepositoryError';
 import { ShopStateProvider } from '../shell/ShopState';
@@ -66,5 +68,30 @@ describe('DashboardPage', () => {
     openDashboard(repository);
     expect((await screen.findByRole('alert')).textContent).toBe(shown);
     expect(screen.queryByRole('heading', { level: 1 })).toBeNull();
+  });
+});
+
+describe('the dashboard on a busy morning', () => {
+  onDemoDay();
+
+  it('counts every visit still to come in while its list shows the first six', async () => {
+    // The demo morning expects four more visits; five more scheduled copies make nine.
+    const seed = demoSeed((seed) => {
+      const template = seed.appointments.find((visit) => visit.id === 'appointment-today-06')!;
+      for (let n = 1; n <= 5; n += 1) {
+        const id = `appointment-extra-${n}`;
+        const copy: Appointment = {
+          ...template,
+          id,
+          services: template.services.map((line) => ({ ...line, id: `${id}-${line.id}`, appointmentId: id })),
+        };
+        seed.appointments.push(copy);
+      }
+    });
+    openDashboard(testRepository(seed).repository);
+    const appointments = await screen.findByRole('group', { name: 'Appointments' });
+    expect(appointments.textContent).toBe('Appointments159 upcoming arrivals');
+    const upcoming = screen.getByRole('table', { name: 'Upcoming appointments' });
+    expect(upcoming.querySelectorAll('.appointment-row')).toHaveLength(6);
   });
 });

@@ -34,7 +34,7 @@ function MetricCard({ label, value, detail, icon: Icon, tone }: MetricCardProps)
 
 /** The day's six totals. */
 export function MetricsGrid({ summary }: { summary: DashboardSummary }) {
-  const upcoming = summary.upcoming.length;
+  const upcoming = summary.upcomingArrivals;
   const metrics: MetricCardProps[] = [
     {
       label: 'Appointments',

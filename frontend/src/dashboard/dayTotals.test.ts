@@ -9,6 +9,8 @@ describe('the day totals', () => {
   it('counts each status and prices every line that is still billed', () => {
     const visits = [
       appointment('scheduled', { lines: [[6500, 1], [1500, 2]] }),
+      appointment('confirmed', { lines: [] }),
+      appointment('arrived', { lines: [] }),
       appointment('checked_in', { lines: [[4000, 1]] }),
       appointment('in_progress', { lines: [[4000, 1]] }),
       appointment('ready_for_pickup', { lines: [] }),
@@ -18,7 +20,8 @@ describe('the day totals', () => {
       appointment('no_show', { lines: [[9900, 1]] }),
     ];
     expect(dayTotals(visits, [sale(5413), sale(8119)])).toEqual({
-      appointmentsToday: 8,
+      appointmentsToday: 10,
+      upcomingArrivals: 3,
       checkedIn: 1,
       inProgress: 1,
       readyForPickup: 1,

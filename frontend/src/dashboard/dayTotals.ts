@@ -1,8 +1,11 @@
 import { sumCents } from '../helpers/money';
 import type { Appointment, AppointmentStatus, Transaction } from '../repository/records';
+import { awaitingArrival } from './dayVisit';
 
 export interface DayTotals {
   appointmentsToday: number;
+  /** Every visit still to come in, not only the rows the upcoming list has room for. */
+  upcomingArrivals: number;
   checkedIn: number;
   inProgress: number;
   readyForPickup: number;
@@ -29,6 +32,7 @@ export function dayTotals(visits: readonly Appointment[], completedSales: readon
   const count = (status: AppointmentStatus) => visits.filter((visit) => visit.status === status).length;
   return {
     appointmentsToday: visits.length,
+    upcomingArrivals: visits.filter((visit) => awaitingArrival.includes(visit.status)).length,
     checkedIn: count('checked_in'),
     inProgress: count('in_progress'),
     readyForPickup: count('ready_for_pickup'),

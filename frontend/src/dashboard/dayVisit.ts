@@ -1,4 +1,7 @@
-import type { Appointment, Client, Pet, Staff } from '../repository/records';
+import type { Appointment, AppointmentStatus, Client, Pet, Staff } from '../repository/records';
+
+/** A visit in one of these is still to come in, or has arrived and waits at the desk. */
+export const awaitingArrival: readonly AppointmentStatus[] = ['scheduled', 'confirmed', 'arrived'];
 
 /** One of today's visits with the records the dashboard shows beside it (absent when unknown). */
 export interface DayVisit {

@@ -1,10 +1,9 @@
 import { format, parseISO } from 'date-fns';
 import type { AppointmentStatus } from '../repository/records';
 import type { ShopFloorCard, UpcomingRow } from './dashboardSummary';
-import { firstActiveWarning, type DayVisit } from './dayVisit';
+import { awaitingArrival, firstActiveWarning, type DayVisit } from './dayVisit';
 import { clientFullName } from '../helpers/clientName';
 
-const waitingStatuses: readonly AppointmentStatus[] = ['scheduled', 'confirmed', 'arrived'];
 const onTheFloorStatuses: readonly AppointmentStatus[] = ['checked_in', 'in_progress', 'ready_for_pickup'];
 const mostUpcomingRows = 6;
 
@@ -26,7 +25,7 @@ function petAndGroomer({ pet, groomer }: DayVisit) {
  */
 export function upcomingRows(sortedVisits: readonly DayVisit[]): UpcomingRow[] {
   return sortedVisits
-    .filter(({ appointment }) => waitingStatuses.includes(appointment.status))
+    .filter(({ appointment }) => awaitingArrival.includes(appointment.status))
     .slice(0, mostUpcomingRows)
     .map((visit) => {
       const { appointment, client } = visit;

@@ -70,7 +70,7 @@ describe('CommandPalette', () => {
     expect(search).not.toHaveBeenCalled();
     await pause();
 
-    expect(search.mock.calls).toEqual([['bell', { pageSize: 8 }]]);
+    expect(search.mock.calls).toEqual([['bell', { pageSize: 9 }]]);
     expect(screen.getByText('3 matching records')).toBeTruthy();
     expect([...document.querySelectorAll('.search-result__kind')].map((kind) => kind.textContent)).toEqual([
       'Client',
@@ -78,6 +78,27 @@ describe('CommandPalette', () => {
       'Appointment',
     ]);
     expect(document.querySelector('#search-p1 .search-result__icon--pet')).not.toBeNull();
+  });
+
+  it.each([
+    [1583, 'First 8 matching records'],
+    [8, '8 matching records'],
+  ])('lists eight of %i matching pets and says how many it lists', async (matching, hint) => {
+    const pets: SearchResult[] = Array.from({ length: matching }, (_, index) => ({
+      id: `p${index}`,
+      kind: 'pet',
+      title: 'Waffles',
+      subtitle: 'Beagle',
+      route: `/pets/p${index}`,
+    }));
+    // Answers as the repository does: at most the page size asked for.
+    const { box } = renderPalette(async (_text, paging) => page(pets.slice(0, (paging as { pageSize: number }).pageSize)));
+    type(box, 'Waffles');
+    await pause();
+    expect(screen.getByText(hint)).toBeTruthy();
+    expect(screen.getAllByRole('option')).toHaveLength(8);
+    fireEvent.keyDown(box, { key: 'ArrowUp' });
+    expect(box.getAttribute('aria-activedescendant')).toBe('search-p7');
   });
 
   it('shows the blank-query state at once when the box is cleared', async () => {

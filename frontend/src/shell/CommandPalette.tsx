@@ -22,11 +22,16 @@ export function CommandPalette({ open, onClose }: CommandPaletteProps) {
   return open ? <PaletteDialog onClose={onClose} /> : null;
 }
 
+/** "3 matching records", or "First 8 matching records" when more match than are listed. */
+function matchCount(listed: number, more: boolean): string {
+  return more ? `First ${listed} matching records` : `${listed} matching records`;
+}
+
 function PaletteDialog({ onClose }: { onClose: () => void }) {
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
   const [activeIndex, setActiveIndex] = useState(0);
-  const { results, searching, error } = useGlobalSearch(query);
+  const { results, more, searching, error } = useGlobalSearch(query);
   const dialog = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
   // Escape, Tab and the focus as in every dialog; the search box takes the focus below.
@@ -98,7 +103,7 @@ function PaletteDialog({ onClose }: { onClose: () => void }) {
         <div className="command-palette__results" aria-live="polite">
           {results.length > 0 ? (
             <>
-              <p className="command-palette__hint">{searching ? 'Searching…' : `${results.length} matching records`}</p>
+              <p className="command-palette__hint">{searching ? 'Searching…' : matchCount(results.length, more)}</p>
               <div id="global-search-results" role="listbox" aria-label="Search results">
                 {results.map((result, index) => (
                   <ResultButton

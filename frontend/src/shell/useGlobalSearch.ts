@@ -4,17 +4,21 @@ import { useRepository } from '../repository/TolvaneProvider';
 import { failureSentence } from '../helpers/failureSentence';
 
 export interface GlobalSearchState {
+  /** The best matches, at most eight. */
   results: SearchResult[];
+  /** Whether more records match than `results` holds. */
+  more: boolean;
   searching: boolean;
   error?: string;
 }
 
 const searchDelayMs = 120;
 const paletteResultCount = 8;
-const idle: GlobalSearchState = { results: [], searching: false };
+const idle: GlobalSearchState = { results: [], more: false, searching: false };
 
 /**
- * Searches 120 ms after the last change of the query. A newer query, another
+ * Searches 120 ms after the last change of the query, asking for one record
+ * more than it shows: that one only tells whether the list is cut. A newer query, another
  * repository or unmounting cancels the pending search, and an answer to an
  * older query never overwrites a newer one.
  */
@@ -28,15 +32,25 @@ export function useGlobalSearch(query: string): GlobalSearchState {
       return;
     }
     let current = true;
-    setState((previous) => ({ results: previous.results, searching: true }));
+    setState((previous) => ({ results: previous.results, more: previous.more, searching: true }));
     const timer = setTimeout(() => {
-      repository.searchGlobal(query, { pageSize: paletteResultCount }).then(
-        (page) => {
-          if (current) setState({ results: page.items, searching: false });
+      repository.searchGlobal(query, { pageSize: paletteResultCount + 1 }).then(
+        ({ items }) => {
+          if (!current) return;
+          setState({
+            results: items.slice(0, paletteResultCount),
+            more: items.length > paletteResultCount,
+            searching: false,
+          });
         },
         (reason: unknown) => {
           if (!current) return;
-          setState({ results: [], searching: false, error: failureSentence(reason, 'Search is temporarily unavailable.') });
+          setState({
+            results: [],
+            more: false,
+            searching: false,
+            error: failureSentence(reason, 'Search is temporarily unavailable.'),
+          });
         },
       );
     }, searchDelayMs);

@@ -19,5 +19,6 @@ extern const std::string_view appointment_book_order;  // 0009_appointment_book_
 extern const std::string_view search_prefixes;         // 0010_search_prefixes.sql
 extern const std::string_view imported_client_phones;  // 0011_imported_client_phones.sql
 extern const std::string_view import_external_ids;     // 0012_import_external_ids.sql
+extern const std::string_view report_completions;      // 0013_report_completions.sql
 
 }  // namespace tolvane::database::scripts

@@ -1,5 +1,6 @@
 #include "repository/reports/business_report.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -20,11 +21,15 @@ constexpr std::string_view kSelectRevenue =
 
 // Completed appointments of the window paired with their completed sale; the
 // window is the appointment's completion, and each pair's tip goes to its groomer.
+// The appointments come from their completion index; "not voided", implied by
+// "completed", lets each find its sale through the index of an appointment's
+// one live sale instead of going through every completed sale.
 constexpr std::string_view kSelectGroomers =
     "SELECT s.public_id,s.display_name,count(*),"
     "coalesce(sum((SELECT coalesce(sum(i.line_total_minor),0) FROM transaction_items i "
     "WHERE i.transaction_id=t.id AND i.item_type='service')),0),coalesce(sum(t.tip_minor),0) "
     "FROM appointments a JOIN transactions t ON t.appointment_id=a.id AND t.status='completed' "
+    "AND t.status<>'voided' "
     "LEFT JOIN staff s ON s.id=a.groomer_id "
     "WHERE a.status='completed' AND a.completed_at>=?1 AND a.completed_at<?2 "
     "GROUP BY a.groomer_id,s.display_name ORDER BY 4 DESC";
@@ -39,16 +44,21 @@ constexpr std::string_view kSelectServices =
 
 constexpr std::string_view kCountNewClients = "SELECT count(*) FROM clients WHERE created_at>=?1 AND created_at<?2";
 
+// Each client served in the window is looked up once, and its earlier sales
+// through its own history (client, completion time): a scan of the shop's
+// completed sales per client would grow with the square of the book. The
+// unary plus keeps the status test off the index choice.
 constexpr std::string_view kCountReturningClients =
-    "SELECT count(DISTINCT c.id) FROM clients c JOIN transactions t ON t.client_id=c.id "
-    "WHERE c.account_status='active' AND t.status='completed' AND t.completed_at>=?1 AND t.completed_at<?2 "
-    "AND EXISTS (SELECT 1 FROM transactions e WHERE e.client_id=c.id AND e.status='completed' "
+    "SELECT count(*) FROM clients c WHERE c.account_status='active' AND c.id IN "
+    "(SELECT client_id FROM transactions WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) "
+    "AND EXISTS (SELECT 1 FROM transactions e WHERE e.client_id=c.id AND +e.status='completed' "
     "AND e.completed_at<?1)";
 
+// Both tests go through the client's own sales, as above.
 constexpr std::string_view kCountInactiveClients =
     "SELECT count(*) FROM clients c WHERE c.account_status='active' "
     "AND EXISTS (SELECT 1 FROM transactions t WHERE t.client_id=c.id AND t.status='completed') "
-    "AND NOT EXISTS (SELECT 1 FROM transactions t WHERE t.client_id=c.id AND t.status='completed' "
+    "AND NOT EXISTS (SELECT 1 FROM transactions t WHERE t.client_id=c.id AND +t.status='completed' "
     "AND t.completed_at>=?1)";
 
 constexpr std::string_view kCountClientsServed =
@@ -61,6 +71,10 @@ constexpr std::string_view kCountCompletedSales =
 constexpr std::string_view kSelectAppointmentCounts =
     "SELECT count(*),coalesce(sum(status='completed'),0),coalesce(sum(status='cancelled'),0),"
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
+
+constexpr std::array kReportStatements = {kSelectRevenue,      kSelectGroomers,        kSelectServices,
+                                          kCountNewClients,    kCountReturningClients, kCountInactiveClients,
+                                          kCountClientsServed, kCountCompletedSales,   kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -236,6 +250,8 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
     return report;
   });
 }
+
+std::span<const std::string_view> report_statements() { return kReportStatements; }
 
 RepositoryResult<Json> handle_get_reports(const RepositoryContext& context, const OperationArguments& arguments) {
   auto range = arguments.record<DateRange>(0);

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/sqlite.h"
@@ -90,6 +92,10 @@ void to_json(Json& json, const BusinessReport& report);
 // The appointments whose start lies in [from, to), whatever their status. Throws SqliteError.
 [[nodiscard]] AppointmentReport load_appointment_report(database::Connection& connection, std::int64_t from,
                                                         std::int64_t to);
+
+// The statements get_reports runs, in order, bound to ?1 and ?2; for checks of
+// their query plans.
+[[nodiscard]] std::span<const std::string_view> report_statements();
 
 // getReports (0: DateRange, required).
 [[nodiscard]] RepositoryResult<Json> handle_get_reports(const RepositoryContext& context,

@@ -1,9 +1,12 @@
 // getReports over a small shop whose every figure is worked out by hand below,
 // with rows on both edges of the window [from, to).
 
+#include "repository/reports/business_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "repository/fixtures/appointment_rows.h"
@@ -227,6 +230,30 @@ TEST_F(BusinessReportTest, ABadWindowIsRefusedWithItsSentence) {
     EXPECT_EQ(result.error().kind(), kind) << arguments;
     if (!sentence.empty()) {
       EXPECT_EQ(repository_error_user_message(result.error()), sentence) << arguments;
+    }
+  }
+}
+
+// A report's cost must follow its window, not the shop's whole history: every
+// lookup made once per row of an outer query goes through an index keyed by
+// that row (a client's or a sale's own rows), and no query walks all the rows
+// of one status. Checked on the plans SQLite chooses for the report's statements.
+TEST_F(BusinessReportTest, NoQueryWalksTheWholeHistoryOfAStatus) {
+  auto db = connect();
+  for (std::string_view sql : report_statements()) {
+    auto plan = db.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
+    std::map<std::int64_t, std::string> steps;  // by id
+    while (plan.step()) {
+      const std::int64_t parent = plan.column_int64(1);
+      const std::string detail = plan.column_text(3);
+      const bool per_outer_row = steps.contains(parent) && steps.at(parent).starts_with("CORRELATED");
+      if (per_outer_row && detail.starts_with("SEARCH")) {
+        EXPECT_TRUE(detail.find("client_id=?") != std::string::npos ||
+                    detail.find("transaction_id=?") != std::string::npos)
+            << detail << "\n  in " << sql;
+      }
+      EXPECT_EQ(detail.find("(status=?)"), std::string::npos) << detail << "\n  in " << sql;
+      steps.emplace(plan.column_int64(0), detail);
     }
   }
 }
