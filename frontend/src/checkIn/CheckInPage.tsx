@@ -1,6 +1,7 @@
 import { Clock, UserRound } from 'lucide-react';
-import { useShopSnapshot } from '../visits/useShopSnapshot';
-import { SnapshotPending } from '../visits/WorkflowParts';
+import { useShopFloor } from '../visits/useShopFloor';
+import { FloorPending } from '../visits/WorkflowParts';
+import { arrivalFilters } from './arrivalQueue';
 import { ArrivalQueuePanel } from './ArrivalQueuePanel';
 import { CheckInFormView } from './CheckInFormView';
 import { useCheckIn } from './useCheckIn';
@@ -8,9 +9,9 @@ import '../visits/workflow.css';
 
 /** The front desk's arrival screen: today's expected pets and the check-in form of the chosen one. */
 export function CheckInPage({ appointmentId }: { appointmentId: string | null }) {
-  const { index, error } = useShopSnapshot();
-  const checkIn = useCheckIn(index, appointmentId);
-  if (index === undefined) return <SnapshotPending error={error} loadingText="Loading today’s arrivals…" />;
+  const { floor, error } = useShopFloor(arrivalFilters, appointmentId ?? '');
+  const checkIn = useCheckIn(floor, appointmentId);
+  if (floor === undefined) return <FloorPending error={error} loadingText="Loading today’s arrivals…" />;
   const { queue, shown, form } = checkIn;
   return (
     <div className="workflow-page">
