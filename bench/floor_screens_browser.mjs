@@ -7,6 +7,9 @@
 // screen's reload after it). Each figure is the median over several runs,
 // with the count each screen showed and the number of its visits the database
 // holds, so a screen that leaves visits out shows it.
+// TOLVANE_PAGE_DIST names another build of the page (its dist folder) to
+// serve in place of the host's own, such as the page before a change: the
+// same host, shop and machine, so the two come from one sitting.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=/path/to/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host node bench/floor_screens_browser.mjs
@@ -23,6 +26,7 @@ if (!shop) {
   process.exit(1);
 }
 const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
+const otherPage = process.env.TOLVANE_PAGE_DIST;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
@@ -89,6 +93,13 @@ const browser = await launchChromium();
 try {
   const benchPets = await checkInBenchPets(host, runs + 1);
   const context = await browser.newContext({ timezoneId: localTimeZone, viewport: { width: 1440, height: 900 } });
+  if (otherPage !== undefined) {
+    await context.route(`${host.origin}/**`, (route) => {
+      const { pathname } = new URL(route.request().url());
+      if (pathname.startsWith('/__')) return route.continue();
+      return route.fulfill({ path: join(otherPage, pathname === '/' ? 'index.html' : pathname) });
+    });
+  }
   const page = await context.newPage();
 
   /** One opening of `screen` from the settings screen: milliseconds to the painted queue, and the count it showed. */
@@ -133,7 +144,7 @@ try {
     );
   }
 
-  console.log(`large shop ${shop}; ${runs} runs a figure; page time zone ${localTimeZone}`);
+  console.log(`large shop ${shop}; page ${otherPage ?? 'the host’s own'}; ${runs} runs a figure; page time zone ${localTimeZone}`);
   for (const screen of screens) {
     await open(screen); // fetches the screen's code and warms the caches
     const results = [];
