@@ -355,9 +355,14 @@ TEST_F(SnapshotOfVisitsUnderWayTest, AnArchivedPetInTheShopIsListedWithItsWarnin
   EXPECT_EQ(listed_people(), std::vector<std::string>{"Ace:active:"});
 
   const std::string visit = visit_in("ready_for_pickup");
-  testing::insert_appointment_row(
-      connection,
-      {.client_id = client_row_, .pet_id = sibling, .status = "completed", .completed_at = testing::kRowsWrittenAt});
+  // The sibling's last visit, long before the snapshot's window of visits.
+  constexpr std::int64_t kMonthBefore = testing::kVisitStartsAt - 30 * 86'400'000LL;
+  testing::insert_appointment_row(connection, {.client_id = client_row_,
+                                               .pet_id = sibling,
+                                               .starts_at = kMonthBefore,
+                                               .ends_at = kMonthBefore + 3'600'000,
+                                               .status = "completed",
+                                               .completed_at = kMonthBefore + 3'600'000});
   EXPECT_EQ(listed_people(), (std::vector<std::string>{"archived", "Ace:active:", "Rex:archived:Bites"}));
   const Json snapshot = call("getSnapshot", Json::array());
   EXPECT_EQ(snapshot.at("clients").at(0), call("getClient", Json::array({client_})))
