@@ -1,4 +1,5 @@
 import { Clock, UserRound } from 'lucide-react';
+import { useEffect, useRef } from 'react';
 import { useShopFloor } from '../visits/useShopFloor';
 import { FloorPending } from '../visits/WorkflowParts';
 import { arrivalFilters } from './arrivalQueue';
@@ -9,8 +10,13 @@ import '../visits/workflow.css';
 
 /** The front desk's arrival screen: today's expected pets and the check-in form of the chosen one. */
 export function CheckInPage({ appointmentId }: { appointmentId: string | null }) {
-  const { floor, error } = useShopFloor(arrivalFilters, appointmentId ?? '');
+  const shownId = useRef(appointmentId ?? '');
+  const { floor, error } = useShopFloor(arrivalFilters, shownId);
   const checkIn = useCheckIn(floor, appointmentId);
+  const shownNow = checkIn.shown?.appointment.id;
+  useEffect(() => {
+    if (shownNow !== undefined) shownId.current = shownNow;
+  }, [shownNow]);
   if (floor === undefined) return <FloorPending error={error} loadingText="Loading today’s arrivals…" />;
   const { queue, shown, form } = checkIn;
   return (

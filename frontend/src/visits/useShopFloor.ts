@@ -61,10 +61,16 @@ export function floorGroomers(floor: ShopFloor | undefined): Staff[] {
 
 /**
  * A screen's floor, loaded on open and again after every write. `filtersOf`
- * gives the screen's filters for the moment of each load (today moves on).
+ * gives the screen's filters for the moment of each load (today moves on);
+ * `shown` holds the visit the screen shows, read at each load, so a write that
+ * takes it out of the filters' lists (a pet just checked in) leaves it shown.
  */
-export function useShopFloor(filtersOf: (now: Date) => FloorVisitFilters, linkedId = '') {
+export function useShopFloor(filtersOf: (now: Date) => FloorVisitFilters, shown?: { readonly current: string }) {
   const { repository, revision } = useRepository();
-  const state = useAsyncData(() => loadShopFloor(repository, filtersOf(new Date()), linkedId), [repository, filtersOf, linkedId], [revision]);
+  const state = useAsyncData(
+    () => loadShopFloor(repository, filtersOf(new Date()), shown?.current ?? ''),
+    [repository, filtersOf, shown],
+    [revision],
+  );
   return useMemo(() => ({ floor: state.data, loading: state.loading, error: state.error }), [state]);
 }
