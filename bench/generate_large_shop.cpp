@@ -2,19 +2,37 @@
 // it or profiling against it outside the benchmark.
 //
 //   tolvane-generate-large-shop /tmp/shop.sqlite3 [clients pets appointments]
+//   tolvane-generate-large-shop --help
 
 #include <fmt/format.h>
 
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "large_shop.h"
 #include "util/clock.h"
 
+namespace {
+
+void print_usage(std::ostream& out, const char* program) {
+  out << "usage: " << program << " DATABASE_FILE [CLIENTS PETS APPOINTMENTS]\n"
+      << "Writes a generated shop (by default 50,000 clients, 75,000 pets and 300,000 appointments)\n"
+      << "into DATABASE_FILE, which must not exist yet.\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 5) {
-    std::cerr << "usage: " << argv[0] << " DATABASE_FILE [CLIENTS PETS APPOINTMENTS]\n";
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    print_usage(std::cout, argv[0]);
+    return 0;
+  }
+  // A path that starts with "-" is an option mistyped, not a file to fill
+  // with hundreds of megabytes ("./-name" still names such a file).
+  if ((argc != 2 && argc != 5) || std::string_view(argv[1]).starts_with('-')) {
+    print_usage(std::cerr, argv[0]);
     return 2;
   }
   tolvane::bench::LargeShopSize size;

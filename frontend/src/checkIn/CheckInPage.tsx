@@ -1,6 +1,8 @@
 import { Clock, UserRound } from 'lucide-react';
-import { useShopSnapshot } from '../visits/useShopSnapshot';
-import { SnapshotPending } from '../visits/WorkflowParts';
+import { useEffect, useRef } from 'react';
+import { useShopFloor } from '../visits/useShopFloor';
+import { FloorPending } from '../visits/WorkflowParts';
+import { arrivalFilters } from './arrivalQueue';
 import { ArrivalQueuePanel } from './ArrivalQueuePanel';
 import { CheckInFormView } from './CheckInFormView';
 import { useCheckIn } from './useCheckIn';
@@ -8,9 +10,14 @@ import '../visits/workflow.css';
 
 /** The front desk's arrival screen: today's expected pets and the check-in form of the chosen one. */
 export function CheckInPage({ appointmentId }: { appointmentId: string | null }) {
-  const { index, error } = useShopSnapshot();
-  const checkIn = useCheckIn(index, appointmentId);
-  if (index === undefined) return <SnapshotPending error={error} loadingText="Loading today’s arrivals…" />;
+  const shownId = useRef(appointmentId ?? '');
+  const { floor, error } = useShopFloor(arrivalFilters, shownId);
+  const checkIn = useCheckIn(floor, appointmentId);
+  const shownNow = checkIn.shown?.appointment.id;
+  useEffect(() => {
+    if (shownNow !== undefined) shownId.current = shownNow;
+  }, [shownNow]);
+  if (floor === undefined) return <FloorPending error={error} loadingText="Loading today’s arrivals…" />;
   const { queue, shown, form } = checkIn;
   return (
     <div className="workflow-page">

@@ -1,8 +1,9 @@
-// Today's expected arrivals, built from the shop snapshot.
+// Today's expected arrivals, built from the check-in screen's floor.
 import { isSameDay } from 'date-fns';
+import { dayBounds } from '../dashboard/dayBounds';
 import type { Appointment, Client, GroomingRecord, Pet, Staff } from '../repository/records';
 import { byStart } from '../visits/visitFacts';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { FloorVisitFilters, ShopFloor } from '../visits/useShopFloor';
 
 export interface Arrival {
   appointment: Appointment;
@@ -12,9 +13,16 @@ export interface Arrival {
   previousGroom?: GroomingRecord | undefined;
 }
 
-const expectedStatuses = new Set(['scheduled', 'confirmed', 'arrived']);
+const expectedStatuses = ['scheduled', 'confirmed', 'arrived'] as const;
+const isExpected = (appointment: Appointment) => (expectedStatuses as readonly string[]).includes(appointment.status);
 
-/** The pet's latest groom that is not this visit's. */
+/** The visits check-in reads: those of today's local date still to be checked in. */
+export function arrivalFilters(now: Date): FloorVisitFilters {
+  const { today, tomorrow } = dayBounds(now);
+  return [{ startsFrom: today.toISOString(), startsBefore: tomorrow.toISOString(), statuses: [...expectedStatuses] }];
+}
+
+/** The pet's latest groom that is not this visit's, from its grooms newest first. */
 export function previousGroomOf(records: readonly GroomingRecord[], appointment: Appointment): GroomingRecord | undefined {
   let latest: GroomingRecord | undefined;
   for (const record of records) {
@@ -28,24 +36,24 @@ export function previousGroomOf(records: readonly GroomingRecord[], appointment:
  * The arrival of one appointment, whatever its status or day; undefined when its
  * people are gone. The previous groom is looked up only for the arrival shown.
  */
-export function arrivalOf(index: SnapshotIndex, appointment: Appointment): Arrival | undefined {
-  const client = index.clients.get(appointment.clientId);
-  const pet = index.pets.get(appointment.petId);
+export function arrivalOf(floor: ShopFloor, appointment: Appointment): Arrival | undefined {
+  const client = floor.clients.get(appointment.clientId);
+  const pet = floor.pets.get(appointment.petId);
   if (client === undefined || pet === undefined) return undefined;
   return {
     appointment,
     client,
     pet,
-    groomer: appointment.groomerId ? index.staff.get(appointment.groomerId) : undefined,
+    groomer: appointment.groomerId ? floor.staff.get(appointment.groomerId) : undefined,
   };
 }
 
 /** The visits of today's local date still to be checked in, earliest first. */
-export function buildArrivalQueue(index: SnapshotIndex, today: Date): Arrival[] {
+export function buildArrivalQueue(floor: ShopFloor, today: Date): Arrival[] {
   const arrivals: Arrival[] = [];
-  for (const appointment of index.snapshot.appointments) {
-    if (!expectedStatuses.has(appointment.status) || !isSameDay(new Date(appointment.startsAt), today)) continue;
-    const arrival = arrivalOf(index, appointment);
+  for (const appointment of floor.visits) {
+    if (!isExpected(appointment) || !isSameDay(new Date(appointment.startsAt), today)) continue;
+    const arrival = arrivalOf(floor, appointment);
     if (arrival !== undefined) arrivals.push(arrival);
   }
   return arrivals.sort(byStart);

@@ -1,9 +1,10 @@
-// The check-in screen's state: the queue from the snapshot, the arrival shown,
-// its form, the before photos and the submit.
+// The check-in screen's state: the queue from the floor, the arrival shown
+// with its pet's previous groom, its form, the before photos and the submit.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useHeldAction } from '../components/useHeldAction';
 import { useRepository } from '../repository/TolvaneProvider';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import { useAsyncData } from '../repository/useAsyncData';
+import type { ShopFloor } from '../visits/useShopFloor';
 import { activeWarnings } from '../visits/visitFacts';
 import { arrivalOf, buildArrivalQueue, previousGroomOf, type Arrival } from './arrivalQueue';
 import { fillCheckInForm, toCheckInInput, withPreviousGroom, type CheckInFormValues } from './checkInForm';
@@ -16,8 +17,11 @@ export interface Notices {
   success?: string | undefined;
 }
 
-export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | null) {
-  const { repository, refresh } = useRepository();
+/** The pet's grooms read for its previous groom: the newest two, one of which may be this visit's. */
+const previousGroomPage = { pageSize: 2 };
+
+export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null) {
+  const { repository, refresh, revision } = useRepository();
   const [selectedId, setSelectedId] = useState(linkedId ?? '');
   const [form, setForm] = useState<CheckInFormValues>();
   const [filledFor, setFilledFor] = useState<string>();
@@ -26,20 +30,29 @@ export function useCheckIn(index: SnapshotIndex | undefined, linkedId: string | 
   const { busy: saving, run } = useHeldAction();
   const [acknowledged, setAcknowledged] = useState(false);
 
-  const queue = useMemo(() => (index === undefined ? [] : buildArrivalQueue(index, new Date())), [index]);
+  const queue = useMemo(() => (floor === undefined ? [] : buildArrivalQueue(floor, new Date())), [floor]);
 
   useEffect(() => {
     if (selectedId === '' && queue.length > 0) setSelectedId(queue[0]!.appointment.id);
   }, [selectedId, queue]);
 
-  const shown: Arrival | undefined = useMemo(() => {
-    if (index === undefined || selectedId === '') return undefined;
+  const arrival: Arrival | undefined = useMemo(() => {
+    if (floor === undefined || selectedId === '') return undefined;
     const appointment =
-      queue.find((arrival) => arrival.appointment.id === selectedId)?.appointment ??
-      index.snapshot.appointments.find((candidate) => candidate.id === selectedId);
-    const arrival = appointment === undefined ? undefined : arrivalOf(index, appointment);
-    return arrival && { ...arrival, previousGroom: previousGroomOf(index.snapshot.groomingRecords, arrival.appointment) };
-  }, [index, queue, selectedId]);
+      queue.find((each) => each.appointment.id === selectedId)?.appointment ??
+      floor.visits.find((candidate) => candidate.id === selectedId);
+    return appointment === undefined ? undefined : arrivalOf(floor, appointment);
+  }, [floor, queue, selectedId]);
+  const shownPetId = arrival?.pet.id ?? '';
+  const grooms = useAsyncData(
+    () => (shownPetId === '' ? Promise.resolve(undefined) : repository.listGroomingRecords(shownPetId, previousGroomPage)),
+    [repository, shownPetId],
+    [revision],
+  );
+  const shown: Arrival | undefined = useMemo(
+    () => arrival && { ...arrival, previousGroom: previousGroomOf(grooms.data?.items ?? [], arrival.appointment) },
+    [arrival, grooms.data],
+  );
 
   // Another visit gets a fresh form, and its warnings must be acknowledged anew.
   useEffect(() => {

@@ -1,14 +1,14 @@
 import { Clock } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import type { Transaction } from '../repository/records';
-import { SnapshotPending } from '../visits/WorkflowParts';
+import { FloorPending } from '../visits/WorkflowParts';
 import { emptyChargeDraft } from './chargeDraft';
 import { CheckoutForm } from './CheckoutForm';
 import { CompletedCheckout } from './CompletedCheckout';
 import { EmptyWorkspace } from './EmptyWorkspace';
 import type { PickupEntry } from './pickupQueue';
 import { PickupQueue } from './PickupQueue';
-import { useCheckoutSnapshot } from './useCheckoutSnapshot';
+import { useCheckoutFloor } from './useCheckoutFloor';
 import '../visits/workflow.css';
 import './checkout.css';
 
@@ -19,7 +19,7 @@ interface CompletedSale {
 
 /** The front desk's payment screen: the pickup queue, the chosen pet's checkout, then its receipt and rebooking. */
 export function CheckoutPage({ appointmentId }: { appointmentId: string | undefined }) {
-  const { snapshot, error, queue } = useCheckoutSnapshot();
+  const { floor, error, queue } = useCheckoutFloor();
   const [selectedId, setSelectedId] = useState(appointmentId ?? '');
   const [chargeDraft, setChargeDraft] = useState(emptyChargeDraft);
   const [completed, setCompleted] = useState<CompletedSale>();
@@ -37,7 +37,7 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
     setSelectedId(id);
   }, []);
 
-  if (snapshot === undefined) return <SnapshotPending error={error} loadingText="Loading the pickup queue…" />;
+  if (floor === undefined) return <FloorPending error={error} loadingText="Loading the pickup queue…" />;
 
   return (
     <section className="workflow-page" aria-labelledby="checkout-title">
@@ -61,7 +61,7 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
             <CompletedCheckout
               sale={completed.sale}
               subject={completed.subject}
-              snapshot={snapshot}
+              floor={floor}
               onCheckoutAnother={() => select(queue[0]?.appointment.id ?? '')}
             />
           ) : shown === undefined ? (
@@ -70,7 +70,7 @@ export function CheckoutPage({ appointmentId }: { appointmentId: string | undefi
             <CheckoutForm
               key={shown.appointment.id}
               entry={shown}
-              taxRateBasisPoints={snapshot.settings.taxRateBasisPoints ?? 0}
+              taxRateBasisPoints={floor.settings.taxRateBasisPoints ?? 0}
               chargeDraft={chargeDraft}
               onChargeDraftChange={setChargeDraft}
               onCompleted={(sale) => setCompleted({ sale, subject: shown })}

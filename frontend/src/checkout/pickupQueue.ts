@@ -1,5 +1,5 @@
 import type { Appointment, Client, Pet, Staff } from '../repository/records';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { FloorVisitFilters, ShopFloor } from '../visits/useShopFloor';
 
 export interface PickupEntry {
   appointment: Appointment;
@@ -10,10 +10,13 @@ export interface PickupEntry {
 
 const readySince = (visit: Appointment) => visit.readyAt ?? visit.startsAt;
 
+/** The visits checkout reads: every one ready for pickup, whatever its day. */
+export const pickupFilters = (): FloorVisitFilters => [{ statuses: ['ready_for_pickup'] }];
+
 /** Visits ready for pickup whose client and pet are known, earliest ready first. */
-export function pickupQueue({ snapshot, clients, pets, staff }: SnapshotIndex): PickupEntry[] {
+export function pickupQueue({ visits, clients, pets, staff }: ShopFloor): PickupEntry[] {
   const entries: PickupEntry[] = [];
-  for (const appointment of snapshot.appointments) {
+  for (const appointment of visits) {
     if (appointment.status !== 'ready_for_pickup') continue;
     const client = clients.get(appointment.clientId);
     const pet = pets.get(appointment.petId);

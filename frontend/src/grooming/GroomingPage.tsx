@@ -1,9 +1,9 @@
 import { Scissors } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
-import { useShopSnapshot } from '../visits/useShopSnapshot';
-import { SnapshotPending } from '../visits/WorkflowParts';
+import { floorGroomers, useShopFloor } from '../visits/useShopFloor';
+import { FloorPending } from '../visits/WorkflowParts';
 import { GroomingBoard } from './GroomingBoard';
-import { buildGroomingQueue } from './groomingQueue';
+import { buildGroomingQueue, groomingFilters } from './groomingQueue';
 import { GroomingWorkbench } from './GroomingWorkbench';
 import '../visits/workflow.css';
 import './grooming.css';
@@ -15,22 +15,19 @@ interface GroomingPageProps {
 
 /** The shop floor: the board of pets in care and the workbench of the chosen one. */
 export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: GroomingPageProps) {
-  const { index, error } = useShopSnapshot();
+  const { floor, error } = useShopFloor(groomingFilters);
   const [groomerId, setGroomerId] = useState(linkedGroomer ?? '');
   const [selectedId, setSelectedId] = useState(appointmentId ?? '');
-  const queue = useMemo(() => (index === undefined ? [] : buildGroomingQueue(index, groomerId, new Date())), [index, groomerId]);
-  const groomers = useMemo(
-    () => index?.snapshot.staff.filter((member) => member.active && member.canTakeAppointments) ?? [],
-    [index],
-  );
+  const queue = useMemo(() => (floor === undefined ? [] : buildGroomingQueue(floor, groomerId, new Date())), [floor, groomerId]);
+  const groomers = useMemo(() => floorGroomers(floor), [floor]);
   const selected = queue.find((item) => item.appointment.id === selectedId);
 
   // A selection outside the (filtered) board falls back to its first pet.
   useEffect(() => {
-    if (index !== undefined && selected === undefined) setSelectedId(queue[0]?.appointment.id ?? '');
-  }, [index, queue, selected]);
+    if (floor !== undefined && selected === undefined) setSelectedId(queue[0]?.appointment.id ?? '');
+  }, [floor, queue, selected]);
 
-  if (index === undefined) return <SnapshotPending error={error} loadingText="Loading the grooming queue…" />;
+  if (floor === undefined) return <FloorPending error={error} loadingText="Loading the grooming queue…" />;
   return (
     <div className="workflow-page">
       <header className="page-heading workflow-heading">
@@ -53,7 +50,7 @@ export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: Groomi
       </header>
       <GroomingBoard queue={queue} selectedId={selected?.appointment.id} onSelect={setSelectedId} />
       {selected !== undefined ? (
-        <GroomingWorkbench key={selected.appointment.id} item={selected} index={index} />
+        <GroomingWorkbench key={selected.appointment.id} item={selected} floor={floor} />
       ) : (
         <div className="workflow-workspace workflow-empty">
           <Scissors size={28} aria-hidden="true" />

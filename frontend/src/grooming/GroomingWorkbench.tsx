@@ -4,7 +4,7 @@ import { useRepository } from '../repository/TolvaneProvider';
 import { MemoryMessageHistory } from '../messaging/messageHistories';
 import { MessagingService } from '../messaging/MessagingService';
 import { TestMessageProvider } from '../messaging/TestMessageProvider';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { ShopFloor } from '../visits/useShopFloor';
 import { PetWarningStrip } from '../visits/PetWarningStrip';
 import { activeWarnings, serviceNames } from '../visits/visitFacts';
 import { WorkflowPetHeader } from '../visits/WorkflowParts';
@@ -20,10 +20,10 @@ import { clientFullName } from '../helpers/clientName';
 
 interface GroomingWorkbenchProps {
   item: GroomingItem;
-  index: SnapshotIndex;
+  floor: ShopFloor;
 }
 
-export function GroomingWorkbench({ item, index }: GroomingWorkbenchProps) {
+export function GroomingWorkbench({ item, floor }: GroomingWorkbenchProps) {
   const { repository } = useRepository();
   const { appointment, pet, client, groomer } = item;
   const draft = useGroomingDraft(appointment.id);
@@ -79,7 +79,7 @@ export function GroomingWorkbench({ item, index }: GroomingWorkbenchProps) {
       {pickupOpen && (
         <PickupDialog
           item={item}
-          index={index}
+          floor={floor}
           messaging={messaging}
           onClose={() => setPickupOpen(false)}
           onDone={(success) => {

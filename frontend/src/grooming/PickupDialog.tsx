@@ -4,7 +4,7 @@ import { InlineNotice } from '../components/InlineNotice';
 import { DeliveryResults } from '../messaging/DeliveryResults';
 import type { MessagingService } from '../messaging/MessagingService';
 import { TextRecipientList } from '../messaging/TextRecipientList';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { ShopFloor } from '../visits/useShopFloor';
 import { petInitial } from '../visits/visitFacts';
 import type { GroomingItem } from './groomingQueue';
 import { usePickupText } from './usePickupText';
@@ -12,16 +12,16 @@ import { clientFullName } from '../helpers/clientName';
 
 interface PickupDialogProps {
   item: GroomingItem;
-  index: SnapshotIndex;
+  floor: ShopFloor;
   messaging: MessagingService;
   onClose: () => void;
   onDone: (success: string) => void;
 }
 
 /** Marks the pet ready for pickup and texts the owner, or marks it ready without a text. */
-export function PickupDialog({ item, index, messaging, onClose, onDone }: PickupDialogProps) {
+export function PickupDialog({ item, floor, messaging, onClose, onDone }: PickupDialogProps) {
   const { appointment, client, pet } = item;
-  const pickup = usePickupText(item, index, messaging, onDone);
+  const pickup = usePickupText(item, floor, messaging, onDone);
   const busy = pickup.running !== undefined;
   const count = pickup.selectedIds.size;
   const trimmed = pickup.message.trim();

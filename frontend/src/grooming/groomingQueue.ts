@@ -1,7 +1,8 @@
-// The pets in the groomers' care, built from the shop snapshot.
+// The pets in the groomers' care, built from the grooming screen's floor.
 import { isSameDay } from 'date-fns';
+import { dayBounds } from '../dashboard/dayBounds';
 import type { Appointment, AppointmentStatus, Client, Pet, Staff } from '../repository/records';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { FloorVisitFilters, ShopFloor } from '../visits/useShopFloor';
 import { byStart } from '../visits/visitFacts';
 
 export interface GroomingItem {
@@ -20,17 +21,26 @@ export const boardColumns: ReadonlyArray<{ status: AppointmentStatus; label: str
 
 const boardStatuses = new Set(boardColumns.map((column) => column.status));
 
+/** The visits the board reads: every pet checked in and not yet collected, whatever the day, and today's completed visits. */
+export function groomingFilters(now: Date): FloorVisitFilters {
+  const { today, tomorrow } = dayBounds(now);
+  return [
+    { statuses: ['checked_in', 'in_progress', 'ready_for_pickup'] },
+    { startsFrom: today.toISOString(), startsBefore: tomorrow.toISOString(), statuses: ['completed'] },
+  ];
+}
+
 /** Every pet checked in and not yet collected, whatever the day, and today's completed visits. */
-export function buildGroomingQueue(index: SnapshotIndex, groomerId: string, today: Date): GroomingItem[] {
+export function buildGroomingQueue(floor: ShopFloor, groomerId: string, today: Date): GroomingItem[] {
   const items: GroomingItem[] = [];
-  for (const appointment of index.snapshot.appointments) {
+  for (const appointment of floor.visits) {
     if (!boardStatuses.has(appointment.status)) continue;
     if (groomerId !== '' && appointment.groomerId !== groomerId) continue;
     if (appointment.status === 'completed' && !isSameDay(new Date(appointment.startsAt), today)) continue;
-    const client = index.clients.get(appointment.clientId);
-    const pet = index.pets.get(appointment.petId);
+    const client = floor.clients.get(appointment.clientId);
+    const pet = floor.pets.get(appointment.petId);
     if (client === undefined || pet === undefined) continue;
-    const groomer = appointment.groomerId ? index.staff.get(appointment.groomerId) : undefined;
+    const groomer = appointment.groomerId ? floor.staff.get(appointment.groomerId) : undefined;
     items.push({ appointment, client, pet, groomer });
   }
   return items.sort(byStart);

@@ -7,11 +7,11 @@ import { preparePickupMessage } from '../messaging/preparePickupMessage';
 import { untickReachedNumbers } from '../messaging/untickReachedNumbers';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { ClientPhone } from '../repository/records';
-import type { SnapshotIndex } from '../visits/useShopSnapshot';
+import type { ShopFloor } from '../visits/useShopFloor';
 import type { GroomingItem } from './groomingQueue';
 import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
-export function usePickupText(item: GroomingItem, index: SnapshotIndex, messaging: MessagingService, onDone: (success: string) => void) {
+export function usePickupText(item: GroomingItem, floor: ShopFloor, messaging: MessagingService, onDone: (success: string) => void) {
   const { repository, refresh } = useRepository();
   const { appointment, client, pet } = item;
   const [phones, setPhones] = useState<ClientPhone[]>([]);
@@ -26,8 +26,7 @@ export function usePickupText(item: GroomingItem, index: SnapshotIndex, messagin
   // Prepared once per visit; later refreshes keep the selection and the typed message.
   useEffect(() => {
     let current = true;
-    const { snapshot } = index;
-    preparePickupMessage(repository, { appointment, client, pet }, { appointments: snapshot.appointments, pets: snapshot.pets }).then(
+    preparePickupMessage(repository, { appointment, client, pet }, { appointments: floor.visits, pets: [...floor.pets.values()] }).then(
       (prepared) => {
         if (!current) return;
         setPhones(prepared.phones);

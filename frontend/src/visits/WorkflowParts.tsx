@@ -18,8 +18,8 @@ export function PetNameWithWarning({ pet }: { pet: Pet }) {
   );
 }
 
-/** What a screen shows until its snapshot has arrived: the loading line, or the load's failure. */
-export function SnapshotPending({ error, loadingText }: { error: string | undefined; loadingText: string }) {
+/** What a floor screen shows until its visits have arrived: the loading line, or the load's failure. */
+export function FloorPending({ error, loadingText }: { error: string | undefined; loadingText: string }) {
   return error !== undefined ? (
     <div className="workflow-page">
       <InlineNotice tone="error">{error}</InlineNotice>

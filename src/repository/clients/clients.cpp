@@ -6,7 +6,6 @@
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_words.h"
-#include "repository/visits/visit_under_way.h"
 #include "util/clock.h"
 #include "util/json_text_writer.h"
 #include "util/json_tree_writer.h"
@@ -127,18 +126,19 @@ RepositoryResult<std::vector<Client>> load_clients(database::Connection& connect
 }
 
 RepositoryResult<void> write_snapshot_clients(database::Connection& connection, std::int64_t now_unix_ms,
-                                              JsonTextWriter& out, std::int64_t limit) {
-  // Two halves merged by name: the active clients in the order of their index,
-  // so the limit ends the walk, and the few others with a visit under way.
-  static const std::string kSelectListed =
-      select_clients(visit_figure_columns("?2"), "WHERE c.account_status='active' UNION ALL ") +
-      select_clients(visit_figure_columns("?2"),
-                     fmt::format("WHERE c.account_status<>'active' AND c.id IN {} "
-                                 "ORDER BY last_name COLLATE NOCASE,first_name COLLATE NOCASE LIMIT ?1",
-                                 holders_with_visit_under_way_sql(VisitHolder::Client)));
+                                              std::span<const std::int64_t> named_row_ids, JsonTextWriter& out,
+                                              std::int64_t limit) {
+  // The first active clients by name, walked in the order of their index so
+  // the limit ends the walk, and the named ones, whatever their status or place.
+  static const std::string kSelectListed = select_clients(
+      visit_figure_columns("?2"),
+      fmt::format("WHERE c.id IN (SELECT id FROM clients WHERE account_status='active' "
+                  "ORDER BY last_name COLLATE NOCASE,first_name COLLATE NOCASE LIMIT ?1) OR c.id IN {} "
+                  "ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE",
+                  key_list_set_at(3)));
   return returning_repository_errors([&]() -> RepositoryResult<void> {
     auto select = connection.prepare(kSelectListed);
-    select.bind_all(limit, now_unix_ms);
+    select.bind_all(limit, now_unix_ms, key_list_json(named_row_ids));
     out.key("clients");
     out.begin_array();
     while (select.step()) {

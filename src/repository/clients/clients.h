@@ -8,7 +8,7 @@
 //   if (!*client) return Json();                          // no such client
 //   return client_json(**client);
 //
-//   write_snapshot_clients(connection, now_unix_ms(), out);  // the snapshot's "clients"
+//   write_snapshot_clients(connection, now_unix_ms(), named_row_ids, out);  // the snapshot's "clients"
 #pragma once
 
 #include <cstdint>
@@ -78,13 +78,15 @@ using ClientView = BasicClient<std::string_view, InstantText>;
 [[nodiscard]] RepositoryResult<std::vector<Client>> load_clients(database::Connection& connection,
                                                                  std::span<const std::int64_t> row_ids);
 
-// The member "clients": the clients whose stored status is 'active', and
-// those of any other status (on hold, archived) with a visit under way, whose
-// pet the shop floor is still working on; by last name then first name without
-// regard to ASCII case, at most `limit`, with their visit figures, each written
-// as it is read. The next appointment is the earliest open one starting at or
-// after `now_unix_ms`.
+// The member "clients": the first `limit` clients whose stored status is
+// 'active', and every client whose row id is in `named_row_ids` (the people
+// the snapshot's visits, sales and series name, or whose pet is in the shop),
+// whatever their status or place in the list; by last name then first name
+// without regard to ASCII case, with their visit figures, each written as it
+// is read. The next appointment is the earliest open one starting at or after
+// `now_unix_ms`.
 [[nodiscard]] RepositoryResult<void> write_snapshot_clients(database::Connection& connection, std::int64_t now_unix_ms,
+                                                            std::span<const std::int64_t> named_row_ids,
                                                             JsonTextWriter& out,
                                                             std::int64_t limit = kActiveClientListLimit);
 

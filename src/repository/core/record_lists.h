@@ -62,6 +62,11 @@ template <typename Record, typename Key, typename LoadOne>
 // The set of the keys bound as ?1 by key_list_json, for "WHERE x.id IN ...".
 inline constexpr std::string_view kKeyListSet = "(SELECT value FROM json_each(?1))";
 
+// The same set read from the parameter ?`index`, for a statement that binds other values first.
+[[nodiscard]] inline std::string key_list_set_at(int index) {
+  return "(SELECT value FROM json_each(?" + std::to_string(index) + "))";
+}
+
 // The keys as the JSON array text that kKeyListSet reads: "[4,17,9]".
 [[nodiscard]] inline std::string key_list_json(std::span<const std::int64_t> keys) {
   std::string text = "[";

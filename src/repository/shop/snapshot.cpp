@@ -33,23 +33,19 @@
 namespace tolvane::repository {
 namespace {
 
-// The pets listed: the active ones, and any other (archived, or of a status
-// from older data) whose visit is under way, so the shop floor can finish it.
-// The list of those visits' pets is read once, through the status index.
-const std::string& listed_pet_sql() {
-  static const std::string sql =
-      fmt::format("(p.status='active' OR p.id IN {})", holders_with_visit_under_way_sql(VisitHolder::Pet));
-  return sql;
-}
-
+// The warnings of every active pet and of every named one (?1, see
+// named_pets_sql()); those of a pet that is not listed are dropped.
 const std::string& select_warnings_sql() {
   static const std::string sql = fmt::format(
       "SELECT w.pet_id,w.public_id,w.warning_code,w.title,w.details,w.is_active,w.created_at,w.severity "
-      "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE {} ORDER BY p.id, w.created_at",
-      listed_pet_sql());
+      "FROM pet_warnings w JOIN pets p ON p.id=w.pet_id WHERE p.status='active' OR p.id IN {} "
+      "ORDER BY p.id, w.created_at",
+      kKeyListSet);
   return sql;
 }
 
+// The pets listed: the first ?1 active ones by name, and the named ones (?2)
+// whatever their status or place.
 const std::string& select_pets_sql() {
   static const std::string sql = fmt::format(
       "SELECT p.public_id,c.public_id,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,p.birth_date,p.weight_grams,"
@@ -58,8 +54,9 @@ const std::string& select_pets_sql() {
       " p.haircut_style,p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,"
       "p.internal_notes, p.status,p.created_at,p.updated_at,p.id FROM pets p JOIN clients c ON c.id=p.client_id"
       " LEFT JOIN staff s ON s.id=p.preferred_groomer_id LEFT JOIN services t ON t.id=p.typical_service_id"
-      " WHERE {} ORDER BY p.name COLLATE NOCASE LIMIT ?1",
-      listed_pet_sql());
+      " WHERE p.id IN (SELECT id FROM pets WHERE status='active' ORDER BY name COLLATE NOCASE LIMIT ?1)"
+      " OR p.id IN {} ORDER BY p.name COLLATE NOCASE",
+      key_list_set_at(2));
   return sql;
 }
 constexpr int kPetRowIdColumn = 30;
@@ -158,28 +155,74 @@ RepositoryResult<std::vector<AuditEntry>> load_snapshot_audit_entries(database::
   return load_audit_entries(connection, column_texts(select));
 }
 
-RepositoryResult<std::vector<Appointment>> load_snapshot_appointments(database::Connection& connection) {
+// The row ids of the records listed beside the people, selected before the
+// people are read so that every client and pet they name can be listed.
+struct SnapshotRecordIds {
+  std::vector<std::int64_t> appointments;
+  std::vector<std::int64_t> grooming_records;
+  std::vector<std::int64_t> transactions;
+  std::vector<std::int64_t> recurrences;
+};
+
+SnapshotRecordIds select_snapshot_record_ids(database::Connection& connection) {
   const std::int64_t now = now_unix_ms();
-  return load_appointments_by_ids(connection,
-                                  select_row_ids(connection, select_appointment_ids_sql(), now - kSnapshotDaysBack,
-                                                 now + kSnapshotDaysAhead, kSnapshotAppointmentLimit));
+  return {
+      .appointments = select_row_ids(connection, select_appointment_ids_sql(), now - kSnapshotDaysBack,
+                                     now + kSnapshotDaysAhead, kSnapshotAppointmentLimit),
+      .grooming_records = select_row_ids(connection, kSelectGroomingRecordIds, now - kSnapshotHistoryWindow,
+                                         kSnapshotGroomingRecordLimit),
+      .transactions =
+          select_row_ids(connection, kSelectTransactionIds, now - kSnapshotHistoryWindow, kSnapshotTransactionLimit),
+      .recurrences = select_row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit),
+  };
 }
 
-RepositoryResult<std::vector<GroomingRecord>> load_snapshot_grooming_records(database::Connection& connection) {
-  return load_next_grooming_record(
-      connection, select_row_ids(connection, kSelectGroomingRecordIds, now_unix_ms() - kSnapshotHistoryWindow,
-                                 kSnapshotGroomingRecordLimit));
+// The clients the listed visits (?1), sales (?2) and series (?3) name, and
+// those with a visit under way, which may lie past the visits' limit.
+const std::string& named_clients_sql() {
+  static const std::string sql = fmt::format(
+      "SELECT client_id FROM appointments WHERE id IN {} "
+      "UNION SELECT client_id FROM transactions WHERE id IN {} "
+      "UNION SELECT client_id FROM recurring_appointments WHERE id IN {} "
+      "UNION SELECT * FROM {}",
+      key_list_set_at(1), key_list_set_at(2), key_list_set_at(3), holders_with_visit_under_way_sql(VisitHolder::Client));
+  return sql;
 }
 
-RepositoryResult<std::vector<Transaction>> load_snapshot_transactions(database::Connection& connection) {
-  return load_next_transaction(connection,
-                               select_row_ids(connection, kSelectTransactionIds, now_unix_ms() - kSnapshotHistoryWindow,
-                                              kSnapshotTransactionLimit));
+// The pets the listed visits (?1), grooming records (?2), sales (through
+// their visit, ?3) and series (?4) name, and those with a visit under way.
+const std::string& named_pets_sql() {
+  static const std::string sql = fmt::format(
+      "SELECT pet_id FROM appointments WHERE id IN {} "
+      "UNION SELECT pet_id FROM grooming_records WHERE id IN {} "
+      "UNION SELECT a.pet_id FROM transactions t JOIN appointments a ON a.id=t.appointment_id WHERE t.id IN {} "
+      "UNION SELECT pet_id FROM recurring_appointments WHERE id IN {} "
+      "UNION SELECT * FROM {}",
+      key_list_set_at(1), key_list_set_at(2), key_list_set_at(3), key_list_set_at(4),
+      holders_with_visit_under_way_sql(VisitHolder::Pet));
+  return sql;
 }
 
-RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database::Connection& connection) {
-  const std::vector<std::int64_t> ids = select_row_ids(connection, kSelectRecurrenceIds, kSnapshotRecurrenceLimit);
-  return load_each<RecurrenceRule>(std::span<const std::int64_t>(ids), "recurrence",
+// The people the snapshot lists whatever its limits: those its records name.
+struct NamedPeople {
+  std::vector<std::int64_t> clients;
+  std::vector<std::int64_t> pets;
+};
+
+NamedPeople select_named_people(database::Connection& connection, const SnapshotRecordIds& records) {
+  const std::string appointments = key_list_json(records.appointments);
+  const std::string transactions = key_list_json(records.transactions);
+  const std::string recurrences = key_list_json(records.recurrences);
+  return {
+      .clients = select_row_ids(connection, named_clients_sql(), appointments, transactions, recurrences),
+      .pets = select_row_ids(connection, named_pets_sql(), appointments, key_list_json(records.grooming_records),
+                             transactions, recurrences),
+  };
+}
+
+RepositoryResult<std::vector<RecurrenceRule>> load_snapshot_recurrences(database::Connection& connection,
+                                                                        std::span<const std::int64_t> ids) {
+  return load_each<RecurrenceRule>(ids, "recurrence",
                                    [&](std::int64_t row_id) { return load_recurrence_rule(connection, row_id); });
 }
 
@@ -223,10 +266,12 @@ class WarningsByPet {
 // Every warning, active or resolved, of every listed pet, filed by the pet's
 // row id (the statement reads them in that order), each list in creation
 // order. The warnings' petId is left empty: they travel inside their pet.
-RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& connection) {
+RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& connection,
+                                                      std::span<const std::int64_t> named_pets) {
   return returning_repository_errors([&]() -> RepositoryResult<WarningsByPet> {
     WarningsByPet warnings;
     auto select = connection.prepare(select_warnings_sql());
+    select.bind_text(1, key_list_json(named_pets));
     while (select.step()) {
       auto created_at = format_rfc3339_ms(select.column_int64(6));
       if (!created_at) return Unexpected(std::move(created_at).error());
@@ -246,18 +291,18 @@ RepositoryResult<WarningsByPet> load_snapshot_warnings(database::Connection& con
   });
 }
 
-// The member "pets": the listed pets by name without regard to ASCII case, at
-// most 20,000, read in one statement, each with its warnings taken from
+// The member "pets": the first 20,000 active pets and the named ones, by name
+// without regard to ASCII case, read in one statement, each with its warnings taken from
 // `warnings` and written as soon as it is read. Photos, veterinarian,
 // vaccination, spayed-or-neutered and approximate age are not read; a birth
 // date shows as the birthday whether or not it is approximate.
-RepositoryResult<void> write_snapshot_pets(database::Connection& connection, WarningsByPet warnings,
-                                           JsonTextWriter& out) {
+RepositoryResult<void> write_snapshot_pets(database::Connection& connection, std::span<const std::int64_t> named_pets,
+                                           WarningsByPet warnings, JsonTextWriter& out) {
   return returning_repository_errors([&]() -> RepositoryResult<void> {
     out.key("pets");
     out.begin_array();
     auto select = connection.prepare(select_pets_sql());
-    select.bind_int64(1, kSnapshotPetLimit);
+    select.bind_all(kSnapshotPetLimit, key_list_json(named_pets));
     while (select.step()) {
       auto pet = snapshot_pet(select);
       if (!pet) return Unexpected(std::move(pet).error());
@@ -272,32 +317,36 @@ RepositoryResult<void> write_snapshot_pets(database::Connection& connection, War
 }
 
 // Each list is written out as soon as it is read and its records are dropped.
+// The ids of the visits, grooming records, sales and series come first: the
+// people they name are listed whatever the limits of the people lists.
 RepositoryResult<void> write_snapshot(database::Connection& connection, JsonTextWriter& out) {
   out.begin_object();
   auto settings = load_shop_settings(connection);
   if (!settings) return Unexpected(std::move(settings).error());
   out.member("settings", Json(*settings));
-  if (auto clients = write_snapshot_clients(connection, now_unix_ms(), out); !clients) return clients;
-  auto warnings = load_snapshot_warnings(connection);
-  if (!warnings) return Unexpected(std::move(warnings).error());
-  if (auto pets = write_snapshot_pets(connection, std::move(*warnings), out); !pets) return pets;
-  auto staff = list_staff(connection);
-  if (!staff) return Unexpected(std::move(staff).error());
-  out.member("staff", staff_list_json(*staff));
   return returning_repository_errors([&]() -> RepositoryResult<void> {
+    const SnapshotRecordIds records = select_snapshot_record_ids(connection);
+    const NamedPeople named = select_named_people(connection, records);
+    if (auto clients = write_snapshot_clients(connection, now_unix_ms(), named.clients, out); !clients) return clients;
+    auto warnings = load_snapshot_warnings(connection, named.pets);
+    if (!warnings) return Unexpected(std::move(warnings).error());
+    if (auto pets = write_snapshot_pets(connection, named.pets, std::move(*warnings), out); !pets) return pets;
+    auto staff = list_staff(connection);
+    if (!staff) return Unexpected(std::move(staff).error());
+    out.member("staff", staff_list_json(*staff));
     auto services = load_snapshot_services(connection);
     if (!services) return Unexpected(std::move(services).error());
     write_record_list(out, "services", *services);
-    auto appointments = load_snapshot_appointments(connection);
+    auto appointments = load_appointments_by_ids(connection, records.appointments);
     if (!appointments) return Unexpected(std::move(appointments).error());
     out.array_member("appointments", *appointments, write_appointment_answer_members<JsonTextWriter>);
-    auto grooming_records = load_snapshot_grooming_records(connection);
+    auto grooming_records = load_next_grooming_record(connection, records.grooming_records);
     if (!grooming_records) return Unexpected(std::move(grooming_records).error());
     out.array_member("groomingRecords", *grooming_records, write_grooming_record_answer_members<JsonTextWriter>);
-    auto transactions = load_snapshot_transactions(connection);
+    auto transactions = load_next_transaction(connection, records.transactions);
     if (!transactions) return Unexpected(std::move(transactions).error());
     out.array_member("transactions", *transactions, write_transaction_answer_members<JsonTextWriter>);
-    auto recurrences = load_snapshot_recurrences(connection);
+    auto recurrences = load_snapshot_recurrences(connection, records.recurrences);
     if (!recurrences) return Unexpected(std::move(recurrences).error());
     write_record_list(out, "recurrences", *recurrences);
     auto audit_entries = load_snapshot_audit_entries(connection);

@@ -1,7 +1,10 @@
 // The whole-data snapshot: one bulk read of the shop's working data that the
 // check-in, checkout and grooming screens work from instead of many small
 // queries. Each list has a fixed filter, order and row limit, and holds the
-// same records the single-record operations return.
+// same records the single-record operations return; every client and pet that
+// its visits, grooming records, sales and series name (and those with a visit
+// under way) is listed as well, whatever the people lists' limits, so the
+// shop floor never meets a visit whose people it cannot show.
 //
 //   auto snapshot = get_snapshot(database_path);
 //   if (!snapshot) return Unexpected(snapshot.error());

@@ -338,7 +338,7 @@ TEST_F(ClientsTest, VisitFiguresComeFromAppointmentsAndTransactions) {
   EXPECT_EQ(db_.ok("getSnapshot", Json::array())["clients"].at(0), client);
 }
 
-TEST_F(ClientsTest, TheActiveListLeavesOutClientsOnHoldAndArchived) {
+TEST_F(ClientsTest, TheActiveListLeavesOutClientsOnHoldAndArchivedUnlessNamed) {
   db_.create_client({{"firstName", "Grace"}, {"lastName", "hopper"}});
   db_.create_client({{"firstName", "Alan"}, {"lastName", "Turing"}, {"accountStatus", "archived"}});
   db_.create_client({{"firstName", "Edsger"}, {"lastName", "Dijkstra"}, {"accountStatus", "do_not_book"}});
@@ -346,19 +346,31 @@ TEST_F(ClientsTest, TheActiveListLeavesOutClientsOnHoldAndArchived) {
   db_.create_client({{"firstName", "Barbara"}, {"lastName", "Liskov"}});
 
   auto connection = db_.connect();
-  const auto active_clients = [&](std::int64_t limit) {
+  const auto listed_clients = [&](std::int64_t limit, std::vector<std::int64_t> named) {
     JsonTextWriter out;
     out.begin_object();
-    EXPECT_TRUE(write_snapshot_clients(connection, now_unix_ms(), out, limit));
+    EXPECT_TRUE(write_snapshot_clients(connection, now_unix_ms(), named, out, limit));
     out.end_object();
     return Json::parse(std::move(out).take()).at("clients");
   };
-  const Json listed = active_clients(kActiveClientListLimit);
-  std::vector<std::string> names;
-  for (const Json& client : listed) names.push_back(client.at("lastName").get<std::string>());
-  EXPECT_EQ(names, (std::vector<std::string>{"hopper", "Liskov", "Lovelace"}));
+  const auto last_names = [](const Json& clients) {
+    std::vector<std::string> names;
+    for (const Json& client : clients) names.push_back(client.at("lastName").get<std::string>());
+    return names;
+  };
+  const Json listed = listed_clients(kActiveClientListLimit, {});
+  EXPECT_EQ(last_names(listed), (std::vector<std::string>{"hopper", "Liskov", "Lovelace"}));
   EXPECT_EQ(listed[2], db_.ok("getClient", Json::array({listed[2].at("id")})));
-  EXPECT_EQ(active_clients(1).size(), 1U);
+  EXPECT_EQ(listed_clients(1, {}).size(), 1U);
+  // Named clients are listed whatever their status or the limit, in name order, each once.
+  const auto row_of = [&](const char* last_name) {
+    auto select = connection.prepare("SELECT id FROM clients WHERE last_name=?1");
+    select.bind_all(last_name);
+    EXPECT_TRUE(select.step());
+    return select.column_int64(0);
+  };
+  EXPECT_EQ(last_names(listed_clients(1, {row_of("Turing"), row_of("Lovelace"), row_of("hopper")})),
+            (std::vector<std::string>{"hopper", "Lovelace", "Turing"}));
 }
 
 }  // namespace

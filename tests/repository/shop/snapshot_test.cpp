@@ -229,9 +229,67 @@ TEST_F(SnapshotVisitListsTest, GroomsAndSalesOfTheLast400DaysAndActiveSeries) {
             std::vector<std::string>{testing::public_id_of(*connection_, "recurring_appointments", active)});
 }
 
+// Past the people lists' limits (10,000 active clients, 20,000 active pets,
+// all sorting before the shop's own), the clients and pets that the listed
+// visits, grooming records, sales and series name are listed all the same;
+// the limits keep bounding everyone else.
+TEST_F(SnapshotVisitListsTest, PeopleTheListedRecordsNameAreListedPastTheLimits) {
+  connection_->exec(R"(
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+    INSERT INTO clients (first_name, last_name) SELECT 'Client ' || i, 'Abbott' FROM n;
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+    INSERT INTO pets (client_id, name) SELECT (SELECT min(id) FROM clients WHERE last_name='Abbott') + i % 100, 'Abby'
+      FROM n;
+  )");
+  const auto household = [&](const char* last_name, const char* pet_name) {
+    connection_->prepare("INSERT INTO clients (first_name, last_name) VALUES ('Pat', ?1)").bind_all(last_name).run();
+    const std::int64_t client = connection_->last_insert_rowid();
+    return std::pair{client, testing::insert_pet_row(*connection_, client, pet_name)};
+  };
+  appointment(*connection_, kNow + 3'600'000, "scheduled");  // Ada Moss and Rex, booked today
+  const auto [groomed_owner, groomed] = household("Young", "Zelda");
+  const std::int64_t groomed_visit = testing::insert_appointment_row(
+      *connection_, {.client_id = groomed_owner,
+                     .pet_id = groomed,
+                     .starts_at = kNow - 10 * kDay,
+                     .ends_at = kNow - 10 * kDay + 3'600'000,
+                     .status = "completed",
+                     .completed_at = kNow - 10 * kDay + 3'600'000});
+  testing::insert_grooming_record(*connection_, {.appointment_id = groomed_visit,
+                                                 .pet_id = groomed,
+                                                 .groomed_at = kNow - 10 * kDay,
+                                                 .completed_at = kNow - 10 * kDay + 60'000});
+  const auto [buyer, buyers_pet] = household("Quinn", "Quill");
+  testing::insert_transaction(*connection_, {.client_id = buyer, .status = "completed", .completed_at = kNow - kDay});
+  const auto [series_owner, series_pet] = household("Yates", "Yoshi");
+  testing::insert_series_row(*connection_, {.client_id = series_owner, .pet_id = series_pet});
+  const auto [archived_owner, archived_pet] = household("Archer", "Zuzu");
+  connection_->exec("UPDATE clients SET account_status='archived', archived_at=1 WHERE last_name='Archer'");
+  testing::insert_appointment_row(*connection_, {.client_id = archived_owner,
+                                                 .pet_id = archived_pet,
+                                                 .starts_at = kNow - kDay,
+                                                 .ends_at = kNow - kDay + 3'600'000,
+                                                 .status = "completed",
+                                                 .completed_at = kNow - kDay + 3'600'000});
+  household("Zed", "Zz");  // named by nothing, and past both limits
+
+  const Json snapshot = succeed("getSnapshot");
+  std::vector<std::string> clients_past_the_limit;
+  for (const Json& client : snapshot.at("clients"))
+    if (client.at("lastName") != "Abbott") clients_past_the_limit.push_back(client.at("lastName").get<std::string>());
+  EXPECT_EQ(clients_past_the_limit, (std::vector<std::string>{"Archer", "Moss", "Quinn", "Yates"}));
+  EXPECT_EQ(snapshot.at("clients").size(), 10'000U + 4U);
+  std::vector<std::string> pets_past_the_limit;
+  for (const Json& pet : snapshot.at("pets"))
+    if (pet.at("name") != "Abby") pets_past_the_limit.push_back(pet.at("name").get<std::string>());
+  EXPECT_EQ(pets_past_the_limit, (std::vector<std::string>{"Rex", "Yoshi", "Zelda", "Zuzu"}));
+  EXPECT_EQ(snapshot.at("pets").size(), 20'000U + 4U);
+}
+
 // The shop floor works a visit under way from the snapshot's clients and pets:
 // a client put on hold, or a pet archived in older data, while the pet is in
-// the shop stays listed until the visit ends.
+// the shop stays listed until the visit ends, and after it while the snapshot
+// lists the visit or its sale.
 class SnapshotOfVisitsUnderWayTest : public testing::VisitDesk {
  protected:
   // "{accountStatus}" of each listed client with the shop client's id, and
@@ -251,7 +309,7 @@ class SnapshotOfVisitsUnderWayTest : public testing::VisitDesk {
   }
 };
 
-TEST_F(SnapshotOfVisitsUnderWayTest, AClientPutOnHoldWhileThePetIsInTheShopIsListedUntilCheckout) {
+TEST_F(SnapshotOfVisitsUnderWayTest, AClientPutOnHoldWhileThePetIsInTheShopIsListedWhileItsVisitIs) {
   // updateClient checks the merged record, which needs a phone number.
   execute("UPDATE clients SET primary_phone='555-201-3344', normalized_primary_phone='5552013344'");
   set_tax_rate(0);
@@ -276,8 +334,12 @@ TEST_F(SnapshotOfVisitsUnderWayTest, AClientPutOnHoldWhileThePetIsInTheShopIsLis
                                        {"payments", Json::array({{{"method", "cash"}, {"amountCents", 4500}}})}}}));
   EXPECT_EQ(sale.at("totalCents"), 4500);
   EXPECT_EQ(text("SELECT status FROM appointments"), "completed");
-  // The visit has ended: the client on hold leaves the list, the active pet stays.
+  // The visit has ended, yet the snapshot lists it and its sale, which name the client.
+  EXPECT_EQ(listed_people(), in_the_shop) << "checked out";
+  // Once both are past the lists' windows the client on hold leaves the list; the active pet stays.
+  set_now_unix_ms_for_testing(now_unix_ms() + 401 * 86'400'000LL);
   EXPECT_EQ(listed_people(), std::vector<std::string>{"Rex:active:"});
+  set_now_unix_ms_for_testing(std::nullopt);
 }
 
 TEST_F(SnapshotOfVisitsUnderWayTest, AnArchivedPetInTheShopIsListedWithItsWarningsAndItsHouseholdIsNot) {
@@ -293,9 +355,14 @@ TEST_F(SnapshotOfVisitsUnderWayTest, AnArchivedPetInTheShopIsListedWithItsWarnin
   EXPECT_EQ(listed_people(), std::vector<std::string>{"Ace:active:"});
 
   const std::string visit = visit_in("ready_for_pickup");
-  testing::insert_appointment_row(
-      connection,
-      {.client_id = client_row_, .pet_id = sibling, .status = "completed", .completed_at = testing::kRowsWrittenAt});
+  // The sibling's last visit, long before the snapshot's window of visits.
+  constexpr std::int64_t kMonthBefore = testing::kVisitStartsAt - 30 * 86'400'000LL;
+  testing::insert_appointment_row(connection, {.client_id = client_row_,
+                                               .pet_id = sibling,
+                                               .starts_at = kMonthBefore,
+                                               .ends_at = kMonthBefore + 3'600'000,
+                                               .status = "completed",
+                                               .completed_at = kMonthBefore + 3'600'000});
   EXPECT_EQ(listed_people(), (std::vector<std::string>{"archived", "Ace:active:", "Rex:archived:Bites"}));
   const Json snapshot = call("getSnapshot", Json::array());
   EXPECT_EQ(snapshot.at("clients").at(0), call("getClient", Json::array({client_})))

@@ -11,8 +11,8 @@ const dayMs = 86_400_000;
 describe('RebookingPanel', () => {
   inTimeZone('America/Chicago');
 
-  // The desktop's snapshot keeps the closed visits of the last few days only.
-  it('rebooks a visit that started days before its checkout, though the snapshot has left it out', async () => {
+  // A visit may be checked out days after it started.
+  it('rebooks a visit that started days before its checkout', async () => {
     const { repository } = testRepository();
     const { items } = await repository.listAppointments({
       statuses: ['completed'],
@@ -20,12 +20,11 @@ describe('RebookingPanel', () => {
       pageSize: 200,
     });
     const source = items.at(-1)!;
-    const snapshot = await repository.getSnapshot();
-    const windowed = { ...snapshot, appointments: snapshot.appointments.filter((visit) => visit.id !== source.id) };
+    const groomers = (await repository.listStaff()).filter((member) => member.active && member.canTakeAppointments);
     const pet = (await repository.getPet(source.petId))!;
     render(
       <TolvaneProvider repository={repository}>
-        <RebookingPanel sourceAppointmentId={source.id} snapshot={windowed} />
+        <RebookingPanel sourceAppointmentId={source.id} groomers={groomers} />
       </TolvaneProvider>,
     );
 

@@ -4,7 +4,7 @@ import { InlineNotice } from '../../components/InlineNotice';
 import { TimeField } from '../../components/TimeField';
 import { formatShortDateTime } from '../../helpers/dates';
 import { formatCents, sumCents } from '../../helpers/money';
-import type { Appointment, DataSnapshot, Staff } from '../../repository/records';
+import type { Appointment, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
 import { CadencePicker } from './CadencePicker';
@@ -15,16 +15,26 @@ import { clientFullName } from '../../helpers/clientName';
 
 interface RebookingPanelProps {
   sourceAppointmentId: string;
-  /** The checkout screen's snapshot, for the pet, its owner and the groomers. */
-  snapshot: DataSnapshot;
+  /** The groomers a visit may be booked with. */
+  groomers: readonly Staff[];
 }
 
 /** Books the pet's next visit, or a series, from the visit just checked out. */
-export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanelProps) {
+export function RebookingPanel({ sourceAppointmentId, groomers }: RebookingPanelProps) {
   const { repository, revision } = useRepository();
-  // The snapshot keeps only the last few days' closed visits, and a visit may be
-  // checked out days after it started: the source is read on its own.
-  const loaded = useAsyncData(() => repository.getAppointment(sourceAppointmentId), [repository, sourceAppointmentId], [revision]);
+  // The checkout screen holds the visits still waiting for pickup, not the one
+  // just checked out: the source is read on its own, as it is now, with its pet
+  // and their owner.
+  const loaded = useAsyncData(
+    async () => {
+      const source = await repository.getAppointment(sourceAppointmentId);
+      if (source === null) return null;
+      const [pet, client] = await Promise.all([repository.getPet(source.petId), repository.getClient(source.clientId)]);
+      return pet === null || client === null ? null : { source, pet, client };
+    },
+    [repository, sourceAppointmentId],
+    [revision],
+  );
   if (loaded.data === undefined)
     return loaded.error !== undefined ? (
       <InlineNotice tone="error">{loaded.error}</InlineNotice>
@@ -33,12 +43,8 @@ export function RebookingPanel({ sourceAppointmentId, snapshot }: RebookingPanel
         Preparing rebooking…
       </p>
     );
-  const source = loaded.data;
-  const pet = snapshot.pets.find((each) => each.id === source?.petId);
-  const client = snapshot.clients.find((each) => each.id === source?.clientId);
-  if (source === null || pet === undefined || client === undefined)
-    return <InlineNotice tone="error">The source appointment could not be found.</InlineNotice>;
-  const groomers = snapshot.staff.filter((member) => member.active && member.canTakeAppointments);
+  if (loaded.data === null) return <InlineNotice tone="error">The source appointment could not be found.</InlineNotice>;
+  const { source, pet, client } = loaded.data;
   return (
     <RebookingForm
       key={source.id}

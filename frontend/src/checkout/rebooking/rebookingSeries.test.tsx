@@ -11,12 +11,12 @@ it.each([
   ['a typed interval beyond a year', '53', '6', 'Enter the interval as whole weeks, from 1 to 52.'],
 ])('stops a series with %s in its own sentence and books nothing', async (_, interval, count, sentence) => {
   const { repository } = testRepository();
-  const snapshot = await repository.getSnapshot();
-  const source = snapshot.appointments.find((visit) => visit.status === 'completed')!;
+  const source = (await repository.listAppointments({ statuses: ['completed'] })).items[0]!;
+  const groomers = (await repository.listStaff()).filter((member) => member.active && member.canTakeAppointments);
   const createRecurrence = vi.spyOn(repository, 'createRecurrence');
   render(
     <TolvaneProvider repository={repository}>
-      <RebookingPanel sourceAppointmentId={source.id} snapshot={snapshot} />
+      <RebookingPanel sourceAppointmentId={source.id} groomers={groomers} />
     </TolvaneProvider>,
   );
   const panel = await screen.findByRole('region', { name: 'Book next appointment' });
