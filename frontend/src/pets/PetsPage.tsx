@@ -207,7 +207,8 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
           sentence={`This removes ${pet.name} from normal pet searches and prevents new bookings.`}
           confirmLabel="Archive pet"
           onArchive={async () => {
-            await actAndPassOn(() => repository.archivePet(pet.id));
+            // A refused archive stays inside its confirmation, as on the client record.
+            await write(() => repository.archivePet(pet.id));
             search.current?.setIncludeArchived(true);
             setArchiving(false);
           }}
