@@ -89,6 +89,8 @@ const host = await startTestHost({
     await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
   },
 });
+// The generated shop has never been through the first-run setup.
+await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
 const browser = await launchChromium();
 try {
   const benchPets = await checkInBenchPets(host, runs + 1);

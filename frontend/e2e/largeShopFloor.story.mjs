@@ -47,6 +47,8 @@ describe('the shop floor of a large shop', { skip: shop === undefined && 'set TO
         await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
       },
     });
+    // The generated shop has never been through the first-run setup.
+    await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
     // "Zzyzx" and "Zzz" sort after every generated client and pet.
     const client = await callRepository(host, 'createClient', [
       { firstName: 'Zora', lastName: 'Zzyzx', primaryPhone: '555-201-9988', address: blankAddress, preferredContactMethod: 'sms' },
