@@ -131,7 +131,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
     assert.equal(await result.locator('.search-result__kind').textContent(), 'Client');
     assert.equal(await palette.locator('.command-palette__hint').textContent(), '1 matching records');
     assert.ok(
-      repositoryRequests.some((r) => r.operation === 'searchGlobal' && r.args[0] === 'Marchetti' && r.args[1].pageSize === 8),
+      repositoryRequests.some((r) => r.operation === 'searchGlobal' && r.args[0] === 'Marchetti' && r.args[1].pageSize === 9),
     );
 
     await page.keyboard.press('Enter');

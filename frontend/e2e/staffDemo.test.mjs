@@ -144,8 +144,8 @@ describe('the staff screen in demo mode', { timeout: 240_000 }, () => {
     await dialog.getByRole('button', { name: 'Add time away' }).click();
     await dialog.getByLabel('Type').selectOption({ label: 'Sick day' });
     await dialog.getByRole('button', { name: 'Save block' }).click();
-    // Stored under the type's label, and named so.
-    await dialog.getByRole('status').getByText('Sick day was added to the schedule.').waitFor();
+    // Stored under the type's label; an entry without a title is announced as time away.
+    await dialog.getByRole('status').getByText('Time away was added to the schedule.').waitFor();
     const block = dialog.getByRole('listitem').filter({ hasText: 'Sick day' });
     assert.match(await block.textContent(), /Sick dayMar 12 – Mar 13/);
 
