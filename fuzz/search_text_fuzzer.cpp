@@ -39,6 +39,10 @@ database::Connection& search_index() {
 
 void check_contains_folded(std::string_view needle, std::string_view text) {
   if (!is_well_formed_utf8(needle) || !is_well_formed_utf8(text)) return;
+  // contains_folded reads each text up to its first NUL byte, as LIKE reads a
+  // pattern; the reference is given the same texts.
+  needle = needle.substr(0, needle.find('\0'));
+  text = text.substr(0, text.find('\0'));
   const std::string folded_needle = fold_for_search(needle);
   const std::string folded_text = fold_for_search(text);
   require(fold_for_search(folded_text) == folded_text, "folding a folded text changes nothing");
