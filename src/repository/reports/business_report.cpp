@@ -14,67 +14,74 @@ namespace {
 // before the end of the window counts as inactive.
 constexpr std::int64_t kInactiveAfterMs = 31'536'000'000;
 
+// The window's reads name the indexes of completed sales and their service
+// lines (generation 14), which hold every column they use: the planner's
+// statistics, once a backup has gathered them, would otherwise rate the
+// narrower index of all sales by status as good enough and fetch each sale
+// from its table.
 constexpr std::string_view kSelectRevenue =
     "SELECT count(*),coalesce(sum(subtotal_minor),0),coalesce(sum(discount_minor),0),coalesce(sum(tax_minor),0),"
     "coalesce(sum(tip_minor),0),coalesce(sum(total_minor),0) FROM transactions "
+    "INDEXED BY idx_transactions_completed_figures "
     "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
 
 // Completed appointments of the window paired with their completed sale; the
 // window is the appointment's completion, and each pair's tip goes to its groomer.
 // The appointments come from their completion index; "not voided", implied by
 // "completed", lets each find its sale through the index of an appointment's
-// one live sale instead of going through every completed sale.
+// one live sale instead of going through every completed sale. Pairs are
+// summed per groomer before the groomer's name is looked up.
 constexpr std::string_view kSelectGroomers =
-    "SELECT s.public_id,s.display_name,count(*),"
+    "SELECT s.public_id,s.display_name,g.pairs,g.service_minor,g.tip_minor FROM ("
+    "SELECT a.groomer_id,count(*) AS pairs,"
     "coalesce(sum((SELECT coalesce(sum(i.line_total_minor),0) FROM transaction_items i "
-    "WHERE i.transaction_id=t.id AND i.item_type='service')),0),coalesce(sum(t.tip_minor),0) "
-    "FROM appointments a JOIN transactions t ON t.appointment_id=a.id AND t.status='completed' "
-    "AND t.status<>'voided' "
-    "LEFT JOIN staff s ON s.id=a.groomer_id "
-    "WHERE a.status='completed' AND a.completed_at>=?1 AND a.completed_at<?2 "
-    "GROUP BY a.groomer_id,s.display_name ORDER BY 4 DESC";
+    "INDEXED BY idx_transaction_items_service_lines WHERE i.transaction_id=t.id AND i.item_type='service')),0) "
+    "AS service_minor,coalesce(sum(t.tip_minor),0) AS tip_minor "
+    "FROM appointments a INDEXED BY idx_appointments_completed_reporting "
+    "JOIN transactions t ON t.appointment_id=a.id AND t.status='completed' AND t.status<>'voided' "
+    "WHERE a.status='completed' AND a.completed_at>=?1 AND a.completed_at<?2 GROUP BY a.groomer_id) g "
+    "LEFT JOIN staff s ON s.id=g.groomer_id ORDER BY 4 DESC";
 
 // Quantities are whole units per line: 1,500 milli counts 1, 999 counts 0.
+// Lines are summed per service and description before the service's name is
+// looked up; a service's name follows from its id, so the groups are the same.
 constexpr std::string_view kSelectServices =
-    "SELECT sv.public_id,coalesce(sv.name,i.description),coalesce(sum(i.quantity_milli/1000),0),"
-    "coalesce(sum(i.line_total_minor),0) "
-    "FROM transaction_items i JOIN transactions t ON t.id=i.transaction_id LEFT JOIN services sv ON sv.id=i.service_id "
-    "WHERE i.item_type='service' AND t.status='completed' AND t.completed_at>=?1 AND t.completed_at<?2 "
-    "GROUP BY i.service_id,sv.name,i.description ORDER BY 4 DESC";
+    "SELECT sv.public_id,coalesce(sv.name,l.description),l.quantity,l.revenue FROM ("
+    "SELECT i.service_id,i.description,coalesce(sum(i.quantity_milli/1000),0) AS quantity,"
+    "coalesce(sum(i.line_total_minor),0) AS revenue "
+    "FROM transactions t INDEXED BY idx_transactions_completed_figures "
+    "JOIN transaction_items i INDEXED BY idx_transaction_items_service_lines "
+    "ON i.transaction_id=t.id AND i.item_type='service' "
+    "WHERE t.status='completed' AND t.completed_at>=?1 AND t.completed_at<?2 GROUP BY i.service_id,i.description) l "
+    "LEFT JOIN services sv ON sv.id=l.service_id ORDER BY 4 DESC";
 
 constexpr std::string_view kCountNewClients = "SELECT count(*) FROM clients WHERE created_at>=?1 AND created_at<?2";
 
-// Each client served in the window is looked up once, and its earlier sales
-// through its own history (client, completion time): a scan of the shop's
-// completed sales per client would grow with the square of the book. The
-// unary plus keeps the status test off the index choice.
-constexpr std::string_view kCountReturningClients =
-    "SELECT count(*) FROM clients c WHERE c.account_status='active' AND c.id IN "
-    "(SELECT client_id FROM transactions WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) "
-    "AND EXISTS (SELECT 1 FROM transactions e WHERE e.client_id=c.id AND +e.status='completed' "
-    "AND e.completed_at<?1)";
+// The clients served in the window, and of those the active ones who had
+// bought before it. Each client is looked up once, and its earlier sales
+// through its own completed sales: a scan of the shop's completed sales per
+// client would grow with the square of the book.
+constexpr std::string_view kCountServedAndReturningClients =
+    "SELECT count(*),coalesce(sum(c.account_status='active' AND EXISTS (SELECT 1 FROM transactions e "
+    "INDEXED BY idx_transactions_client_completed "
+    "WHERE e.client_id=c.id AND e.status='completed' AND e.completed_at<?1)),0) "
+    "FROM (SELECT DISTINCT client_id FROM transactions INDEXED BY idx_transactions_completed_figures "
+    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) w LEFT JOIN clients c ON c.id=w.client_id";
 
-// Both tests go through the client's own sales, as above.
+// Active clients who have bought, but not since ?1: their last completed sale,
+// read from the end of their own completed sales, is older.
 constexpr std::string_view kCountInactiveClients =
     "SELECT count(*) FROM clients c WHERE c.account_status='active' "
-    "AND EXISTS (SELECT 1 FROM transactions t WHERE t.client_id=c.id AND t.status='completed') "
-    "AND NOT EXISTS (SELECT 1 FROM transactions t WHERE t.client_id=c.id AND +t.status='completed' "
-    "AND t.completed_at>=?1)";
-
-constexpr std::string_view kCountClientsServed =
-    "SELECT count(DISTINCT client_id) FROM transactions "
-    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
-
-constexpr std::string_view kCountCompletedSales =
-    "SELECT count(*) FROM transactions WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
+    "AND (SELECT max(t.completed_at) FROM transactions t INDEXED BY idx_transactions_client_completed "
+    "WHERE t.client_id=c.id AND t.status='completed')<?1";
 
 constexpr std::string_view kSelectAppointmentCounts =
     "SELECT count(*),coalesce(sum(status='completed'),0),coalesce(sum(status='cancelled'),0),"
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
 
-constexpr std::array kReportStatements = {kSelectRevenue,      kSelectGroomers,        kSelectServices,
-                                          kCountNewClients,    kCountReturningClients, kCountInactiveClients,
-                                          kCountClientsServed, kCountCompletedSales,   kSelectAppointmentCounts};
+constexpr std::array kReportStatements = {
+    kSelectRevenue,        kSelectGroomers,         kSelectServices, kCountNewClients, kCountServedAndReturningClients,
+    kCountInactiveClients, kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -142,18 +149,20 @@ std::vector<ServiceRevenue> load_services(database::Connection& connection, std:
   return services;
 }
 
-CustomerReport load_customers(database::Connection& connection, std::int64_t from, std::int64_t to) {
+// `completed_sales` is the window's count of completed sales, read with its revenue.
+CustomerReport load_customers(database::Connection& connection, std::int64_t from, std::int64_t to,
+                              std::uint64_t completed_sales) {
   CustomerReport customers;
   customers.new_clients = clamped(count_in_window(connection, kCountNewClients, from, to));
-  customers.returning_clients = clamped(count_in_window(connection, kCountReturningClients, from, to));
+  auto clients = aggregate_row(connection, kCountServedAndReturningClients, from, to);
+  const std::int64_t served = clients.column_int64(0);
+  customers.clients_served = clamped(served);
+  customers.returning_clients = clamped(clients.column_int64(1));
   auto inactive = connection.prepare(kCountInactiveClients);
   inactive.bind_int64(1, to - kInactiveAfterMs);
   if (!inactive.step()) throw connection.last_error();
   customers.inactive_clients = clamped(inactive.column_int64(0));
-  const std::int64_t served = count_in_window(connection, kCountClientsServed, from, to);
-  const std::int64_t visits = count_in_window(connection, kCountCompletedSales, from, to);
-  customers.clients_served = clamped(served);
-  customers.average_visits_per_client = fraction(visits, served);
+  customers.average_visits_per_client = fraction(static_cast<std::int64_t>(completed_sales), served);
   return customers;
 }
 
@@ -245,7 +254,7 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
     if (!groomers) return Unexpected(std::move(groomers).error());
     report.groomers = std::move(*groomers);
     report.services = load_services(*connection, *from, *to);
-    report.customers = load_customers(*connection, *from, *to);
+    report.customers = load_customers(*connection, *from, *to, report.revenue.transaction_count);
     report.appointments = load_appointment_report(*connection, *from, *to);
     return report;
   });

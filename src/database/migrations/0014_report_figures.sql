@@ -1,0 +1,20 @@
+-- Generation 14 (report_figures): the business report reads a window of
+-- completed sales, the service lines of those sales and each client's own
+-- completed sales. These indexes hold every column those reads need, so a
+-- year's report reads index pages in the window's order instead of fetching
+-- each sale and line from its table: the report's time follows the window
+-- and stays well within a second on a shop with many years of sales. The
+-- filter columns are kept in the indexes as well, so that the reads need no
+-- table row to test them.
+
+-- Completed sales by completion time with their client and amounts; it takes
+-- over from the narrower index of completion time and total.
+DROP INDEX idx_transactions_completed_reporting;
+CREATE INDEX idx_transactions_completed_figures ON transactions(completed_at, status, client_id, subtotal_minor, discount_minor, tax_minor, tip_minor, total_minor) WHERE status = 'completed';
+
+-- Each client's completed sales by completion time: whether a client bought
+-- before the window, and when last.
+CREATE INDEX idx_transactions_client_completed ON transactions(client_id, status, completed_at) WHERE status = 'completed';
+
+-- The service lines of a sale with what the report sums and groups by.
+CREATE INDEX idx_transaction_items_service_lines ON transaction_items(transaction_id, item_type, service_id, description, quantity_milli, line_total_minor) WHERE item_type = 'service';
