@@ -8,12 +8,12 @@
 #include <string>
 
 #include "database/connection.h"
+#include "large_shop.h"
 #include "repository/visits/checkout_totals.h"
 
 namespace tolvane::bench {
 namespace {
 
-constexpr std::int64_t kTaxBasisPoints = 825;  // the rate the large shop's lines were booked at
 constexpr std::int64_t kDiscountCents = 500;
 constexpr std::int64_t kTipCents = 1'000;
 constexpr std::int64_t kCardCents = 5'000;
@@ -108,7 +108,7 @@ BenchOperation checkout(Shop& shop) {
       fmt::format("UPDATE appointments SET status='ready_for_pickup',ready_for_pickup_at=ends_at WHERE id={}", visit));
   const std::int64_t services = shop.number(fmt::format(
       "SELECT sum(adjusted_unit_price_minor*quantity) FROM appointment_services WHERE appointment_id={}", visit));
-  const std::int64_t tax = *repository::sales_tax_cents(services - kDiscountCents, kTaxBasisPoints);
+  const std::int64_t tax = *repository::sales_tax_cents(services - kDiscountCents, kLargeShopTaxBasisPoints);
   const std::int64_t total = services - kDiscountCents + tax + kTipCents;
   const Json input = {
       {"appointmentId", public_id(shop, "appointments", visit)},
@@ -173,7 +173,7 @@ std::vector<BenchOperation> front_desk_operations(const std::filesystem::path& d
   Shop shop(database_file);
   shop.exec(
       fmt::format("INSERT INTO tax_rates (name,rate_basis_points,is_default,is_active) VALUES ('Sales Tax',{},1,1)",
-                  kTaxBasisPoints));
+                  kLargeShopTaxBasisPoints));
   return {check_in(shop), checkout(shop), quote(shop)};
 }
 

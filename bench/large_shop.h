@@ -24,6 +24,9 @@ namespace tolvane::bench {
 // from an earlier version is not taken for the current one.
 inline constexpr int kLargeShopVersion = 2;
 
+// The sales tax rate every taxable line of the large shop is booked at.
+inline constexpr std::int64_t kLargeShopTaxBasisPoints = 825;
+
 struct LargeShopSize {
   int clients = 50'000;
   int pets = 75'000;  // every client has one; the rest go to random owners

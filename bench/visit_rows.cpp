@@ -2,12 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "large_shop.h"
+
 namespace tolvane::bench {
-namespace {
-
-constexpr std::int64_t kTaxBasisPoints = 825;
-
-}  // namespace
 
 VisitRows::VisitRows(database::Connection& connection)
     : connection_(connection),
@@ -55,7 +52,7 @@ void VisitRows::add_completed_visit(const CompletedVisit& visit, const VisitServ
       .bind_all(record_id, visit.appointment_service_id, service.service_id, service.name, service.price_cents)
       .run();
 
-  const std::int64_t tax = (service.price_cents * kTaxBasisPoints + 5'000) / 10'000;
+  const std::int64_t tax = (service.price_cents * kLargeShopTaxBasisPoints + 5'000) / 10'000;
   const std::int64_t tip = service.price_cents / 10;
   const std::int64_t total = service.price_cents + tax + tip;
   transaction_.reset();
@@ -67,7 +64,7 @@ void VisitRows::add_completed_visit(const CompletedVisit& visit, const VisitServ
   item_.reset();
   item_
       .bind_all(transaction_id, visit.appointment_service_id, service.service_id, "service", service.name,
-                service.price_cents, "", 1, kTaxBasisPoints, 0)
+                service.price_cents, "", 1, kLargeShopTaxBasisPoints, 0)
       .run();
   item_.reset();
   item_.bind_all(transaction_id, nullptr, nullptr, "adjustment", "Sales tax", tax, "tolvane:tax", 0, 0, 1).run();
