@@ -14,11 +14,10 @@ namespace {
 // before the end of the window counts as inactive.
 constexpr std::int64_t kInactiveAfterMs = 31'536'000'000;
 
-// The window's reads name the indexes of completed sales and their service
-// lines (generation 14), which hold every column they use: the planner's
-// statistics, once a backup has gathered them, would otherwise rate the
-// narrower index of all sales by status as good enough and fetch each sale
-// from its table.
+// The window's reads name the indexes made for this report, which hold every
+// column they use: the planner's statistics, once a backup has gathered them,
+// would otherwise rate the narrower index of all sales by status as good
+// enough and fetch each sale from its table.
 constexpr std::string_view kSelectRevenue =
     "SELECT count(*),coalesce(sum(subtotal_minor),0),coalesce(sum(discount_minor),0),coalesce(sum(tax_minor),0),"
     "coalesce(sum(tip_minor),0),coalesce(sum(total_minor),0) FROM transactions "
@@ -27,10 +26,7 @@ constexpr std::string_view kSelectRevenue =
 
 // Completed appointments of the window paired with their completed sale; the
 // window is the appointment's completion, and each pair's tip goes to its groomer.
-// The appointments come from their completion index; "not voided", implied by
-// "completed", lets each find its sale through the index of an appointment's
-// one live sale instead of going through every completed sale. Pairs are
-// summed per groomer before the groomer's name is looked up.
+// Pairs are summed per groomer before the groomer's name is looked up.
 constexpr std::string_view kSelectGroomers =
     "SELECT s.public_id,s.display_name,g.pairs,g.service_minor,g.tip_minor FROM ("
     "SELECT a.groomer_id,count(*) AS pairs,"
@@ -38,7 +34,8 @@ constexpr std::string_view kSelectGroomers =
     "INDEXED BY idx_transaction_items_service_lines WHERE i.transaction_id=t.id AND i.item_type='service')),0) "
     "AS service_minor,coalesce(sum(t.tip_minor),0) AS tip_minor "
     "FROM appointments a INDEXED BY idx_appointments_completed_reporting "
-    "JOIN transactions t ON t.appointment_id=a.id AND t.status='completed' AND t.status<>'voided' "
+    "JOIN transactions t INDEXED BY idx_transactions_appointment_completed "
+    "ON t.appointment_id=a.id AND t.status='completed' "
     "WHERE a.status='completed' AND a.completed_at>=?1 AND a.completed_at<?2 GROUP BY a.groomer_id) g "
     "LEFT JOIN staff s ON s.id=g.groomer_id ORDER BY 4 DESC";
 
