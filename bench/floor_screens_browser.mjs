@@ -26,6 +26,7 @@
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=/path/to/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host node bench/floor_screens_browser.mjs
+import { readFile } from 'node:fs/promises';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, localTimeZone } from '../frontend/e2e/browser.mjs';
@@ -100,10 +101,16 @@ try {
   const benchPets = await checkInBenchPets(host, runs + 1);
   const context = await browser.newContext({ timezoneId: localTimeZone, viewport: { width: 1440, height: 900 } });
   if (otherPage !== undefined) {
-    await context.route(`${host.origin}/**`, (route) => {
+    await context.route(`${host.origin}/**`, async (route) => {
       const { pathname } = new URL(route.request().url());
       if (pathname.startsWith('/__')) return route.continue();
-      return route.fulfill({ path: join(otherPage, pathname === '/' ? 'index.html' : pathname) });
+      if (pathname !== '/' && pathname !== '/index.html') return route.fulfill({ path: join(otherPage, pathname) });
+      // The other page's document with the host's bridge tag, as the host serves its own (without the bridge the page runs the demo shop).
+      const own = await route.fetch();
+      const bridgeTag = /<script src="\/__[^"]*"><\/script>/.exec(await own.text());
+      if (bridgeTag === null) throw new Error('the host’s page carries no bridge script tag');
+      const document = await readFile(join(otherPage, 'index.html'), 'utf8');
+      return route.fulfill({ response: own, body: document.replace('<head>', `<head>${bridgeTag[0]}`) });
     });
   }
   const page = await context.newPage();
@@ -122,15 +129,13 @@ try {
     if (!isRepositoryCall(request)) return;
     inFlight -= 1;
     if (recording === undefined) return;
+    const body = request.postDataJSON();
     recording.push(
-      request.response().then(async (response) => {
-        const body = request.postDataJSON();
-        return {
-          operations: (body.calls ?? [body]).map(({ operation }) => operation),
-          ms: request.timing().responseEnd,
-          bytes: (await response.body()).length,
-        };
-      }),
+      request.sizes().then(({ responseBodySize }) => ({
+        operations: (body.calls ?? [body]).map(({ operation }) => operation),
+        ms: request.timing().responseEnd,
+        bytes: responseBodySize,
+      })),
     );
   });
   /** `measure()`'s answer beside the repository calls the page made meanwhile; a figure with none read nothing and is refused. */
