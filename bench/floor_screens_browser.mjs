@@ -205,7 +205,7 @@ try {
 
   /** One refresh of the board: "Start groom" on `petName`'s visit to the board painted with it in progress. */
   async function refreshBoard({ visit, petName }) {
-    // A fresh document: the board keeps its own selection when only the link's visit changes.
+    // A fresh document, as for the openings: nothing read before is in the page's memory.
     await loadFresh(`/grooming?appointment=${visit.id}`);
     await page.getByRole('heading', { name: petName, level: 2 }).waitFor();
     while (inFlight > 0) await new Promise((resolve) => setTimeout(resolve, 20));
