@@ -14,11 +14,9 @@
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/record_search_browser.mjs
 // Before and after in one run: add TOLVANE_BASELINE_TEST_HOST=<a host built from main's page>.
-import { copyFile, mkdir } from 'node:fs/promises';
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
-import { callRepository, startTestHost, testHostPath } from '../frontend/e2e/testHost.mjs';
+import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
 
 const shop = process.env.TOLVANE_LARGE_SHOP;
 if (!shop) {
@@ -95,15 +93,7 @@ function paintedListOf([resultsName, word, names]) {
 
 /** Types every word in both screens against one host; adds each word's timings to `pooled`. */
 async function measure(label, pooled) {
-  const host = await startTestHost({
-    startTimeoutMs: 300_000,
-    async prepareData(dataDir) {
-      await mkdir(dataDir, { recursive: true });
-      await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
-    },
-  });
-  // The generated shop has no first-run mark; the screens sit behind it.
-  await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
+  const host = await startLargeShopHost(shop);
   const browser = await launchChromium();
   try {
     const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });

@@ -11,11 +11,9 @@
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/schedule_week_browser.mjs
-import { copyFile, mkdir } from 'node:fs/promises';
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
-import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+import { callRepository, startLargeShopHost } from '../frontend/e2e/testHost.mjs';
 
 // The page and the bookings share one local clock.
 process.env.TZ = 'America/Chicago';
@@ -98,17 +96,9 @@ async function bookTheWeek(host, monday) {
   return { groomers: groomers.length, lanes: bookable.length, visits: slots.length, pets: booked.size, wednesdayVisit };
 }
 
-const host = await startTestHost({
-  startTimeoutMs: 300_000,
-  async prepareData(dataDir) {
-    await mkdir(dataDir, { recursive: true });
-    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
-  },
-});
+const host = await startLargeShopHost(shop);
 const browser = await launchChromium();
 try {
-  // The generated shop has never been through the first-run setup.
-  await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
   const monday = weekAfterHorizon();
   const booked = await bookTheWeek(host, monday);
   const context = await browser.newContext({ timezoneId: timeZone, viewport: { width: 1440, height: 900 } });

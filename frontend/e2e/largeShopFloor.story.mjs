@@ -6,12 +6,10 @@
 //   cd frontend && TOLVANE_LARGE_SHOP=/path/to/large_shop-v2.sqlite3 \
 //     TOLVANE_TEST_HOST=../build/bench/src/testhost/tolvane-test-host node --test e2e/largeShopFloor.story.mjs
 import assert from 'node:assert/strict';
-import { copyFile, mkdir } from 'node:fs/promises';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { blankAddress } from './shopRecords.mjs';
-import { callRepository, startTestHost, storedRows } from './testHost.mjs';
+import { callRepository, startLargeShopHost, storedRows } from './testHost.mjs';
 
 const shop = process.env.TOLVANE_LARGE_SHOP;
 
@@ -40,15 +38,7 @@ describe('the shop floor of a large shop', { skip: shop === undefined && 'set TO
   let visit;
 
   before(async () => {
-    host = await startTestHost({
-      startTimeoutMs: 300_000,
-      async prepareData(dataDir) {
-        await mkdir(dataDir, { recursive: true });
-        await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
-      },
-    });
-    // The generated shop has never been through the first-run setup.
-    await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
+    host = await startLargeShopHost(shop);
     // "Zzyzx" and "Zzz" sort after every generated client and pet.
     const client = await callRepository(host, 'createClient', [
       { firstName: 'Zora', lastName: 'Zzyzx', primaryPhone: '555-201-9988', address: blankAddress, preferredContactMethod: 'sms' },

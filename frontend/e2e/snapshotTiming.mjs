@@ -3,10 +3,8 @@
 // Not a test: run it by hand against a generated large shop, e.g.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/default/src/testhost/tolvane-test-host node e2e/snapshotTiming.mjs
-import { copyFile, mkdir } from 'node:fs/promises';
-import { join } from 'node:path';
 import { launchChromium } from './browser.mjs';
-import { startTestHost } from './testHost.mjs';
+import { startLargeShopHost } from './testHost.mjs';
 
 const shop = process.env.TOLVANE_LARGE_SHOP;
 if (!shop) {
@@ -17,13 +15,7 @@ const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 9);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const host = await startTestHost({
-  startTimeoutMs: 300_000,
-  async prepareData(dataDir) {
-    await mkdir(dataDir, { recursive: true });
-    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
-  },
-});
+const host = await startLargeShopHost(shop);
 const browser = await launchChromium();
 try {
   const page = await browser.newPage();

@@ -1,7 +1,7 @@
 // Starts the native test host (the real back end serving the embedded page over
 // loopback HTTP) in fresh temporary data and log folders.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -78,6 +78,30 @@ export async function startTestHost({ prepareData, startTimeoutMs = defaultStart
     await rm(root, { recursive: true, force: true });
     throw new Error(`The test host at ${testHostPath()} did not start: ${error.message}\n${stderr}`);
   }
+}
+
+/**
+ * Starts the host on a copy of the shop database at `shopPath` (such as the
+ * generated large shop; the file itself is never written) and marks the copy as
+ * set up, since a generated shop has never been through the first-run setup and
+ * the page would open on it. Copying a large shop and opening it takes a while,
+ * so the start may take up to `startTimeoutMs`.
+ */
+export async function startLargeShopHost(shopPath, { startTimeoutMs = 300_000 } = {}) {
+  const host = await startTestHost({
+    startTimeoutMs,
+    async prepareData(dataDir) {
+      await mkdir(dataDir, { recursive: true });
+      await copyFile(shopPath, join(dataDir, 'tolvane.sqlite3'));
+    },
+  });
+  try {
+    await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
+  } catch (error) {
+    await host.stop();
+    throw error;
+  }
+  return host;
 }
 
 /**

@@ -53,6 +53,22 @@ describe('the grooming workbench', () => {
   });
   afterEach(() => vi.useRealTimers());
 
+  it('selects the visit of a new link while the board is open', async () => {
+    const { repository } = testRepository();
+    const page = (appointmentId: string) => (
+      <MemoryRouter>
+        <TolvaneProvider repository={repository}>
+          <GroomingPage appointmentId={appointmentId} groomerId={null} />
+        </TolvaneProvider>
+      </MemoryRouter>
+    );
+    const { rerender } = render(page('appointment-today-04'));
+    await screen.findByRole('heading', { name: 'Luna', level: 2 });
+    const other = (await repository.getPet((await repository.getAppointment('appointment-today-02'))!.petId))!;
+    rerender(page('appointment-today-02'));
+    await screen.findByRole('heading', { name: other.name, level: 2 });
+  });
+
   it('keeps notes typed before Start groom, and sends them with the completed groom', async () => {
     const repository = await showLuna();
     fireEvent.change(notes(), { target: { value: 'Quiet dryer only.' } });

@@ -18,6 +18,12 @@ export function GroomingPage({ appointmentId, groomerId: linkedGroomer }: Groomi
   const { floor, error } = useShopFloor(groomingFilters);
   const [groomerId, setGroomerId] = useState(linkedGroomer ?? '');
   const [selectedId, setSelectedId] = useState(appointmentId ?? '');
+  // A new link while the board is open (a visit chosen in the search palette) selects its visit.
+  const [linkedId, setLinkedId] = useState(appointmentId);
+  if (appointmentId !== linkedId) {
+    setLinkedId(appointmentId);
+    setSelectedId(appointmentId ?? '');
+  }
   const queue = useMemo(() => (floor === undefined ? [] : buildGroomingQueue(floor, groomerId, new Date())), [floor, groomerId]);
   const groomers = useMemo(() => floorGroomers(floor), [floor]);
   const selected = queue.find((item) => item.appointment.id === selectedId);
