@@ -10,11 +10,9 @@
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/reports_browser.mjs
-import { copyFile, mkdir } from 'node:fs/promises';
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
-import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+import { callRepository, startLargeShopHost } from '../frontend/e2e/testHost.mjs';
 
 process.env.TZ = 'America/Chicago';
 const timeZone = 'America/Chicago';
@@ -45,16 +43,9 @@ function rangeFrom(day) {
   return { from: day.toISOString(), to: end.toISOString() };
 }
 
-const host = await startTestHost({
-  startTimeoutMs: 300_000,
-  async prepareData(dataDir) {
-    await mkdir(dataDir, { recursive: true });
-    await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
-  },
-});
+const host = await startLargeShopHost(shop);
 const browser = await launchChromium();
 try {
-  await callRepository(host, 'updateShopSettings', [{ firstRunComplete: true }]);
   const spans = [
     { label: 'a year', start: yearsBack(1) },
     { label: 'three years', start: yearsBack(3) },
