@@ -1,7 +1,8 @@
-import { lazy } from 'react';
+import { lazy, useEffect } from 'react';
 import { Navigate, Route, Routes } from 'react-router-dom';
 import { DashboardPage } from '../dashboard/DashboardPage';
 import { AppShell } from './AppShell';
+import { lazyScreen } from './lazyScreen';
 import { ShopStateProvider } from './ShopState';
 
 // Screens fetched the first time their route renders, each a chunk of its own.
@@ -12,18 +13,25 @@ const SupportPage = lazy(() => import('../support/SupportPage'));
 const ServicesRoute = lazy(() => import('../services/ServicesRoute'));
 const StaffRoute = lazy(() => import('../staff/StaffRoute'));
 const ImportsRoute = lazy(() => import('../imports/ImportsRoute'));
-const CheckInRoute = lazy(() => import('../checkIn/CheckInRoute'));
-const GroomingRoute = lazy(() => import('../grooming/GroomingRoute'));
+const CheckInRoute = lazyScreen(() => import('../checkIn/CheckInRoute'));
+const GroomingRoute = lazyScreen(() => import('../grooming/GroomingRoute'));
 const ClientsRoute = lazy(() => import('../clients/ClientsRoute'));
 const PetsRoute = lazy(() => import('../pets/PetsRoute'));
-const CheckoutRoute = lazy(() => import('../checkout/CheckoutRoute'));
+const CheckoutRoute = lazyScreen(() => import('../checkout/CheckoutRoute'));
 const MessagesRoute = lazy(() => import('../messages/MessagesRoute'));
+
+// The shop floor's screens, opened all day from the front desk: their code is
+// fetched as soon as the shell is up, so that none waits for it.
+const floorScreens = [CheckInRoute, GroomingRoute, CheckoutRoute];
 
 /**
  * The route table: every address lives after "#"; an unknown one is replaced
  * by "/". Every screen renders in the shell, over the shop state it holds.
  */
 export function AppRoutes() {
+  useEffect(() => {
+    for (const screen of floorScreens) void screen.preload();
+  }, []);
   return (
     <Routes>
       <Route

@@ -1,0 +1,40 @@
+import { lazy, type ComponentType } from 'react';
+
+const ignore = () => undefined;
+
+/** A routed screen whose code is a chunk of its own. */
+export interface LazyScreen {
+  (): React.JSX.Element;
+  /** Fetches the screen's code ahead of its first opening; a failure is left for that opening to show. */
+  preload(): Promise<void>;
+}
+
+/**
+ * A screen fetched the first time its route renders, or earlier through
+ * `preload`. Once its code is in, the screen renders at once: a screen still
+ * to fetch suspends, and the reveal that follows the loading panel is held
+ * back by React for a few hundred milliseconds, which a screen fetched ahead
+ * never pays.
+ */
+export function lazyScreen(load: () => Promise<{ default: ComponentType }>): LazyScreen {
+  let loaded: ComponentType | undefined;
+  let loading: Promise<{ default: ComponentType }> | undefined;
+  const loadOnce = () =>
+    (loading ??= load().then(
+      (module) => {
+        loaded = module.default;
+        return module;
+      },
+      (error: unknown) => {
+        loading = undefined; // a later opening tries again
+        throw error;
+      },
+    ));
+  const Suspending = lazy(loadOnce);
+  const Screen = () => {
+    const Loaded = loaded;
+    return Loaded === undefined ? <Suspending /> : <Loaded />;
+  };
+  Screen.preload = () => loadOnce().then(ignore, ignore);
+  return Screen;
+}
