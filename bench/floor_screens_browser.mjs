@@ -27,21 +27,15 @@
 //   TOLVANE_LARGE_SHOP=/path/to/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host node bench/floor_screens_browser.mjs
 import { readFile } from 'node:fs/promises';
-import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, localTimeZone } from '../frontend/e2e/browser.mjs';
 import { blankAddress } from '../frontend/e2e/shopRecords.mjs';
 import { callRepository, startLargeShopHost, storedRows } from '../frontend/e2e/testHost.mjs';
+import { largeShopPath, loadAverage as load, median, timingRuns } from './browserBench.mjs';
 
-const shop = process.env.TOLVANE_LARGE_SHOP;
-if (!shop) {
-  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (tolvane-generate-large-shop writes one).');
-  process.exit(1);
-}
-const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
+const shop = largeShopPath();
+const runs = timingRuns(7);
 const otherPage = process.env.TOLVANE_PAGE_DIST;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
 const midnight = new Date();
 midnight.setHours(0, 0, 0, 0);

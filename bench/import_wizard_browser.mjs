@@ -9,14 +9,14 @@
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host node bench/import_wizard_browser.mjs
 import { mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
-import { loadavg, tmpdir } from 'node:os';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+import { loadAverage as load } from './browserBench.mjs';
 
 const lines = 300_000;
 const fileBytes = 24_900_000;
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
 /** A client export of exactly `lines` lines and close to `fileBytes` bytes, notes padding each row. */
 function clientExport() {

@@ -8,20 +8,14 @@
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/messages_browser.mjs
 import { copyFile, mkdir } from 'node:fs/promises';
-import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startTestHost } from '../frontend/e2e/testHost.mjs';
+import { largeShopPath, loadAverage as load, median, timingRuns } from './browserBench.mjs';
 
 process.env.TZ = 'America/Chicago';
-const shop = process.env.TOLVANE_LARGE_SHOP;
-if (!shop) {
-  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (make bench generates one).');
-  process.exit(1);
-}
-const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 5);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
+const shop = largeShopPath();
+const runs = timingRuns(5);
 
 const host = await startTestHost({
   startTimeoutMs: 300_000,

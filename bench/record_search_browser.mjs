@@ -14,16 +14,12 @@
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/record_search_browser.mjs
 // Before and after in one run: add TOLVANE_BASELINE_TEST_HOST=<a host built from main's page>.
-import { loadavg } from 'node:os';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
+import { largeShopPath, loadAverage as load, timingRuns } from './browserBench.mjs';
 
-const shop = process.env.TOLVANE_LARGE_SHOP;
-if (!shop) {
-  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (make bench generates one).');
-  process.exit(1);
-}
-const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 5);
+const shop = largeShopPath();
+const runs = timingRuns(5);
 const keyDelayMs = Number(process.env.TOLVANE_KEY_DELAY_MS ?? 120);
 const words = ['ross', 'bisc'];
 const screens = [
@@ -35,7 +31,6 @@ const screens = [
 const percentile = (values, fraction) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * fraction))];
 const median = (values) => percentile(values, 0.5);
 const p90 = (values) => percentile(values, 0.9);
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 // Installed before the page's own scripts: each input event's time to the next

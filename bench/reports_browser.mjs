@@ -10,22 +10,16 @@
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/reports_browser.mjs
-import { loadavg } from 'node:os';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost } from '../frontend/e2e/testHost.mjs';
+import { largeShopPath, loadAverage as load, median, timingRuns } from './browserBench.mjs';
 
 process.env.TZ = 'America/Chicago';
 const timeZone = 'America/Chicago';
-const shop = process.env.TOLVANE_LARGE_SHOP;
-if (!shop) {
-  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (tolvane-generate-large-shop writes one).');
-  process.exit(1);
-}
-const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const shop = largeShopPath();
+const runs = timingRuns(7);
 const spread = (values) =>
   `median of ${values.length}: ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)})`;
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
 const pad = (number) => String(number).padStart(2, '0');
 /** Today less `years` years, local, as the field takes it ("12/16/2025") and as the page sends the range. */

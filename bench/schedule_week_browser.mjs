@@ -11,22 +11,16 @@
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/schedule_week_browser.mjs
-import { loadavg } from 'node:os';
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost } from '../frontend/e2e/testHost.mjs';
+import { largeShopPath, loadAverage as load, median, timingRuns } from './browserBench.mjs';
 
 // The page and the bookings share one local clock.
 process.env.TZ = 'America/Chicago';
 const timeZone = 'America/Chicago';
-const shop = process.env.TOLVANE_LARGE_SHOP;
-if (!shop) {
-  console.error('Set TOLVANE_LARGE_SHOP to the large shop database file (tolvane-generate-large-shop writes one).');
-  process.exit(1);
-}
-const runs = Number(process.env.TOLVANE_TIMING_RUNS ?? 7);
+const shop = largeShopPath();
+const runs = timingRuns(7);
 const visitsPerGroomerPerDay = 10;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
 
 /** Runs `work` over `items` with at most `limit` at a time. */
 async function eachLimited(items, limit, work) {
