@@ -37,8 +37,10 @@ export async function startTestHost({ prepareData, startTimeoutMs = defaultStart
   child.stderr.setEncoding('utf8').on('data', (chunk) => {
     stderr += chunk;
   });
+  // A binary that cannot be started at all ends in 'error' alone, with no 'exit'.
   const exited = new Promise((resolve) => {
     child.once('exit', (code, signal) => resolve({ code, signal }));
+    child.once('error', () => resolve({ code: null, signal: null }));
   });
 
   const lines = createInterface({ input: child.stdout });

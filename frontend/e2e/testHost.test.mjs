@@ -41,4 +41,15 @@ describe('the native test host', { timeout: 60_000 }, () => {
     host = undefined;
     assert.deepEqual(status, { code: 0, signal: null });
   });
+
+  it('says that a host binary which does not exist did not start, instead of waiting for it', async () => {
+    const configured = process.env.TOLVANE_TEST_HOST;
+    process.env.TOLVANE_TEST_HOST = '/nonexistent/tolvane-test-host';
+    try {
+      await assert.rejects(startTestHost(), /The test host at \/nonexistent\/tolvane-test-host did not start: spawn .* ENOENT/);
+    } finally {
+      if (configured === undefined) delete process.env.TOLVANE_TEST_HOST;
+      else process.env.TOLVANE_TEST_HOST = configured;
+    }
+  });
 });
