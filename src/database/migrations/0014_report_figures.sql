@@ -6,9 +6,7 @@
 -- fetching each sale and line from its table: its time follows the window,
 -- not the years of sales before it.
 
--- Completed sales by completion time with their client and amounts; it takes
--- over from the narrower index of completion time and total.
-DROP INDEX idx_transactions_completed_reporting;
+-- Completed sales by completion time with their client and amounts.
 CREATE INDEX idx_transactions_completed_figures ON transactions(completed_at, status, client_id, subtotal_minor, discount_minor, tax_minor, tip_minor, total_minor) WHERE status = 'completed';
 
 -- Each client's completed sales by completion time: whether a client bought
