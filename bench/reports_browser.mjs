@@ -109,7 +109,7 @@ try {
           };
           check();
         }),
-      `${checkouts} completed checkouts`,
+      `${checkouts.toLocaleString('en-US')} completed checkouts`,
     );
   }
 

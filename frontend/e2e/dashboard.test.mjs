@@ -122,7 +122,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     // Midday today: the shop's hours (08:00–17:00) say it is open.
     ({ page, problems } = await openShopPage(browser, { timezoneId: timeZone, now: at(12, 0) }));
     await page.goto(`${host.url}#/`);
-    await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
+    await page.getByRole('heading', { level: 1, name: 'Good afternoon, Odile' }).waitFor();
   });
 
   after(async () => {
@@ -133,7 +133,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
   const metric = async (name) => (await metricTexts(page))[metricNames.indexOf(name)];
 
   it('greets the owner and shows the shop open within its stored hours', async () => {
-    assert.match(await regionText(page, 'Good morning, Odile'), /Here’s how Bubbles & Bows is moving today\. Shop is open Business hours · 8:00 AM–5:00 PM$/);
+    assert.match(await regionText(page, 'Good afternoon, Odile'), /Here’s how Bubbles & Bows is moving today\. Shop is open Business hours · 8:00 AM–5:00 PM$/);
   });
 
   it('counts what the database holds for today', async () => {
@@ -181,7 +181,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     await page.getByRole('button', { name: '1:00 PM Waffles, Ravi Brook, Scheduled' }).click();
     await page.waitForFunction((id) => window.location.hash === `#/schedule?appointment=${id}`, visits.upcoming.id);
     await page.goBack();
-    await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
+    await page.getByRole('heading', { level: 1, name: 'Good afternoon, Odile' }).waitFor();
   });
 
   it('shows the pets in the shop since the times the database stamped', async () => {
@@ -216,7 +216,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
     await call('checkInAppointment', visits.upcoming.id, {});
     // A new visit of the page loads the summary afresh.
     await page.reload();
-    await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
+    await page.getByRole('heading', { level: 1, name: 'Good afternoon, Odile' }).waitFor();
     assert.equal(await metric('Checked in'), 'Checked in 2 Waiting or settled in');
     assert.equal(await dashboardRegion(page, 'On the shop floor').getByRole('button', { name: /^Waffles / }).count(), 1);
   });
@@ -248,7 +248,7 @@ describe('the dashboard against the native test host', { timeout: 240_000 }, () 
       .reduce((sum, line) => sum + line.adjustedPriceCents * line.quantity, 0);
 
     await page.reload();
-    await page.getByRole('heading', { level: 1, name: 'Good morning, Odile' }).waitFor();
+    await page.getByRole('heading', { level: 1, name: 'Good afternoon, Odile' }).waitFor();
     // Every visit still to come in is counted, though the list shows six.
     assert.ok(expected > 200);
     assert.equal(await metric('Appointments'), `Appointments 206 ${expected} upcoming arrivals`);

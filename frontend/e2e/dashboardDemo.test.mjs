@@ -16,13 +16,13 @@ describe('the dashboard in demo mode', { timeout: 180_000 }, () => {
     await title().waitFor();
   });
 
-  const title = () => page.getByRole('heading', { level: 1, name: 'Good morning, Maren' });
+  const title = () => page.getByRole('heading', { level: 1, name: 'Good afternoon, Maren' });
   const hash = () => decodeURIComponent(new URL(page.url()).hash);
 
   it('heads the day with its date, the owner, the shop and its hours', async () => {
     assert.equal(
-      await regionText(page, 'Good morning, Maren'),
-      'TODAY · WEDNESDAY, MARCH 12 Good morning, Maren Here’s how Mossgate Grooming Co. is moving today. ' +
+      await regionText(page, 'Good afternoon, Maren'),
+      'TODAY · WEDNESDAY, MARCH 12 Good afternoon, Maren Here’s how Mossgate Grooming Co. is moving today. ' +
         'Shop is open Business hours · 8:00 AM–5:30 PM',
     );
   });

@@ -8,6 +8,9 @@ import { launchChromium, localTimeZone, openShopPage, resultsDir } from './brows
 import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, startTestHost } from './testHost.mjs';
 
+// The dashboard greets by the hour of the real clock these tests run on.
+const teamGreeting = /^Good (morning|afternoon|evening), team$/;
+
 describe('application shell against the native test host', { timeout: 120_000 }, () => {
   let host;
   let browser;
@@ -81,7 +84,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
       ['Clients', '#/clients', 'Clients'],
       ['Grooming', '#/grooming', 'Grooming queue'],
       ['Help', '#/support', 'Support'],
-      ['Dashboard', '#/', 'Good morning, team'],
+      ['Dashboard', '#/', teamGreeting],
     ]) {
       await sidebar().getByRole('link', { name: label, exact: true }).click();
       await page.getByRole('heading', { level: 1, name: heading }).waitFor();
@@ -104,7 +107,7 @@ describe('application shell against the native test host', { timeout: 120_000 },
     });
     await sidebar().getByRole('link', { name: 'Reports', exact: true }).click();
     await page.locator('.app-content').getByRole('status').filter({ hasText: 'Opening Tolvane…' }).waitFor();
-    assert.equal(await page.getByRole('heading', { level: 1, name: 'Good morning, team' }).count(), 0);
+    assert.equal(await page.getByRole('heading', { level: 1, name: teamGreeting }).count(), 0);
     release();
     await page.getByRole('heading', { level: 1, name: 'Reports' }).waitFor();
     await page.unroute(reportsChunk);

@@ -45,7 +45,9 @@ await runWindowStory('webdriver smoke test', process.argv[2], async (session, { 
 
   step('the application shell after a reload');
   await session.refresh();
-  await expectHeading(session, 'Good morning, team');
+  const hour = new Date().getHours();
+  const greeting = hour >= 5 && hour < 12 ? 'Good morning' : hour >= 12 && hour < 17 ? 'Good afternoon' : 'Good evening';
+  await expectHeading(session, `${greeting}, team`);
   // The header outside the sidebar is the top bar. WebKitWebDriver's element
   // text leaves out the shop name, which sits in a box clipped with overflow:
   // hidden (to cut a long name short), so the name is found by its text in the

@@ -3,7 +3,7 @@ import type { Staff, WeeklyBusinessHours } from '../repository/records';
 import { inTimeZone } from '../test/timeZone';
 import { openingToday } from './businessHours';
 import { dayLabel } from './dayBounds';
-import { greetingName } from './greetingName';
+import { greetingName, timeOfDayGreeting } from './greetingName';
 
 inTimeZone('America/Chicago');
 
@@ -47,6 +47,20 @@ describe('whom the greeting names', () => {
     [[], 'team'],
   ])('%#: %s', (staff, name) => {
     expect(greetingName(staff)).toBe(name);
+  });
+});
+
+describe('the greeting follows the hour', () => {
+  it.each([
+    ['04:59', 'Good evening'],
+    ['05:00', 'Good morning'],
+    ['11:59', 'Good morning'],
+    ['12:00', 'Good afternoon'],
+    ['16:59', 'Good afternoon'],
+    ['17:00', 'Good evening'],
+    ['20:00', 'Good evening'],
+  ])('at %s: %s', (clock, greeting) => {
+    expect(timeOfDayGreeting(at(clock))).toBe(greeting);
   });
 });
 

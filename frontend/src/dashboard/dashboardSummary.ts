@@ -51,6 +51,8 @@ export interface DashboardSummary extends DayTotals {
   /** "WEDNESDAY, MARCH 12": the day the summary covers. */
   dayLabel: string;
   shopName: string;
+  /** "Good afternoon": by the hour the summary was loaded. */
+  greeting: string;
   greetingName: string;
   shopOpen: boolean;
   businessHoursLabel: string;

@@ -8,7 +8,7 @@ import type { DashboardSummary } from './dashboardSummary';
 import { dayBounds, dayLabel } from './dayBounds';
 import { dayTotals } from './dayTotals';
 import type { DayVisit } from './dayVisit';
-import { greetingName } from './greetingName';
+import { greetingName, timeOfDayGreeting } from './greetingName';
 import { lookUpEach } from '../repository/lookUpEach';
 import { shopFloorCards, upcomingRows } from './visitRows';
 
@@ -70,6 +70,7 @@ export async function loadDashboardSummary(
   return {
     dayLabel: dayLabel(today),
     shopName: settings.shopName,
+    greeting: timeOfDayGreeting(now),
     greetingName: greetingName(staff),
     ...openingToday(settings.businessHours, now),
     ...dayTotals(todayVisits, completedSales),

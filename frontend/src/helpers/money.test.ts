@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { computeTaxCents, formatCents, optionalNumber, parseDollarsToCents, sumCents } from './money';
+import { computeTaxCents, formatCents, formatWholeDollars, optionalNumber, parseDollarsToCents, sumCents } from './money';
 
 describe('sumCents', () => {
   it('adds whole cents', () => {
@@ -71,4 +71,12 @@ describe('optionalNumber', () => {
     expect(optionalNumber('12.5')).toBe(12.5);
     expect(optionalNumber('abc')).toBeNaN();
   });
+});
+
+it.each([
+  [0, '$0'],
+  [250, '$250'],
+  [1200000, '$1,200,000'],
+])('writes %d whole dollars as %s', (dollars, text) => {
+  expect(formatWholeDollars(dollars)).toBe(text);
 });

@@ -34,6 +34,13 @@ export function formatCents(cents: number, locale = 'en-US', currency = 'USD'): 
   return new Intl.NumberFormat(locale, { style: 'currency', currency }).format(cents / 100);
 }
 
+const wholeDollars = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD', maximumFractionDigits: 0 });
+
+/** Dollars as money without cents, for a chart's axis: 1200000 → "$1,200,000". */
+export function formatWholeDollars(dollars: number): string {
+  return wholeDollars.format(dollars);
+}
+
 const dollarsPattern = /^(\d+)(?:\.(\d{1,2}))?$/;
 
 /** "$12.5" → 1250; anything but digits with at most two decimals gives no value. */

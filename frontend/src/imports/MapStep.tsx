@@ -1,6 +1,6 @@
 import { targetFields } from './importTypes';
 import type { ColumnMatch } from './columnMatching';
-import { countText } from './importFormatting';
+import { countText } from '../helpers/countText';
 import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 

@@ -1,5 +1,6 @@
 import { Archive } from 'lucide-react';
-import { countText, localMomentText } from './importFormatting';
+import { countText } from '../helpers/countText';
+import { localMomentText } from './importFormatting';
 import type { ImportReport } from './importReport';
 import { importTypeInfo } from './importTypes';
 import type { LoadedSource } from './useCsvImportWizard';

@@ -1,7 +1,8 @@
 import { Database, LoaderCircle, ShieldCheck } from 'lucide-react';
 import { useMemo } from 'react';
 import { ImportDataTable } from './ImportDataTable';
-import { countText, fileSizeText } from './importFormatting';
+import { countText } from '../helpers/countText';
+import { fileSizeText } from './importFormatting';
 import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { importTypeInfo, targetFields } from './importTypes';

@@ -1,5 +1,5 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
-import { countText } from './importFormatting';
+import { countText } from '../helpers/countText';
 import { fieldLabel } from './importTypes';
 import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';

@@ -1,4 +1,4 @@
-// How the wizard writes sizes, counts and moments.
+// How the wizard writes sizes and moments.
 import { format } from 'date-fns';
 
 /** "512 B", "12.5 KB", "3.2 MB". */
@@ -6,12 +6,6 @@ export function fileSizeText(bytes: number): string {
   if (bytes < 1024) return `${bytes} B`;
   if (bytes < 1_048_576) return `${(bytes / 1024).toFixed(1)} KB`;
   return `${(bytes / 1_048_576).toFixed(1)} MB`;
-}
-
-const counts = new Intl.NumberFormat('en-US');
-
-export function countText(count: number): string {
-  return counts.format(count);
 }
 
 /** A stored instant on this computer's clock: "3/5/2026, 9:30 AM". */

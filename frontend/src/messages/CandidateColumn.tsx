@@ -8,12 +8,23 @@ import type { Id } from '../repository/records';
 import { WindowedList } from '../components/WindowedList';
 import { SearchBox } from '../components/SearchBox';
 import { clientFullName } from '../helpers/clientName';
+import { countText } from '../helpers/countText';
 
 const rowHeight = 66;
 const appointmentIdOf = (candidate: MessageCandidate) => candidate.appointment.id;
 
+/** Visits of the window not read yet: `show` reads the next ones; without it a search is reading them all. */
+interface MoreVisits {
+  total: number;
+  reading: boolean;
+  show?: () => void;
+}
+
 interface CandidateColumnProps {
   candidates: readonly MessageCandidate[];
+  /** The number the header shows: the window's whole count until a search narrows it. */
+  count: number;
+  more: MoreVisits | undefined;
   search: string;
   onSearch: (text: string) => void;
   selectedId: Id | undefined;
@@ -22,7 +33,16 @@ interface CandidateColumnProps {
 }
 
 /** The visits to text about, searchable; only the rows in view are drawn. */
-export function CandidateColumn({ candidates, search, onSearch, selectedId, onChoose, confirmationsOnly }: CandidateColumnProps) {
+export function CandidateColumn({
+  candidates,
+  count,
+  more,
+  search,
+  onSearch,
+  selectedId,
+  onChoose,
+  confirmationsOnly,
+}: CandidateColumnProps) {
   return (
     <section className="messages-column messages-candidates" aria-label="Upcoming appointment recipients">
       <header className="messages-column__header">
@@ -30,7 +50,7 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
           <p className="page-eyebrow">APPOINTMENTS</p>
           <h2>Choose a recipient</h2>
         </div>
-        <span className="count-badge">{candidates.length}</span>
+        <span className="count-badge">{countText(count)}</span>
       </header>
       {confirmationsOnly && (
         <p className="messages-candidates__scope">
@@ -43,7 +63,7 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
         value={search}
         onChange={(event) => onSearch(event.target.value)}
       />
-      {candidates.length === 0 ? (
+      {candidates.length === 0 && !more?.reading ? (
         <div className="messages-candidates__list">
           <div className="messages-empty">
             <strong>No matching appointments</strong>
@@ -80,6 +100,27 @@ export function CandidateColumn({ candidates, search, onSearch, selectedId, onCh
           }}
         />
       )}
+      {more !== undefined && <MoreVisitsLine shown={candidates.length} more={more} />}
     </section>
+  );
+}
+
+function MoreVisitsLine({ shown, more }: { shown: number; more: MoreVisits }) {
+  if (more.show === undefined) {
+    return (
+      <p className="messages-candidates__more" role="status">
+        Searching all {countText(more.total)} appointments…
+      </p>
+    );
+  }
+  return (
+    <p className="messages-candidates__more">
+      <span>
+        Showing {countText(shown)} of {countText(more.total)}
+      </span>
+      <button type="button" className="button button--link" disabled={more.reading} onClick={more.show}>
+        Show more appointments
+      </button>
+    </p>
   );
 }

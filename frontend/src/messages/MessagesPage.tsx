@@ -8,7 +8,7 @@ import { useRepository } from '../repository/TolvaneProvider';
 import { CandidateColumn } from './CandidateColumn';
 import { ComposeColumn } from './ComposeColumn';
 import { HistoryColumn } from './HistoryColumn';
-import { filterMessageCandidates, tomorrowToConfirm } from './messageCandidates';
+import { filterMessageCandidates, firstListed, searchWords } from './messageCandidates';
 import './messages.css';
 import { PreviewDraftHistory } from './previewDraftHistory';
 import { useCompose } from './useCompose';
@@ -24,11 +24,14 @@ interface MessagesPageProps {
 /** Texts to clients about their visits, from editable templates, with the recent history beside them. */
 export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
   const { repository } = useRepository();
-  const screen = useMessagesScreen();
-  const templates = useMessageTemplates();
-  const history = useMessageHistory();
   const [search, setSearch] = useState('');
   const deferredSearch = useDeferredValue(search);
+  const [listedVisits, setListedVisits] = useState(firstListed);
+  // A search runs over every visit of the window, so the first one reads them all.
+  const [searchedOnce, setSearchedOnce] = useState(false);
+  const screen = useMessagesScreen(confirmationsOnly, searchedOnce ? Number.POSITIVE_INFINITY : listedVisits);
+  const templates = useMessageTemplates();
+  const history = useMessageHistory();
   // E-mail is not delivered yet: previews go to the test provider and are kept as drafts.
   const service = useMemo(
     () =>
@@ -41,12 +44,10 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
     [repository],
   );
 
-  const { data, now } = screen;
-  const offered = useMemo(
-    () => (data === undefined ? [] : confirmationsOnly ? tomorrowToConfirm(data.candidates, now) : data.candidates),
-    [data, confirmationsOnly, now],
-  );
+  const { data } = screen;
+  const offered = useMemo(() => data?.candidates ?? [], [data]);
   const listed = useMemo(() => filterMessageCandidates(offered, deferredSearch), [offered, deferredSearch]);
+  const searching = searchWords(deferredSearch).length > 0;
   const petNames = useMemo(
     () => new Map((data?.candidates ?? []).map(({ appointment, pet }) => [appointment.id, pet.name])),
     [data],
@@ -78,8 +79,19 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
       <div className="messages-columns">
         <CandidateColumn
           candidates={listed}
+          count={searching || data.complete ? listed.length : data.total}
           search={search}
-          onSearch={setSearch}
+          onSearch={(text) => {
+            setSearch(text);
+            if (searchWords(text).length > 0) setSearchedOnce(true);
+          }}
+          more={
+            data.complete
+              ? undefined
+              : searching
+                ? { reading: true, total: data.total }
+                : { reading: screen.loading, total: data.total, show: () => setListedVisits((shown) => shown + firstListed) }
+          }
           selectedId={compose.candidate?.appointment.id}
           onChoose={compose.choose}
           confirmationsOnly={confirmationsOnly}

@@ -1,12 +1,13 @@
 // The appointments the front desk may text about: today and the next 60 days,
-// with each visit's client, pet and groomer, and the search over them.
+// a first screenful at a time, with each visit's client, pet and groomer, and
+// the search over them.
 import { addDays, startOfDay } from 'date-fns';
 import { normalizeSearchText } from '../helpers/text';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
-import { largestPageSize, loadAllPages } from '../repository/loadAllPages';
+import { largestPageSize, loadPages } from '../repository/loadAllPages';
 import { lookUpEach } from '../repository/lookUpEach';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
-import type { Appointment, AppointmentStatus, MessageType, Pet } from '../repository/records';
+import type { Appointment, AppointmentListOptions, AppointmentStatus, MessageType, Pet } from '../repository/records';
 
 /** Completed and no-show visits are not offered: there is nothing left to tell the client. */
 export const candidateStatuses: AppointmentStatus[] = [
@@ -24,27 +25,43 @@ export interface CandidateBook {
   /** Every listed visit and pet, for the pickup text's "all pets of this visit". */
   appointments: Appointment[];
   pets: Pet[];
+  /** How many visits the list holds in all; more than the candidates while pages remain unread. */
+  total: number;
+  /** Whether every visit of the list has been read. */
+  complete: boolean;
 }
 
-/** From the local midnight that starts today to 61 days after it. */
-export function candidateWindow(now: Date): { startsFrom: Date; startsBefore: Date } {
-  const startsFrom = startOfDay(now);
-  return { startsFrom, startsBefore: addDays(startsFrom, 61) };
+/** Which visits the screen lists: its window and statuses, as `listAppointments` filters them. */
+export type CandidateScope = Pick<AppointmentListOptions, 'startsFrom' | 'startsBefore' | 'statuses'>;
+
+/**
+ * From the local midnight that starts today to 61 days after it; or, for the
+ * dashboard's follow-up, tomorrow's visits that are still only scheduled.
+ */
+export function candidateScope(now: Date, confirmationsOnly: boolean): CandidateScope {
+  const today = startOfDay(now);
+  if (confirmationsOnly) {
+    const tomorrow = addDays(today, 1);
+    return { startsFrom: tomorrow.toISOString(), startsBefore: addDays(tomorrow, 1).toISOString(), statuses: ['scheduled'] };
+  }
+  return { startsFrom: today.toISOString(), startsBefore: addDays(today, 61).toISOString(), statuses: candidateStatuses };
 }
 
-/** Every page of the window's visits, each with its client and pet; a visit whose client or pet is gone is left out. */
-export async function loadMessageCandidates(repository: TolvaneRepository, now: Date): Promise<CandidateBook> {
-  const { startsFrom, startsBefore } = candidateWindow(now);
-  const [appointments, staff] = await Promise.all([
-    loadAllPages((page) =>
-      repository.listAppointments({
-        startsFrom: startsFrom.toISOString(),
-        startsBefore: startsBefore.toISOString(),
-        statuses: candidateStatuses,
-        page,
-        pageSize: largestPageSize,
-      }),
-    ),
+/** The visits listed when the screen opens: a screenful and more, so that it opens at once however full the book is. */
+export const firstListed = 50;
+
+/**
+ * The first `listed` visits of the scope (all of them for Infinity), each with
+ * its client and pet; a visit whose client or pet is gone is left out.
+ */
+export async function loadMessageCandidates(
+  repository: TolvaneRepository,
+  scope: CandidateScope,
+  listed: number,
+): Promise<CandidateBook> {
+  const pageSize = Math.min(listed, largestPageSize);
+  const [{ records: appointments, total }, staff] = await Promise.all([
+    loadPages((page) => repository.listAppointments({ ...scope, page, pageSize }), Math.ceil(listed / pageSize)),
     repository.listStaff(),
   ]);
   const [clients, pets] = await Promise.all([
@@ -67,20 +84,10 @@ export async function loadMessageCandidates(repository: TolvaneRepository, now: 
     candidates.push({ appointment, client, pet, groomer });
   }
   candidates.sort((a, b) => (a.appointment.startsAt < b.appointment.startsAt ? -1 : a.appointment.startsAt > b.appointment.startsAt ? 1 : 0));
-  return { candidates, appointments, pets: [...pets.values()] };
+  return { candidates, appointments, pets: [...pets.values()], total, complete: appointments.length >= total };
 }
 
-/** The dashboard's follow-up: tomorrow's visits that are still only scheduled. */
-export function tomorrowToConfirm(candidates: readonly MessageCandidate[], now: Date): MessageCandidate[] {
-  const tomorrow = addDays(startOfDay(now), 1);
-  const dayAfter = addDays(tomorrow, 1);
-  return candidates.filter(({ appointment }) => {
-    const startsAt = new Date(appointment.startsAt);
-    return appointment.status === 'scheduled' && startsAt >= tomorrow && startsAt < dayAfter;
-  });
-}
-
-const searchWords = (text: string) =>
+export const searchWords = (text: string) =>
   normalizeSearchText(text)
     .replace(/[^a-z0-9]+/g, ' ')
     .trim()

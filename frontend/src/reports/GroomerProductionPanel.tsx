@@ -1,3 +1,4 @@
+import { countText } from '../helpers/countText';
 import { formatCents } from '../helpers/money';
 import type { BusinessReport } from '../repository/records';
 import { ReportPanel } from './ReportPanel';
@@ -19,7 +20,7 @@ export function GroomerProductionPanel({ groomers }: { groomers: BusinessReport[
             {groomers.map((groomer) => (
               <tr key={groomer.groomerId ?? groomer.groomerName}>
                 <th scope="row">{groomer.groomerName}</th>
-                <td>{groomer.appointments}</td>
+                <td>{countText(groomer.appointments)}</td>
                 <td>{formatCents(groomer.serviceRevenueCents)}</td>
                 <td>{formatCents(groomer.averageTicketCents)}</td>
               </tr>

@@ -1,17 +1,18 @@
+import { countText } from '../helpers/countText';
 import { formatCents } from '../helpers/money';
 import type { BusinessReport } from '../repository/records';
 
 export function ReportMetrics({ report }: { report: BusinessReport }) {
   const { revenue, appointments, customers } = report;
-  const tiles: Array<[label: string, value: string | number, detail: string]> = [
-    ['Completed revenue', formatCents(revenue.totalCents), `${revenue.transactionCount} completed checkouts`],
+  const tiles: Array<[label: string, value: string, detail: string]> = [
+    ['Completed revenue', formatCents(revenue.totalCents), `${countText(revenue.transactionCount)} completed checkouts`],
     ['Average ticket', formatCents(revenue.averageTicketCents), `${formatCents(revenue.tipCents)} in tips`],
     [
       'Appointments completed',
-      appointments.completed,
-      `${appointments.cancelled} cancelled · ${appointments.noShow} no-show`,
+      countText(appointments.completed),
+      `${countText(appointments.cancelled)} cancelled · ${countText(appointments.noShow)} no-show`,
     ],
-    ['Clients served', customers.clientsServed, `${customers.newClients} new clients`],
+    ['Clients served', countText(customers.clientsServed), `${countText(customers.newClients)} new clients`],
   ];
   return (
     <div className="report-metrics">

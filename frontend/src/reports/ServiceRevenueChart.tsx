@@ -1,6 +1,6 @@
 import { Bar, BarChart, CartesianGrid, Tooltip, XAxis, YAxis } from 'recharts';
 import { TruncatedText } from '../components/TruncatedText';
-import { formatCents } from '../helpers/money';
+import { formatCents, formatWholeDollars } from '../helpers/money';
 import type { BusinessReport } from '../repository/records';
 
 type ServiceRevenue = BusinessReport['services'][number];
@@ -9,7 +9,6 @@ interface ServiceRevenueChartProps {
   services: readonly ServiceRevenue[];
 }
 
-const dollarTick = (dollars: number) => `$${dollars}`;
 const asMoney = (dollars: unknown) => formatCents(Math.round(Number(dollars) * 100));
 
 /** The name axis's width, and the room its names have beside the tick marks. */
@@ -34,7 +33,7 @@ function ServiceNameTick({ x = 0, y = 0, payload }: NameTickProps) {
 
 /**
  * Horizontal bars of revenue in dollars, one per service: names on the left,
- * dollar ticks below, dashed vertical grid lines, the figure as money on hover.
+ * whole-dollar ticks below, dashed vertical grid lines, the figure as money on hover.
  */
 export function ServiceRevenueChart({ services }: ServiceRevenueChartProps) {
   const rows = services.map((service) => ({ name: service.serviceName, revenue: service.revenueCents / 100 }));
@@ -48,7 +47,7 @@ export function ServiceRevenueChart({ services }: ServiceRevenueChartProps) {
         style={{ width: '100%', height: '100%' }}
       >
         <CartesianGrid strokeDasharray="3 3" horizontal={false} />
-        <XAxis type="number" tickFormatter={dollarTick} fontSize={12} />
+        <XAxis type="number" tickFormatter={formatWholeDollars} allowDecimals={false} fontSize={12} />
         <YAxis type="category" dataKey="name" width={nameAxisWidth} fontSize={12} interval={0} tick={ServiceNameTick} />
         <Tooltip formatter={asMoney} separator=": " cursor={{ fillOpacity: 0.08 }} />
         <Bar dataKey="revenue" name="Revenue" fill="var(--accent-primary)" radius={[0, 5, 5, 0]} isAnimationActive={false} />

@@ -1,3 +1,4 @@
+import { countText } from '../helpers/countText';
 import type { BusinessReport } from '../repository/records';
 import { ReportPanel } from './ReportPanel';
 
@@ -16,7 +17,7 @@ export function VisitOutcomesPanel({ appointments }: { appointments: BusinessRep
           <div key={label} className="outcome-row">
             <dt>{label}</dt>
             <dd>
-              <strong>{count}</strong>
+              <strong>{countText(count)}</strong>
               {rate !== undefined && <span>{percent(rate)}</span>}
             </dd>
           </div>

@@ -23,12 +23,24 @@ export const largestPageSize = 200;
 export async function loadAllPages<T extends { id: string }>(
   fetchPage: (page: number) => Promise<Page<T>>,
 ): Promise<T[]> {
+  return (await loadPages(fetchPage, Number.POSITIVE_INFINITY)).records;
+}
+
+/**
+ * The first `mostPages` pages of a paged list, joined as `loadAllPages` joins
+ * them, with the list's whole `total` (more than the records when pages remain).
+ */
+export async function loadPages<T extends { id: string }>(
+  fetchPage: (page: number) => Promise<Page<T>>,
+  mostPages: number,
+): Promise<{ records: T[]; total: number }> {
   const first = await fetchPage(1);
   const records = new Map(first.items.map((record) => [record.id, record]));
-  const laterPages = Array.from({ length: Math.max(first.totalPages - 1, 0) }, (_, index) => fetchPage(index + 2));
+  const pages = Math.min(first.totalPages, mostPages);
+  const laterPages = Array.from({ length: Math.max(pages - 1, 0) }, (_, index) => fetchPage(index + 2));
   for (const [index, answer] of (await Promise.all(laterPages)).entries()) {
     for (const record of answer.items) if (!records.has(record.id)) records.set(record.id, record);
     if (answer.items.length === 0 || index + 2 >= answer.totalPages) break;
   }
-  return [...records.values()];
+  return { records: [...records.values()], total: first.total };
 }
