@@ -15,13 +15,21 @@ const groomers = [
 // Thursday 20 March 2025, 10:00 in Chicago: a free morning in the demo shop.
 const startsAt = '2025-03-20T15:00:00.000Z';
 
-function renderPanel(offered: typeof groomers = groomers) {
+/** The panel as a lane's slot opens it; `proposed` as " New appointment" does. */
+function renderPanel(offered: typeof groomers = groomers, { proposed = false } = {}) {
   const { repository } = testRepository();
   const onBooked = vi.fn();
   const onClose = vi.fn();
   const panelWith = (lanes: typeof groomers) => (
     <TolvaneProvider repository={repository}>
-      <BookingDialog startsAt={startsAt} proposedGroomerId="staff-maren" groomers={lanes} onClose={onClose} onBooked={onBooked} />
+      <BookingDialog
+        startsAt={startsAt}
+        startChosen={!proposed}
+        proposedGroomerId="staff-maren"
+        groomers={lanes}
+        onClose={onClose}
+        onBooked={onBooked}
+      />
     </TolvaneProvider>
   );
   const { rerender } = render(panelWith(offered));
@@ -90,7 +98,7 @@ describe('BookingDialog', () => {
     await waitFor(() => expect(onBooked).toHaveBeenCalledTimes(1));
     expect(book).toHaveBeenCalledTimes(1);
     expect(repeat).toHaveBeenCalledTimes(2);
-    const bookedId = onBooked.mock.calls[0]![0] as string;
+    const bookedId = (onBooked.mock.calls[0]![0] as { id: string }).id;
     const visits = await repository.listAppointments({ petId: 'pet-30', startsFrom: startsAt });
     expect(visits.items.map((visit) => [visit.startsAt, visit.groomerId])).toEqual([
       [startsAt, 'staff-lucia'],
@@ -114,6 +122,35 @@ describe('BookingDialog', () => {
     save(panel);
     await waitFor(() => expect(onBooked).toHaveBeenCalled());
     expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
+  });
+
+  it('books at the day and time chosen in the panel, never at a proposal that has passed or a time the clock skips', async () => {
+    // Proposed for 10:00 on 20 March 2025, a time long gone when the test runs.
+    const { repository, onBooked, panel } = renderPanel(groomers, { proposed: true });
+    const book = vi.spyOn(repository, 'bookAppointment');
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    save(panel);
+    expect((await within(panel).findByRole('alert')).textContent).toBe(
+      'The proposed time, 10:00 AM, has passed. Choose the day and time of the visit.',
+    );
+
+    const date = within(panel).getByRole('textbox', { name: 'Start date' });
+    const time = within(panel).getByRole('textbox', { name: 'Start time' });
+    fireEvent.change(date, { target: { value: '03/09/2025' } });
+    fireEvent.change(time, { target: { value: '2:30 AM' } });
+    save(panel);
+    await within(panel).findByText(
+      'The clock skips from 2:00 AM to 3:00 AM on March 9, 2025, so 2:30 AM does not happen that day. Choose another time.',
+    );
+    expect(book).not.toHaveBeenCalled();
+
+    fireEvent.change(date, { target: { value: '03/21/2025' } });
+    fireEvent.change(time, { target: { value: '1:45 PM' } });
+    expect(within(panel).getByText('Friday, March 21 · 1:45 PM')).toBeTruthy();
+    save(panel);
+    await waitFor(() => expect(onBooked).toHaveBeenCalledTimes(1));
+    const booked = onBooked.mock.calls[0]![0] as { id: string };
+    expect((await repository.getAppointment(booked.id))?.startsAt).toBe('2025-03-21T18:45:00.000Z');
   });
 
   it('names the first empty field of a new household in its own sentence and creates nothing', async () => {
