@@ -47,7 +47,7 @@ describe('BookingDialog', () => {
     const book = vi.spyOn(repository, 'bookAppointment');
     expect(within(panel).getByText('Thursday, March 20 · 10:00 AM')).toBeTruthy();
     expect(document.activeElement).toBe(within(panel).getByRole('searchbox', { name: 'Search for a client or pet' }));
-    await within(panel).findByRole('button', { name: /^Aspen Samoyed 1 warning\(s\)$/ });
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed .+ · phone ending \d{4} 1 warning\(s\)$/ });
 
     save(panel);
     expect((await within(panel).findByRole('alert')).textContent).toBe('Select a pet and at least one service.');
@@ -70,6 +70,37 @@ describe('BookingDialog', () => {
       fireEvent.change(search, { target: { value: text } });
       await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
     }
+  });
+
+  it('shows each pet’s owner, tells owners of one name apart by their phone, and says when more match than are listed', async () => {
+    const { repository, panel } = renderPanel();
+    for (const phone of ['(555) 201-4821', '(555) 388-0907']) {
+      const owner = await repository.createClient({
+        firstName: 'Dana',
+        lastName: 'Quillfeather',
+        primaryPhone: phone,
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'sms',
+      });
+      for (const name of ['Bear', 'Bear', 'Bear', 'Bear', 'Bear']) {
+        await repository.createPet({ clientId: owner.id, name, species: 'dog', breed: 'Newfoundland', mixedBreed: false, sex: 'male' });
+      }
+    }
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'quillfeather' } });
+    const list = await within(panel).findByRole('list', { name: 'Matching pets' });
+    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(8));
+    const names = within(list)
+      .getAllByRole('button')
+      .map((button) => button.textContent?.trim());
+    expect(new Set(names)).toEqual(
+      new Set(['BBear Newfoundland Dana Quillfeather · phone ending 4821', 'BBear Newfoundland Dana Quillfeather · phone ending 0907']),
+    );
+    const more = 'First 8 of 10 matching pets. Type more of the owner’s name, phone or email to narrow the list.';
+    expect(within(panel).getByText(more)).toBeTruthy();
+
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: '201-4821' } });
+    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(5));
+    expect(within(panel).queryByText(more)).toBeNull();
   });
 
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
@@ -117,7 +148,7 @@ describe('BookingDialog', () => {
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-maren');
 
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'Zephyr' } });
-    fireEvent.click(await within(panel).findByRole('button', { name: 'Zephyr Whippet' }));
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Zephyr Whippet / }));
     fireEvent.click(within(panel).getByRole('checkbox', { name: /^Nail Trim/ }));
     save(panel);
     await waitFor(() => expect(onBooked).toHaveBeenCalled());
