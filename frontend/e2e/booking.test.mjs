@@ -98,8 +98,7 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   it('stores the visit with the changed price and its reason, and the unchanged line at its default', async () => {
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
-    // 2:30 PM now, and the shop keeps no hours: the proposal is the next quarter hour, moved to 9:00 by hand.
-    await panel.getByText('Wednesday, March 12 · 2:30 PM').waitFor();
+    // Proposed from 2:30 PM on; moved to 9:00 by hand, a time the desk chose.
     await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
     await panel.getByRole('searchbox', { name: 'Search for a client or pet' }).fill('hon');

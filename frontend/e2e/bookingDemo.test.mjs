@@ -15,6 +15,7 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     const { page, problems } = await shop.open('/schedule', { colorScheme });
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
+    await panel.getByRole('textbox', { name: 'Start date' }).fill('03/12/2025');
     await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
     return { page, problems, panel };
