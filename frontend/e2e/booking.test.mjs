@@ -9,7 +9,7 @@ import { launchChromium, openShopPage } from './browser.mjs';
 import { addService, blankAddress, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
-// Wednesday 12 March 2025, 2:30 PM in the shop's time zone; " New appointment" proposes 9:00 AM that day.
+// Wednesday 12 March 2025, 2:30 PM in the shop's time zone.
 const fixedNow = new Date('2025-03-12T20:30:00.000Z');
 const nineAm = '2025-03-12T14:00:00.000Z';
 
@@ -87,7 +87,7 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
       await search.fill('zzzz');
       await panel.getByText('No matching pets. Check spelling or add a new household.').waitFor();
       await search.fill(text);
-      await panel.getByRole('button', { name: 'Biscuit Poodle' }).waitFor();
+      await panel.getByRole('button', { name: /^Biscuit Poodle / }).waitFor();
       assert.equal(await matches.count(), 1, text);
     }
     await panel.getByRole('button', { name: 'Close booking' }).click();
@@ -98,9 +98,11 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   it('stores the visit with the changed price and its reason, and the unchanged line at its default', async () => {
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
+    // Proposed from 2:30 PM on; moved to 9:00 by hand, a time the desk chose.
+    await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
     await panel.getByRole('searchbox', { name: 'Search for a client or pet' }).fill('hon');
-    await panel.getByRole('button', { name: 'Honey Goldendoodle' }).click();
+    await panel.getByRole('button', { name: /^Honey Goldendoodle / }).click();
     await panel.getByText('No completed grooming record yet.').waitFor();
     await panel.getByRole('checkbox', { name: /^Full Groom/ }).check();
     await panel.getByRole('checkbox', { name: /^Nail Trim/ }).check();
@@ -142,8 +144,9 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   it('after a repeat refused by a later visit, saves the repeat again without booking the first visit twice', async () => {
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
+    await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByRole('searchbox', { name: 'Search for a client or pet' }).fill('pip');
-    await panel.getByRole('button', { name: 'Pip Beagle' }).click();
+    await panel.getByRole('button', { name: /^Pip Beagle / }).click();
     assert.equal(await panel.getByLabel('Groomer').inputValue(), shop.firstLane.id);
     await panel.getByRole('checkbox', { name: /^Nail Trim/ }).check();
     await panel.getByLabel('Duration').selectOption({ label: '60 minutes' });

@@ -10,11 +10,13 @@ import { demoShopSuite, resultsDir } from './demoShop.mjs';
 describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
   const shop = demoShopSuite();
 
-  /** A fresh demo shop on today's schedule with the panel opened from " New appointment" (9:00 AM, first groomer). */
+  /** A fresh demo shop on today's schedule with the panel opened from " New appointment" (first groomer), moved to 9:00 AM. */
   async function openBooking(colorScheme = 'light') {
     const { page, problems } = await shop.open('/schedule', { colorScheme });
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
+    await panel.getByRole('textbox', { name: 'Start date' }).fill('03/12/2025');
+    await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
     return { page, problems, panel };
   }
@@ -29,7 +31,7 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     assert.equal(await errorLine(panel).textContent(), 'Select a pet and at least one service.');
 
     // Aspen's groomer is Lucia, whose 10:00 visit lies inside a 9:00 groom of two hours.
-    await panel.getByRole('button', { name: /^Aspen Samoyed 1 warning\(s\)$/ }).click();
+    await panel.getByRole('button', { name: /^Aspen Samoyed .+ 1 warning\(s\)$/ }).click();
     assert.equal(await panel.getByLabel('Groomer').locator('option:checked').textContent(), 'Lucia');
     await panel.getByText('DIFFICULT HANDLING').waitFor();
     assert.ok(await panel.getByRole('checkbox', { name: /^Full Groom/ }).isChecked());
@@ -155,7 +157,7 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
     await panel.getByRole('button', { name: 'New client & pet' }).click();
     assertReached(await tabRound(page), [
       ['Search for a client or pet', 'searchbox'],
-      ['Aspen Samoyed 1 warning(s)', 'button'],
+      ['Aspen Samoyed Wren Calloway · phone ending 1122 1 warning(s)', 'button'],
       ['New client & pet', 'button'],
       ['First name', 'textbox'],
       ['Phone', 'textbox'],
@@ -172,6 +174,8 @@ describe('the booking panel in demo mode', { timeout: 240_000 }, () => {
       ['Ear Cleaning 10 min $12.00', 'checkbox'],
       ['Price for Full Groom', 'textbox'],
       ['Adjustment reason', 'textbox'],
+      ['Start date', 'textbox'],
+      ['Start time', 'textbox'],
       ['Groomer', 'combobox'],
       ['Duration', 'combobox'],
       ['Appointment type', 'combobox'],

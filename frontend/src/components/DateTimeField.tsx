@@ -13,6 +13,7 @@ interface DateTimeFieldProps {
   onChange: (value: string) => void;
   required?: boolean | undefined;
   autoFocus?: boolean | undefined;
+  disabled?: boolean | undefined;
 }
 
 interface Parts {
@@ -30,7 +31,7 @@ function split(value: string): Parts {
 const join = ({ date, time }: Parts) => (date === '' && time === '' ? '' : `${date}T${time}`);
 
 /** A date field and a time field side by side, for one moment on the local clock. */
-export function DateTimeField({ id, label, value, onChange, required, autoFocus }: DateTimeFieldProps) {
+export function DateTimeField({ id, label, value, onChange, required, autoFocus, disabled }: DateTimeFieldProps) {
   const [parts, setParts] = useFieldEdit(value, split);
   const change = (next: Parts) => {
     const handed = join(next);
@@ -46,8 +47,9 @@ export function DateTimeField({ id, label, value, onChange, required, autoFocus 
         onChange={(date) => change({ ...parts, date })}
         required={required}
         autoFocus={autoFocus}
+        disabled={disabled}
       />
-      <TimeField label={`${label} time`} value={parts.time} onChange={(time) => change({ ...parts, time })} required={required} />
+      <TimeField label={`${label} time`} value={parts.time} onChange={(time) => change({ ...parts, time })} required={required} disabled={disabled} />
     </span>
   );
 }

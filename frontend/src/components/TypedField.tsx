@@ -1,6 +1,7 @@
 import { useId, type KeyboardEvent } from 'react';
 import { useFieldEdit } from './useFieldEdit';
 import './typedField.css';
+import { pressedKey } from '../helpers/pressedKey';
 
 /** How one kind of field reads what is typed and shows what it stores. */
 export interface FieldKind {
@@ -73,7 +74,7 @@ export function TypedField({ kind, id, label, value, onChange, onCommit, ...rest
   };
 
   const enter = (event: KeyboardEvent) => {
-    if (event.key !== 'Enter') return;
+    if (pressedKey(event) !== 'Enter') return;
     if (onCommit !== undefined) event.preventDefault();
     check();
   };

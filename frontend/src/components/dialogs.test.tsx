@@ -111,6 +111,10 @@ describe.each(kinds)('$name', ({ Dialog, closeLabel, pressBackdrop }) => {
     expect(document.activeElement).toBe(closeButton());
     tab(true);
     expect(document.activeElement).toBe(save);
+    // Shift+Tab as WebKitGTK sends it: a key it cannot name, with the Tab key's code.
+    closeButton().focus();
+    fireEvent.keyDown(document, { key: 'Unidentified', code: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(save);
     opener.focus();
     tab();
     expect(dialog.contains(document.activeElement)).toBe(true);

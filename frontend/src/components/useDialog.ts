@@ -13,6 +13,7 @@ import { createContext, useCallback, useContext, useLayoutEffect, useState, type
 import { isTopmostDialog, openDialog } from './dialogStack';
 import { useFocusTrap } from './useFocusTrap';
 import { useRestoreFocus } from './useRestoreFocus';
+import { pressedKey } from '../helpers/pressedKey';
 
 /** Holds the dialog open until the returned function lets go. */
 type Hold = () => () => void;
@@ -62,7 +63,7 @@ export function useDialog(panel: RefObject<HTMLElement | null>, { onClose, closa
   useLayoutEffect(() => {
     if (!mayClose) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape' || panel.current === null || !isTopmostDialog(panel.current)) return;
+      if (pressedKey(event) !== 'Escape' || panel.current === null || !isTopmostDialog(panel.current)) return;
       event.stopPropagation();
       onClose?.();
     };

@@ -1,5 +1,6 @@
 import { useEffect, type RefObject } from 'react';
 import { isTopmostDialog } from './dialogStack';
+import { pressedKey } from '../helpers/pressedKey';
 
 const focusableSelector = [
   'a[href]',
@@ -27,7 +28,7 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>): void {
     if (!element.contains(document.activeElement)) element.focus();
 
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Tab' || !isTopmostDialog(element)) return;
+      if (pressedKey(event) !== 'Tab' || !isTopmostDialog(element)) return;
       const focusable = focusableWithin(element);
       const first = focusable[0];
       const last = focusable[focusable.length - 1];

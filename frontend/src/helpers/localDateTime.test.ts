@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { inTimeZone } from '../test/timeZone';
-import { localDateTimeToInstant, localDateTimeValueAt, toLocalDateTimeValue } from './localDateTime';
+import { localDateTimeToInstant, localDateTimeValueAt, readLocalDateTime, toLocalDateTimeValue } from './localDateTime';
 
 describe('date-and-time input values', () => {
   inTimeZone('America/Chicago');
@@ -17,6 +17,19 @@ describe('date-and-time input values', () => {
 
   it.each(['', '2025-03-12', '2025-02-30T09:00', '2025-03-12T25:00', 'tomorrow'])('refuses %j', (value) => {
     expect(localDateTimeToInstant(value)).toBeUndefined();
+    expect(readLocalDateTime(value)).toBeUndefined();
+  });
+
+  it('never moves a time the clock skips: it says so instead', () => {
+    const skipped =
+      'The clock skips from 2:00 AM to 3:00 AM on March 9, 2025, so 2:30 AM does not happen that day. Choose another time.';
+    expect(readLocalDateTime('2025-03-09T02:30')).toEqual({ skipped });
+    expect(readLocalDateTime('2025-03-09T02:00')).toEqual({ skipped: skipped.replace('so 2:30', 'so 2:00') });
+    expect(localDateTimeToInstant('2025-03-09T02:30')).toBeUndefined();
+    // Either edge of the gap, and the hour shown twice in autumn (its first showing).
+    expect(readLocalDateTime('2025-03-09T01:59')).toEqual({ instant: '2025-03-09T07:59:00.000Z' });
+    expect(readLocalDateTime('2025-03-09T03:00')).toEqual({ instant: '2025-03-09T08:00:00.000Z' });
+    expect(readLocalDateTime('2025-11-02T01:30')).toEqual({ instant: '2025-11-02T06:30:00.000Z' });
   });
 
   it('writes local wall-clock values, counting days on the calendar across a time change', () => {

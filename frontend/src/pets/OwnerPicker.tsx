@@ -4,6 +4,7 @@ import { clientFullName } from '../helpers/clientName';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
+import { pressedKey } from '../helpers/pressedKey';
 
 interface OwnerPickerProps {
   inputId: string;
@@ -55,7 +56,7 @@ export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: Ow
               tabIndex={0}
               onClick={() => choose(client)}
               onKeyDown={(event) => {
-                if (event.key === 'Enter' || event.key === ' ') {
+                if (pressedKey(event) === 'Enter' || pressedKey(event) === ' ') {
                   event.preventDefault();
                   choose(client);
                 }

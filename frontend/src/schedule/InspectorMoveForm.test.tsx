@@ -9,11 +9,11 @@ import { InspectorMoveForm } from './InspectorMoveForm';
 const appointment = { id: 'visit-1', startsAt: '2025-03-12T14:00:00.000Z', endsAt: '2025-03-12T15:00:00.000Z', groomerId: 'staff-maya' } as Appointment;
 const groomers = [{ id: 'staff-maya', displayName: 'Maya' }] as Staff[];
 
-function submitWith(time: string, length: string) {
+function submitWith(time: string, length: string, visit = appointment) {
   const onMove = vi.fn();
   const onUnreadable = vi.fn();
   render(
-    <InspectorMoveForm appointment={appointment} groomers={groomers} busy={false} lengthFocusRequest={0} onMove={onMove} onUnreadable={onUnreadable} />,
+    <InspectorMoveForm appointment={visit} groomers={groomers} busy={false} lengthFocusRequest={0} onMove={onMove} onUnreadable={onUnreadable} />,
   );
   fireEvent.change(screen.getByLabelText('Start time'), { target: { value: time } });
   fireEvent.change(screen.getByLabelText('Length in minutes'), { target: { value: length } });
@@ -40,5 +40,15 @@ describe('the inspector’s move form', () => {
     const { onMove, onUnreadable } = submitWith('11:15', '45');
     expect(onMove).toHaveBeenCalledWith({ startsAt: '2025-03-12T16:15:00.000Z', groomerId: 'staff-maya', durationMinutes: 45 });
     expect(onUnreadable).not.toHaveBeenCalled();
+  });
+
+  it('says the clock skips the hour of the spring change, rather than moving the visit an hour on', () => {
+    // 1:00 to 2:00 AM on 9 March 2025, the night the clock jumps from 2:00 to 3:00.
+    const night = { ...appointment, startsAt: '2025-03-09T07:00:00.000Z', endsAt: '2025-03-09T08:00:00.000Z' };
+    const { onMove, onUnreadable } = submitWith('02:30', '60', night);
+    expect(onUnreadable).toHaveBeenCalledWith(
+      'The clock skips from 2:00 AM to 3:00 AM on March 9, 2025, so 2:30 AM does not happen that day. Choose another time.',
+    );
+    expect(onMove).not.toHaveBeenCalled();
   });
 });

@@ -52,7 +52,13 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
       draggable={movable}
       onDragStart={movable ? onDragStart : undefined}
     >
-      <button type="button" className="schedule-appointment__open" aria-label={visitName(item)} onClick={() => onSelect(item)}>
+      <button
+        type="button"
+        className="schedule-appointment__open"
+        aria-label={visitName(item)}
+        data-appointment-id={appointment.id}
+        onClick={() => onSelect(item)}
+      >
         <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
         <strong className="schedule-appointment__pet">{pet?.name ?? 'Unknown pet'}</strong>
         <TruncatedText className="schedule-appointment__services" text={serviceNames(item).join(' + ')} />

@@ -1,14 +1,15 @@
 import { CalendarDays, Plus, Rows3 } from 'lucide-react';
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 import type { ScheduleView } from './scheduleRange';
 
 interface ScheduleHeadingProps {
   view: ScheduleView;
   onViewChange: (view: ScheduleView) => void;
   onNewAppointment: () => void;
+  newAppointmentRef?: Ref<HTMLButtonElement>;
 }
 
-export function ScheduleHeading({ view, onViewChange, onNewAppointment }: ScheduleHeadingProps) {
+export function ScheduleHeading({ view, onViewChange, onNewAppointment, newAppointmentRef }: ScheduleHeadingProps) {
   const viewButton = (value: ScheduleView, label: string, icon: ReactNode) => (
     <button type="button" className={view === value ? 'active' : undefined} aria-pressed={view === value} onClick={() => onViewChange(value)}>
       {icon} {label}
@@ -26,7 +27,7 @@ export function ScheduleHeading({ view, onViewChange, onNewAppointment }: Schedu
           {viewButton('day', 'Day', <Rows3 size={14} aria-hidden="true" />)}
           {viewButton('week', 'Week', <CalendarDays size={14} aria-hidden="true" />)}
         </div>
-        <button type="button" className="button button--primary" onClick={onNewAppointment}>
+        <button ref={newAppointmentRef} type="button" className="button button--primary" onClick={onNewAppointment}>
           <Plus size={16} aria-hidden="true" /> New appointment
         </button>
       </div>

@@ -1,21 +1,27 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
+import { ShopStateProvider } from '../shell/ShopState';
 import { demoNow, testRepository } from '../test/demoRepository';
 import { inTimeZone } from '../test/timeZone';
 import { SchedulePage } from './SchedulePage';
 
 // The demo shop of Wednesday 12 March 2025, 10:30 in Chicago (UTC−5): Jonah, Lucia and Maren take
 // appointments; the day's last visit ends at 19:30, so its grid runs 08:00–20:00.
-async function showSchedule(prepare?: (repository: ReturnType<typeof testRepository>['repository']) => Promise<void>) {
+async function showSchedule(
+  prepare?: (repository: ReturnType<typeof testRepository>['repository']) => Promise<void>,
+  initialDialog?: 'booking',
+) {
   const { repository } = testRepository();
   await prepare?.(repository);
   render(
     <MemoryRouter>
       <TolvaneProvider repository={repository}>
-        <SchedulePage appointmentId={null} onCheckIn={() => undefined} />
+        <ShopStateProvider>
+          <SchedulePage appointmentId={null} initialDialog={initialDialog} onCheckIn={() => undefined} />
+        </ShopStateProvider>
       </TolvaneProvider>
     </MemoryRouter>,
   );
@@ -77,6 +83,35 @@ describe('the day view', () => {
     fireEvent.pointerUp(grid, { clientY: 100 });
     fireEvent.click(grid, { clientY: 100 });
     expect(await screen.findByRole('dialog', { name: 'New appointment' })).toBeTruthy();
+  });
+
+  it('opened from the dashboard, proposes a time from now on and gives the focus to " New appointment" on Escape', async () => {
+    await showSchedule(undefined, 'booking');
+    const panel = await screen.findByRole('dialog', { name: 'New appointment' });
+    const proposed = within(panel).getByRole<HTMLInputElement>('textbox', { name: 'Start time' }).value;
+    expect(within(panel).getByRole<HTMLInputElement>('textbox', { name: 'Start date' }).value).toBe('03/12/2025');
+    // 10:30 now: a free quarter hour of the first groomer's day, not 9:00.
+    const [clock = '', meridiem] = proposed.split(' ');
+    const [hour = 0, minute = 0] = clock.split(':').map(Number);
+    expect(((hour % 12) + (meridiem === 'PM' ? 12 : 0)) * 60 + minute).toBeGreaterThanOrEqual(10 * 60 + 30);
+
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'New appointment' }));
+  });
+
+  it('gives the focus to the new visit’s card once it is booked', async () => {
+    const repository = await showSchedule();
+    fireEvent.click(screen.getByRole('button', { name: 'New appointment' }));
+    const panel = await screen.findByRole('dialog', { name: 'New appointment' });
+    fireEvent.change(within(panel).getByRole('textbox', { name: 'Start time' }), { target: { value: '6:15 PM' } });
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
+
+    await screen.findByText('Appointment booked.');
+    await waitFor(() => expect(document.activeElement?.getAttribute('aria-label')).toMatch(/^6:15 PM Aspen, /));
+    const booked = await repository.listAppointments({ petId: 'pet-30', startsFrom: '2025-03-12T23:15:00.000Z' });
+    expect(booked.items[0]?.startsAt).toBe('2025-03-12T23:15:00.000Z');
   });
 
   it('widens the grid for a 7:00 visit, and keeps an unassigned visit out of the lanes but in the week', async () => {

@@ -1,12 +1,14 @@
-import { setHours, startOfDay } from 'date-fns';
+import { startOfDay } from 'date-fns';
 import { Clock } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { LoadingPanel } from '../components/LoadingPanel';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment } from '../repository/records';
+import { useShopState } from '../shell/ShopState';
+import { proposedStart, type BusyTime } from './bookingProposal';
 import { AppointmentInspector } from './AppointmentInspector';
 import { DayView } from './DayView';
-import type { ScheduleItem } from './loadScheduleRange';
+import type { ScheduleData, ScheduleItem } from './loadScheduleRange';
 import { ScheduleDialogs, type OpenDialog } from './ScheduleDialogs';
 import { ScheduleHeading } from './ScheduleHeading';
 import { ScheduleNotice } from './ScheduleNotice';
@@ -31,15 +33,21 @@ interface Selection {
   lengthFocusRequest: number;
 }
 
-/** The proposal of " New appointment": the shown day at 09:00 with the first groomer. */
-const newAppointmentDialog = (date: Date, groomerId?: string): OpenDialog => ({
-  kind: 'booking',
-  request: { startsAt: setHours(startOfDay(date), 9), groomerId },
-});
+/** The visits that take a groomer's time, among those loaded. */
+const busyTimes = (data: ScheduleData | undefined, groomerId: string | undefined): BusyTime[] =>
+  (data?.items ?? [])
+    .map(({ appointment }) => appointment)
+    .filter(({ groomerId: id, status }) => id === groomerId && status !== 'cancelled' && status !== 'no_show')
+    .map(({ startsAt, endsAt }) => ({ start: new Date(startsAt), end: new Date(endsAt) }));
+
+/** The card of a visit, in either view. */
+const cardOf = (appointmentId: string) =>
+  document.querySelector<HTMLElement>(`[data-appointment-id=${JSON.stringify(appointmentId)}]`);
 
 /** The appointment book: groomer lanes for a day, or a week of columns, with the inspector and dialogs. */
 export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: SchedulePageProps) {
   const { refresh } = useRepository();
+  const { settings } = useShopState();
   const [view, setView] = useState<ScheduleView>('day');
   const [date, setDate] = useState(() => startOfDay(new Date()));
   const [selection, setSelection] = useState<Selection>();
@@ -49,13 +57,42 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
   const { range, data, loading, error } = useScheduleRange(view, date);
   const groomers = data?.groomers ?? [];
   const writes = useScheduleWrites(setNotice);
+  const newAppointmentButton = useRef<HTMLButtonElement>(null);
+  // The visit just booked, whose card takes the focus once a load newer than `shownWith` draws it.
+  const [bookedCard, setBookedCard] = useState<{ id: string; shownWith: ScheduleData | undefined }>();
+
+  /** " New appointment": the proposed start (bookingProposal.ts) with the first groomer. */
+  const newAppointmentDialog = useCallback(
+    (day: Date, groomerId: string | undefined): OpenDialog => ({
+      kind: 'booking',
+      request: { startsAt: proposedStart(day, new Date(), settings.businessHours, busyTimes(data, groomerId)), groomerId, chosen: false },
+    }),
+    [data, settings.businessHours],
+  );
 
   // A dialog asked for by the link opens once the groomers it offers are known.
   useEffect(() => {
     if (linkedDialog === undefined || data === undefined) return;
     setDialog(linkedDialog === 'waitlist' ? { kind: 'waitlist' } : newAppointmentDialog(date, data.groomers[0]?.id));
     setLinkedDialog(undefined);
-  }, [linkedDialog, data, date]);
+  }, [linkedDialog, data, date, newAppointmentDialog]);
+
+  // A dialog that closes gives the focus back to the control that opened it.
+  // One opened by a link from another screen has no opener here: the focus
+  // goes to " New appointment" rather than to the page.
+  const dialogWasOpen = useRef(false);
+  useEffect(() => {
+    if (dialog !== undefined) dialogWasOpen.current = true;
+    else if (dialogWasOpen.current && (document.activeElement === null || document.activeElement === document.body)) {
+      newAppointmentButton.current?.focus();
+    }
+  }, [dialog]);
+
+  useEffect(() => {
+    if (bookedCard === undefined || loading || data === bookedCard.shownWith) return;
+    cardOf(bookedCard.id)?.focus();
+    setBookedCard(undefined);
+  }, [bookedCard, data, loading]);
 
   const select = useCallback(
     (item: ScheduleItem, focus?: 'length') =>
@@ -76,7 +113,10 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
     (id: string, groomerId: string, startsAt: Date) => void writes.moveTo(id, groomerId, startsAt),
     [writes],
   );
-  const onBookAt = useCallback((groomerId: string, startsAt: Date) => setDialog({ kind: 'booking', request: { startsAt, groomerId } }), []);
+  const onBookAt = useCallback(
+    (groomerId: string, startsAt: Date) => setDialog({ kind: 'booking', request: { startsAt, groomerId, chosen: true } }),
+    [],
+  );
 
   // The inspector shows the newest state of its visit: its own change at once, a later load once it arrives.
   const selectedId = selection?.item.appointment.id;
@@ -95,10 +135,17 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
     if (sentence !== undefined) setNotice(sentence);
     refresh();
   };
+  // The book turns to the booked visit's day, whose card then takes the focus.
+  const finishBooking = (appointment: Appointment) => {
+    setDate(startOfDay(new Date(appointment.startsAt)));
+    setBookedCard({ id: appointment.id, shownWith: data });
+    finishDialog('Appointment booked.');
+  };
 
   return (
     <div className={`schedule-page${shownItem ? ' schedule-page--inspecting' : ''}`}>
       <ScheduleHeading
+        newAppointmentRef={newAppointmentButton}
         view={view}
         onViewChange={setView}
         onNewAppointment={() => setDialog(newAppointmentDialog(date, groomers[0]?.id))}
@@ -148,7 +195,7 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
           onClose={() => setSelection(undefined)}
         />
       )}
-      <ScheduleDialogs open={dialog} groomers={groomers} onClose={closeDialog} onDone={finishDialog} />
+      <ScheduleDialogs open={dialog} groomers={groomers} onClose={closeDialog} onDone={finishDialog} onBooked={finishBooking} />
     </div>
   );
 }

@@ -59,6 +59,7 @@ function WeekAppointment({ item, onSelect }: { item: ScheduleItem; onSelect: (it
       type="button"
       className={`week-appointment week-appointment--${appointment.status}`}
       aria-label={visitName(item)}
+      data-appointment-id={appointment.id}
       onClick={() => onSelect(item)}
     >
       <span className="week-appointment__time">{format(new Date(appointment.startsAt), 'h:mm a')}</span>

@@ -1,3 +1,5 @@
+import { format } from 'date-fns';
+import { readLocalDateTime } from '../helpers/localDateTime';
 import { readWholeNumberWithin } from '../helpers/wholeNumber';
 import { snapMinutes } from './gridGeometry';
 
@@ -25,6 +27,8 @@ export function readInspectorMove(day: Date, time: string, groomerId: string, le
   if (clock === null || hours > 23 || minutes > 59) return { error: moveSentences.unreadableStart };
   const durationMinutes = readWholeNumberWithin(length, snapMinutes, longestMinutes);
   if (durationMinutes === undefined) return { error: moveSentences.unreadableLength };
-  const startsAt = new Date(day.getFullYear(), day.getMonth(), day.getDate(), hours, minutes);
-  return { move: { startsAt: startsAt.toISOString(), groomerId: groomerId === '' ? null : groomerId, durationMinutes } };
+  const start = readLocalDateTime(`${format(day, 'yyyy-MM-dd')}T${time.trim()}`);
+  if (start === undefined) return { error: moveSentences.unreadableStart };
+  if ('skipped' in start) return { error: start.skipped };
+  return { move: { startsAt: start.instant, groomerId: groomerId === '' ? null : groomerId, durationMinutes } };
 }

@@ -25,7 +25,8 @@ describe('screenTitle', () => {
     ['/clients/0a1b', 'Clients'],
     ['/settings/imports', 'Settings'],
     ['/support', 'Help'],
-    ['/check-in', 'Tolvane'],
+    ['/check-in', 'Check-in'],
+    ['/no-such-screen', 'Tolvane'],
   ])('%s is titled %s', (pathname, title) => {
     expect(screenTitle(pathname)).toBe(title);
   });

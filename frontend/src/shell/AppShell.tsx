@@ -6,6 +6,7 @@ import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
+import { isShortcut } from '../helpers/pressedKey';
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
 export function AppShell() {
@@ -20,7 +21,7 @@ export function AppShell() {
   // soon as it shows is never lost to a passive effect still waiting to run.
   useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
-      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'k') {
+      if (isShortcut(event, 'k')) {
         event.preventDefault();
         setSearchOpen(true);
       }

@@ -5,6 +5,7 @@ import { TruncatedText } from '../components/TruncatedText';
 import { useDialog } from '../components/useDialog';
 import type { SearchKind, SearchResult } from '../repository/records';
 import { useGlobalSearch } from './useGlobalSearch';
+import { pressedKey } from '../helpers/pressedKey';
 
 const searchKinds: Record<SearchKind, { label: string; icon: LucideIcon }> = {
   client: { label: 'Client', icon: User },
@@ -50,13 +51,14 @@ function PaletteDialog({ onClose }: { onClose: () => void }) {
 
   const onInputKeyDown = (event: ReactKeyboardEvent<HTMLInputElement>) => {
     if (results.length === 0) return;
-    if (event.key === 'ArrowDown') {
+    const key = pressedKey(event);
+    if (key === 'ArrowDown') {
       event.preventDefault();
       setActiveIndex((index) => (index + 1) % results.length);
-    } else if (event.key === 'ArrowUp') {
+    } else if (key === 'ArrowUp') {
       event.preventDefault();
       setActiveIndex((index) => (index - 1 + results.length) % results.length);
-    } else if (event.key === 'Enter') {
+    } else if (key === 'Enter') {
       event.preventDefault();
       openResult(results[activeIndex] ?? results[0]);
     }

@@ -35,9 +35,15 @@ export const sidebarEntries: readonly SidebarEntry[] = [
   { label: 'Help', route: '/support', icon: LifeBuoy },
 ];
 
-/** "Dashboard" for "/", the label of the entry named by the first path segment, else "Tolvane". */
+/** Screens reached from other screens rather than from the sidebar, by route. */
+const titlesOffSidebar: Readonly<Record<string, string>> = { '/check-in': 'Check-in' };
+
+/**
+ * "Dashboard" for "/", else the title of the screen named by the first path
+ * segment: its sidebar entry's label or its own title; "Tolvane" for none.
+ */
 export function screenTitle(pathname: string): string {
   if (pathname === '/') return 'Dashboard';
-  const firstSegment = pathname.split('/')[1] ?? '';
-  return sidebarEntries.find((entry) => entry.route === `/${firstSegment}`)?.label ?? 'Tolvane';
+  const route = `/${pathname.split('/')[1] ?? ''}`;
+  return sidebarEntries.find((entry) => entry.route === route)?.label ?? titlesOffSidebar[route] ?? 'Tolvane';
 }

@@ -6,6 +6,7 @@ import type { ResultRowProps } from './RecordRow';
 import { useRecordSearch, type RecordSearchActions, type SearchRequest } from './useRecordSearch';
 import './recordBrowser.css';
 import { SearchBox } from '../../components/SearchBox';
+import { pressedKey } from '../../helpers/pressedKey';
 
 export interface RecordBrowserWords {
   /** The region's name, e.g. "Client search results". */
@@ -70,7 +71,7 @@ export function RecordBrowser<T extends { id: Id }>({
         value={search.text}
         onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
-          if (escapeClears && event.key === 'Escape' && search.text !== '') {
+          if (escapeClears && pressedKey(event) === 'Escape' && search.text !== '') {
             event.preventDefault();
             setText('');
           }

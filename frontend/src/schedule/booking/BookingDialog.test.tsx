@@ -15,13 +15,21 @@ const groomers = [
 // Thursday 20 March 2025, 10:00 in Chicago: a free morning in the demo shop.
 const startsAt = '2025-03-20T15:00:00.000Z';
 
-function renderPanel(offered: typeof groomers = groomers) {
+/** The panel as a lane's slot opens it; `proposed` as " New appointment" does. */
+function renderPanel(offered: typeof groomers = groomers, { proposed = false } = {}) {
   const { repository } = testRepository();
   const onBooked = vi.fn();
   const onClose = vi.fn();
   const panelWith = (lanes: typeof groomers) => (
     <TolvaneProvider repository={repository}>
-      <BookingDialog startsAt={startsAt} proposedGroomerId="staff-maren" groomers={lanes} onClose={onClose} onBooked={onBooked} />
+      <BookingDialog
+        startsAt={startsAt}
+        startChosen={!proposed}
+        proposedGroomerId="staff-maren"
+        groomers={lanes}
+        onClose={onClose}
+        onBooked={onBooked}
+      />
     </TolvaneProvider>
   );
   const { rerender } = render(panelWith(offered));
@@ -39,7 +47,7 @@ describe('BookingDialog', () => {
     const book = vi.spyOn(repository, 'bookAppointment');
     expect(within(panel).getByText('Thursday, March 20 · 10:00 AM')).toBeTruthy();
     expect(document.activeElement).toBe(within(panel).getByRole('searchbox', { name: 'Search for a client or pet' }));
-    await within(panel).findByRole('button', { name: /^Aspen Samoyed 1 warning\(s\)$/ });
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed .+ · phone ending \d{4} 1 warning\(s\)$/ });
 
     save(panel);
     expect((await within(panel).findByRole('alert')).textContent).toBe('Select a pet and at least one service.');
@@ -62,6 +70,37 @@ describe('BookingDialog', () => {
       fireEvent.change(search, { target: { value: text } });
       await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
     }
+  });
+
+  it('shows each pet’s owner, tells owners of one name apart by their phone, and says when more match than are listed', async () => {
+    const { repository, panel } = renderPanel();
+    for (const phone of ['(555) 201-4821', '(555) 388-0907']) {
+      const owner = await repository.createClient({
+        firstName: 'Dana',
+        lastName: 'Quillfeather',
+        primaryPhone: phone,
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'sms',
+      });
+      for (const name of ['Bear', 'Bear', 'Bear', 'Bear', 'Bear']) {
+        await repository.createPet({ clientId: owner.id, name, species: 'dog', breed: 'Newfoundland', mixedBreed: false, sex: 'male' });
+      }
+    }
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'quillfeather' } });
+    const list = await within(panel).findByRole('list', { name: 'Matching pets' });
+    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(8));
+    const names = within(list)
+      .getAllByRole('button')
+      .map((button) => button.textContent?.trim());
+    expect(new Set(names)).toEqual(
+      new Set(['BBear Newfoundland Dana Quillfeather · phone ending 4821', 'BBear Newfoundland Dana Quillfeather · phone ending 0907']),
+    );
+    const more = 'First 8 of 10 matching pets. Type more of the owner’s name, phone or email to narrow the list.';
+    expect(within(panel).getByText(more)).toBeTruthy();
+
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: '201-4821' } });
+    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(5));
+    expect(within(panel).queryByText(more)).toBeNull();
   });
 
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
@@ -90,7 +129,7 @@ describe('BookingDialog', () => {
     await waitFor(() => expect(onBooked).toHaveBeenCalledTimes(1));
     expect(book).toHaveBeenCalledTimes(1);
     expect(repeat).toHaveBeenCalledTimes(2);
-    const bookedId = onBooked.mock.calls[0]![0] as string;
+    const bookedId = (onBooked.mock.calls[0]![0] as { id: string }).id;
     const visits = await repository.listAppointments({ petId: 'pet-30', startsFrom: startsAt });
     expect(visits.items.map((visit) => [visit.startsAt, visit.groomerId])).toEqual([
       [startsAt, 'staff-lucia'],
@@ -109,11 +148,40 @@ describe('BookingDialog', () => {
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe('staff-maren');
 
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'Zephyr' } });
-    fireEvent.click(await within(panel).findByRole('button', { name: 'Zephyr Whippet' }));
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Zephyr Whippet / }));
     fireEvent.click(within(panel).getByRole('checkbox', { name: /^Nail Trim/ }));
     save(panel);
     await waitFor(() => expect(onBooked).toHaveBeenCalled());
     expect(book).toHaveBeenCalledWith(expect.objectContaining({ groomerId: 'staff-maren', services: [{ serviceId: 'service-03' }] }));
+  });
+
+  it('books at the day and time chosen in the panel, never at a proposal that has passed or a time the clock skips', async () => {
+    // Proposed for 10:00 on 20 March 2025, a time long gone when the test runs.
+    const { repository, onBooked, panel } = renderPanel(groomers, { proposed: true });
+    const book = vi.spyOn(repository, 'bookAppointment');
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    save(panel);
+    expect((await within(panel).findByRole('alert')).textContent).toBe(
+      'The proposed time, 10:00 AM, has passed. Choose the day and time of the visit.',
+    );
+
+    const date = within(panel).getByRole('textbox', { name: 'Start date' });
+    const time = within(panel).getByRole('textbox', { name: 'Start time' });
+    fireEvent.change(date, { target: { value: '03/09/2025' } });
+    fireEvent.change(time, { target: { value: '2:30 AM' } });
+    save(panel);
+    await within(panel).findByText(
+      'The clock skips from 2:00 AM to 3:00 AM on March 9, 2025, so 2:30 AM does not happen that day. Choose another time.',
+    );
+    expect(book).not.toHaveBeenCalled();
+
+    fireEvent.change(date, { target: { value: '03/21/2025' } });
+    fireEvent.change(time, { target: { value: '1:45 PM' } });
+    expect(within(panel).getByText('Friday, March 21 · 1:45 PM')).toBeTruthy();
+    save(panel);
+    await waitFor(() => expect(onBooked).toHaveBeenCalledTimes(1));
+    const booked = onBooked.mock.calls[0]![0] as { id: string };
+    expect((await repository.getAppointment(booked.id))?.startsAt).toBe('2025-03-21T18:45:00.000Z');
   });
 
   it('names the first empty field of a new household in its own sentence and creates nothing', async () => {

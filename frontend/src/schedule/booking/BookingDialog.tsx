@@ -4,10 +4,11 @@ import { useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
-import type { Id, Pet, Staff } from '../../repository/records';
+import { readLocalDateTime, toLocalDateTimeValue } from '../../helpers/localDateTime';
+import type { Appointment, Id, Pet, Staff } from '../../repository/records';
 import { BookingFields } from './BookingFields';
 import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
-import { estimatePriceCents, selectedServices } from './bookingInput';
+import { bookingSentences, estimatePriceCents, selectedServices } from './bookingInput';
 import { LastGroomCard } from './LastGroomCard';
 import { NewHouseholdForm } from './NewHouseholdForm';
 import { PetSearch } from './PetSearch';
@@ -23,16 +24,20 @@ import './booking.css';
 export interface BookingDialogProps {
   /** The proposed start, an RFC 3339 instant. */
   startsAt: string;
+  /** Whether the person picked the start (a slot of a lane) rather than the schedule proposing it. */
+  startChosen?: boolean;
   proposedGroomerId?: string;
   /** The groomers of the schedule's loaded range, in lane order. */
   groomers: readonly Pick<Staff, 'id' | 'displayName'>[];
   onClose: () => void;
-  onBooked: (appointmentId: string) => void;
+  onBooked: (appointment: Appointment) => void;
 }
 
 /** The fast-booking panel of the schedule: find or add the pet, pick and price services, book. */
-export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
+export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
   const id = useId();
+  const [start, setStart] = useState(() => toLocalDateTimeValue(parseISO(startsAt)));
+  const [startEdited, setStartEdited] = useState(false);
   const [draft, setDraft] = useState(initialBookingDraft);
   const [searchText, setSearchText] = useState('');
   const [newHouseholdShown, setNewHouseholdShown] = useState(false);
@@ -59,9 +64,28 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
   const setPerService = (key: 'priceTexts' | 'adjustmentReasons') => (serviceId: Id, text: string) =>
     setDraft((current) => ({ ...current, [key]: { ...current[key], [serviceId]: text } }));
 
+  const startReading = readLocalDateTime(start);
+  const startInstant = startReading !== undefined && 'instant' in startReading ? startReading.instant : undefined;
+
+  /** The start to book, or the sentence that stops the save. A proposal left untouched never books into the past. */
+  function startToBook(): { instant: string } | { error: string } {
+    if (startReading === undefined) return { error: bookingSentences.unreadableStart };
+    if ('skipped' in startReading) return { error: startReading.skipped };
+    const proposalPassed = !startChosen && !startEdited && new Date(startReading.instant) < new Date();
+    if (proposalPassed) return { error: bookingSentences.proposedStartPassed(format(parseISO(startReading.instant), 'h:mm a')) };
+    return startReading;
+  }
+
   function submit(event: FormEvent) {
     event.preventDefault();
-    void save({ draft: { ...draft, groomerId }, services, startsAt, hasLastGroom: lastGroom != null });
+    const unfinished = draft.pet === undefined || draft.selectedServiceIds.length === 0;
+    // The save names a missing pet or service first; once booked, only the later steps are left.
+    const checked = locked || unfinished ? { instant: startInstant ?? startsAt } : startToBook();
+    if ('error' in checked) {
+      setError(checked.error);
+      return;
+    }
+    void save({ draft: { ...draft, groomerId }, services, startsAt: checked.instant, hasLastGroom: lastGroom != null });
   }
 
   const priced = selectedServices(services, draft.selectedServiceIds);
@@ -76,7 +100,7 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
       className="booking-panel"
     >
       <div className="booking-body">
-        <p className="booking-start">{format(parseISO(startsAt), 'EEEE, MMMM d · h:mm a')}</p>
+        <p className="booking-start">{format(parseISO(locked ? booked.startsAt : (startInstant ?? startsAt)), 'EEEE, MMMM d · h:mm a')}</p>
         {error !== undefined && (
           <p className="form-error" role="alert">
             <TriangleAlert size={16} aria-hidden="true" />
@@ -136,6 +160,11 @@ export function BookingDialog({ startsAt, proposedGroomerId, groomers, onClose, 
             />
           )}
           <BookingFields
+            start={start}
+            onStartChange={(value) => {
+              setStart(value);
+              setStartEdited(true);
+            }}
             groomers={groomers}
             groomerId={groomerId}
             onGroomerChange={(groomerId) => update({ groomerId })}

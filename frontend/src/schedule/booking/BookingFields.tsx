@@ -1,9 +1,13 @@
 import { useId } from 'react';
+import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
 import { formatCents } from '../../helpers/money';
 import { durationChoices, type OfferedGroomer } from './bookingDraft';
 
 interface BookingFieldsProps {
+  /** `YYYY-MM-DDTHH:MM` on this computer's clock, as the date-and-time field hands it. */
+  start: string;
+  onStartChange: (value: string) => void;
   groomers: readonly OfferedGroomer[];
   groomerId: string;
   onGroomerChange: (groomerId: string) => void;
@@ -13,11 +17,14 @@ interface BookingFieldsProps {
   disabled: boolean;
 }
 
-/** Who grooms, for how long, and what the visit is expected to cost. */
+/** When the visit starts, who grooms, for how long, and what it is expected to cost. */
 export function BookingFields(props: BookingFieldsProps) {
   const id = useId();
   return (
     <div className="booking-fields">
+      <FormField label="Start" htmlFor={`${id}-start`} span="full">
+        <DateTimeField id={`${id}-start`} label="Start" value={props.start} onChange={props.onStartChange} required disabled={props.disabled} />
+      </FormField>
       <FormField label="Groomer" htmlFor={`${id}-groomer`}>
         <select
           id={`${id}-groomer`}

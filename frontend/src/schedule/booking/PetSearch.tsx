@@ -1,6 +1,7 @@
 import { InlineNotice } from '../../components/InlineNotice';
 import type { Pet } from '../../repository/records';
 import { PetAvatar } from './PetAvatar';
+import { moreMatchesLine, ownerLine } from './petMatches';
 import { usePetSearch } from './useBookingLoads';
 import { SearchBox } from '../../components/SearchBox';
 
@@ -15,7 +16,8 @@ const activeWarningCount = (pet: Pet) => pet.warnings.filter((warning) => warnin
 /** The search box and the matching pets, each a button that chooses it. */
 export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
   const search = usePetSearch(text);
-  const pets = search.data?.items ?? [];
+  const matches = search.data?.matches ?? [];
+  const more = search.data === undefined ? undefined : moreMatchesLine(search.data);
   return (
     <div className="booking-search">
       <SearchBox
@@ -26,14 +28,15 @@ export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
         autoFocus
       />
       {search.error !== undefined && <InlineNotice tone="error">{search.error}</InlineNotice>}
-      {pets.length > 0 && (
+      {matches.length > 0 && (
         <ul className="booking-pet-results" aria-label="Matching pets">
-          {pets.map((pet) => (
+          {matches.map(({ pet, owner }) => (
             <li key={pet.id}>
               <button type="button" onClick={() => onChoose(pet)}>
                 <PetAvatar name={pet.name} />
                 <span className="booking-pet-results__name">
-                  <strong>{pet.name}</strong> <span>{pet.breed}</span>
+                  <strong>{pet.name}</strong> <span>{pet.breed}</span>{' '}
+                  <span className="booking-pet-results__owner">{ownerLine(owner)}</span>
                 </span>{' '}
                 {activeWarningCount(pet) > 0 && (
                   <span className="booking-pet-results__warnings">{activeWarningCount(pet)} warning(s)</span>
@@ -43,7 +46,12 @@ export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
           ))}
         </ul>
       )}
-      {!search.loading && search.error === undefined && text.trim() !== '' && pets.length === 0 && (
+      {more !== undefined && (
+        <p className="booking-search__more" role="status">
+          {more}
+        </p>
+      )}
+      {!search.loading && search.error === undefined && text.trim() !== '' && matches.length === 0 && (
         <p className="booking-search__empty">No matching pets. Check spelling or add a new household.</p>
       )}
     </div>

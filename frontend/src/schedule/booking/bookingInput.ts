@@ -17,6 +17,8 @@ import { futureAppointmentLimits, type BookingDraft } from './bookingDraft';
 
 export const bookingSentences = {
   selectPetAndService: 'Select a pet and at least one service.',
+  unreadableStart: 'Enter the day and time of the visit.',
+  proposedStartPassed: (time: string) => `The proposed time, ${time}, has passed. Choose the day and time of the visit.`,
   noOwner: 'The selected pet no longer has an active owner record.',
   saveFallback: 'Tolvane could not save this appointment.',
   unreadablePrice: (name: string) => `Enter a valid price for ${name}, with no more than two decimal places.`,

@@ -38,7 +38,7 @@ describe('saveBooking', () => {
   it('books, copies the last groom and repeats, in that order', async () => {
     const repository = fakeRepository();
     const outcome = await saveBooking(repository, request({ useLastGroom: true, repeatWeeks: 4, futureAppointments: '3' }), noProgress);
-    expect(outcome).toEqual({ saved: true, appointmentId: 'visit-1' });
+    expect(outcome).toEqual({ saved: true, appointment: visit });
     expect(repository.useLastGroom).toHaveBeenCalledWith('visit-1');
     expect(repository.createRecurrence).toHaveBeenCalledWith(
       expect.objectContaining({ templateAppointmentId: 'visit-1', intervalWeeks: 4, occurrenceCount: 3 }),
@@ -57,7 +57,7 @@ describe('saveBooking', () => {
     if (first.saved) return;
 
     const retry = await saveBooking(repository, request(draft), first.progress);
-    expect(retry).toEqual({ saved: true, appointmentId: 'visit-1' });
+    expect(retry).toEqual({ saved: true, appointment: visit });
     expect(repository.bookAppointment).toHaveBeenCalledTimes(1);
     expect(repository.getClient).toHaveBeenCalledTimes(1);
     expect(repository.useLastGroom).toHaveBeenCalledTimes(1);
@@ -72,7 +72,7 @@ describe('saveBooking', () => {
     expect(repository.createRecurrence).not.toHaveBeenCalled();
     if (first.saved) return;
 
-    expect(await saveBooking(repository, request(draft), first.progress)).toEqual({ saved: true, appointmentId: 'visit-1' });
+    expect(await saveBooking(repository, request(draft), first.progress)).toEqual({ saved: true, appointment: visit });
     expect(repository.bookAppointment).toHaveBeenCalledTimes(1);
     expect(repository.useLastGroom).toHaveBeenCalledTimes(2);
     expect(repository.createRecurrence).toHaveBeenCalledTimes(1);

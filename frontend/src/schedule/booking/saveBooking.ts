@@ -26,7 +26,7 @@ export interface SaveRequest {
 }
 
 export type SaveOutcome =
-  | { saved: true; appointmentId: string }
+  | { saved: true; appointment: Appointment }
   | { saved: false; error: string; progress: SaveProgress };
 
 /**
@@ -57,7 +57,7 @@ export async function saveBooking(
       current = { ...current, lastGroomApplied: true };
     }
     if (draft.repeatWeeks > 0) await repository.createRecurrence(buildRecurrenceInput(booked, draft));
-    return { saved: true, appointmentId: booked.id };
+    return { saved: true, appointment: booked };
   } catch (failure) {
     return { saved: false, error: failureSentence(failure, bookingSentences.saveFallback), progress: current };
   }

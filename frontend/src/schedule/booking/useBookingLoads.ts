@@ -3,16 +3,17 @@
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData } from '../../repository/useAsyncData';
 import type { GroomingRecord, Id } from '../../repository/records';
+import { searchPetsWithOwners } from './petMatches';
 
 export function useBookingServices() {
   const { repository } = useRepository();
   return useAsyncData(() => repository.listServices({ pageSize: 100 }), [repository]);
 }
 
-/** The first eight pets for the text; an answer for an older text is dropped. */
+/** The first eight pets for the text with their owners; an answer for an older text is dropped. */
 export function usePetSearch(text: string) {
   const { repository } = useRepository();
-  return useAsyncData(() => repository.searchPets(text, { pageSize: 8 }), [repository, text]);
+  return useAsyncData(() => searchPetsWithOwners(repository, text), [repository, text]);
 }
 
 /** The pet's newest completed groom: null when it has none, undefined until the answer for this pet arrived. */

@@ -1,10 +1,11 @@
 // Runs the save sequence for the panel and keeps what it booked between attempts.
 import { useState } from 'react';
+import type { Appointment } from '../../repository/records';
 import { useHeldAction } from '../../components/useHeldAction';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { noProgress, saveBooking, type SaveProgress, type SaveRequest } from './saveBooking';
 
-export function useBookingSave(onBooked: (appointmentId: string) => void, reportError: (sentence: string | undefined) => void) {
+export function useBookingSave(onBooked: (appointment: Appointment) => void, reportError: (sentence: string | undefined) => void) {
   const { repository, refresh } = useRepository();
   const [progress, setProgress] = useState<SaveProgress>(noProgress);
   const { busy: saving, run } = useHeldAction();
@@ -17,7 +18,7 @@ export function useBookingSave(onBooked: (appointmentId: string) => void, report
     if (outcome === undefined) return;
     if (outcome.saved) {
       refresh();
-      onBooked(outcome.appointmentId);
+      onBooked(outcome.appointment);
       return;
     }
     // The visit stands even though a later step failed: the schedule behind the panel shows it at once.

@@ -1,4 +1,4 @@
-import { localDateTimeToInstant } from '../../helpers/localDateTime';
+import { readLocalDateTime } from '../../helpers/localDateTime';
 import type { BookFromWaitlistInput, Id, Staff, WaitlistEntry } from '../../repository/records';
 
 export const bookingSentences = {
@@ -22,8 +22,9 @@ export function readWaitlistBooking(
   dateTime: string,
   groomerId: Id | '',
 ): { input: BookFromWaitlistInput } | { error: string } {
-  const startsAt = localDateTimeToInstant(dateTime);
-  if (startsAt === undefined) return { error: bookingSentences.unreadableStart };
+  const start = readLocalDateTime(dateTime);
+  if (start === undefined) return { error: bookingSentences.unreadableStart };
+  if ('skipped' in start) return { error: start.skipped };
   if (groomerId === '') return { error: bookingSentences.noGroomer };
-  return { input: { entryId, startsAt, groomerId } };
+  return { input: { entryId, startsAt: start.instant, groomerId } };
 }

@@ -1,0 +1,206 @@
+// A booking made with the keyboard alone in the real window, with real X keys
+// (xdotool), the way WebKitGTK hands them to the page: from the dashboard's
+// "New Appointment" (Enter) into the booking panel, where Shift+Tab on its
+// first control (GTK's ISO_Left_Tab, which WebKitGTK names "Unidentified")
+// stays inside the panel; the pet found by typing, the day and time typed,
+// "Save appointment" pressed with Enter; the focus then rests on the new
+// visit's card, and the row in the shop file (sqlite3 shell) starts at the
+// time typed. Escape closes a panel opened again and gives the focus back to
+// the button that opened it. Needs a display (in_virtual_display.sh),
+// WebKitWebDriver, xdotool and the sqlite3 shell.
+//
+//   node window_keyboard_booking.mjs <path of the tolvane executable>
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { waitFor } from './webdriver_client.mjs';
+import { runWindowStory } from './window_story.mjs';
+
+const run = promisify(execFile);
+
+/** Presses X keys (xdotool names, such as "shift+Tab") in the Tolvane window, one after the other. */
+async function press(...keys) {
+  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Tolvane$']);
+  const [window] = stdout.trim().split('\n');
+  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys]);
+}
+
+async function typeText(text) {
+  await run('xdotool', ['type', '--delay', '20', text]);
+}
+
+/** What has the focus: its accessible name, whether it lies in the open dialog, and the visit it shows. */
+const focused = (session) =>
+  session.execute(`const element = document.activeElement;
+    return {
+      tag: element?.tagName ?? null,
+      name: element?.getAttribute('aria-label') ?? element?.textContent?.trim() ?? '',
+      inDialog: element?.closest('[role="dialog"]') !== null,
+      visit: element?.getAttribute('data-appointment-id') ?? null,
+    };`);
+
+/** Presses a key that moves the focus and answers where it went, once the page has moved it. */
+async function moveFocus(session, key) {
+  await session.execute('window.__focusBefore = document.activeElement');
+  await press(key);
+  await waitFor(`the focus to move on ${key}`, () =>
+    session.execute('return document.activeElement !== window.__focusBefore || undefined'),
+  );
+  return focused(session);
+}
+
+/** Presses Tab until the control named `name` has the focus (at most 40 presses). */
+async function tabTo(session, name) {
+  let now = await focused(session);
+  for (let presses = 0; presses < 40 && now.name !== name; presses += 1) now = await moveFocus(session, 'Tab');
+  assert.equal(now.name, name, `Tab never reached "${name}"`);
+}
+
+/**
+ * Puts the focus on the button reading `text`, where the keyboard story
+ * starts, and answers once it still holds it a poll later (a screen may draw
+ * its content again as its data arrives).
+ */
+const focusButton = (session, text) =>
+  waitFor(`the "${text}" button to keep the focus`, () =>
+    session.execute(
+      `const active = document.activeElement;
+       if (active?.tagName === 'BUTTON' && active.textContent.trim() === arguments[0] && active.dataset.focusedByTest) return true;
+       const button = [...document.querySelectorAll('button')].find((candidate) => candidate.textContent.trim() === arguments[0]);
+       if (button === undefined) return undefined;
+       button.dataset.focusedByTest = 'yes';
+       button.focus();
+       return undefined;`,
+      [text],
+    ),
+  );
+
+const repository = (session, operation, args) =>
+  session.executeAsync(
+    `const [operation, args, done] = arguments;
+     window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation, args })
+       .then((value) => done({ value }), (sentence) => done({ failed: String(sentence) }));`,
+    [operation, args],
+  );
+
+async function add(session, operation, record) {
+  const answer = await repository(session, operation, [record]);
+  assert.equal(answer.failed, undefined, `${operation}: ${answer.failed}`);
+  return answer.value;
+}
+
+/** A working day two days from now, at 10:30 on this computer's clock: in the future whatever the hour. */
+function chosenStart() {
+  const day = new Date();
+  day.setDate(day.getDate() + 2);
+  day.setHours(10, 30, 0, 0);
+  return day;
+}
+
+await runWindowStory('window keyboard booking test', process.argv[2], async (session, { dataDir, step }) => {
+  step('leaving the first-run screen with a groomer, a service and a household');
+  const open = { open: '08:00', close: '18:00', closed: false };
+  const businessHours = Object.fromEntries([0, 1, 2, 3, 4, 5, 6].map((day) => [String(day), open]));
+  await add(session, 'updateShopSettings', { shopName: 'Suds', firstRunComplete: true, businessHours });
+  const service = await add(session, 'createService', {
+    name: 'Bath',
+    category: 'Bath',
+    description: '',
+    defaultDurationMinutes: 60,
+    defaultPriceCents: 4500,
+    taxable: true,
+  });
+  await add(session, 'createStaff', { firstName: 'Maren', lastName: 'Holt', role: 'groomer' });
+  const client = await add(session, 'createClient', {
+    firstName: 'Dana',
+    lastName: 'Quill',
+    primaryPhone: '555-201-4821',
+    address: { street: '', city: '', state: '', postalCode: '' },
+    preferredContactMethod: 'sms',
+  });
+  const pet = await add(session, 'createPet', {
+    clientId: client.id,
+    name: 'Bear',
+    species: 'dog',
+    breed: 'Newfoundland',
+    mixedBreed: false,
+    sex: 'male',
+    typicalServiceId: service.id,
+  });
+  // The page learns of the records written behind it by loading again; the old page is marked so nothing waits on it.
+  await session.execute('window.__beforeReload = true;');
+  await session.refresh();
+  await waitFor('the dashboard of the loaded page', () =>
+    session.execute(
+      "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || undefined",
+    ),
+  );
+
+  step('opening the booking panel from the dashboard with Enter');
+  await focusButton(session, 'New Appointment');
+  await press('Return');
+  const search = await waitFor('the pet search to take the focus', async () => {
+    const now = await focused(session);
+    return now.name === 'Search for a client or pet' ? now : undefined;
+  });
+  assert.ok(search.inDialog);
+
+  step('pressing Shift+Tab on the panel’s first control');
+  // To the close button, the panel's first control; from there round to its last, never out of it.
+  const first = await moveFocus(session, 'shift+Tab');
+  assert.deepEqual([first.name, first.inDialog], ['Close booking', true]);
+  const wrapped = await moveFocus(session, 'shift+Tab');
+  assert.deepEqual([wrapped.name, wrapped.inDialog], ['Save appointment', true], `Shift+Tab went to ${JSON.stringify(wrapped)}`);
+
+  step('finding the pet by typing, and choosing it with Enter');
+  await tabTo(session, 'Search for a client or pet');
+  await typeText('quill');
+  const petButton = /^BBear Newfoundland Dana Quill · phone ending 4821/;
+  await waitFor('the matching pet', () =>
+    session.execute(
+      `return [...document.querySelectorAll('[aria-label="Matching pets"] button')].some((button) => ${petButton}.test(button.textContent.trim())) || undefined`,
+    ),
+  );
+  assert.match((await moveFocus(session, 'Tab')).name, petButton);
+  await press('Return');
+
+  step('typing the day and the time');
+  const start = chosenStart();
+  const dateText = `${String(start.getMonth() + 1).padStart(2, '0')}/${String(start.getDate()).padStart(2, '0')}/${start.getFullYear()}`;
+  await tabTo(session, 'Start date');
+  await press('ctrl+a', 'BackSpace');
+  await typeText(dateText);
+  assert.equal((await moveFocus(session, 'Tab')).name, 'Start time');
+  await press('ctrl+a', 'BackSpace');
+  await typeText('10:30 AM');
+
+  step('saving with Enter on "Save appointment"');
+  await tabTo(session, 'Save appointment');
+  await press('Return');
+  const card = await waitFor('the focus on the new visit’s card', async () => {
+    const now = await focused(session);
+    return now.visit !== null ? now : undefined;
+  });
+  assert.match(card.name, /^10:30 AM Bear, Dana, Scheduled$/);
+
+  step('reading the stored visit back from the shop file');
+  const { stdout } = await run('sqlite3', [
+    '-readonly',
+    join(dataDir, 'tolvane.sqlite3'),
+    `SELECT starts_at FROM appointments WHERE pet_id = (SELECT id FROM pets WHERE public_id = '${pet.id}')`,
+  ]);
+  assert.deepEqual(stdout.trim().split('\n').map(Number), [start.getTime()]);
+
+  step('closing a panel opened again with Escape');
+  await focusButton(session, 'New appointment');
+  await press('Return');
+  await waitFor('the panel again', async () => ((await focused(session)).inDialog ? true : undefined));
+  await press('Escape');
+  const after = await waitFor('the panel to close', async () => {
+    const now = await focused(session);
+    return now.inDialog ? undefined : now;
+  });
+  assert.deepEqual([after.tag, after.name], ['BUTTON', 'New appointment']);
+});
