@@ -1,6 +1,6 @@
 // The cells of an imported CSV file as another program wrote them: dates (in
 // every form the import reads, with what may follow them), clock times,
-// durations, prices, flags and weights, each parser given the whole text (and
+// durations, prices, flags, weights, phones and pet words, each parser given the whole text (and
 // the clock time the text after its first line feed). The clock is fixed, so
 // two-digit years are placed the same way in every run.
 
@@ -10,6 +10,7 @@
 
 #include "fuzz_check.h"
 #include "repository/core/time.h"
+#include "repository/imports/import_pet_words.h"
 #include "repository/imports/import_values.h"
 #include "util/clock.h"
 
@@ -80,6 +81,24 @@ void check_weight(std::string_view text) {
   require(text.find('-') == std::string_view::npos, "a weight with a minus sign is refused");
 }
 
+void check_phone(std::string_view text) {
+  auto checked = repository::check_import_phone(text);
+  require(checked || is_validation(checked.error()),
+          "a phone a spreadsheet turned into a number is a Validation sentence");
+  require(checked || text.find_first_of("eE") != std::string_view::npos, "only a text with an exponent is refused");
+}
+
+void check_pet_words(std::string_view text) {
+  if (const auto sex = repository::read_import_pet_sex(text)) {
+    require(sex->sex == "male" || sex->sex == "female" || sex->sex == "unknown", "a sex the pets table holds");
+    require(sex->reproductive_status != "spayed" || sex->sex == "female", "only a female is spayed");
+    require(sex->reproductive_status != "neutered" || sex->sex == "male", "only a male is neutered");
+  }
+  const auto species = repository::read_import_species(text);
+  require(species.species == "dog" || species.species == "cat" || species.species == "other",
+          "a species the pet form offers");
+}
+
 }  // namespace
 }  // namespace tolvane::fuzz
 
@@ -98,5 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tolvane::fuzz::check_price(text);
   tolvane::fuzz::check_weight(text);
   (void)tolvane::repository::parse_import_flag(text);
+  tolvane::fuzz::check_phone(text);
+  tolvane::fuzz::check_pet_words(text);
   return 0;
 }

@@ -6,7 +6,7 @@ import { fileSizeText } from './importFormatting';
 import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { importTypeInfo, targetFields } from './importTypes';
-import { isOwnAppointmentsExport } from './ownExports';
+import { isOwnExport } from './ownExports';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 
@@ -40,7 +40,7 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
   }, [matches, entity]);
   // The first records in the forms the repository stores, dates and times on this computer's clock.
   const firstRecords = useMemo(() => {
-    const ownExport = source !== null && isOwnAppointmentsExport(entity, source.headers);
+    const ownExport = source !== null && isOwnExport(entity, source.headers);
     return (preview?.firstRecords ?? []).slice(0, shownRecords).map((record, index) => {
       const forms = reviewedValues(record, ownExport);
       return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { matchColumns, matchScore, normalizeHeader } from './columnMatching';
+import ownExportsText from '../../../tests/shared_cases/own_exports.json?raw';
+import type { ImportType } from './importTypes';
 
 describe('normalizeHeader', () => {
   it.each([
@@ -61,72 +63,23 @@ describe('matchColumns', () => {
   );
 });
 
-// The header lines Tolvane's own exports write for the kinds an import brings back.
-const exportHeaders = {
-  clients:
-    'first_name,last_name,preferred_name,primary_phone,alternate_phone,email,street,city,state,postal_code,account_status,' +
-    'internal_notes,total_visits,lifetime_spend,last_visit_at,next_appointment_at,created_at',
-  pets:
-    'owner_first_name,owner_last_name,owner_phone,owner_email,pet_name,species,breed,mixed_breed,sex,birthday,weight_lbs,' +
-    'coat_type,coat_condition,allergies,medications,medical_notes,behavioral_notes,handling_instructions,' +
-    'grooming_preferences,haircut_style,blade_information,guard_information,shampoo_preference,special_instructions,' +
-    'status,active_warnings,created_at',
-  appointments: 'date,time,owner_first_name,owner_last_name,owner_phone,pet_name,groomer,services,status,source,expected_price,notes,created_at',
-} as const;
+// The headings of Tolvane's own exports and the field each is read into, which
+// the repository's round trip imports with (tests/shared_cases/own_exports.json).
+const ownExports = (JSON.parse(ownExportsText) as { kinds: Record<string, OwnExport> }).kinds;
 
-const mappedColumns = (type: keyof typeof exportHeaders) =>
-  Object.fromEntries(
-    matchColumns(type, exportHeaders[type].split(','))
-      .filter((match) => match.targetField !== null)
-      .map((match) => [match.sourceColumn, match.targetField]),
-  );
+interface OwnExport {
+  headers: string[];
+  fields: Record<string, string>;
+}
 
 describe('matchColumns on the files Tolvane exports', () => {
-  it('maps each column of the clients export to the field it was written from', () => {
-    expect(mappedColumns('clients')).toEqual({
-      first_name: 'client.first_name',
-      last_name: 'client.last_name',
-      preferred_name: 'client.preferred_name',
-      primary_phone: 'client.primary_phone',
-      alternate_phone: 'client.alternate_phone',
-      email: 'client.email',
-      street: 'client.street',
-      city: 'client.city',
-      state: 'client.state',
-      postal_code: 'client.postal_code',
-      internal_notes: 'client.notes',
-    });
-  });
-
-  it('names the pets after the pet and links them by the owner’s phone and e-mail, never the owner’s name', () => {
-    expect(mappedColumns('pets')).toEqual({
-      owner_phone: 'owner.phone',
-      owner_email: 'owner.email',
-      pet_name: 'pet.name',
-      species: 'pet.species',
-      breed: 'pet.breed',
-      sex: 'pet.sex',
-      birthday: 'pet.birthday',
-      weight_lbs: 'pet.weight',
-      allergies: 'pet.allergies',
-      medical_notes: 'pet.medical_notes',
-      behavioral_notes: 'pet.behavioral_notes',
-      grooming_preferences: 'pet.grooming_preferences',
-    });
-  });
-
-  it('maps the appointments export’s visit, pet, owner phone, service, price and notes', () => {
-    expect(mappedColumns('appointments')).toEqual({
-      date: 'appointment.date',
-      time: 'appointment.time',
-      owner_phone: 'owner.phone',
-      pet_name: 'pet.name',
-      groomer: 'appointment.groomer',
-      services: 'appointment.service',
-      status: 'appointment.status',
-      expected_price: 'appointment.price',
-      notes: 'appointment.notes',
-    });
+  it.each(Object.entries(ownExports))('maps each column of the %s export to the field it was written from', (kind, file) => {
+    const mapped = Object.fromEntries(
+      matchColumns(kind as ImportType, file.headers)
+        .filter((match) => match.targetField !== null)
+        .map((match) => [match.sourceColumn, match.targetField]),
+    );
+    expect(mapped).toEqual(file.fields);
   });
 
   it('lets a heading that names a field exactly win over an earlier heading that only contains one of its aliases', () => {

@@ -21,6 +21,7 @@ import { csvRowNumber } from './importPreview';
 import type { ImportRecord } from './recordChecks';
 import { readCents } from './ownExports';
 import { type Steps } from './slices';
+import { wallClockMoment } from './wallClock';
 import { SentenceError } from '../helpers/failureSentence';
 
 class UnreadableValue extends SentenceError {}
@@ -61,9 +62,7 @@ const defaultStart: ClockTime = { hour: 9, minute: 0 };
 
 /** The UTC date and "HH:MM" of a wall-clock moment on this computer. */
 export function localToUtc(day: CalendarDay, time: ClockTime = defaultStart): { date: string; time: string } {
-  const moment = new Date(2000, 0, 1);
-  moment.setFullYear(day.year, day.month - 1, day.day);
-  moment.setHours(time.hour, time.minute, 0, 0);
+  const moment = wallClockMoment(day, time);
   return {
     date: formatCalendarDay({
       year: moment.getUTCFullYear(),

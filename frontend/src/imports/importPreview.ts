@@ -3,7 +3,7 @@
 import type { ColumnMatch } from './columnMatching';
 import type { CsvDocument } from './csvParser';
 import { targetFields, type ImportTargetField, type ImportType } from './importTypes';
-import { isOwnAppointmentsExport } from './ownExports';
+import { isOwnExport } from './ownExports';
 import { checkRecord, type ImportIssue, type ImportRecord } from './recordChecks';
 import { runToEnd, type Steps } from './slices';
 
@@ -30,7 +30,7 @@ export function* buildPreviewSteps(
     match.targetField === null ? [] : [{ key: match.targetField, column }],
   );
   const mappedKeys = mapped.map(({ key }) => key);
-  const centPrices = isOwnAppointmentsExport(entity, document.headers);
+  const ownExport = isOwnExport(entity, document.headers);
   const records: ImportRecord[] = [];
   const issues: ImportIssue[] = [];
   let invalidRows = 0;
@@ -40,7 +40,7 @@ export function* buildPreviewSteps(
     const record: ImportRecord = {};
     for (const { key, column } of mapped) record[key] = (cells[column] ?? '').trim();
     records.push(record);
-    const rowIssues = checkRecord(entity, record, csvRowNumber(index), mappedKeys, centPrices);
+    const rowIssues = checkRecord(entity, record, csvRowNumber(index), mappedKeys, ownExport);
     if (rowIssues.some((issue) => issue.severity === 'error')) invalidRows += 1;
     for (const issue of rowIssues) issues.push(issue);
   }

@@ -140,3 +140,32 @@ describe('an appointments export of this program read back', () => {
     ]);
   });
 });
+
+describe('a grooming history export of this program read back', () => {
+  // Written by the export: the record's price in cents, and the visit it belongs to.
+  const exported = parseCsv(
+    '"date","owner_first_name","owner_last_name","owner_phone","pet_name","groomer","services","haircut_style","blade",' +
+      '"guard","shampoo","coat_condition","behavior","grooming_notes","price","appointment_id"\n' +
+      '"2027-03-10","","","(541) 555-0100","Biscuit","Maya","Bath & Brush, Nail Trim","Teddy","#10","","","","Calm","",' +
+      '"4500","0123456789abcdef0123456789abcdef"\n',
+  );
+
+  it('sends its price in dollars ($45, not $4,500) and names the visit by the export’s own identifier', async () => {
+    const mappings = matchColumns('grooming_history', exported.headers);
+    const preview = buildPreview('grooming_history', exported, mappings);
+    expect(preview.issues).toEqual([]);
+    const { repository, executeImport } = repositoryAnswering(async () => committed(1));
+    await desktopImportProvider(repository).executeImport({
+      ...request,
+      entity: 'grooming_history',
+      document: exported,
+      mappings,
+      records: preview.records,
+    });
+    expect(executeImport.mock.calls[0]?.[0].rows[0]?.values).toMatchObject({
+      'groom.price': '45.00',
+      'groom.external_id': '0123456789abcdef0123456789abcdef',
+      'groom.behavior': 'Calm',
+    });
+  });
+});

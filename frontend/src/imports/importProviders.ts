@@ -8,7 +8,7 @@ import type { ColumnMatch } from './columnMatching';
 import type { CsvDocument } from './csvParser';
 import { importRowsSteps } from './importForms';
 import { csvRowNumber } from './importPreview';
-import { isOwnAppointmentsExport } from './ownExports';
+import { isOwnExport } from './ownExports';
 import type { ImportExecution, PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
 import type { ImportRecord } from './recordChecks';
@@ -72,7 +72,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
     async executeImport(request) {
       if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
       const sourceSha256 = await sha256Hex(await runInSlices(fingerprintBytesSteps(request.document)));
-      const ownExport = isOwnAppointmentsExport(request.entity, request.document.headers);
+      const ownExport = isOwnExport(request.entity, request.document.headers);
       const rows = await runInSlices(importRowsSteps(request.entity, request.records, ownExport));
       const result = await repository.executeImport({
         entityType: request.entity,

@@ -51,7 +51,10 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['client.city', 'City', 'city'],
     ['client.state', 'State', 'state, province'],
     ['client.postal_code', 'ZIP code', 'zip, zip code, postal, postal code'],
-    ['client.notes', 'Internal notes', 'notes, customer notes, client notes, memo'],
+    ['client.notes', 'Internal notes', 'notes, customer notes, client notes, memo, internal notes'],
+    ['client.account_status', 'Account status', 'account status, client status, status'],
+    ['client.preferred_contact_method', 'Preferred contact', 'preferred contact method, contact method, preferred contact'],
+    ['client.third_phone', 'Third phone', 'third phone, phone 3, other phone'],
   ],
   pets: [
     ['pet.external_id', 'External ID', 'pet id, animal id, record id'],
@@ -68,6 +71,19 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['pet.medical_notes', 'Medical notes', 'medical notes, health notes'],
     ['pet.behavioral_notes', 'Behavior notes', 'behavior, behavior notes, temperament'],
     ['pet.grooming_preferences', 'Grooming preferences', 'groom notes, grooming notes, grooming preferences, style'],
+    ['pet.mixed_breed', 'Mixed breed', 'mixed breed, mixed'],
+    ['pet.reproductive_status', 'Spayed / neutered', 'reproductive status, spayed neutered, spay neuter, altered'],
+    ['pet.coat_type', 'Coat type', 'coat type, coat'],
+    ['pet.coat_condition', 'Coat condition', 'coat condition'],
+    ['pet.medications', 'Medications', 'medications, medication, meds'],
+    ['pet.handling_instructions', 'Handling instructions', 'handling instructions, handling'],
+    ['pet.haircut_style', 'Haircut style', 'haircut style, haircut'],
+    ['pet.blade', 'Blade', 'blade, blade information'],
+    ['pet.guard', 'Guard', 'guard, guard information, guard comb'],
+    ['pet.shampoo', 'Shampoo', 'shampoo, shampoo preference'],
+    ['pet.special_instructions', 'Special instructions', 'special instructions'],
+    ['pet.status', 'Status', 'status, pet status'],
+    ['pet.warnings', 'Active warnings', 'active warnings, warnings, alerts'],
   ],
   services: [
     ['service.name*', 'Service name', 'service, service name, description, item'],
@@ -100,6 +116,7 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['appointment.price', 'Price', 'price, amount, total'],
     ['appointment.status', 'Status', 'status, appointment status'],
     ['appointment.notes', 'Notes', 'notes, appointment notes, instructions'],
+    ['appointment.price_override_reason', 'Price change reason', 'price override reason, override reason'],
   ],
   grooming_history: [
     ['groom.external_id', 'External ID', 'visit id, appointment id, id'],
@@ -116,6 +133,8 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['groom.guard', 'Guard', 'guard, guard comb'],
     ['groom.shampoo', 'Shampoo', 'shampoo, products'],
     ['groom.notes', 'Grooming notes', 'notes, groom notes, grooming notes'],
+    ['groom.coat_condition', 'Coat condition', 'coat condition'],
+    ['groom.behavior', 'Behavior', 'behavior, behaviour, temperament'],
   ],
 };
 

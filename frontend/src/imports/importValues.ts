@@ -109,7 +109,17 @@ export function isKnownStatus(text: string): boolean {
   return statusWords.has(text.trim().toLowerCase());
 }
 
-export type ValueKind = 'email' | 'phone' | 'date' | 'time' | 'price' | 'weight' | 'duration' | 'flag' | 'status';
+export type ValueKind =
+  | 'email'
+  | 'phone'
+  | 'date'
+  | 'time'
+  | 'price'
+  | 'weight'
+  | 'duration'
+  | 'flag'
+  | 'status'
+  | 'sex';
 
 /** What a target field holds, told by how its key ends. */
 export function valueKind(key: string): ValueKind | undefined {
@@ -120,7 +130,8 @@ export function valueKind(key: string): ValueKind | undefined {
   if (key.endsWith('price')) return 'price';
   if (key.endsWith('weight')) return 'weight';
   if (key.endsWith('duration_minutes')) return 'duration';
-  if (key === 'service.taxable' || key === 'service.active') return 'flag';
+  if (key === 'service.taxable' || key === 'service.active' || key === 'pet.mixed_breed') return 'flag';
+  if (key === 'pet.sex') return 'sex';
   if (key === 'appointment.status') return 'status';
   return undefined;
 }

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { matchColumns } from './columnMatching';
 import { parseCsv } from './csvParser';
 import { buildPreview, missingRequiredFields } from './importPreview';
@@ -72,5 +72,34 @@ describe('buildPreview', () => {
     ]);
     expect([preview.validRows, preview.invalidRows]).toEqual([1, 2]);
     expect(missingRequiredFields('appointments', matches).map((field) => field.label)).toEqual(['Date', 'Time']);
+  });
+});
+
+describe('visit times the wall clock skips', () => {
+  beforeAll(() => {
+    vi.stubEnv('TZ', 'America/Chicago');
+  });
+  afterAll(() => {
+    vi.unstubAllEnvs();
+  });
+
+  const skipped = (date: string, time: string) =>
+    `“${time}” on ${date} is a time this computer’s clock skips: the clocks move forward that night. Write the time the visit really started.`;
+
+  it.each([
+    ['2026-03-08', '2:30 AM', false, skipped('2026-03-08', '2:30 AM')],
+    ['3/8/2026', '02:30', false, skipped('3/8/2026', '02:30')],
+    ['2026-03-08', '03:30', false, null],
+    ['2026-03-08', '01:59', false, null],
+    ['2026-03-07', '02:30', false, null],
+    ['2026-11-01', '01:30', false, null],
+    // Tolvane's own export writes visits in UTC, which skips no hour.
+    ['2026-03-08', '02:30', true, null],
+  ] as const)('%s %s (own export %s)', (date, time, ownExport, message) => {
+    const record = { 'appointment.date': date, 'appointment.time': time, 'pet.name': 'Rex' };
+    const issues = checkRecord('appointments', record, 2, Object.keys(record), ownExport).filter(
+      (issue) => issue.severity === 'error',
+    );
+    expect(issues.map((issue) => [issue.field, issue.message])).toEqual(message ? [['appointment.time', message]] : []);
   });
 });

@@ -14,6 +14,8 @@ import {
   type ValueKind,
 } from './importValues';
 import { readCents } from './ownExports';
+import { readPetSex } from './petWords';
+import { isSkippedWallClockTime } from './wallClock';
 
 export interface ImportIssue {
   /** The "CSV row": the header row is 1 and only kept rows count. */
@@ -43,7 +45,16 @@ const checkEmail: ValueCheck = (value, key) => {
   return emailShape.test(value) ? undefined : warning(`“${value}” does not look like a complete email address.`);
 };
 
+// "5.55301E+09": what a spreadsheet shows for a phone column it read as numbers.
+const spreadsheetNumber = /^(?:\d+\.?\d*|\.\d+)e[+-]?\d+$/i;
+
 const checkPhone: ValueCheck = (value, key) => {
+  if (spreadsheetNumber.test(value)) {
+    return error(
+      `“${value}” is a phone number a spreadsheet turned into a number, and its last digits are lost. ` +
+        'Format the phone column as Text in the spreadsheet, check the numbers, and save the CSV again.',
+    );
+  }
   const digits = value.replace(/\D/g, '').length;
   if (digits >= 7) return undefined;
   if (checkedPhones.has(key) && digits > 0) return error(`“${value}” needs at least 7 digits.`);
@@ -68,6 +79,10 @@ const checkFlag = readable(readFlag, (value) => `“${value}” is not yes or no
 const checkStatus: ValueCheck = (value) =>
   isKnownStatus(value) ? undefined : error(`“${value}” is not a known appointment status.`);
 
+// An unknown word is stored as sex Unknown, so the row goes on with a word to the staff.
+const checkSex: ValueCheck = (value) =>
+  readPetSex(value) ? undefined : warning(`“${value}” is not a sex Tolvane knows; the pet is saved with sex Unknown.`);
+
 const checks: Record<ValueKind, ValueCheck> = {
   email: checkEmail,
   phone: checkPhone,
@@ -78,7 +93,19 @@ const checks: Record<ValueKind, ValueCheck> = {
   duration: checkDuration,
   flag: checkFlag,
   status: checkStatus,
+  sex: checkSex,
 };
+
+// A visit time the wall clock skips that night: the platform would move it an hour on.
+function skippedVisitTime(record: ImportRecord): string | undefined {
+  const date = record['appointment.date']?.trim();
+  const time = record['appointment.time']?.trim();
+  if (!date || !time) return undefined;
+  const day = readDate(date);
+  const clock = readTime(time);
+  if (!day || !clock || !isSkippedWallClockTime(day, clock)) return undefined;
+  return `“${time}” on ${date} is a time this computer’s clock skips: the clocks move forward that night. Write the time the visit really started.`;
+}
 
 // Fields of which a record needs at least one: a client is known by any of
 // its names, as on the client screens; a pet is linked by any owner field.
@@ -96,15 +123,16 @@ const oneOfRules: Partial<Record<ImportType, { keys: readonly string[]; message:
 /**
  * The issues of one record, in order: missing required fields, then the
  * values in column order, then the record as a whole.
- * `mappedKeys` lists the mapped target keys in header order; `centPrices`
- * says the file writes prices in whole cents, as this program's exports do.
+ * `mappedKeys` lists the mapped target keys in header order; `ownExport`
+ * says the file is this program's
+ * own export of visits: prices in whole cents, times in UTC.
  */
 export function checkRecord(
   type: ImportType,
   record: ImportRecord,
   row: number,
   mappedKeys: readonly string[],
-  centPrices = false,
+  ownExport = false,
 ): ImportIssue[] {
   const issues: ImportIssue[] = [];
   for (const field of targetFields(type)) {
@@ -116,10 +144,13 @@ export function checkRecord(
     const value = record[key]?.trim();
     if (!value) continue;
     const kind = valueKind(key);
-    const check = kind === 'price' && centPrices ? checkCents : kind && checks[kind];
+    const check = kind === 'price' && ownExport ? checkCents : kind && checks[kind];
     const issue = check && check(value, key);
     if (issue) issues.push({ row, field: key, ...issue });
   }
+  // This program's own export is in UTC, which skips no time.
+  const skipped = type === 'appointments' && !ownExport ? skippedVisitTime(record) : undefined;
+  if (skipped) issues.push({ row, field: 'appointment.time', severity: 'error', message: skipped });
   const oneOf = oneOfRules[type];
   if (oneOf && oneOf.keys.every((key) => !record[key]?.trim())) {
     issues.push({ row, field: null, severity: 'error', message: oneOf.message });

@@ -1,5 +1,7 @@
 // Reading phone entries and keeping a client's phone list and its clients row
 // in step. Each function works inside the caller's transaction.
+#include <fmt/format.h>
+
 #include <utility>
 #include <vector>
 
@@ -244,6 +246,18 @@ RepositoryResult<void> save_client_contact_phones(database::Connection& connecti
     if (!alternate || *alternate == primary_normalized) return {};
     return upsert_client_phone(connection, client_row_id, "Alternate", trim_white_space(alternate_phone), *alternate,
                                false, now);
+  });
+}
+
+RepositoryResult<void> save_client_other_phone(database::Connection& connection, std::int64_t client_row_id,
+                                               std::string_view phone, std::int64_t now) {
+  return returning_repository_errors([&]() -> RepositoryResult<void> {
+    const auto listed = listable_phone(phone);
+    if (!listed)
+      return Unexpected(RepositoryError::validation(
+          fmt::format("\u201c{}\u201d cannot be kept as a further phone: enter a number of 10 to 15 digits.",
+                      trim_white_space(phone))));
+    return upsert_client_phone(connection, client_row_id, "Other", trim_white_space(phone), *listed, false, now);
   });
 }
 

@@ -87,6 +87,13 @@ struct InputRecord<ClientPhoneInput> {
                                                                 std::string_view primary_phone,
                                                                 std::string_view alternate_phone, std::int64_t now);
 
+// Adds a number beyond the form's two to the list as "Other", not primary;
+// one already listed keeps its entry. A number that cannot be listed (fewer
+// than 10 digits, an extension) is Validation, since the row has no place for it.
+[[nodiscard]] RepositoryResult<void> save_client_other_phone(database::Connection& connection,
+                                                             std::int64_t client_row_id, std::string_view phone,
+                                                             std::int64_t now);
+
 // With `make_primary`, demotes the client's other primaries; then, when the
 // client has no primary, promotes its first entry by sort order.
 [[nodiscard]] RepositoryResult<void> ensure_primary_phone(database::Connection& connection, std::int64_t client_row_id,

@@ -1,3 +1,8 @@
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+
 #include "repository/clients/client_phones.h"
 #include "repository/clients/phones.h"
 #include "repository/core/validators.h"
@@ -13,8 +18,46 @@ namespace {
 constexpr std::string_view kInsertClient =
     "INSERT INTO clients(first_name,last_name,preferred_name,primary_phone,normalized_primary_phone,alternate_phone,"
     "normalized_alternate_phone,email,normalized_email,street_address,city,state_region,postal_code,"
-    "preferred_contact_method,internal_notes,account_status,created_at,updated_at) "
-    "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,'phone',?14,'active',?15,?15)";
+    "preferred_contact_method,internal_notes,account_status,archived_at,created_at,updated_at) "
+    "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?18)";
+
+// The stored form of a word the row gives for `what` ("account status"); a
+// blank cell is `absent`, a word outside the list is refused with a sentence.
+RepositoryResult<std::string_view> client_word(std::span<const ImportAlias> words, std::string_view what,
+                                               std::optional<std::string_view> text, std::string_view absent) {
+  if (!text) return absent;
+  if (const auto stored = import_alias(words, *text)) return *stored;
+  return Unexpected(RepositoryError::validation(fmt::format("Unknown {} \u201c{}\u201d.", what, *text)));
+}
+
+RepositoryResult<std::string_view> account_status(std::optional<std::string_view> text) {
+  // This program's export writes the stored words; its screens say "Do not book".
+  static constexpr std::array<ImportAlias, 8> kStatuses = {{
+      {"active", "active"},
+      {"on_hold", "on_hold"},
+      {"on hold", "on_hold"},
+      {"do_not_book", "on_hold"},
+      {"do not book", "on_hold"},
+      {"inactive", "inactive"},
+      {"archived", "archived"},
+      {"archive", "archived"},
+  }};
+  return client_word(kStatuses, "account status", text, "active");
+}
+
+RepositoryResult<std::string_view> contact_method(std::optional<std::string_view> text) {
+  static constexpr std::array<ImportAlias, 8> kMethods = {{
+      {"phone", "phone"},
+      {"call", "phone"},
+      {"text", "text"},
+      {"sms", "text"},
+      {"email", "email"},
+      {"e-mail", "email"},
+      {"none", "none"},
+      {"do not contact", "none"},
+  }};
+  return client_word(kMethods, "contact method", text, "phone");
+}
 
 }  // namespace
 
@@ -27,21 +70,33 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
     return Unexpected(RepositoryError::validation("Client first name, last name, or preferred name is required."));
   const std::string_view primary_phone = cell("client.primary_phone");
   const std::string_view alternate_phone = cell("client.alternate_phone");
+  const std::string_view third_phone = cell("client.third_phone");
   const std::string_view email = cell("client.email");
-  for (const std::string_view phone : {primary_phone, alternate_phone})
+  for (const std::string_view phone : {primary_phone, alternate_phone, third_phone}) {
+    if (auto readable = check_import_phone(phone); !readable) return readable;
     if (auto valid = validate_phone(phone, PhoneRequirement::optional); !valid) return valid;
+  }
   if (auto valid = validate_email(email); !valid) return valid;
+  auto status = account_status(import_row_value(row, "client.account_status"));
+  if (!status) return Unexpected(std::move(status).error());
+  auto contact = contact_method(import_row_value(row, "client.preferred_contact_method"));
+  if (!contact) return Unexpected(std::move(contact).error());
   const std::int64_t now = now_unix_ms();
+  const std::optional<std::int64_t> archived_at = *status == "archived" ? std::optional(now) : std::nullopt;
   connection.prepare(kInsertClient)
       .bind_all(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
-                cell("client.state"), cell("client.postal_code"), cell("client.notes"), now)
+                cell("client.state"), cell("client.postal_code"), *contact, cell("client.notes"), *status, archived_at,
+                now)
       .run();
   const std::int64_t client_id = connection.last_insert_rowid();
   keep_client_external_id(connection, client_id, import_row_value(row, "client.external_id"));
   // The same phone list a client typed in gets: every later change of the list
   // rewrites the client's phone columns from it, and would drop numbers it lacked.
-  return save_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now);
+  if (auto listed = save_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now); !listed)
+    return listed;
+  if (third_phone.empty()) return {};
+  return save_client_other_phone(connection, client_id, third_phone, now);
 }
 
 }  // namespace tolvane::repository

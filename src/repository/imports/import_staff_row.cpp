@@ -39,6 +39,7 @@ RepositoryResult<void> import_staff_row(database::Connection& connection, const 
   const std::string_view email = cell("staff.email");
   const std::string_view phone = cell("staff.phone");
   if (auto valid = validate_email(email); !valid) return valid;
+  if (auto readable = check_import_phone(phone); !readable) return readable;
   if (auto valid = validate_phone(phone, PhoneRequirement::optional); !valid) return valid;
   connection.prepare(kInsertStaff)
       .bind_all(*first_name, cell("staff.last_name"), display_name, phone, phone_digits(phone), email,

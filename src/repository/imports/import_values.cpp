@@ -155,9 +155,29 @@ RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text) 
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), pounds);
   if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(pounds))
     return invalid_weight();
-  const double grams = std::trunc(pounds * kGramsPerPound);
+  // To the nearest gram: 10.0 lb is 4,536 g, which reads back as 10.0 lb.
+  const double grams = std::round(pounds * kGramsPerPound);
   if (grams >= static_cast<double>(kMostWeightGrams)) return kMostWeightGrams;
   return grams <= 0 ? std::int64_t{0} : static_cast<std::int64_t>(grams);
+}
+
+RepositoryResult<void> check_import_phone(std::string_view text) {
+  // "5.55301E+09": digits, one point, an exponent; what a spreadsheet shows for
+  // a phone column it read as numbers. Its digits are not the phone's.
+  const std::string_view number = trim_white_space(text);
+  const std::size_t exponent = number.find_first_of("eE");
+  if (exponent == std::string_view::npos || exponent == 0) return {};
+  std::string_view power = number.substr(exponent + 1);
+  if (power.starts_with('+') || power.starts_with('-')) power.remove_prefix(1);
+  const std::string_view mantissa = number.substr(0, exponent);
+  const auto digits_and_point = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return is_digit(c) || c == '.'; }) &&
+           std::count(part.begin(), part.end(), '.') <= 1;
+  };
+  if (power.empty() || !std::all_of(power.begin(), power.end(), is_digit) || !digits_and_point(mantissa) ||
+      mantissa == ".")
+    return {};
+  return Unexpected(RepositoryError::validation(fmt::format(kSpreadsheetNumberPhoneSentence, number)));
 }
 
 }  // namespace tolvane::repository

@@ -58,9 +58,17 @@ using ImportAlias = std::pair<std::string_view, std::string_view>;
 [[nodiscard]] std::optional<bool> parse_import_flag(std::optional<std::string_view> text);
 
 // Whole grams of a weight in pounds such as "12.5 lb": its digits and points
-// are read as the number, cut toward zero to the gram, at most 500,000 g.
+// are read as the number, rounded to the nearest gram, at most 500,000 g.
 // A text with a minus sign is refused, as is one without a number
 // (Validation "Enter a valid weight.").
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text);
+
+inline constexpr std::string_view kSpreadsheetNumberPhoneSentence =
+    "\u201c{}\u201d is a phone number a spreadsheet turned into a number, and its last digits are lost. "
+    "Format the phone column as Text in the spreadsheet, check the numbers, and save the CSV again.";
+
+// A phone cell written in a spreadsheet's scientific notation ("5.55301E+09")
+// is refused with kSpreadsheetNumberPhoneSentence; any other text passes here.
+[[nodiscard]] RepositoryResult<void> check_import_phone(std::string_view text);
 
 }  // namespace tolvane::repository

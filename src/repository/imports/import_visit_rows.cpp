@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
+#include "repository/imports/import_visit_services.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
 
@@ -19,16 +21,12 @@ constexpr std::string_view kInsertAppointment =
     "appointment_kind,booking_source,requested_services_summary,expected_price_minor,internal_notes,completed_at,"
     "cancelled_at,no_show_at,created_at,updated_at) "
     "VALUES (?1,?2,?3,?4,?5,?6,'UTC',?7,'scheduled','import',?8,?9,?10,?11,?12,?13,?14,?14)";
-constexpr std::string_view kInsertAppointmentService =
-    "INSERT INTO appointment_services(appointment_id,service_id,service_name_snapshot,category_name_snapshot,quantity,"
-    "duration_minutes,original_unit_price_minor,adjusted_unit_price_minor,adjustment_reason,taxable_snapshot,"
-    "assigned_groomer_id,sort_order) VALUES (?1,?2,?3,?4,1,?5,?6,?7,?8,?9,?10,0)";
 constexpr std::string_view kInsertGroomingRecord =
     "INSERT INTO grooming_records(appointment_id,pet_id,groomer_id,groomed_at,completed_at,total_price_minor,"
-    "haircut_style,blade_information,guard_information,shampoo,grooming_notes,internal_notes,created_at,updated_at) "
-    "VALUES (?1,?2,?3,?4,?4,?5,?6,?7,?8,?9,?10,?11,?12,?12)";
+    "haircut_style,blade_information,guard_information,shampoo,coat_condition,behavior,grooming_notes,internal_notes,"
+    "created_at,updated_at) VALUES (?1,?2,?3,?4,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?14)";
 
-constexpr std::uint32_t kDefaultMinutes = 60;
+constexpr std::int64_t kDefaultMinutes = 60;
 
 // The pet a visit row is for and its owner, who becomes the visit's client.
 struct VisitPet {
@@ -92,6 +90,44 @@ StatusTimes status_times(std::string_view status, std::int64_t starts_at, std::i
   return times;
 }
 
+// A visit this program exported is named by its public id; the visit an
+// import makes from that row keeps it, so the grooming history exported with
+// it finds the visit. Any other identifier, or one the shop already holds, is
+// left: the visit keeps the id it was given.
+void keep_visit_identifier(database::Connection& connection, std::int64_t appointment_id,
+                           std::optional<std::string_view> identifier) {
+  if (!identifier || identifier->size() != 32 || !std::all_of(identifier->begin(), identifier->end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+      }))
+    return;
+  connection
+      .prepare(
+          "UPDATE appointments SET public_id=?1 WHERE id=?2 "
+          "AND NOT EXISTS(SELECT 1 FROM appointments WHERE public_id=?1)")
+      .bind_all(*identifier, appointment_id)
+      .run();
+}
+
+// An imported visit of the pet, named by the grooming-history row's visit
+// identifier, that has no grooming record yet.
+struct BookedVisit {
+  std::int64_t appointment_id = 0;
+  std::int64_t starts_at = 0;
+  std::optional<std::int64_t> groomer_id;
+};
+
+std::optional<BookedVisit> imported_visit_to_groom(database::Connection& connection, std::int64_t pet_id,
+                                                   std::optional<std::string_view> identifier) {
+  if (!identifier) return std::nullopt;
+  auto visit = connection.prepare(
+      "SELECT a.id,a.starts_at,a.groomer_id FROM appointments a WHERE a.public_id=?1 AND a.pet_id=?2 "
+      "AND a.booking_source='import' AND NOT EXISTS(SELECT 1 FROM grooming_records g WHERE g.appointment_id=a.id)");
+  visit.bind_all(*identifier, pet_id);
+  if (!visit.step()) return std::nullopt;
+  return BookedVisit{visit.column_int64(0), visit.column_int64(1),
+                     visit.column_is_null(2) ? std::nullopt : std::optional(visit.column_int64(2))};
+}
+
 }  // namespace
 
 RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row) {
@@ -102,38 +138,39 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
   auto visit = find_visit_pet(connection, row);
   if (!visit) return Unexpected(std::move(visit).error());
   const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"));
+  const auto service_text = import_row_value(row, "appointment.service");
+  auto services = read_visit_services(connection, service_text);
+  if (!services) return Unexpected(std::move(services).error());
   auto duration = parse_import_duration(import_row_value(row, "appointment.duration_minutes"));
   if (!duration) return Unexpected(std::move(duration).error());
-  const std::uint32_t minutes = duration->value_or(kDefaultMinutes);
+  // Without a length of its own a booked visit takes as long as its services.
+  const std::int64_t minutes = duration->has_value() ? **duration
+                               : services->empty()   ? kDefaultMinutes
+                                                     : default_minutes(*services);
   auto price = parse_import_price(import_row_value(row, "appointment.price"));
   if (!price) return Unexpected(std::move(price).error());
   auto status = appointment_status(lower_case(import_row_value(row, "appointment.status").value_or("scheduled")));
   if (!status) return Unexpected(std::move(status).error());
-  auto ends_at = checked_add(*starts_at, std::int64_t{minutes} * 60'000);
+  auto ends_at = checked_add(*starts_at, minutes * 60'000);
   if (!ends_at) return Unexpected(std::move(ends_at).error());
-  const auto service_name = import_row_value(row, "appointment.service");
-  auto service_id = find_active_service_by_name(connection, service_name);
-  if (!service_id) return Unexpected(std::move(service_id).error());
   const std::int64_t now = now_unix_ms();
   const StatusTimes times = status_times(*status, *starts_at, now);
   auto scheduled_date = utc_date_text(*starts_at);
   if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
   connection.prepare(kInsertAppointment)
       .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *starts_at, *ends_at, *status,
-                service_name.value_or("Imported appointment"), price->value_or(0),
+                service_text.value_or("Imported appointment"), price->value_or(0),
                 import_row_value(row, "appointment.notes").value_or(""), times.completed_at, times.cancelled_at,
                 times.no_show_at, now)
       .run();
-  if (!*service_id) return {};
   const std::int64_t appointment_id = connection.last_insert_rowid();
-  auto service = load_service_snapshot(connection, **service_id);
-  if (!service) return Unexpected(std::move(service).error());
-  const std::int64_t row_price = price->value_or(0);
-  connection.prepare(kInsertAppointmentService)
-      .bind_all(appointment_id, **service_id, service->name, service->category_name, minutes,
-                service->default_price_minor, row_price != 0 ? row_price : service->default_price_minor,
-                row_price != 0 ? "Imported price" : "", service->taxable, groomer)
-      .run();
+  keep_visit_identifier(connection, appointment_id, import_row_value(row, "appointment.external_id"));
+  insert_visit_service_lines(
+      connection, appointment_id, *services,
+      {.minutes = minutes,
+       .price_minor = price->value_or(0),
+       .adjustment_reason = import_row_value(row, "appointment.price_override_reason").value_or(""),
+       .groomer_id = groomer});
   return {};
 }
 
@@ -145,24 +182,33 @@ RepositoryResult<void> import_grooming_history_row(database::Connection& connect
   if (!groomed_at) return Unexpected(std::move(groomed_at).error());
   auto visit = find_visit_pet(connection, row);
   if (!visit) return Unexpected(std::move(visit).error());
-  const auto groomer = visit_groomer(connection, import_row_value(row, "groom.groomer"));
+  auto groomer = visit_groomer(connection, import_row_value(row, "groom.groomer"));
   auto price = parse_import_price(import_row_value(row, "groom.price"));
   if (!price) return Unexpected(std::move(price).error());
   const std::string_view services = cell("groom.services");
   const std::int64_t now = now_unix_ms();
-  auto scheduled_date = utc_date_text(*groomed_at);
-  if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
   const std::int64_t total_price = price->value_or(0);
-  connection.prepare(kInsertAppointment)
-      .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *groomed_at,
-                *groomed_at + std::int64_t{kDefaultMinutes} * 60'000, "completed", services, total_price, "",
-                *groomed_at, std::nullopt, std::nullopt, now)
-      .run();
-  const std::int64_t appointment_id = connection.last_insert_rowid();
+  std::int64_t appointment_id = 0;
+  if (const auto booked =
+          imported_visit_to_groom(connection, visit->pet_id, import_row_value(row, "groom.external_id"))) {
+    // The appointments import brought this visit already: the record joins it.
+    appointment_id = booked->appointment_id;
+    groomed_at = booked->starts_at;
+    if (!groomer) groomer = booked->groomer_id;
+  } else {
+    auto scheduled_date = utc_date_text(*groomed_at);
+    if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
+    connection.prepare(kInsertAppointment)
+        .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *groomed_at,
+                  *groomed_at + std::int64_t{kDefaultMinutes} * 60'000, "completed", services, total_price, "",
+                  *groomed_at, std::nullopt, std::nullopt, now)
+        .run();
+    appointment_id = connection.last_insert_rowid();
+  }
   connection.prepare(kInsertGroomingRecord)
       .bind_all(appointment_id, visit->pet_id, groomer, *groomed_at, total_price, cell("groom.style"),
-                cell("groom.blade"), cell("groom.guard"), cell("groom.shampoo"), cell("groom.notes"),
-                "Imported from historical records", now)
+                cell("groom.blade"), cell("groom.guard"), cell("groom.shampoo"), cell("groom.coat_condition"),
+                cell("groom.behavior"), cell("groom.notes"), "Imported from historical records", now)
       .run();
   if (services.empty()) return {};
   connection

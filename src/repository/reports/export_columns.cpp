@@ -58,7 +58,10 @@ const std::string kClientsSql =
         "(SELECT max(a.completed_at) FROM appointments a WHERE a.client_id=c.id AND a.status='completed'),"
         "(SELECT min(a.starts_at) FROM appointments a WHERE a.client_id=c.id AND a.starts_at>=?1 AND a.status IN ") +
     std::string(kLiveStatuses) +
-    "),c.created_at FROM clients c "
+    "),c.created_at,c.preferred_contact_method,"
+    // The first listed number the row's two phone columns do not hold.
+    "coalesce((SELECT p.phone FROM client_phones p WHERE p.client_id=c.id "
+    "AND p.phone NOT IN (c.primary_phone,c.alternate_phone) ORDER BY p.sort_order,p.id LIMIT 1),'') FROM clients c "
     "ORDER BY c.last_name COLLATE NOCASE,c.first_name COLLATE NOCASE";
 
 const std::vector<KindSpec>& kind_specs() {
@@ -81,7 +84,9 @@ const std::vector<KindSpec>& kind_specs() {
         {"lifetime_spend", R::integer},
         {"last_visit_at", R::instant},
         {"next_appointment_at", R::instant},
-        {"created_at", R::instant}},
+        {"created_at", R::instant},
+        {"preferred_contact_method", R::text},
+        {"third_phone", R::text}},
        kClientsSql,
        Bounds::now},
       {ExportKind::pets,
@@ -112,14 +117,16 @@ const std::vector<KindSpec>& kind_specs() {
         {"special_instructions", R::text},
         {"status", R::text},
         {"active_warnings", R::text},
-        {"created_at", R::instant}},
+        {"created_at", R::instant},
+        {"reproductive_status", R::text}},
        // The active warnings come from one correlated subquery rather than a
        // second statement per pet: one pass over the pets, the same titles.
        "SELECT c.first_name,c.last_name,c.primary_phone,c.email,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,"
        "p.birth_date,p.weight_grams,p.coat_type,p.coat_condition,p.allergies_summary,p.medications_summary,"
        "p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,p.haircut_style,"
        "p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,p.status,"
-       "(SELECT group_concat(w.title,'; ') FROM pet_warnings w WHERE w.pet_id=p.id AND w.is_active=1),p.created_at "
+       "(SELECT group_concat(w.title,'; ') FROM pet_warnings w WHERE w.pet_id=p.id AND w.is_active=1),p.created_at,"
+       "p.reproductive_status "
        "FROM pets p JOIN clients c ON c.id=p.client_id ORDER BY c.last_name COLLATE NOCASE,p.name COLLATE NOCASE",
        Bounds::none},
       {ExportKind::appointments,
@@ -136,9 +143,18 @@ const std::vector<KindSpec>& kind_specs() {
         {"source", R::text},
         {"expected_price", R::integer},
         {"notes", R::text},
-        {"created_at", R::instant}},
+        {"created_at", R::instant},
+        {"appointment_id", R::text},
+        {"duration_minutes", R::integer},
+        {"price_override_reason", R::text}},
+       // After the columns every reader knows: what brings the visit back
+       // whole into another shop (its id, which the grooming history names, its
+       // length and why its price was changed).
        "SELECT a.starts_at,a.starts_at,c.first_name,c.last_name,c.primary_phone,p.name,s.display_name,"
-       "a.requested_services_summary,a.status,a.booking_source,a.expected_price_minor,a.internal_notes,a.created_at "
+       "a.requested_services_summary,a.status,a.booking_source,a.expected_price_minor,a.internal_notes,a.created_at,"
+       "a.public_id,(a.ends_at-a.starts_at)/60000,"
+       "coalesce((SELECT group_concat(l.adjustment_reason,'; ') FROM appointment_services l "
+       "WHERE l.appointment_id=a.id AND l.adjustment_reason<>''),'') "
        "FROM appointments a JOIN clients c ON c.id=a.client_id JOIN pets p ON p.id=a.pet_id "
        "LEFT JOIN staff s ON s.id=a.groomer_id "
        "WHERE (?1 IS NULL OR a.starts_at>=?1) AND (?2 IS NULL OR a.starts_at<?2) ORDER BY a.starts_at",
@@ -159,11 +175,12 @@ const std::vector<KindSpec>& kind_specs() {
         {"coat_condition", R::text},
         {"behavior", R::text},
         {"grooming_notes", R::text},
-        {"price", R::integer}},
+        {"price", R::integer},
+        {"appointment_id", R::text}},
        "SELECT g.groomed_at,c.first_name,c.last_name,c.primary_phone,p.name,s.display_name,"
        "(SELECT group_concat(gs.service_name_snapshot,', ') FROM grooming_record_services gs "
        "WHERE gs.grooming_record_id=g.id),g.haircut_style,g.blade_information,g.guard_information,g.shampoo,"
-       "g.coat_condition,g.behavior,g.grooming_notes,g.total_price_minor "
+       "g.coat_condition,g.behavior,g.grooming_notes,g.total_price_minor,a.public_id "
        "FROM grooming_records g JOIN appointments a ON a.id=g.appointment_id JOIN clients c ON c.id=a.client_id "
        "JOIN pets p ON p.id=g.pet_id LEFT JOIN staff s ON s.id=g.groomer_id "
        "WHERE g.completed_at IS NOT NULL AND (?1 IS NULL OR g.groomed_at>=?1) AND (?2 IS NULL OR g.groomed_at<?2) "

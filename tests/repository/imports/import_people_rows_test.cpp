@@ -134,9 +134,9 @@ TEST_F(ImportPeopleRowsTest, PetRowsFindTheirOwnerByNormalisedPhoneOrEmail) {
   EXPECT_EQ(text("SELECT json_group_array(json_array(c.first_name,p.name,p.species,p.sex,p.birth_date,"
                  "p.weight_grams,p.breed,p.status)) FROM (SELECT * FROM pets ORDER BY id) p "
                  "JOIN clients c ON c.id=p.client_id"),
-            R"([["Ada","Rex","cat","male","2020-02-29",5669,"Tabby","active"],)"
-            R"(["Bo","Fig","other","unknown","2021-03-04",0,"","active"],)"
-            R"(["Bo","Pip","ferret","female","2019-03-04",null,"","active"],)"
+            R"([["Ada","Rex","cat","male","2020-02-29",5670,"Tabby","active"],)"
+            R"(["Bo","Fig","other","male","2021-03-04",0,"Small Animal","active"],)"
+            R"(["Bo","Pip","other","female","2019-03-04",null,"Ferret","active"],)"
             R"(["Bo","Max","dog","unknown",null,null,"","active"]])");
 }
 

@@ -30,8 +30,7 @@ TEST(ParseImportDateTest, ReadsRealCalendarDays) {
   EXPECT_EQ(value_of(parse_import_date("1970-01-01")), 0);
   EXPECT_EQ(value_of(parse_import_date(" 2024-03-05 ")), kMarch5th2024);
   EXPECT_EQ(value_of(parse_import_date("2024-02-29")), kMarch5th2024 - 5);  // leap day
-  for (const std::string_view refused :
-       {"2023-02-29", "2024-02-30", "2024/03/05", "05-03-2024", "2024-03-05 09", ""}) {
+  for (const std::string_view refused : {"2023-02-29", "2024-02-30", "2024/03/05", "05-03-2024", "2024-03-05 09", ""}) {
     const auto parsed = parse_import_date(refused);
     ASSERT_FALSE(parsed) << refused;
     EXPECT_EQ(parsed.error().kind(), RepositoryErrorKind::Validation);
@@ -106,7 +105,9 @@ TEST(ParseImportFlagTest, OnlyTheYesWordsAreTrue) {
 
 TEST(ParseImportWeightTest, PoundsBecomeWholeGramsWithinTheStoredRange) {
   const std::vector<std::pair<std::string_view, std::int64_t>> weights = {
-      {"12.5 lb", 5'669}, {"0", 0}, {"1", 453}, {"2,000", 500'000}, {"1102.31", 499'999}, {"lbs: 30", 13'607},
+      // To the nearest gram, not cut: 10.0 lb is 4,535.9237 g.
+      {"10.0", 4'536},      {"12.5 lb", 5'670},  {"0", 0}, {"1", 454}, {"2,000", 500'000}, {"1102.31", 499'999},
+      {"1102.32", 500'000}, {"lbs: 30", 13'608},
   };
   for (const auto& [text, grams] : weights) EXPECT_EQ(value_of(parse_import_weight_grams(text)), grams) << text;
 }

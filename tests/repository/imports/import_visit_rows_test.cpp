@@ -101,7 +101,7 @@ TEST_F(ImportVisitRowsTest, StatusWordsGroomersAndServiceLinesFollowTheOldSystem
                 .dump());
   EXPECT_EQ(text("SELECT json_array(duration_minutes,original_unit_price_minor,adjusted_unit_price_minor,"
                  "adjustment_reason) FROM appointment_services"),
-            R"([60,4500,4500,""])");
+            R"([30,4500,4500,""])");
 }
 
 TEST_F(ImportVisitRowsTest, AppointmentRowsThatCannotBeMatchedOrReadFail) {

@@ -2,6 +2,7 @@
 // renderings, filters and order), the run row, the refusals, and a name that
 // is already taken.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,9 +82,10 @@ TEST_F(ExportRecordsTest, AnEmptyShopGivesEachKindItsHeaderAloneAndARunRow) {
     const char* kind;
     std::string header;
   } kinds[] = {
-      {"clients", csv({"first_name", "last_name", "preferred_name", "primary_phone", "alternate_phone", "email",
-                       "street", "city", "state", "postal_code", "account_status", "internal_notes", "total_visits",
-                       "lifetime_spend", "last_visit_at", "next_appointment_at", "created_at"})},
+      {"clients",
+       csv({"first_name", "last_name", "preferred_name", "primary_phone", "alternate_phone", "email", "street", "city",
+            "state", "postal_code", "account_status", "internal_notes", "total_visits", "lifetime_spend",
+            "last_visit_at", "next_appointment_at", "created_at", "preferred_contact_method", "third_phone"})},
       {"pets", csv({"owner_first_name",
                     "owner_last_name",
                     "owner_phone",
@@ -110,12 +112,14 @@ TEST_F(ExportRecordsTest, AnEmptyShopGivesEachKindItsHeaderAloneAndARunRow) {
                     "special_instructions",
                     "status",
                     "active_warnings",
-                    "created_at"})},
+                    "created_at",
+                    "reproductive_status"})},
       {"appointments", csv({"date", "time", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer",
-                            "services", "status", "source", "expected_price", "notes", "created_at"})},
-      {"grooming_history",
-       csv({"date", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer", "services",
-            "haircut_style", "blade", "guard", "shampoo", "coat_condition", "behavior", "grooming_notes", "price"})},
+                            "services", "status", "source", "expected_price", "notes", "created_at", "appointment_id",
+                            "duration_minutes", "price_override_reason"})},
+      {"grooming_history", csv({"date", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer",
+                                "services", "haircut_style", "blade", "guard", "shampoo", "coat_condition", "behavior",
+                                "grooming_notes", "price", "appointment_id"})},
       {"transactions", csv({"completed_at", "receipt_number", "owner_first_name", "owner_last_name", "owner_phone",
                             "pet_name", "items", "subtotal", "discount", "tax", "tip", "total", "payment_methods"})},
   };
@@ -178,9 +182,9 @@ TEST_F(ExportRecordsTest, ClientsCarryTheirVisitFiguresWhateverTheRange) {
   const std::string rows = text.substr(text.find('\n') + 1);
   EXPECT_EQ(rows, csv({"Ada", "moss", "", "(512) 555-0142", "", "ada@example.com", "12 Oak St", "Austin", "TX", "78701",
                        "active", "Says \"hi\", then\nleaves", "1", "12500", "2025-03-01T12:06:40Z",
-                       "2025-03-05T11:06:40Z", "2025-03-03T11:06:40.5Z"}) +
+                       "2025-03-05T11:06:40Z", "2025-03-03T11:06:40.5Z", "phone", ""}) +
                       csv({"Bo", "Moss", "", "", "", "", "", "", "", "", "active", "", "0", "0", "", "",
-                           "2025-03-03T11:06:40Z"}));
+                           "2025-03-03T11:06:40Z", "phone", ""}));
 }
 
 TEST_F(ExportRecordsTest, PetsShowWeightInPoundsFlagsAndTheirActiveWarnings) {
@@ -205,17 +209,18 @@ TEST_F(ExportRecordsTest, PetsShowWeightInPoundsFlagsAndTheirActiveWarnings) {
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start + 1));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], csv({"Ada", "Moss", "", "", "Bea", "dog", "",       "no", "unknown",
-                           "",    "",     "", "", "",    "",    "",       "",   "",
-                           "",    "",     "", "", "",    "",    "active", "",   "2025-03-03T11:06:40Z"}));
+  EXPECT_EQ(lines[1], csv({"Ada",    "Moss", "", "", "Bea", "dog", "",       "no", "unknown",
+                           "",       "",     "", "", "",    "",    "",       "",   "",
+                           "",       "",     "", "", "",    "",    "active", "",   "2025-03-03T11:06:40Z",
+                           "unknown"}));
   // The two titles in either order.
   const std::string before =
       csv({"Ada", "Moss", "", "", "rex", "dog", "Poodle", "yes", "male", "2020-05-01", "10.0", "",      "",
            "",    "",     "", "", "",    "",    "",       "",    "",     "",           "",     "active"});
   ASSERT_TRUE(lines[2].starts_with(before.substr(0, before.size() - 1) + ",")) << lines[2];
   const std::string warnings = lines[2].substr(before.size());
-  EXPECT_TRUE(warnings == "\"Bites; Sensitive ears\",\"2025-03-03T11:06:40Z\"\n" ||
-              warnings == "\"Sensitive ears; Bites\",\"2025-03-03T11:06:40Z\"\n")
+  EXPECT_TRUE(warnings == "\"Bites; Sensitive ears\",\"2025-03-03T11:06:40Z\",\"unknown\"\n" ||
+              warnings == "\"Sensitive ears; Bites\",\"2025-03-03T11:06:40Z\",\"unknown\"\n")
       << warnings;
 }
 
@@ -239,14 +244,17 @@ TEST_F(ExportRecordsTest, AppointmentsKeepTheirStartWindowAndShowUtcDateAndTime)
   insert_appointment_row(
       db, {.client_id = ada, .pet_id = rex, .starts_at = kMonday + 48 * kHour, .ends_at = kMonday + 49 * kHour});
   db.prepare("UPDATE appointments SET expected_price_minor=12500,requested_services_summary='Bath, Nails'").run();
+  // Each visit's id named by its start, so the lines below can name it.
+  db.prepare("UPDATE appointments SET public_id=printf('%032d',starts_at/1000)").run();
+  const auto visit_id = [](std::int64_t starts_at) { return fmt::format("{:032}", starts_at / 1000); };
 
   // [Monday 00:00, Wednesday 00:00): the first two, earliest first; the third starts on the end.
   const std::string text = exported(R"(["appointments", "2025-03-03T00:00:00Z", "2025-03-05T00:00:00Z"])");
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             csv({"2025-03-03", "00:00", "Ada", "Moss", "", "Rex", "", "Bath, Nails", "ready_for_pickup", "staff",
-                 "12500", "", "2025-03-01T08:00:00Z"}) +
+                 "12500", "", "2025-03-01T08:00:00Z", visit_id(kMonday), "60", ""}) +
                 csv({"2025-03-03", "23:30", "Ada", "Moss", "", "Rex", "Gina", "Bath, Nails", "scheduled", "staff",
-                     "12500", "gate code 12", "2025-03-01T08:00:00Z"}));
+                     "12500", "gate code 12", "2025-03-01T08:00:00Z", visit_id(late), "60", ""}));
   // A start alone keeps the later ones; an end alone the earlier ones.
   EXPECT_EQ(succeed("exportRecords", R"(["appointments", "2025-03-03T23:30:00Z"])").at("rowCount"), 2);
   EXPECT_EQ(succeed("exportRecords", R"(["appointments", null, "2025-03-03T23:30:00Z"])").at("rowCount"), 1);
@@ -279,11 +287,13 @@ TEST_F(ExportRecordsTest, GroomingHistoryHoldsFinishedRecordsNewestFirst) {
                               .total_price_minor = 4500});
   insert_grooming_record(db, {.appointment_id = draft, .pet_id = rex, .groomed_at = kMonday + 72 * kHour});
 
+  db.prepare("UPDATE appointments SET public_id=printf('%032d',id)").run();
+  const auto visit_id = [](std::int64_t id) { return fmt::format("{:032}", id); };
   const std::string text = exported(R"(["grooming_history"])");
-  EXPECT_EQ(
-      text.substr(text.find('\n') + 1),
-      csv({"2025-03-05", "Ada", "Moss", "", "Rex", "", "", "", "", "", "", "", "", "", "4500"}) +
-          csv({"2025-03-03", "Ada", "Moss", "", "Rex", "Gina", "Bath", "Teddy", "#7", "", "", "", "", "calm", "6000"}));
+  EXPECT_EQ(text.substr(text.find('\n') + 1), csv({"2025-03-05", "Ada", "Moss", "", "Rex", "", "", "", "", "", "", "",
+                                                   "", "", "4500", visit_id(second)}) +
+                                                  csv({"2025-03-03", "Ada", "Moss", "", "Rex", "Gina", "Bath", "Teddy",
+                                                       "#7", "", "", "", "", "calm", "6000", visit_id(first)}));
 }
 
 TEST_F(ExportRecordsTest, TransactionsListCompletedSalesWithTheirCompletedPayments) {

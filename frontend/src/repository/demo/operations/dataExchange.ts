@@ -9,6 +9,7 @@ import type { DemoStore } from '../store';
 import { optionalText, requireOneOf } from '../validation';
 import { createClient } from './clients';
 import { createPet } from './pets';
+import { readPetSex, readPetSpecies } from '../../../imports/petWords';
 import { createService } from './services';
 import { createStaff } from './staff';
 
@@ -75,18 +76,33 @@ function importPet(store: DemoStore, cells: Cells): void {
   const name = optionalText(cells['pet.name']);
   if (name === undefined) throw invalid('Pet name is required.');
   const owner = importOwner(store, cells);
-  const species = cells['pet.species'];
+  // As on the desktop: the form's species, the file's own word kept in the breed or the notes.
+  const speciesText = optionalText(cells['pet.species']);
+  const { species, keepsWord } = readPetSpecies(speciesText ?? '');
+  const breed = optionalText(cells['pet.breed']);
+  const sex = readPetSex(cells['pet.sex'] ?? '') ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
   const pet = createPet(store, {
     clientId: owner.id,
     name,
-    species: species === 'cat' || species === 'dog' || species === 'other' ? species : 'dog',
-    breed: cells['pet.breed'],
-    mixedBreed: false,
-    sex: optionalText(cells['pet.sex']) ?? 'unknown',
+    species,
+    breed: breed ?? (keepsWord ? speciesText : undefined),
+    mixedBreed: ['true', 'yes', '1'].includes((cells['pet.mixed_breed'] ?? '').toLowerCase()),
+    sex: sex.sex,
+    spayedNeutered: sex.reproductiveStatus === 'unknown' ? undefined : sex.reproductiveStatus !== 'intact',
     allergies: cells['pet.allergies'],
+    medications: cells['pet.medications'],
     medicalNotes: cells['pet.medical_notes'],
     behavioralNotes: cells['pet.behavioral_notes'],
+    handlingInstructions: cells['pet.handling_instructions'],
     groomingPreferences: cells['pet.grooming_preferences'],
+    coatType: cells['pet.coat_type'],
+    coatCondition: cells['pet.coat_condition'],
+    haircutStyle: cells['pet.haircut_style'],
+    bladeInformation: cells['pet.blade'],
+    guardInformation: cells['pet.guard'],
+    shampooPreference: cells['pet.shampoo'],
+    specialInstructions: cells['pet.special_instructions'],
+    internalNotes: keepsWord && breed !== undefined ? `Species in the imported file: ${speciesText}` : undefined,
   });
   keepExternalId(store.petExternalIds, cells['pet.external_id'], pet.id);
 }
