@@ -114,8 +114,10 @@ TEST_F(StaffSessionCommandsTest, NothingSetWhileTheClockRanAheadLocksTheOwnerOut
   EXPECT_EQ(quick("1111"), kQuickLoginPaused);
 
   set_now_unix_ms_for_testing(kNow);
-  EXPECT_EQ(quick("1111").value("staffId", ""), olga_) << "the PIN";
-  EXPECT_EQ(invoke("staff_login", {{"staffId", olga_}, {"secret", "correct horse"}}).value.value("staffId", ""), olga_)
+  // The member signed in, or the sentence that refused them.
+  const auto signed_in_as = [](const Json& answer) { return answer.is_object() ? answer["staffId"] : answer; };
+  EXPECT_EQ(signed_in_as(quick("1111")), olga_) << "the PIN";
+  EXPECT_EQ(signed_in_as(invoke("staff_login", {{"staffId", olga_}, {"secret", "correct horse"}}).value), olga_)
       << "the password";
 }
 
