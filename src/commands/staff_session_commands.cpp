@@ -36,9 +36,11 @@ CommandReply record_session(runtime::SessionState& session, const repository::St
 constexpr std::string_view kQuickLoginPaused =
     "Quick sign-in is paused for a few minutes after repeated wrong PINs. Choose Staff login and your name to sign in.";
 
+// A pause set while the clock ran ahead is over once the clock is right.
 bool quick_login_refused(const runtime::SessionState& session, std::int64_t now) {
   std::lock_guard lock(session.mutex);
-  return session.quick_login.refused_until_ms > now;
+  const std::int64_t until = session.quick_login.refused_until_ms;
+  return until > now && !stamped_beyond_its_length(until, now, repository::kStaffLockMs);
 }
 
 // Like a member's lock after failed staff logins: a fifth miss in a row
@@ -83,8 +85,7 @@ Json staff_session_json(const runtime::StaffSession& session) {
 
 CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationState& application,
                              runtime::SessionState& session) {
-  if (quick_login_refused(session, now_unix_ms()))
-    return CommandReply::failure(std::string(kQuickLoginPaused));
+  if (quick_login_refused(session, now_unix_ms())) return CommandReply::failure(std::string(kQuickLoginPaused));
   auto member = repository::quick_login(application.database.path, pin);
   if (!member) return sign_in_failure(member.error());
   if (!*member) {

@@ -1,14 +1,15 @@
 #include "runtime/database_presence.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
-#include <array>
-#include <cstring>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
 
 #include "backup/file_system.h"
-#include "util/file_descriptor.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -26,40 +27,91 @@ std::filesystem::path marker_path(const RuntimePaths& paths) {
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kSqliteHeaderBytes = 100;
 
-// True when the file is there and can be read but cannot hold a database: cut
-// to nothing or inside the header (a copy that failed, a disk that filled), or
-// not starting as one. SQLite would take it for a new, empty database. A file
-// that cannot be read is left to the open, which names why.
-bool holds_no_database(const std::filesystem::path& database) {
-  FileDescriptor file(::open(database.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return false;
-  std::array<char, kSqliteHeaderBytes> header{};
-  std::size_t filled = 0;
-  while (filled < header.size()) {
-    const ssize_t read = ::read(file.get(), header.data() + filled, header.size() - filled);
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) return false;
-    if (read == 0) break;
-    filled += static_cast<std::size_t>(read);
-  }
-  return filled < header.size() || std::string_view(header.data(), kSqliteMagic.size()) != kSqliteMagic;
+std::uint32_t big_endian(std::string_view bytes, std::size_t offset, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+  return value;
 }
 
-std::string refusal(const RuntimePaths& paths, std::string_view what_happened) {
+// The length in bytes the header gives its database, when the header may be
+// trusted for it: SQLite keeps the page count valid only while the change
+// counter (offset 24) equals the version it was written for (offset 92).
+std::optional<std::uint64_t> length_by_header(std::string_view header) {
+  std::uint64_t page_size = big_endian(header, 16, 2);
+  if (page_size == 1) page_size = 65'536;
+  const std::uint64_t page_count = big_endian(header, 28, 4);
+  const bool valid_page_size = page_size >= 512 && page_size <= 65'536 && (page_size & (page_size - 1)) == 0;
+  if (!valid_page_size || page_count == 0 || big_endian(header, 24, 4) != big_endian(header, 92, 4))
+    return std::nullopt;
+  return page_size * page_count;
+}
+
+// A write-ahead log or rollback journal with content may still hold pages
+// the file itself does not have yet (a checkpoint cut short): the open puts
+// them in place, so the file's length proves nothing then.
+bool journal_may_complete(const std::filesystem::path& database) {
+  for (const char* suffix : {"-wal", "-journal"}) {
+    struct stat status {};
+    if (::stat((database.native() + suffix).c_str(), &status) == 0 && status.st_size > 0) return true;
+  }
+  return false;
+}
+
+std::string lost(const RuntimePaths& paths, std::string_view what_happened) {
   return fmt::format(
       "Tolvane will not start: the shop database {} {}, and starting would replace the shop with an empty one. The "
       "shop's backups are in {}.",
       path_text(paths.database_path), what_happened, path_text(paths.backup_directory));
 }
 
+std::string damaged(const RuntimePaths& paths, std::string_view what_happened) {
+  return fmt::format(
+      "Tolvane will not start: the shop database {} is damaged ({}). It has been left as it is; the shop's backups "
+      "are in {}.",
+      path_text(paths.database_path), what_happened, path_text(paths.backup_directory));
+}
+
+// Why nothing is at the database path: missing, or a link whose target is.
+std::string missing(const std::filesystem::path& database) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(database, error);
+  if (error) return "is missing";
+  return fmt::format("is a link to {}, which is missing", path_text(target));
+}
+
 }  // namespace
 
 Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths) {
-  auto& files = backup::real_file_system();
-  if (!files.exists(marker_path(paths))) return {};
-  if (!files.exists(paths.database_path)) return Unexpected(refusal(paths, "is missing"));
-  if (holds_no_database(paths.database_path)) return Unexpected(refusal(paths, "holds no shop data"));
+  const std::filesystem::path& database = paths.database_path;
+  const bool marked = backup::real_file_system().exists(marker_path(paths));
+  struct stat status {};
+  if (::stat(database.c_str(), &status) != 0) {
+    if (marked && errno == ENOENT) return Unexpected(lost(paths, missing(database)));
+    return {};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    if (!marked) return {};
+    return Unexpected(lost(paths, S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a file"));
+  }
+  const auto header = read_regular_file_start(database, kSqliteHeaderBytes);
+  if (!header) return {};
+  if (header->size() < kSqliteHeaderBytes || !header->starts_with(kSqliteMagic)) {
+    if (marked) return Unexpected(lost(paths, "holds no shop data"));
+    return {};
+  }
+  const auto length = length_by_header(*header);
+  const auto actual = static_cast<std::uint64_t>(status.st_size);
+  if (length && actual < *length && !journal_may_complete(database))
+    return Unexpected(damaged(paths, fmt::format("it holds {} bytes of the {} its header counts", actual, *length)));
   return {};
+}
+
+std::string database_open_failure(const RuntimePaths& paths, const database::DatabaseError& error) {
+  const auto* sqlite = error.get_if<database::DatabaseError::Sqlite>();
+  if (sqlite == nullptr) return error.technical_text();
+  const int code = sqlite->error.primary_code();
+  if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return error.technical_text();
+  return damaged(paths, error.technical_text());
 }
 
 Expected<void, std::string> remember_database(const RuntimePaths& paths) {

@@ -1,13 +1,18 @@
 #pragma once
-// Whether start-up may create the shop database. Once a data folder has had
-// its database, start-up leaves a marker file beside it; from then on a
-// missing database, or one emptied or cut short, means the shop's records are
-// lost, not that the shop is new, and start-up refuses rather than begin an
-// empty shop in their place (whose next backup would sit beside, and in time
-// replace, the good ones).
+// Whether start-up may open, or create, the shop database. Once a data folder
+// has had its database, start-up leaves a marker file beside it; from then on
+// a missing database (also behind a link to nothing: a drive not mounted, a
+// synced folder not yet synced), something other than a file in its place, or
+// one emptied or cut inside its header means the shop's records are lost, not
+// that the shop is new, and start-up refuses rather than begin an empty shop
+// in their place (whose next backup would sit beside, and in time replace, the
+// good ones). A database that is there but damaged is refused too, marker or
+// not, so that nothing writes to it before someone has looked. Every refusal
+// names the shop's backups folder and leaves the file as it was.
 //
 //   if (auto kept = refuse_lost_database(paths); !kept) return kept;  // before opening
-//   ... open and migrate the database ...
+//   auto handle = open_and_migrate_database(paths.database_path);
+//   if (!handle) return Unexpected(database_open_failure(paths, handle.error()));
 //   if (auto marked = remember_database(paths); !marked) return marked;
 //
 // A folder from before the marker existed gets it at its next start.
@@ -15,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/database_error.h"
 #include "runtime/state.h"
 #include "util/expected.h"
 
@@ -23,10 +29,18 @@ namespace tolvane::runtime {
 inline constexpr std::string_view kDatabaseMarkerName = ".tolvane-shop-database";
 
 // Fails with the sentence start-up reports, which names the backups folder,
-// when the marker stands and the database file does not, or stands but holds
-// no SQLite database (emptied, cut inside its header, or something else);
-// such a file is left as it is.
+// when the marker stands and nothing is at the database path (links
+// followed), something other than a file is, or a file that holds no SQLite
+// database (emptied, cut inside its header, or something else); and, marker
+// or not, when the file is shorter than its own header says it is. Reads at
+// most the header; changes nothing. A path that cannot be looked at is left
+// to the open, which names why.
 [[nodiscard]] Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths);
+
+// What start-up reports when the database did not open: for a file SQLite
+// finds damaged or not a database, the sentence that names the backups folder
+// and what SQLite said; for anything else the error's own technical text.
+[[nodiscard]] std::string database_open_failure(const RuntimePaths& paths, const database::DatabaseError& error);
 
 // Writes the marker (a `.part` sibling, synced, renamed, the folder synced)
 // unless it is there already.

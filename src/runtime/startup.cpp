@@ -82,6 +82,13 @@ void keep_shop_files_to_owner(const RuntimePaths& paths) {
   }
 }
 
+// A shop that cannot be found or read stops start-up; the log keeps the
+// sentence for whoever looks into it later.
+Unexpected<std::string> logged_refusal(std::string sentence) {
+  log_for("tolvane_lib::runtime")->error("{}", sentence);
+  return Unexpected(std::move(sentence));
+}
+
 }  // namespace
 
 Expected<void, std::string> ensure_data_subdirectory(const std::filesystem::path& path, std::string_view role_word) {
@@ -125,9 +132,9 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
   keep_shop_files_to_owner(paths);
 
-  if (auto kept = refuse_lost_database(paths); !kept) return kept;
+  if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
   auto handle = database::open_and_migrate_database(paths.database_path);
-  if (!handle) return Unexpected(handle.error().technical_text());
+  if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (auto marked = remember_database(paths); !marked) return marked;
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());

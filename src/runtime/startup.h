@@ -58,8 +58,9 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // is undone or finished before the database is opened
 // (backup/interrupted_restore.h); the data and log folders and everything in
 // them are made owner-only (util/private_files.h); a database that has gone
-// missing from a folder that had one, or was emptied there, is not replaced by
-// an empty shop (database_presence.h). A support session a crash left open is
+// missing from a folder that had one, was emptied there, or is damaged is
+// refused with a sentence that names the backups folder, also kept in the
+// log, and not replaced by an empty shop (database_presence.h). A support session a crash left open is
 // ended (support_session.h). When the shop's schedule asks for daily backups
 // and one is due, the start-up backup is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,

@@ -1,12 +1,12 @@
 #include "runtime/stored_appearance.h"
 
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "backup/file_system.h"
 #include "database/connection.h"
 #include "repository/core/settings_store.h"
+#include "util/files.h"
 
 namespace tolvane::runtime {
 namespace {
@@ -15,10 +15,14 @@ std::filesystem::path shown_appearance_file(const std::filesystem::path& data_di
   return data_directory / std::string(kShownAppearanceName);
 }
 
+// Longer than any word the file holds: whatever stands in the file's place,
+// the window's start reads no more than this.
+constexpr std::size_t kShownAppearanceReadLimit = 16;
+
 std::optional<AppearanceMode> read_shown_appearance(const std::filesystem::path& data_directory) {
-  std::ifstream file(shown_appearance_file(data_directory));
-  std::string word;
-  if (!std::getline(file, word)) return std::nullopt;
+  const auto bytes = read_regular_file_start(shown_appearance_file(data_directory), kShownAppearanceReadLimit);
+  if (!bytes) return std::nullopt;
+  const std::string_view word = std::string_view(*bytes).substr(0, bytes->find('\n'));
   if (word == "light") return AppearanceMode::light;
   if (word == "dark") return AppearanceMode::dark;
   return std::nullopt;

@@ -32,7 +32,8 @@ inline constexpr std::string_view kShownAppearanceName = ".tolvane-appearance";
 
 // The appearance the page will open in: the one it last showed, else the
 // shop's stored mode. A remembered file that holds anything but "light" or
-// "dark" counts as none.
+// "dark" counts as none; only its first few bytes are read, and only from a
+// regular file, so whatever stands in its place cannot hold up the window.
 [[nodiscard]] AppearanceMode starting_appearance(const std::filesystem::path& data_directory,
                                                  const std::filesystem::path& database_file);
 

@@ -70,6 +70,7 @@ database::DatabaseResult<void> record_service_admin_success(const std::filesyste
 
 std::int64_t service_admin_lock_minutes(std::optional<std::int64_t> locked_until, std::int64_t now_ms) {
   if (!locked_until || *locked_until <= now_ms) return 0;
+  if (stamped_beyond_its_length(*locked_until, now_ms, kServiceAdminLockMs)) return 0;
   return (*locked_until - now_ms) / 60'000 + 1;
 }
 

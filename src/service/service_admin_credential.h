@@ -48,7 +48,8 @@ struct ServiceAdminCredentialState {
                                                                           std::int64_t now_ms);
 
 // Whole minutes of lock still to wait at `now_ms`: floor(left / 60,000) + 1,
-// or 0 when there is no lock or it has run out.
+// or 0 when there is no lock, it has run out, or it ends further ahead than
+// a lock lasts (set while the clock ran ahead).
 [[nodiscard]] std::int64_t service_admin_lock_minutes(std::optional<std::int64_t> locked_until, std::int64_t now_ms);
 
 // Checks the trimmed `password` against the stored hash, with the clock read

@@ -1,11 +1,14 @@
 #include "service/service_admin_session.h"
 
+#include "util/clock.h"
+
 namespace tolvane::service {
 
 bool service_admin_session_active(ServiceAdminSessionSlot& slot, std::int64_t now_ms) {
   std::lock_guard lock(slot.mutex);
   if (!slot.session) return false;
-  if (now_ms - slot.session->last_activity_ms > kServiceAdminIdleLimitMs) {
+  const std::int64_t last = slot.session->last_activity_ms;
+  if (now_ms - last > kServiceAdminIdleLimitMs || stamped_beyond_its_length(last, now_ms, kServiceAdminIdleLimitMs)) {
     slot.session.reset();
     return false;
   }

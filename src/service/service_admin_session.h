@@ -30,7 +30,9 @@ struct ServiceAdminSessionSlot {
 
 // The one Service Admin gate. True when a session exists and `now_ms` lies at
 // most kServiceAdminIdleLimitMs after its last activity, which then becomes
-// `now_ms`; an older session is ended. An empty slot answers false.
+// `now_ms`; an older session is ended, and so is one whose last activity lies
+// more than that ahead of `now_ms` (the clock ran ahead while it was used).
+// An empty slot answers false.
 [[nodiscard]] bool service_admin_session_active(ServiceAdminSessionSlot& slot, std::int64_t now_ms);
 
 // Starts a session authenticated and last active at `now_ms`, replacing any other.

@@ -16,4 +16,16 @@ namespace tolvane {
 // Fixes what now_unix_ms returns, for tests; std::nullopt restores the system clock.
 void set_now_unix_ms_for_testing(std::optional<std::int64_t> unix_ms);
 
+// True when `stamp_ms` lies more than `length_ms` after `now_ms`. Locks,
+// pauses and sessions stamp a time at most their own length ahead of the
+// clock; one further ahead was written while the clock ran fast (a flat
+// motherboard battery, a time zone put right later) and is not trusted, so a
+// wrong clock never holds anything for longer than its length from now.
+//
+//   const bool locked = until > now && !stamped_beyond_its_length(until, now, kLockMs);
+[[nodiscard]] constexpr bool stamped_beyond_its_length(std::int64_t stamp_ms, std::int64_t now_ms,
+                                                       std::int64_t length_ms) {
+  return stamp_ms > now_ms && stamp_ms - now_ms > length_ms;
+}
+
 }  // namespace tolvane

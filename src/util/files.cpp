@@ -1,9 +1,13 @@
 #include "util/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "util/file_descriptor.h"
 
 namespace tolvane {
 namespace {
@@ -43,6 +47,25 @@ Expected<void, std::string> write_file_atomically(const std::filesystem::path& t
 bool path_exists(const std::filesystem::path& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
+}
+
+std::optional<std::string> read_regular_file_start(const std::filesystem::path& path, std::size_t limit) {
+  // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string bytes(limit, '\0');
+  std::size_t filled = 0;
+  while (filled < limit) {
+    const ssize_t read = ::read(file.get(), bytes.data() + filled, limit - filled);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return std::nullopt;
+    if (read == 0) break;
+    filled += static_cast<std::size_t>(read);
+  }
+  bytes.resize(filled);
+  return bytes;
 }
 
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,11 @@ namespace tolvane {
 // True when `path` names something that exists (links followed); a path that
 // cannot be looked at counts as missing.
 [[nodiscard]] bool path_exists(const std::filesystem::path& path);
+
+// The first `limit` bytes of the regular file at `path` (links followed), or
+// all of it when shorter; none when nothing is there, it cannot be read, or it
+// is not a regular file. Never waits on a FIFO or reads past `limit`, so a
+// small file another program may have replaced is read safely.
+[[nodiscard]] std::optional<std::string> read_regular_file_start(const std::filesystem::path& path, std::size_t limit);
 
 }  // namespace tolvane

@@ -36,4 +36,19 @@ expect_failure "the setup hook cannot create the data directory" \
   "Failed to setup app: error encountered during setup hook: Tolvane could not create its business data directory at $home/not-a-folder/com.tolvane.desktop: Not a directory" \
   env XDG_DATA_HOME="$home/not-a-folder" "$tolvane"
 
+# A shop that has had its database, which now lies behind a link to a drive
+# that is not mounted: refused, in the log too, and nothing written there.
+data="$home/data/com.tolvane.desktop"
+mkdir -p "$data"
+: >"$data/.tolvane-shop-database"
+ln -s "$home/unmounted/tolvane.sqlite3" "$data/tolvane.sqlite3"
+refusal="Tolvane will not start: the shop database $data/tolvane.sqlite3 is a link to $home/unmounted/tolvane.sqlite3, which is missing, and starting would replace the shop with an empty one. The shop's backups are in $data/backups."
+expect_failure "the shop database behind a link to nothing" \
+  "Failed to setup app: error encountered during setup hook: $refusal" \
+  "$tolvane"
+if [ -e "$home/unmounted" ] || ! grep -qF "$refusal" "$home/state/com.tolvane.desktop/logs/Tolvane.log"; then
+  echo "FAILED: the refusal wrote where the link points, or is not in the log" >&2
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ]

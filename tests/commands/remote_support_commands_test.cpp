@@ -221,10 +221,10 @@ class RemoteSupportCommandsOnKeyring : public testing::RemoteSupportCommandsTest
 };
 
 TEST_F(RemoteSupportCommandsOnKeyring, UnattendedAccessIsTurnedOnRevealedAndTurnedOff) {
+  set_now_unix_ms_for_testing(1'700'000'000'000);
   sign_in_service_admin();
   store_settings("support.example.com", "", kServerKey);
   client_reports("123456789");
-  set_now_unix_ms_for_testing(1'700'000'000'000);
 
   const CommandReply enabled = invoke("remote_support_enable_unattended");
   ASSERT_TRUE(enabled.ok) << enabled.value.dump();

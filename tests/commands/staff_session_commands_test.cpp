@@ -99,6 +99,28 @@ TEST_F(StaffSessionCommandsTest, QuickLoginPausesAfterFiveMissesInARow) {
   EXPECT_EQ(invoke("staff_login", {{"staffId", mia_}, {"secret", "2222"}}).value["staffId"], mia_);
 }
 
+// Misses while the clock ran a year ahead (a flat motherboard battery), then
+// the clock put right: neither the owner's lock nor the quick sign-in pause
+// lasts longer than its five minutes from now.
+TEST_F(StaffSessionCommandsTest, NothingSetWhileTheClockRanAheadLocksTheOwnerOutOnceItIsRight) {
+  constexpr std::int64_t kYear = 365LL * 24 * 60 * 60 * 1000;
+  set_pin(olga_, "1111");
+  ASSERT_TRUE(repository::set_staff_password(database_file(), olga_, "correct horse"));
+  set_now_unix_ms_for_testing(kNow + kYear);
+  for (int miss = 1; miss <= 5; ++miss)
+    EXPECT_EQ(invoke("staff_login", {{"staffId", olga_}, {"secret", "wrong horse"}}).value,
+              std::string(repository::kStaffLoginMismatch));
+  for (int miss = 1; miss <= 5; ++miss) EXPECT_EQ(quick("9999"), kQuickMismatch) << miss;
+  EXPECT_EQ(quick("1111"), kQuickLoginPaused);
+
+  set_now_unix_ms_for_testing(kNow);
+  // The member signed in, or the sentence that refused them.
+  const auto signed_in_as = [](const Json& answer) { return answer.is_object() ? answer["staffId"] : answer; };
+  EXPECT_EQ(signed_in_as(quick("1111")), olga_) << "the PIN";
+  EXPECT_EQ(signed_in_as(invoke("staff_login", {{"staffId", olga_}, {"secret", "correct horse"}}).value), olga_)
+      << "the password";
+}
+
 TEST_F(StaffSessionCommandsTest, SecretsReachNeitherTheLogNorTheAnswers) {
   runtime::start_log(dir_ / "logs", "Tolvane", false);
   const std::vector<CommandReply> replies = {

@@ -1,13 +1,16 @@
 #include "runtime/stored_appearance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "database/connection.h"
 #include "database/migrations.h"
 #include "support/temp_dir.h"
+#include "util/file_descriptor.h"
 
 namespace tolvane::runtime {
 namespace {
@@ -22,12 +25,9 @@ TEST(StoredAppearance, ReadsTheShopsModeAndLeavesAnythingElseToTheDesktop) {
     const char* value_json;
     AppearanceMode mode;
   };
-  const Case cases[] = {{R"("dark")", AppearanceMode::dark},
-                        {R"("light")", AppearanceMode::light},
-                        {R"("system")", AppearanceMode::system},
-                        {R"("Dark")", AppearanceMode::system},
-                        {"1", AppearanceMode::system},
-                        {"null", AppearanceMode::system}};
+  const Case cases[] = {{R"("dark")", AppearanceMode::dark},     {R"("light")", AppearanceMode::light},
+                        {R"("system")", AppearanceMode::system}, {R"("Dark")", AppearanceMode::system},
+                        {"1", AppearanceMode::system},           {"null", AppearanceMode::system}};
   for (const auto& c : cases) {
     auto connection = database::open_connection(database);
     ASSERT_TRUE(connection);
@@ -71,6 +71,41 @@ TEST(StoredAppearance, TheWindowStartsInWhatThePageLastShowedElseInTheShopsMode)
     std::ofstream(file, std::ios::trunc) << unreadable;
     EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << unreadable;
   }
+}
+
+// Only a few bytes of a regular file count: another thing in the file's place
+// neither holds up the window's start nor fills its memory.
+TEST(StoredAppearance, WhatStandsInTheRememberedFilesPlaceLeavesTheShopsMode) {
+  testing::TempDir dir;
+  const auto database = dir / "tolvane.sqlite3";
+  ASSERT_TRUE(database::open_and_migrate_database(database));
+  {
+    auto connection = database::open_connection(database);
+    ASSERT_TRUE(connection);
+    connection->exec(
+        "INSERT INTO settings(key, setting_group, value_json) VALUES('appearance.mode', 'application', '\"light\"')");
+  }
+  const auto file = dir / std::string(kShownAppearanceName);
+
+  // A FIFO whose writer has said "dark" and stays open: a reader that takes a
+  // FIFO for the file reads that word, or waits for more.
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  FileDescriptor writer(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(writer.valid());
+  ASSERT_EQ(::write(writer.get(), "dark\n", 5), 5);
+  ASSERT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << "a FIFO";
+  ASSERT_FALSE(remember_shown_appearance(dir.path(), AppearanceMode::dark)) << "the FIFO is replaced by the file";
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::dark);
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << "a folder";
+  std::filesystem::remove(file);
+
+  // Two gigabytes that are mostly a hole: one line that never ends.
+  std::ofstream(file) << "darkdarkdarkdarkdark";
+  std::filesystem::resize_file(file, std::uintmax_t{2} << 30);
+  EXPECT_EQ(starting_appearance(dir.path(), database), AppearanceMode::light) << "a 2 GB file";
 }
 
 }  // namespace

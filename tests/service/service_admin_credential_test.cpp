@@ -64,12 +64,25 @@ TEST_F(ServiceAdminCredentialTest, FiveWrongPasswordsLockForSixteenMinutesAndOnl
   EXPECT_EQ(row.last_authenticated_at, kNow + 1'800'000);
 }
 
+TEST_F(ServiceAdminCredentialTest, ALockSetWhileTheClockRanAYearAheadIsOverOnTheRightClock) {
+  set_up_password();
+  set_clock(kNow + 365LL * 24 * 3'600'000);
+  for (int attempt = 1; attempt <= 5; ++attempt) (void)refusal("wrong password!");
+  ASSERT_EQ(credential_row().locked_until, kNow + 365LL * 24 * 3'600'000 + 900'000);
+
+  set_clock(kNow);
+  ASSERT_TRUE(verify_service_admin_password(database_file(), kPassword));
+  EXPECT_EQ(credential_row().locked_until, std::nullopt);
+}
+
 TEST(ServiceAdminLock, MinutesLeftRoundUpToTheNextWholeMinute) {
   struct Case {
     std::optional<std::int64_t> left_ms;
     std::int64_t minutes;
   };
-  const Case cases[] = {{std::nullopt, 0}, {0, 0}, {-1, 0}, {1, 1}, {59'999, 1}, {60'000, 2}, {900'000, 16}};
+  // A lock further ahead than it lasts was set while the clock ran ahead: none.
+  const Case cases[] = {{std::nullopt, 0}, {0, 0},      {-1, 0},       {1, 1},
+                        {59'999, 1},       {60'000, 2}, {900'000, 16}, {900'001, 0}};
   for (const auto& [left_ms, minutes] : cases) {
     const auto locked_until = left_ms ? std::optional(kNow + *left_ms) : std::nullopt;
     EXPECT_EQ(service_admin_lock_minutes(locked_until, kNow), minutes) << left_ms.value_or(-999);

@@ -23,6 +23,22 @@ TEST(ServiceAdminSession, EachCheckWithinTwentyIdleMinutesRenewsItAndALaterOneEn
   EXPECT_FALSE(service_admin_session_active(slot, kSignedInAt + 2'400'001)) << "and stays ended";
 }
 
+// Last used while the clock ran ahead, then the clock put right: the session
+// ends unless its last activity lies within its idle limit of now.
+TEST(ServiceAdminSession, ASessionUsedWhileTheClockRanAheadEndsOnTheRightClock) {
+  struct Case {
+    std::int64_t ahead_ms;
+    bool active;
+  };
+  const Case cases[] = {{1, true}, {1'200'000, true}, {1'200'001, false}, {365LL * 24 * 3'600'000, false}};
+  for (const auto& [ahead_ms, active] : cases) {
+    ServiceAdminSessionSlot slot;
+    open_service_admin_session(slot, kSignedInAt + ahead_ms);
+    EXPECT_EQ(service_admin_session_active(slot, kSignedInAt), active) << ahead_ms;
+    EXPECT_EQ(service_admin_last_activity(slot).has_value(), active) << ahead_ms;
+  }
+}
+
 TEST(ServiceAdminSession, SignOutEndsItWithOrWithoutASession) {
   ServiceAdminSessionSlot slot;
   end_service_admin_session(slot);

@@ -15,10 +15,11 @@
 namespace tolvane::repository {
 namespace {
 
+// Every active member with a PIN and their lock; which locks hold is
+// member_locked's to say.
 constexpr std::string_view kQuickLoginCandidates =
-    "SELECT c.staff_id,c.pin_hash FROM staff_credentials c JOIN staff s ON s.id=c.staff_id "
-    "WHERE c.pin_hash IS NOT NULL AND (c.locked_until IS NULL OR c.locked_until<=?1) AND s.status='active' "
-    "ORDER BY c.staff_id";
+    "SELECT c.staff_id,c.pin_hash,c.locked_until FROM staff_credentials c JOIN staff s ON s.id=c.staff_id "
+    "WHERE c.pin_hash IS NOT NULL AND s.status='active' ORDER BY c.staff_id";
 
 constexpr std::string_view kCountFailure =
     "UPDATE staff_credentials SET failed_attempts=failed_attempts+1,updated_at=?1 WHERE staff_id=?2";
@@ -35,6 +36,12 @@ constexpr std::string_view kRecordStaffLoginFailure =
     "ON CONFLICT(staff_id) DO UPDATE SET failed_attempts=excluded.failed_attempts,"
     "locked_until=excluded.locked_until,updated_at=excluded.updated_at";
 
+// A lock holds until its time, but never for longer than its length from
+// now: a later one was set while the clock ran ahead, and is over.
+bool member_locked(std::optional<std::int64_t> locked_until, std::int64_t now) {
+  return locked_until && *locked_until > now && !stamped_beyond_its_length(*locked_until, now, kStaffLockMs);
+}
+
 // The quick-login candidates at a moment: row ids and PIN hashes, in row order.
 struct Candidates {
   std::vector<std::int64_t> staff_row_ids;
@@ -45,8 +52,8 @@ struct Candidates {
 RepositoryResult<Candidates> load_quick_login_candidates(database::Connection& connection, std::int64_t now) {
   Candidates candidates;
   auto select = connection.prepare(kQuickLoginCandidates);
-  select.bind_all(now);
   while (select.step()) {
+    if (member_locked(select.column_optional_int64(2), now)) continue;
     candidates.staff_row_ids.push_back(select.column_int64(0));
     candidates.pin_hashes.push_back(select.column_text(1));
   }
@@ -166,7 +173,7 @@ RepositoryResult<Staff> staff_login(const std::filesystem::path& database_path, 
   if (!stored) return Unexpected(stored.error());
   if (!stored->active) return Unexpected(RepositoryError::validation(std::string(kStaffLoginMismatch)));
   const std::int64_t now = now_unix_ms();
-  if (stored->locked_until && *stored->locked_until > now)
+  if (member_locked(stored->locked_until, now))
     return Unexpected(RepositoryError::conflict(std::string(kStaffAccountLocked)));
 
   const std::string_view trimmed = trim_white_space(secret);

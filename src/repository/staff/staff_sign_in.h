@@ -1,8 +1,10 @@
 // Checking a staff member's sign-in at the terminal: by quick-login PIN alone,
 // where the PIN finds its member, or by a chosen member's PIN or password.
 // Both keep the failure count in `staff_credentials`; staff_login also locks a
-// member for five minutes once the count reaches five. The staff session
-// itself belongs to the sign-in commands.
+// member for five minutes once the count reaches five. A lock that ends more
+// than five minutes from now was set while the clock ran ahead and no longer
+// holds (util/clock.h). The staff session itself belongs to the sign-in
+// commands.
 //
 //   auto member = staff_login(database_path, staff_id, typed);
 //   if (!member) answer(repository_error_user_message(member.error()));  // mismatch, locked ...

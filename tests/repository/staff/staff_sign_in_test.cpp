@@ -130,6 +130,23 @@ TEST_F(StaffSignInTest, FiveFailedStaffLoginsLockForFiveMinutesAndAnExpiredLockR
   EXPECT_EQ(row.last_login_at, kNow + 2 * kStaffLockMs);
 }
 
+// A lock ends at its time, or five minutes from now if it names a later one
+// (it was set while the clock ran ahead), for both ways of signing in.
+TEST_F(StaffSignInTest, NoLockHoldsLongerThanItsLengthFromNow) {
+  struct Case {
+    std::int64_t ends_in_ms;
+    bool locked;
+  };
+  const Case cases[] = {{1, true}, {kStaffLockMs, true}, {kStaffLockMs + 1, false}, {365LL * 24 * 3'600'000, false}};
+  for (const auto& [ends_in_ms, locked] : cases) {
+    SCOPED_TRACE(ends_in_ms);
+    for (const std::string& member : {olga_, mia_})
+      update_credentials(member, "UPDATE staff_credentials SET locked_until=?2 WHERE staff_id=?1", kNow + ends_in_ms);
+    EXPECT_EQ(quick("1111"), locked ? std::string(kQuickLoginMismatch) : "Olga");
+    EXPECT_EQ(login(mia_, "2222"), locked ? std::string(kStaffAccountLocked) : "Mia");
+  }
+}
+
 TEST_F(StaffSignInTest, StaffLoginTakesThePinFirstThenThePassword) {
   run("setStaffPassword", Json::array({olga_, "correct horse"}));
   EXPECT_EQ(login(olga_, "1111"), "Olga");
