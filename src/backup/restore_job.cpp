@@ -34,8 +34,7 @@ BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive
   if (!staged) return Unexpected(std::move(staged).error());
   // The archive is outside input: its schema must be exactly the one this
   // program builds, or a trigger or view of its own would run on live data.
-  auto inspection =
-      inspect_backup_database(staged->database, manifest.schema_version, database::SchemaCheck::every_object);
+  auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
   if (!inspection) return Unexpected(std::move(inspection).error());
   if (inspection->application_id != manifest.sqlite_application_id)
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");
