@@ -51,6 +51,13 @@ TEST(AutomaticBackupDue, OnlyTheNewestCompletedAutomaticBackupDecides) {
        true},
       {"no completion time", {row(BackupKind::automatic, "completed", std::nullopt)}, true},
       {"a recent one", {row(BackupKind::automatic, "completed", kNow - 5)}, false},
+      {"one stamped ahead of the clock does not count",
+       {row(BackupKind::automatic, "completed", kNow + 365 * kDay),
+        row(BackupKind::automatic, "completed", kNow - 2 * kDay)},
+       true},
+      {"one stamped ahead of the clock leaves the recent real one to decide",
+       {row(BackupKind::automatic, "completed", kNow + 1), row(BackupKind::automatic, "completed", kNow - 5)},
+       false},
   };
   for (const auto& [what, newest_first, due] : cases) EXPECT_EQ(automatic_backup_due(newest_first, kNow), due) << what;
   EXPECT_TRUE(
@@ -124,6 +131,21 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleBacksUpAtStartUpWhenNoneIsRecent) {
   ASSERT_TRUE(setup_runtime_on_app_start(again, {dir_ / "data", dir_ / "logs"}, pool));
   pool.join();
   EXPECT_EQ(automatic_backups(), 1);
+}
+
+TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDailyOne) {
+  start_with_schedule("\"daily\"");
+  ASSERT_EQ(automatic_backups(), 1);
+  // As if that start had run with the clock a year ahead.
+  database::open_connection(database_file())
+      ->exec(
+          "UPDATE backup_history SET started_at = started_at + 31536000000, completed_at = completed_at + "
+          "31536000000");
+  ManagedState again;
+  TaskPool pool(1);
+  ASSERT_TRUE(setup_runtime_on_app_start(again, {dir_ / "data", dir_ / "logs"}, pool));
+  pool.join();
+  EXPECT_EQ(automatic_backups(), 2);
 }
 
 TEST_F(ScheduledBackupsTest, NoDailyFlagMeansNoStartUpBackup) {
