@@ -5,9 +5,11 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 
 #include "backup/archive_builder.h"
 #include "backup/backup_fixture.h"
+#include "backup/backup_history.h"
 #include "backup/backup_writer.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
@@ -178,6 +180,51 @@ TEST_F(RestoreJobTest, AShopAfterAnalyzeIsBackedUpAndRestoredWithItsRows) {
   ASSERT_TRUE(outcome) << outcome.error().technical_text();
   EXPECT_EQ(client_names(), (std::vector<std::string>{"Maple", "Juniper"}));
   EXPECT_TRUE(database::verify_database_integrity(paths_.database_path));
+}
+
+TEST_F(RestoreJobTest, AfterARestoreEveryArchiveOfTheFolderIsListedAndNothingElse) {
+  std::vector<BackupCreated> made;
+  for (const char* name : {"First", "Second", "Third"}) {
+    add_client(name);
+    auto created =
+        run_backup_under_lock(paths_, name == std::string("Second") ? BackupKind::automatic : BackupKind::manual);
+    ASSERT_TRUE(created) << created.error().technical_text();
+    made.push_back(std::move(*created));
+  }
+  // Beside them, files named as archives that are none of ours.
+  testing::write_file(paths_.backup_directory / "Tolvane-not-a-zip.tolvane-backup", "just some text");
+  auto tampered = testing::read_archive_entries(made[0].path);
+  testing::entry_named(tampered, "metadata/restoration-settings.json").content += " ";
+  testing::write_archive(paths_.backup_directory / "Tolvane-tampered.tolvane-backup", tampered);
+  std::filesystem::create_symlink(made[1].path, paths_.backup_directory / "Tolvane-linked.tolvane-backup");
+
+  auto outcome = restore_backup_archive(paths_, made[2].path);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_EQ(client_names(), (std::vector<std::string>{"First", "Second", "Third"}));
+
+  auto listed = list_backup_history(paths_, kMostHistoryRows);
+  ASSERT_TRUE(listed) << listed.error().technical_text();
+  std::map<std::string, BackupHistoryEntry> by_name;
+  for (const auto& entry : *listed) {
+    ASSERT_TRUE(entry.archive_path);
+    EXPECT_EQ(entry.status, "completed");
+    EXPECT_TRUE(by_name.emplace(entry.archive_path->filename().string(), entry).second)
+        << "listed twice: " << *entry.archive_path;
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : by_name) names.push_back(name);
+  std::vector<std::string> expected = {made[0].path.filename(), made[1].path.filename(), made[2].path.filename(),
+                                       outcome->safety_backup.path.filename()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  // The restored archive's row tells what its manifest and its file do.
+  const BackupHistoryEntry& restored = by_name.at(made[2].path.filename());
+  EXPECT_EQ(restored.kind, BackupKind::manual);
+  EXPECT_EQ(restored.sha256, made[2].archive_sha256);
+  EXPECT_EQ(restored.archive_size_bytes, made[2].archive_size_bytes);
+  EXPECT_EQ(restored.started_at_unix_ms, made[2].manifest.created_at_unix_ms);
+  EXPECT_EQ(restored.completed_at_unix_ms, made[2].manifest.created_at_unix_ms);
+  EXPECT_EQ(by_name.at(made[1].path.filename()).kind, BackupKind::automatic);
 }
 
 constexpr const char* kIntegrity = "The backup failed its integrity check. The current shop data was not changed.";
