@@ -273,8 +273,9 @@ BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& pat
   return created;
 }
 
-BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind) {
-  auto lock = acquire_backup_operation_lock(paths.data_directory);
+BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind,
+                                                  platform::LockWait wait) {
+  auto lock = acquire_backup_operation_lock(paths.data_directory, wait);
   if (!lock) return Unexpected(std::move(lock).error());
   auto created = write_backup_archive(paths, kind);
   if (created && kind == BackupKind::automatic) {

@@ -174,17 +174,36 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleLetsTheExitProceedAtOnce) {
   EXPECT_EQ(automatic_backups(), 1);
 }
 
-TEST_F(ScheduledBackupsTest, AnExitBackupThatCannotRunIsLoggedAndTheExitGoesOn) {
+TEST_F(ScheduledBackupsTest, AnExitDuringARunningBackupWaitsForItThenBacksUp) {
   start_with_schedule("\"on_exit\"");
-  auto held = backup::acquire_backup_operation_lock(dir_ / "data");
-  ASSERT_TRUE(held);
+  // The backup the person started just before closing the window.
+  std::optional<backup::BackupOperationLock> running;
+  {
+    auto held = backup::acquire_backup_operation_lock(dir_ / "data");
+    ASSERT_TRUE(held);
+    running.emplace(std::move(*held));
+  }
+  TaskPool pool(1);
+  auto code = std::make_shared<std::promise<int>>();
+  auto exited = code->get_future();
+  EXPECT_EQ(handle_exit_requested(state_, ExitRequest{}, pool, [code](int value) { code->set_value(value); }),
+            ExitDecision::hold);
+  running.reset();
+  EXPECT_EQ(exited.get(), 0);
+  EXPECT_EQ(automatic_backups(), 1);
+  EXPECT_EQ(log_text().find("on-exit backup failed"), std::string::npos);
+}
+
+TEST_F(ScheduledBackupsTest, AnExitBackupThatFailsIsLoggedAndTheExitGoesOn) {
+  start_with_schedule("\"on_exit\"");
+  std::filesystem::remove_all(dir_ / "data/backups");
+  std::ofstream(dir_ / "data/backups") << "a file where the backups folder belongs";
   TaskPool pool(1);
   const auto [decision, code] = request_exit(pool);
   EXPECT_EQ(decision, ExitDecision::hold);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(automatic_backups(), 0);
-  EXPECT_NE(log_text().find("[tolvane_lib][WARN] on-exit backup failed: another Tolvane backup or restore operation is "
-                            "already running"),
+  EXPECT_NE(log_text().find("[tolvane_lib][WARN] on-exit backup failed: creating backup directory failed for "),
             std::string::npos);
 }
 
