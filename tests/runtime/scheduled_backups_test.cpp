@@ -1,10 +1,13 @@
 #include "runtime/scheduled_backups.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "backup/operation_lock.h"
 #include "database/connection.h"
@@ -63,6 +66,16 @@ TEST(AutomaticBackupDue, OnlyTheNewestCompletedAutomaticBackupDecides) {
   EXPECT_TRUE(
       automatic_backup_due(Unexpected(backup::BackupError::of(backup::BackupErrorKind::Database, "locked")), kNow))
       << "an unreadable history";
+}
+
+// Whether a thread waits for an flock on the file with inode `inode`: the
+// kernel lists each waiter in /proc/locks behind "->".
+bool a_lock_is_awaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+  return false;
 }
 
 class ScheduledBackupsTest : public ::testing::Test {
@@ -188,6 +201,15 @@ TEST_F(ScheduledBackupsTest, AnExitDuringARunningBackupWaitsForItThenBacksUp) {
   auto exited = code->get_future();
   EXPECT_EQ(handle_exit_requested(state_, ExitRequest{}, pool, [code](int value) { code->set_value(value); }),
             ExitDecision::hold);
+  // The running backup ends only once the exit task waits for its lock (or
+  // has already exited without it).
+  struct stat lock_file_status {};
+  ASSERT_EQ(::stat((dir_ / "data" / backup::kBackupLockFileName).c_str(), &lock_file_status), 0);
+  while (exited.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+         !a_lock_is_awaited(lock_file_status.st_ino))
+    std::this_thread::yield();
+  EXPECT_NE(exited.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the exit went on while the backup still ran";
   running.reset();
   EXPECT_EQ(exited.get(), 0);
   EXPECT_EQ(automatic_backups(), 1);
