@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "backup/backup_clock.h"
 #include "backup/backup_history.h"
 #include "backup/temporary_path.h"
 #include "database/connection.h"
@@ -19,7 +20,7 @@ struct RetentionPlan {
   std::vector<AutomaticArchive> newest_first;
 };
 
-BackupResult<RetentionPlan> read_plan(const std::filesystem::path& database_file) {
+BackupResult<RetentionPlan> read_plan(const std::filesystem::path& database_file, std::int64_t now_unix_ms) {
   auto connection = database::open_connection(database_file);
   if (!connection) return Unexpected(database_error(connection.error().technical_text()));
   auto keep = repository::read_backup_retention(*connection);
@@ -28,9 +29,12 @@ BackupResult<RetentionPlan> read_plan(const std::filesystem::path& database_file
   if (*keep) plan.keep = **keep;
   if (plan.keep == 0) return backup_failure(BackupErrorKind::InvalidRetentionPolicy);
   try {
+    // Archives stamped after now (a clock that ran ahead) count as the oldest,
+    // so they never crowd out the newest real ones.
     auto query = connection->prepare(
         "SELECT id, archive_relative_path FROM backup_history WHERE backup_type = 'automatic' AND status = "
-        "'completed' ORDER BY started_at DESC, id DESC");
+        "'completed' ORDER BY started_at > ?1, started_at DESC, id DESC");
+    query.bind_all(now_unix_ms);
     while (query.step()) plan.newest_first.push_back({query.column_int64(0), query.column_text(1)});
   } catch (const database::SqliteError& error) {
     return Unexpected(database_error(error.what()));
@@ -68,7 +72,9 @@ std::vector<AutomaticArchive> automatic_archives_beyond_retention(std::span<cons
 }
 
 BackupResult<std::size_t> prune_automatic_backups(const runtime::BackupPaths& paths, std::int64_t just_written) {
-  auto plan = read_plan(paths.database_file);
+  auto now = now_unix_ms_system();
+  if (!now) return Unexpected(std::move(now).error());
+  auto plan = read_plan(paths.database_file, *now);
   if (!plan) return Unexpected(std::move(plan).error());
   const auto expired = automatic_archives_beyond_retention(plan->newest_first, plan->keep, just_written);
   for (const AutomaticArchive& archive : expired) {

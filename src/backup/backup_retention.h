@@ -7,7 +7,8 @@
 //   auto pruned = prune_automatic_backups(paths, created.history_id);
 //   if (!pruned) log(pruned.error().technical_text());  // the backup itself stands
 //
-// Only completed automatic archives are ever removed, the oldest first, and
+// Only completed automatic archives are ever removed, the oldest first (those
+// stamped after now, by a clock that ran ahead, before all others), and
 // never the one just written; manual, pre-import and pre-restore archives are
 // kept whatever their number. Run under the backup operation lock.
 

@@ -21,6 +21,7 @@
 #include "backup/operation_lock.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
+#include "backup/whole_archive_check.h"
 #include "backup/zip_writer.h"
 #include "database/connection.h"
 #include "runtime/logging.h"
@@ -189,22 +190,13 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     return backup_failure(BackupErrorKind::Zip, "could not finish the archive: " + finished.error().message());
   if (::fsync(staged.fd()) != 0) return io_failure("synchronizing backup archive", staged.path(), last_system_error());
 
-  // The whole file's digest is taken while the entries are read back.
-  auto archive_digest = std::async(std::launch::async, [&] {
-    return sha256_of_file(staged.path(), kNoLimit, path_text(staged.path()), "opening file for checksum");
-  });
-  auto verified = open_verified_backup_archive(staged.path());
-  BackupResult<void> payload_verified =
-      verified ? verify_archive_payload(staged.path(), verified->manifest, threads) : BackupResult<void>();
-  auto digest = archive_digest.get();
-  if (!verified) return Unexpected(std::move(verified).error());
-  if (!payload_verified) return Unexpected(std::move(payload_verified).error());
-  if (!digest) return Unexpected(std::move(digest).error());
+  auto proven = prove_whole_archive(staged.path(), threads);
+  if (!proven) return Unexpected(std::move(proven).error());
 
-  auto target = choose_unique_backup_filename(paths.backup_directory, verified->manifest);
+  auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);
   if (!target) return Unexpected(std::move(target).error());
   if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
-  return BackupCreated{*target, digest->sha256, digest->size, std::nullopt, std::move(verified->manifest)};
+  return BackupCreated{*target, proven->file.sha256, proven->file.size, std::nullopt, std::move(proven->manifest)};
 }
 
 // Steps 2 to 22 of a backup: everything but the clock and the history.
@@ -281,8 +273,9 @@ BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& pat
   return created;
 }
 
-BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind) {
-  auto lock = acquire_backup_operation_lock(paths.data_directory);
+BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind,
+                                                  platform::LockWait wait) {
+  auto lock = acquire_backup_operation_lock(paths.data_directory, wait);
   if (!lock) return Unexpected(std::move(lock).error());
   auto created = write_backup_archive(paths, kind);
   if (created && kind == BackupKind::automatic) {

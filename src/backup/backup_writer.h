@@ -24,16 +24,19 @@
 #include "backup/manifest.h"
 #include "backup/payload_writer.h"
 #include "database/sqlite.h"
+#include "platform/instance_lock.h"
 #include "runtime/state.h"
 
 namespace tolvane::backup {
 
 // Takes the backup operation lock in the data directory, writes one archive
 // of `kind` and releases the lock. A held lock is OperationInProgress and
-// writes nothing, no history row either. After a completed automatic backup
+// writes nothing, no history row either, unless `wait` asks to wait for the
+// backup or restore that holds it. After a completed automatic backup
 // the automatic archives beyond the retention setting are removed; a failure
 // there is logged and does not fail the backup.
-[[nodiscard]] BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind);
+[[nodiscard]] BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& paths, BackupKind kind,
+                                                                platform::LockWait wait = platform::LockWait::never);
 
 // Writes one archive of `kind`; the caller holds the backup operation lock.
 // `compression_threads` deflate the payload.

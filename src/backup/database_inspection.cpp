@@ -57,9 +57,11 @@ struct InspectionFailure {
 }  // namespace
 
 BackupResult<database::DatabaseInspection> inspect_backup_database(const std::filesystem::path& path,
-                                                                   std::optional<std::int64_t> manifest_schema,
-                                                                   database::SchemaCheck schema_check) {
-  auto inspected = database::inspect_database_file(path, manifest_schema, schema_check);
+                                                                   std::optional<std::int64_t> manifest_schema) {
+  // Every object is compared for the snapshot as for the staged archive: a
+  // shop whose schema drifted gets a failed backup it is told of, never an
+  // archive that restore would refuse.
+  auto inspected = database::inspect_database_file(path, manifest_schema, database::SchemaCheck::every_object);
   if (!inspected) return Unexpected(std::visit(InspectionFailure{inspected.error()}, inspected.error().variant()));
   return std::move(*inspected);
 }

@@ -27,15 +27,17 @@ class BackupOperationLock {
   BackupOperationLock& operator=(BackupOperationLock&&) noexcept = default;
 
  private:
-  friend BackupResult<BackupOperationLock> acquire_backup_operation_lock(const std::filesystem::path&);
+  friend BackupResult<BackupOperationLock> acquire_backup_operation_lock(const std::filesystem::path&,
+                                                                         platform::LockWait);
   explicit BackupOperationLock(platform::InstanceLock lock) : lock_(std::move(lock)) {}
   platform::InstanceLock lock_;
 };
 
 // Opening the file fails as Io "opening backup operation lock"; a lock held
-// elsewhere is OperationInProgress; any other locking failure is Io "locking
-// backup operation". Never waits.
+// elsewhere is OperationInProgress, unless `wait` asks to wait until the
+// running backup or restore has ended; any other locking failure is Io
+// "locking backup operation".
 [[nodiscard]] BackupResult<BackupOperationLock> acquire_backup_operation_lock(
-    const std::filesystem::path& data_directory);
+    const std::filesystem::path& data_directory, platform::LockWait wait = platform::LockWait::never);
 
 }  // namespace tolvane::backup

@@ -11,9 +11,11 @@
 #include "backup/payload_writer.h"
 #include "backup/restore_staging.h"
 #include "backup/settings_snapshot_check.h"
+#include "backup/unrecorded_archives.h"
 #include "database/connection.h"
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
+#include "runtime/logging.h"
 #include "util/json.h"
 #include "util/utf8.h"
 
@@ -34,8 +36,7 @@ BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive
   if (!staged) return Unexpected(std::move(staged).error());
   // The archive is outside input: its schema must be exactly the one this
   // program builds, or a trigger or view of its own would run on live data.
-  auto inspection =
-      inspect_backup_database(staged->database, manifest.schema_version, database::SchemaCheck::every_object);
+  auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
   if (!inspection) return Unexpected(std::move(inspection).error());
   if (inspection->application_id != manifest.sqlite_application_id)
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");
@@ -117,6 +118,12 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   const bool audited = static_cast<bool>(record_restore_audit(
       paths.database_file, manifest.archive_id, restore_metadata_json(archive_path, manifest, safety->manifest)));
   const bool history_recorded = safety->history_id.has_value() && audited;
+  // The restored history predates the archives made since its own, the
+  // restored one among them: list them so the shop sees them and retention
+  // reaches them.
+  if (auto listed = list_unrecorded_archives(paths); !listed)
+    runtime::log_for("tolvane_lib::runtime")
+        ->warn("the backup history after the restore may lack archives: {}", listed.error().technical_text());
   return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded};
 }
 

@@ -3,7 +3,8 @@
 // is never left with half-restored data: the archive is verified, its content
 // unpacked and examined in a private staging folder, a safety backup of the
 // current data is written, the live data is swapped with a rollback that
-// undoes every step, and only then is the restore recorded.
+// undoes every step, and only then is the restore recorded; the restored
+// history then lists every archive of the backups folder it lacked.
 //
 //   auto outcome = restore_backup_archive(paths, "/home/me/Tolvane-....tolvane-backup");
 //   if (!outcome) ...                     // the live data is as it was (or RollbackFailed)

@@ -6,7 +6,9 @@
 #include <array>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "database/connection.h"
 #include "database/migrations.h"
@@ -19,13 +21,33 @@ bool comes_before(const SchemaObject& left, const SchemaObject& right) {
   return std::tie(left.type, left.name) < std::tie(right.type, right.name);
 }
 
+// The tables SQLite keeps for itself, in the one form SQLite gives each: the
+// statistics ANALYZE and PRAGMA optimize write, and AUTOINCREMENT's counters.
+// They hold no shop data and run nothing, so a file may have them or not.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSqliteOwnTables = {{
+    {"sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"},
+    {"sqlite_stat4", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"},
+    {"sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"},
+}};
+
+bool is_sqlite_own_table(const SchemaObject& object) {
+  if (object.type != "table" || object.table_name != object.name || !object.sql) return false;
+  return std::any_of(kSqliteOwnTables.begin(), kSqliteOwnTables.end(),
+                     [&](const auto& own) { return object.name == own.first && *object.sql == own.second; });
+}
+
+std::vector<SchemaObject> without_sqlite_own_tables(std::vector<SchemaObject> objects) {
+  std::erase_if(objects, is_sqlite_own_table);
+  return objects;
+}
+
 std::vector<SchemaObject> build_reference(std::int64_t generation) {
   Connection connection = open_memory_database();
   const auto migrations = migration_table().first(static_cast<std::size_t>(generation));
   if (auto migrated = apply_migrations(connection, migrations); !migrated) {
     throw std::logic_error("the migrations do not build their own schema: " + migrated.error().technical_text());
   }
-  return read_schema_objects(connection);
+  return without_sqlite_own_tables(read_schema_objects(connection));
 }
 
 // The first difference between two lists ordered by comes_before.
@@ -75,7 +97,8 @@ const std::vector<SchemaObject>& reference_schema(std::int64_t generation) {
 
 DatabaseResult<void> check_schema_of_generation(Connection& connection, std::int64_t generation) {
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
-    if (auto difference = first_difference(read_schema_objects(connection), reference_schema(generation), generation)) {
+    if (auto difference = first_difference(without_sqlite_own_tables(read_schema_objects(connection)),
+                                           reference_schema(generation), generation)) {
       return Unexpected(DatabaseError(DatabaseError::SchemaMismatch{generation, std::move(*difference)}));
     }
     return {};

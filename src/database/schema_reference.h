@@ -4,6 +4,8 @@
 // outside (the staged database of a restore) is held against it, so that an
 // archive cannot bring in a trigger or a view that would then run on every
 // change of the live shop, nor a table, column type or index of its own.
+// SQLite's own tables (the statistics of ANALYZE, AUTOINCREMENT's counters)
+// are no part of a generation: a file may hold them or not, in SQLite's form.
 //
 //   auto checked = check_schema_of_generation(connection, inspection.schema_version);
 //   if (!checked) ...  // SchemaMismatch naming the first difference
@@ -37,11 +39,11 @@ struct SchemaObject {
 [[nodiscard]] std::vector<SchemaObject> read_schema_objects(Connection& connection);
 
 // What the migrations of generations 1 to `generation` create, by type and
-// then name. `generation` lies in 1 .. kNewestSchemaVersion.
+// then name, without SQLite's own tables. `generation` lies in 1 .. kNewestSchemaVersion.
 [[nodiscard]] const std::vector<SchemaObject>& reference_schema(std::int64_t generation);
 
-// Success when the schema of the database on `connection` is exactly the
-// reference of `generation`; else SchemaMismatch with the first difference,
+// Success when the schema of the database on `connection`, SQLite's own
+// tables aside, is exactly the reference of `generation`; else SchemaMismatch with the first difference,
 // such as "unexpected trigger rewrite_totals", "missing index clients_by_name"
 // or "table transactions is not as generation 8 creates it".
 [[nodiscard]] DatabaseResult<void> check_schema_of_generation(Connection& connection, std::int64_t generation);

@@ -30,9 +30,15 @@ struct InstanceLockFailure {
   std::error_code error;
 };
 
+// Whether asking for a held lock answers at once or waits until it is free.
+enum class LockWait { never, until_free };
+
 class InstanceLock {
  public:
-  [[nodiscard]] static Expected<InstanceLock, InstanceLockFailure> acquire(const std::filesystem::path& lock_file);
+  // With LockWait::until_free a held lock is waited for, without limit, and
+  // `held_elsewhere` is never answered.
+  [[nodiscard]] static Expected<InstanceLock, InstanceLockFailure> acquire(const std::filesystem::path& lock_file,
+                                                                           LockWait wait = LockWait::never);
 
   InstanceLock(InstanceLock&&) noexcept = default;
   InstanceLock& operator=(InstanceLock&&) noexcept = default;

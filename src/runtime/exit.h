@@ -30,7 +30,8 @@ using ExitApplication = std::function<void(int code)>;
 ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest& request, TaskPool& pool,
                                    ExitApplication exit_application);
 
-// Runs one automatic backup under the lock, logs a failure at warn level
+// Runs one automatic backup under the lock, once a backup or restore that
+// holds it has ended; logs a failure at warn level
 // (target `tolvane_lib`) as "on-exit backup failed: {}", then asks the
 // application to exit with code 0, whatever code the first request carried.
 void run_exit_backup_then_exit(const BackupPaths& paths, const ExitApplication& exit_application);

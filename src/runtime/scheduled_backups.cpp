@@ -11,8 +11,11 @@ namespace tolvane::runtime {
 bool automatic_backup_due(const backup::BackupResult<std::vector<backup::BackupHistoryEntry>>& history,
                           std::int64_t now_unix_ms) {
   if (!history) return true;
-  const auto newest = std::find_if(history->begin(), history->end(), [](const backup::BackupHistoryEntry& entry) {
-    return entry.kind == backup::BackupKind::automatic && entry.status == "completed";
+  // A backup stamped after now was made by a clock that ran ahead: it says
+  // nothing of how recent the shop's last backup is.
+  const auto newest = std::find_if(history->begin(), history->end(), [&](const backup::BackupHistoryEntry& entry) {
+    return entry.kind == backup::BackupKind::automatic && entry.status == "completed" &&
+           !(entry.completed_at_unix_ms && *entry.completed_at_unix_ms > now_unix_ms);
   });
   if (newest == history->end() || !newest->completed_at_unix_ms) return true;
   return *newest->completed_at_unix_ms < now_unix_ms - kDailyBackupIntervalMs;

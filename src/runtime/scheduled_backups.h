@@ -19,7 +19,9 @@ inline constexpr std::int64_t kDailyBackupIntervalMs = 86'400'000;
 
 // Due when the history could not be read, when its first completed automatic
 // row (newest first) is missing or has no completion time, or when that row
-// completed more than a day before `now_unix_ms`. Only that one row decides.
+// completed more than a day before `now_unix_ms`. Only that one row decides;
+// rows completed after `now_unix_ms` (stamped by a clock that ran ahead) are
+// passed over.
 [[nodiscard]] bool automatic_backup_due(const backup::BackupResult<std::vector<backup::BackupHistoryEntry>>& history,
                                         std::int64_t now_unix_ms);
 

@@ -1,9 +1,9 @@
 #include "shell/bridge.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
-
-#include <fmt/format.h>
 
 #include "runtime/logging.h"
 #include "util/files.h"
@@ -12,7 +12,7 @@ namespace tolvane::shell {
 namespace {
 
 constexpr std::array<std::string_view, 5> kAllowedDesktopCommands = {
-    "plugin:dialog|message", "plugin:dialog|open", "plugin:dialog|save",
+    "plugin:dialog|message",     "plugin:dialog|open",      "plugin:dialog|save",
     "plugin:fs|write_text_file", "plugin:opener|open_path",
 };
 
@@ -39,6 +39,12 @@ std::vector<std::string> button_labels(const Json& buttons) {
 
 commands::CommandReply refused(std::string_view command, std::string_view why) {
   return commands::CommandReply::failure(fmt::format("{}: {}", command, why));
+}
+
+bool lies_within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path inner = path.lexically_normal();
+  const std::filesystem::path outer = folder.lexically_normal();
+  return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 
 }  // namespace
@@ -93,7 +99,14 @@ commands::CommandReply Bridge::write_text_file(const Json& args) {
     // Only the file the user has just chosen in the save dialog may be written.
     if (!saved_path_ || *saved_path_ != target) return refused(command, "path not allowed");
   }
-  if (auto written = write_file_atomically(target, contents->get_ref<const std::string&>()); !written) {
+  // A report saved among the shop's own files (its exports folder, say) is
+  // kept to the owner like every other file there; elsewhere it is the
+  // person's ordinary document.
+  const auto application = state_.application();
+  const FileReaders readers = application && lies_within(target, application->paths.data_directory)
+                                  ? FileReaders::owner_only
+                                  : FileReaders::everyone;
+  if (auto written = write_file_atomically(target, contents->get_ref<const std::string&>(), readers); !written) {
     runtime::log_for("tolvane_lib::shell")->error("writing {} failed: {}", target.string(), written.error());
     return commands::CommandReply::failure("Tolvane could not save that file.");
   }
@@ -108,9 +121,9 @@ commands::CommandReply Bridge::open_path(const Json& args) {
   const auto& paths = application->paths;
   const std::filesystem::path requested(path->get<std::string>());
   // Only the installation's own folders may be opened.
-  const std::array<const std::filesystem::path*, 6> folders = {
-      &paths.data_directory,   &paths.attachments_directory, &paths.backup_directory,
-      &paths.export_directory, &paths.import_directory,      &paths.logs_directory};
+  const std::array<const std::filesystem::path*, 6> folders = {&paths.data_directory,   &paths.attachments_directory,
+                                                               &paths.backup_directory, &paths.export_directory,
+                                                               &paths.import_directory, &paths.logs_directory};
   const bool allowed = std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path* folder) {
     return requested.lexically_normal() == folder->lexically_normal();
   });

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "util/file_descriptor.h"
+#include "util/private_files.h"
 
 namespace tolvane {
 namespace {
@@ -28,12 +29,16 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-Expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+Expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                                  FileReaders readers) {
   std::filesystem::path part = target;
   part += ".part";
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const bool owner_only = readers == FileReaders::owner_only;
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, owner_only ? kPrivateFileMode : 0644);
   if (fd < 0) return Unexpected(system_error_text());
-  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  // A `.part` file left by an earlier attempt keeps its mode when opened.
+  const bool restricted = !owner_only || ::fchmod(fd, kPrivateFileMode) == 0;
+  const bool written = restricted && write_all(fd, bytes) && ::fsync(fd) == 0;
   std::string problem = written ? std::string() : system_error_text();
   if (::close(fd) != 0 && problem.empty()) problem = system_error_text();
   if (problem.empty() && ::rename(part.c_str(), target.c_str()) != 0) problem = system_error_text();

@@ -9,11 +9,16 @@
 
 namespace tolvane {
 
+// Who may read a file written for the person at the computer.
+enum class FileReaders { everyone, owner_only };
+
 // Writes `bytes` to a `.part` sibling of `target`, syncs it and renames it over
-// `target`, so readers see the old file or the whole new one. On failure the
-// `.part` file is removed and `target` is untouched; the error is the system's text.
+// `target`, so readers see the old file or the whole new one. An owner-only
+// file is 0600 from its first byte; otherwise it is 0644 less the file mode
+// mask. On failure the `.part` file is removed and `target` is untouched; the
+// error is the system's text.
 [[nodiscard]] Expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
-                                                                std::string_view bytes);
+                                                                std::string_view bytes, FileReaders readers);
 
 // Writes all of `bytes` to the open file `fd`, going on after short writes
 // and interruptions; false with errno set when a write fails.

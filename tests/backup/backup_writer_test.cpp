@@ -380,5 +380,32 @@ TEST_F(BackupWriterTest, AutomaticArchivesBeyondTheRetentionAreRemoved) {
   EXPECT_EQ(count("SELECT count(*) FROM backup_history WHERE status = 'completed' AND backup_type = 'automatic'"), 3);
 }
 
+TEST_F(BackupWriterTest, RetentionKeepsTheNewestRealArchivesOverOnesStampedAhead) {
+  store_setting("backups.retention", "2");
+  std::vector<BackupCreated> automatic;
+  for (int i = 0; i < 2; ++i) {
+    auto created = run_backup_under_lock(paths_, BackupKind::automatic);
+    ASSERT_TRUE(created) << created.error().technical_text();
+    automatic.push_back(std::move(*created));
+  }
+  // The first was made while the clock ran a year ahead.
+  connect()
+      .prepare(
+          "UPDATE backup_history SET started_at = started_at + 31536000000, completed_at = completed_at + "
+          "31536000000 WHERE id = ?1")
+      .bind_all(*automatic[0].history_id)
+      .run();
+  auto latest = run_backup_under_lock(paths_, BackupKind::automatic);
+  ASSERT_TRUE(latest) << latest.error().technical_text();
+
+  std::vector<std::string> kept = {automatic[1].path.filename(), latest->path.filename()};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names_in(paths_.backup_directory), kept);
+  auto deleted = connect().prepare("SELECT id FROM backup_history WHERE status = 'deleted'");
+  ASSERT_TRUE(deleted.step());
+  EXPECT_EQ(deleted.column_int64(0), *automatic[0].history_id);
+  EXPECT_FALSE(deleted.step());
+}
+
 }  // namespace
 }  // namespace tolvane::backup

@@ -5,9 +5,11 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 
 #include "backup/archive_builder.h"
 #include "backup/backup_fixture.h"
+#include "backup/backup_history.h"
 #include "backup/backup_writer.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
@@ -164,6 +166,65 @@ TEST_F(RestoreJobTest, ASourceNameThatIsNotUnicodeIsRecordedAsNull) {
   auto metadata = connect().prepare("SELECT metadata_json FROM audit_log WHERE action = 'backup.restored'");
   ASSERT_TRUE(metadata.step());
   EXPECT_EQ(Json::parse(metadata.column_text(0))["source_filename"], nullptr);
+}
+
+TEST_F(RestoreJobTest, AShopAfterAnalyzeIsBackedUpAndRestoredWithItsRows) {
+  add_client("Maple");
+  add_client("Juniper");
+  connect().exec("ANALYZE");
+  ASSERT_EQ(count("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'"), 1);
+  const std::filesystem::path archive = back_up_to("analyzed.tolvane-backup");
+  add_client("After the backup");
+
+  auto outcome = restore_backup_archive(paths_, archive);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_EQ(client_names(), (std::vector<std::string>{"Maple", "Juniper"}));
+  EXPECT_TRUE(database::verify_database_integrity(paths_.database_path));
+}
+
+TEST_F(RestoreJobTest, AfterARestoreEveryArchiveOfTheFolderIsListedAndNothingElse) {
+  std::vector<BackupCreated> made;
+  for (const char* name : {"First", "Second", "Third"}) {
+    add_client(name);
+    auto created =
+        run_backup_under_lock(paths_, name == std::string("Second") ? BackupKind::automatic : BackupKind::manual);
+    ASSERT_TRUE(created) << created.error().technical_text();
+    made.push_back(std::move(*created));
+  }
+  // Beside them, files named as archives that are none of ours.
+  testing::write_file(paths_.backup_directory / "Tolvane-not-a-zip.tolvane-backup", "just some text");
+  auto tampered = testing::read_archive_entries(made[0].path);
+  testing::entry_named(tampered, "metadata/restoration-settings.json").content += " ";
+  testing::write_archive(paths_.backup_directory / "Tolvane-tampered.tolvane-backup", tampered);
+  std::filesystem::create_symlink(made[1].path, paths_.backup_directory / "Tolvane-linked.tolvane-backup");
+
+  auto outcome = restore_backup_archive(paths_, made[2].path);
+  ASSERT_TRUE(outcome) << outcome.error().technical_text();
+  EXPECT_EQ(client_names(), (std::vector<std::string>{"First", "Second", "Third"}));
+
+  auto listed = list_backup_history(paths_, kMostHistoryRows);
+  ASSERT_TRUE(listed) << listed.error().technical_text();
+  std::map<std::string, BackupHistoryEntry> by_name;
+  for (const auto& entry : *listed) {
+    ASSERT_TRUE(entry.archive_path);
+    EXPECT_EQ(entry.status, "completed");
+    EXPECT_TRUE(by_name.emplace(entry.archive_path->filename().string(), entry).second)
+        << "listed twice: " << *entry.archive_path;
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : by_name) names.push_back(name);
+  std::vector<std::string> expected = {made[0].path.filename(), made[1].path.filename(), made[2].path.filename(),
+                                       outcome->safety_backup.path.filename()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  // The restored archive's row tells what its manifest and its file do.
+  const BackupHistoryEntry& restored = by_name.at(made[2].path.filename());
+  EXPECT_EQ(restored.kind, BackupKind::manual);
+  EXPECT_EQ(restored.sha256, made[2].archive_sha256);
+  EXPECT_EQ(restored.archive_size_bytes, made[2].archive_size_bytes);
+  EXPECT_EQ(restored.started_at_unix_ms, made[2].manifest.created_at_unix_ms);
+  EXPECT_EQ(restored.completed_at_unix_ms, made[2].manifest.created_at_unix_ms);
+  EXPECT_EQ(by_name.at(made[1].path.filename()).kind, BackupKind::automatic);
 }
 
 constexpr const char* kIntegrity = "The backup failed its integrity check. The current shop data was not changed.";
@@ -529,6 +590,66 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
   }
   // The good archive itself restores.
   EXPECT_TRUE(restore_backup_archive(paths_, good)) << "the unaltered archive";
+}
+
+// A shop's database as the backup sees it, and the same database in an
+// archive as restore sees it: each is accepted by both or refused by both,
+// for the same reason.
+TEST(BackupAndRestoreChecks, AcceptTheSameDatabases) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"as migrated", "SELECT 1", true},
+      {"with statistics", "ANALYZE", true},
+      {"with the statistics of an SQLite built with more of them",
+       "PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)", true},
+      {"with statistics in a form of its own",
+       "PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample,extra)", false},
+      {"with a counted table of its own",
+       "CREATE TABLE counted (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO counted DEFAULT VALUES", false},
+      {"with a table of its own", "CREATE TABLE stowaway (x)", false},
+      {"with a trigger of its own",
+       "CREATE TRIGGER zero_totals AFTER INSERT ON transactions BEGIN "
+       "UPDATE transactions SET total_minor = 0 WHERE id = NEW.id; END",
+       false},
+      {"with an index dropped", "DROP INDEX idx_transactions_client_figures", false},
+  };
+  for (const Case& c : cases) {
+    testing::ShopDirectory shop;
+    shop.add_client("Maple");
+    auto before_change = run_backup_under_lock(shop.paths_, BackupKind::manual);
+    ASSERT_TRUE(before_change) << before_change.error().technical_text();
+
+    // The same change made to the live shop and to the archived database.
+    shop.connect().exec(c.sql);
+    auto entries = testing::read_archive_entries(before_change->path);
+    auto manifest = *parse_backup_manifest(testing::entry_named(entries, "manifest.json").content);
+    tolvane::testing::TempDir scratch;
+    testing::write_file(scratch / "tolvane.sqlite3", testing::entry_named(entries, "database/tolvane.sqlite3").content);
+    database::open_connection(scratch / "tolvane.sqlite3")->exec(c.sql + "; PRAGMA journal_mode = DELETE;");
+    set_consistently(entries, manifest, "database/tolvane.sqlite3", testing::read_file(scratch / "tolvane.sqlite3"));
+    const std::filesystem::path changed_archive = scratch / "changed.tolvane-backup";
+    testing::write_archive(changed_archive, entries);
+
+    auto backed_up = run_backup_under_lock(shop.paths_, BackupKind::manual);
+    auto restored = restore_backup_archive(shop.paths_, changed_archive);
+    EXPECT_EQ(static_cast<bool>(backed_up), c.accepted)
+        << c.what << ": " << (backed_up ? "" : backed_up.error().technical_text());
+    EXPECT_EQ(static_cast<bool>(restored), c.accepted)
+        << c.what << ": " << (restored ? "" : restored.error().technical_text());
+    if (!backed_up && !restored) {
+      EXPECT_EQ(backed_up.error().technical_text(), restored.error().technical_text()) << c.what;
+    }
+    // What the backup accepted restores, with its rows.
+    if (backed_up) {
+      auto own = restore_backup_archive(shop.paths_, backed_up->path);
+      ASSERT_TRUE(own) << c.what << ": " << own.error().technical_text();
+      EXPECT_EQ(shop.client_names(), std::vector<std::string>{"Maple"}) << c.what;
+    }
+  }
 }
 
 }  // namespace

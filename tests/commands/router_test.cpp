@@ -1,8 +1,11 @@
 #include "commands/router.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -20,8 +23,10 @@ class NoDesktop final : public shell::DesktopServices {
  public:
   std::string show_message(const shell::MessageDialog& dialog) override { return dialog.buttons.back(); }
   Json open_dialog(const Json&) override { return nullptr; }
-  std::optional<std::filesystem::path> save_dialog(const Json&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> save_dialog(const Json&) override { return save_choice; }
   bool open_path(const std::filesystem::path&) override { return true; }
+
+  std::optional<std::filesystem::path> save_choice;  // what the save dialog answers
 };
 
 class RouterTest : public ::testing::Test {
@@ -143,6 +148,39 @@ TEST_F(RouterTest, WriteTextFileReachesOnlyThePathTheSaveDialogReturned) {
   const auto reply = invoke("plugin:fs|write_text_file", {{"path", target.string()}, {"contents", "a,b\n"}});
   EXPECT_FALSE(reply.ok);
   EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(RouterTest, AReportSavedAmongTheShopsFilesIsKeptToTheOwnerAtOnce) {
+  start_up();
+  const auto exports = dir_ / "data" / "exports";
+  std::filesystem::create_directories(exports);
+  std::filesystem::create_directories(dir_ / "Documents");
+  // An earlier report in the folder, from before the shop's files were kept private.
+  std::ofstream(exports / "replaced.csv") << "old";
+  std::filesystem::permissions(exports / "replaced.csv", static_cast<std::filesystem::perms>(0644));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct Case {
+    std::filesystem::path target;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {exports / "report.csv", 0600},
+      {exports / "replaced.csv", 0600},
+      {dir_ / "data" / "exports" / ".." / "report.csv", 0600},
+      {dir_ / "Documents" / "report.csv", static_cast<mode_t>(0644 & ~mask)},
+  };
+  for (const Case& c : cases) {
+    desktop_.save_choice = c.target;
+    ASSERT_TRUE(invoke("plugin:dialog|save", {{"options", Json::object()}}).ok) << c.target;
+    const auto reply = invoke("plugin:fs|write_text_file", {{"path", c.target.string()}, {"contents", "a,b\n"}});
+    ASSERT_TRUE(reply.ok) << c.target << ": " << reply.value;
+    struct stat written {};
+    ASSERT_EQ(::stat(c.target.c_str(), &written), 0) << c.target;
+    EXPECT_EQ(written.st_mode & 0777, c.mode) << c.target;
+    std::ifstream in(c.target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a,b\n") << c.target;
+  }
 }
 
 TEST_F(RouterTest, OpenPathReachesOnlyTheInstallationFolders) {

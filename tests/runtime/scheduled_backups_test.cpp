@@ -1,10 +1,13 @@
 #include "runtime/scheduled_backups.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "backup/operation_lock.h"
 #include "database/connection.h"
@@ -51,11 +54,28 @@ TEST(AutomaticBackupDue, OnlyTheNewestCompletedAutomaticBackupDecides) {
        true},
       {"no completion time", {row(BackupKind::automatic, "completed", std::nullopt)}, true},
       {"a recent one", {row(BackupKind::automatic, "completed", kNow - 5)}, false},
+      {"one stamped ahead of the clock does not count",
+       {row(BackupKind::automatic, "completed", kNow + 365 * kDay),
+        row(BackupKind::automatic, "completed", kNow - 2 * kDay)},
+       true},
+      {"one stamped ahead of the clock leaves the recent real one to decide",
+       {row(BackupKind::automatic, "completed", kNow + 1), row(BackupKind::automatic, "completed", kNow - 5)},
+       false},
   };
   for (const auto& [what, newest_first, due] : cases) EXPECT_EQ(automatic_backup_due(newest_first, kNow), due) << what;
   EXPECT_TRUE(
       automatic_backup_due(Unexpected(backup::BackupError::of(backup::BackupErrorKind::Database, "locked")), kNow))
       << "an unreadable history";
+}
+
+// Whether a thread waits for an flock on the file with inode `inode`: the
+// kernel lists each waiter in /proc/locks behind "->".
+bool a_lock_is_awaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+  return false;
 }
 
 class ScheduledBackupsTest : public ::testing::Test {
@@ -126,6 +146,21 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleBacksUpAtStartUpWhenNoneIsRecent) {
   EXPECT_EQ(automatic_backups(), 1);
 }
 
+TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDailyOne) {
+  start_with_schedule("\"daily\"");
+  ASSERT_EQ(automatic_backups(), 1);
+  // As if that start had run with the clock a year ahead.
+  database::open_connection(database_file())
+      ->exec(
+          "UPDATE backup_history SET started_at = started_at + 31536000000, completed_at = completed_at + "
+          "31536000000");
+  ManagedState again;
+  TaskPool pool(1);
+  ASSERT_TRUE(setup_runtime_on_app_start(again, {dir_ / "data", dir_ / "logs"}, pool));
+  pool.join();
+  EXPECT_EQ(automatic_backups(), 2);
+}
+
 TEST_F(ScheduledBackupsTest, NoDailyFlagMeansNoStartUpBackup) {
   for (const char* schedule : {static_cast<const char*>(nullptr), "\"on_exit\"", "\"disabled\"", "\"Daily\""}) {
     start_with_schedule(schedule);
@@ -152,17 +187,45 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleLetsTheExitProceedAtOnce) {
   EXPECT_EQ(automatic_backups(), 1);
 }
 
-TEST_F(ScheduledBackupsTest, AnExitBackupThatCannotRunIsLoggedAndTheExitGoesOn) {
+TEST_F(ScheduledBackupsTest, AnExitDuringARunningBackupWaitsForItThenBacksUp) {
   start_with_schedule("\"on_exit\"");
-  auto held = backup::acquire_backup_operation_lock(dir_ / "data");
-  ASSERT_TRUE(held);
+  // The backup the person started just before closing the window.
+  std::optional<backup::BackupOperationLock> running;
+  {
+    auto held = backup::acquire_backup_operation_lock(dir_ / "data");
+    ASSERT_TRUE(held);
+    running.emplace(std::move(*held));
+  }
+  TaskPool pool(1);
+  auto code = std::make_shared<std::promise<int>>();
+  auto exited = code->get_future();
+  EXPECT_EQ(handle_exit_requested(state_, ExitRequest{}, pool, [code](int value) { code->set_value(value); }),
+            ExitDecision::hold);
+  // The running backup ends only once the exit task waits for its lock (or
+  // has already exited without it).
+  struct stat lock_file_status {};
+  ASSERT_EQ(::stat((dir_ / "data" / backup::kBackupLockFileName).c_str(), &lock_file_status), 0);
+  while (exited.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+         !a_lock_is_awaited(lock_file_status.st_ino))
+    std::this_thread::yield();
+  EXPECT_NE(exited.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the exit went on while the backup still ran";
+  running.reset();
+  EXPECT_EQ(exited.get(), 0);
+  EXPECT_EQ(automatic_backups(), 1);
+  EXPECT_EQ(log_text().find("on-exit backup failed"), std::string::npos);
+}
+
+TEST_F(ScheduledBackupsTest, AnExitBackupThatFailsIsLoggedAndTheExitGoesOn) {
+  start_with_schedule("\"on_exit\"");
+  std::filesystem::remove_all(dir_ / "data/backups");
+  std::ofstream(dir_ / "data/backups") << "a file where the backups folder belongs";
   TaskPool pool(1);
   const auto [decision, code] = request_exit(pool);
   EXPECT_EQ(decision, ExitDecision::hold);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(automatic_backups(), 0);
-  EXPECT_NE(log_text().find("[tolvane_lib][WARN] on-exit backup failed: another Tolvane backup or restore operation is "
-                            "already running"),
+  EXPECT_NE(log_text().find("[tolvane_lib][WARN] on-exit backup failed: creating backup directory failed for "),
             std::string::npos);
 }
 
