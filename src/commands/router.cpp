@@ -30,6 +30,7 @@ constexpr CommandSpec kCommands[] = {
     {"create_backup", CommandMode::async, prepare_create_backup},
     {"list_backups", CommandMode::async, prepare_list_backups},
     {"restore_backup", CommandMode::async, prepare_restore_backup},
+    {"backup_status", CommandMode::sync, prepare_backup_status},
     {"quick_login", CommandMode::sync, prepare_quick_login},
     {"staff_login", CommandMode::sync, prepare_staff_login},
     {"logout", CommandMode::sync, prepare_logout},
@@ -86,9 +87,7 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
-      reply(run_guarded(name, job));
-    });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
   }
   return true;
 }
