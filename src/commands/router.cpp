@@ -87,7 +87,9 @@ bool CommandRouter::dispatch(std::string_view name, const Json& args, ReplyFn re
   if (spec->mode == CommandMode::sync) {
     reply(run_guarded(spec->name, job));
   } else {
-    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] { reply(run_guarded(name, job)); });
+    pool_.post([name = spec->name, job = std::move(job), reply = std::move(reply)] {
+      reply(run_guarded(name, job));
+    });
   }
   return true;
 }
