@@ -102,7 +102,9 @@ RemoteSupportResult<std::string> run_remote_support_installer(const std::filesys
     return Unexpected(RemoteSupportError::command("the Remote Support installer that ships with Tolvane is missing"));
 
   const auto powershell = find_powershell();
-  if (!powershell) return Unexpected(RemoteSupportError::command(std::system_category().message(ENOENT)));
+  // Without PowerShell the script cannot run here at all: that is a platform
+  // without automatic setup, not a step that failed.
+  if (!powershell) return Unexpected(RemoteSupportError(RemoteSupportError::Unsupported{}));
   auto ran = platform::run_child_process(*powershell, installer_powershell_args(script, *config), std::nullopt);
   if (!ran) return Unexpected(RemoteSupportError::command(std::move(ran.error().text)));
   if (ran->succeeded()) return std::string(trim_white_space(lossy_utf8(ran->standard_output)));
