@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <system_error>
 
 #include "platform/child_process.h"
 #include "service/remote_support_actions.h"
