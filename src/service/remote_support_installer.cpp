@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-
 #include "platform/child_process.h"
 #include "service/remote_support_actions.h"
 #include "util/files.h"
