@@ -9,7 +9,7 @@ import { describe, it } from 'node:test';
 import { demoShopSuite } from './demoShop.mjs';
 import { measureChartLabels, measureCutTexts, measureLayout } from './layoutProbe.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
-import { longShopName, longTexts, renameShop, writeLongTexts } from './longTexts.mjs';
+import { longShopName, longTexts, renamePet, renameShop, writeLongTexts } from './longTexts.mjs';
 
 describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, () => {
   const shop = demoShopSuite();
@@ -38,6 +38,37 @@ describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, (
       await context.close();
     });
   }
+
+  it('keeps a long pet name inside check-in and ends it with an ellipsis on the grooming board at 1024×700, dark', async () => {
+    const longName = 'Sir Reginald Fluffington Bartholomew the Third';
+    const { page, problems, context } = await shop.open('/', { colorScheme: 'dark' });
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await renamePet(page, shop.url, 'Ziggy', longName);
+    await page.goto(`${shop.url}#/check-in`);
+    const submit = page.getByRole('button', { name: `Check in ${longName}` });
+    await submit.waitFor();
+    const button = await submit.boundingBox();
+    assert.ok(button.x >= 0 && button.x + button.width <= 1024, `the button spans ${button.x} to ${button.x + button.width}`);
+    const contact = page.getByText(/Contact preference:/);
+    assert.equal((await contact.textContent()).trim(), 'Contact preference: Text message');
+    // One line is less than two letters high; wrapped, it is three.
+    const heightInLetters = await contact.evaluate((element) => element.getBoundingClientRect().height / parseFloat(getComputedStyle(element).fontSize));
+    assert.ok(heightInLetters < 2, `the contact preference is ${heightInLetters} letters high`);
+
+    await submit.click();
+    await page.getByRole('button', { name: 'Checked in' }).waitFor();
+    await page.goto(`${shop.url}#/grooming`);
+    const name = page.getByRole('region', { name: 'Grooming status overview' }).getByText(longName, { exact: true });
+    await name.waitFor();
+    const fit = await name.evaluate((element) => {
+      const card = element.closest('button').getBoundingClientRect();
+      const text = element.getBoundingClientRect();
+      return { inside: text.right <= card.right, cut: element.scrollWidth > element.clientWidth, overflow: getComputedStyle(element).textOverflow };
+    });
+    assert.deepEqual(fit, { inside: true, cut: true, overflow: 'ellipsis' });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 
   /** The screens where the long texts show, and the one of them each must show. */
   const longTextScreens = [

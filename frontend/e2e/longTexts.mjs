@@ -22,6 +22,19 @@ export async function renameShop(page, url, name) {
   await page.getByText('Shop information saved.').waitFor();
 }
 
+/** Gives the demo pet `from` the name `to`, and the breed when one is given, through the Pets screen. */
+export async function renamePet(page, url, from, to, breed) {
+  await page.goto(`${url}#/pets`);
+  await page.getByRole('searchbox', { name: 'Search pets' }).fill(from);
+  await page.getByRole('region', { name: 'Pet search results' }).getByRole('button', { name: new RegExp(`^${from} `) }).click();
+  await page.getByRole('region', { name: 'Pet records' }).getByRole('button', { name: 'Edit', exact: true }).click();
+  const pet = page.getByRole('dialog', { name: `Edit ${from}` });
+  await pet.getByLabel('Pet name').fill(to);
+  if (breed !== undefined) await pet.getByRole('textbox', { name: 'Breed', exact: true }).fill(breed);
+  await pet.getByRole('button', { name: 'Save pet' }).click();
+  await pet.waitFor({ state: 'detached' });
+}
+
 /** Gives the shop its longest name and Ziggy's visit its long texts. */
 export async function writeLongTexts(page, url) {
   await renameShop(page, url, longShopName);
@@ -36,15 +49,7 @@ export async function writeLongTexts(page, url) {
   await client.getByRole('button', { name: 'Save client' }).click();
   await client.waitFor({ state: 'detached' });
 
-  await page.goto(`${url}#/pets`);
-  await page.getByRole('searchbox', { name: 'Search pets' }).fill('Ziggy');
-  await page.getByRole('region', { name: 'Pet search results' }).getByRole('button', { name: /^Ziggy / }).click();
-  await page.getByRole('region', { name: 'Pet records' }).getByRole('button', { name: 'Edit', exact: true }).click();
-  const pet = page.getByRole('dialog', { name: 'Edit Ziggy' });
-  await pet.getByLabel('Pet name').fill(longTexts.petName);
-  await pet.getByRole('textbox', { name: 'Breed', exact: true }).fill(longTexts.breed);
-  await pet.getByRole('button', { name: 'Save pet' }).click();
-  await pet.waitFor({ state: 'detached' });
+  await renamePet(page, url, 'Ziggy', longTexts.petName, longTexts.breed);
 
   await page.goto(`${url}#/services`);
   await page.getByRole('searchbox', { name: 'Search services' }).fill('Full Groom');

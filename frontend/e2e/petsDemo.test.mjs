@@ -82,6 +82,39 @@ describe('the Pets screen in demo mode', { timeout: 300_000 }, () => {
     await context.close();
   });
 
+  it('keeps a long stored file name inside its photo card, clear of "Primary" and "Make primary"', async () => {
+    const { page, problems, context } = await openPet('Biscuit');
+    await page.setViewportSize({ width: 1024, height: 700 });
+    // Stored names join their words with underscores, which give no place to wrap.
+    const longName = `photos/pet-photos/1749988800000-3fa2c91d0b7e4a56-${'biscuit_after_the_spring_groom_'.repeat(4)}front.jpg`;
+    for (const [path, primary] of [
+      [longName, true],
+      [longName.replace('front', 'side'), false],
+    ]) {
+      await record(page).getByRole('button', { name: 'Add photo' }).click();
+      const drawer = page.getByRole('dialog', { name: 'Add photo for Biscuit' });
+      await drawer.getByLabel('Relative photo path').fill(path);
+      if (primary) await drawer.getByRole('checkbox', { name: 'Make this the profile photo' }).check();
+      await drawer.getByRole('button', { name: 'Add photo', exact: true }).click();
+      await drawer.waitFor({ state: 'detached' });
+    }
+    const boxOf = async (locator) => locator.evaluate((element) => element.getBoundingClientRect().toJSON());
+    for (const [path, control] of [
+      [longName, record(page).getByText('Primary', { exact: true })],
+      [longName.replace('front', 'side'), record(page).getByRole('button', { name: 'Make primary' })],
+    ]) {
+      const name = record(page).getByText(path, { exact: true });
+      const card = name.locator(`xpath=ancestor::*[contains(concat(' ', @class, ' '), ' record-card ')][1]`);
+      const [nameBox, controlBox, cardBox] = [await boxOf(name), await boxOf(control), await boxOf(card)];
+      assert.ok(nameBox.right <= controlBox.left, `${path} reaches under its control`);
+      assert.ok(controlBox.right <= cardBox.right && nameBox.left >= cardBox.left, `${path}'s card holds its parts`);
+      assert.ok(await name.evaluate((element) => element.scrollWidth > element.clientWidth), 'the name is cut with an ellipsis');
+      assert.equal(await name.evaluate((element) => getComputedStyle(element).textOverflow), 'ellipsis');
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it('explains that the browser keeps photo paths only, adds one as the profile photo, and archives the pet', async () => {
     const { page, problems, context } = await openPet('Biscuit');
     await record(page).getByRole('img', { name: 'No profile photo' }).waitFor();

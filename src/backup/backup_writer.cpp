@@ -13,6 +13,7 @@
 
 #include "backup/archive_verification.h"
 #include "backup/attachment_collection.h"
+#include "backup/backup_activity.h"
 #include "backup/backup_clock.h"
 #include "backup/backup_history.h"
 #include "backup/backup_retention.h"
@@ -90,6 +91,19 @@ BackupResult<void> read_snapshot_records(Snapshot& snapshot) {
   }
 }
 
+// The bytes the payload files hold, for telling how far packing is; a file
+// that cannot be measured counts as empty here and fails when it is packed.
+std::uint64_t payload_bytes(const Snapshot& snapshot, const std::vector<BackupAttachment>& attachments) {
+  std::error_code ignored;
+  std::uint64_t total = std::filesystem::file_size(snapshot.file, ignored);
+  if (ignored) total = 0;
+  for (const BackupAttachment& attachment : attachments) {
+    const std::uintmax_t size = std::filesystem::file_size(attachment.source_path, ignored);
+    if (!ignored) total += size;
+  }
+  return total;
+}
+
 // The staged archive file, deleted unless it was published.
 class StagedArchive {
  public:
@@ -142,9 +156,12 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   BackupManifest manifest;
   manifest.created_at_unix_ms = *created_at;
   manifest.kind = kind;
+  const std::uint64_t total_bytes = payload_bytes(snapshot, *attachments);
+  report_backup_progress(paths.data_directory, {kind, BackupStage::packing, 0, total_bytes});
   ZipWriter zip(staged.fd());
   {
     PayloadWriter payload(zip, threads);
+    payload.on_bytes_read([&paths](std::uint64_t bytes) { add_backup_bytes_done(paths.data_directory, bytes); });
     auto database = payload.add_file(kDatabaseEntry, snapshot.file, BackupFileRole::database, std::nullopt);
     if (!database) return Unexpected(std::move(database).error());
     manifest.files.push_back(std::move(*database));
@@ -190,8 +207,23 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     return backup_failure(BackupErrorKind::Zip, "could not finish the archive: " + finished.error().message());
   if (::fsync(staged.fd()) != 0) return io_failure("synchronizing backup archive", staged.path(), last_system_error());
 
+<<<<<<< HEAD
   auto proven = prove_whole_archive(staged.path(), threads);
   if (!proven) return Unexpected(std::move(proven).error());
+=======
+  report_backup_progress(paths.data_directory, {kind, BackupStage::checking, total_bytes, total_bytes});
+  // The whole file's digest is taken while the entries are read back.
+  auto archive_digest = std::async(std::launch::async, [&] {
+    return sha256_of_file(staged.path(), kNoLimit, path_text(staged.path()), "opening file for checksum");
+  });
+  auto verified = open_verified_backup_archive(staged.path());
+  BackupResult<void> payload_verified =
+      verified ? verify_archive_payload(staged.path(), verified->manifest, threads) : BackupResult<void>();
+  auto digest = archive_digest.get();
+  if (!verified) return Unexpected(std::move(verified).error());
+  if (!payload_verified) return Unexpected(std::move(payload_verified).error());
+  if (!digest) return Unexpected(std::move(digest).error());
+>>>>>>> screens58
 
   auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);
   if (!target) return Unexpected(std::move(target).error());
@@ -206,6 +238,7 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
   auto staging = TemporaryFolder::create(paths.backup_directory, kBackupStagingPrefix);
   if (!staging) return io_failure("creating backup staging directory", paths.backup_directory, staging.error());
   Snapshot snapshot{staging->path() / kDatabaseFilename, {}, {}};
+  report_backup_progress(paths.data_directory, {kind, BackupStage::copying_database, 0, 0});
   if (auto copied = copy_live_database(paths.database_file, snapshot.file); !copied)
     return Unexpected(std::move(copied).error());
 
@@ -263,6 +296,8 @@ BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& pat
   const auto started_at = now_unix_ms_system();
   if (!started_at) return Unexpected(started_at.error());
   auto created = write_and_publish(paths, kind, compression_threads);
+  // The lock may stay held for more (a restore goes on after its safety backup).
+  report_backup_progress(paths.data_directory, {});
   if (!created) {
     record_failed_backup(paths.database_file, kind, created.error().technical_text(), *started_at);
     return created;

@@ -9,11 +9,14 @@
 //   ... the backup ...
 //   // released when `lock` ends; the system releases it too if the process dies
 //
+// While held, current_backup_activity(data_directory) answers for the folder.
+//
 // The file is created when missing and never truncated or deleted
 // (platform/instance_lock.h).
 
 #include <filesystem>
 
+#include "backup/backup_activity.h"
 #include "backup/backup_error.h"
 #include "platform/instance_lock.h"
 
@@ -29,7 +32,10 @@ class BackupOperationLock {
  private:
   friend BackupResult<BackupOperationLock> acquire_backup_operation_lock(const std::filesystem::path&,
                                                                          platform::LockWait);
-  explicit BackupOperationLock(platform::InstanceLock lock) : lock_(std::move(lock)) {}
+  BackupOperationLock(platform::InstanceLock lock, const std::filesystem::path& data_directory)
+      : mark_(data_directory), lock_(std::move(lock)) {}
+  // Declared before the lock, so the folder reads as busy until it is unlocked.
+  BackupActivityMark mark_;
   platform::InstanceLock lock_;
 };
 

@@ -159,6 +159,7 @@ BackupResult<BackupFileManifest> PayloadWriter::add_file(std::string_view entry_
       return backup_failure(BackupErrorKind::EntryTooLarge, std::string(entry_name));
     size += filled;
     digest.update(chunk.data);
+    if (on_bytes_read_) on_bytes_read_(filled);
     return filled > 0;
   };
 

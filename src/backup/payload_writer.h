@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ class PayloadWriter {
   // The entry `entry_name` holding `bytes` (a document made in memory).
   [[nodiscard]] BackupResult<void> add_bytes(std::string_view entry_name, std::string_view bytes);
 
+  // Called on the calling thread with the byte count of each chunk read from
+  // a file, so a long backup can tell how far it is.
+  void on_bytes_read(std::function<void(std::uint64_t)> observer) { on_bytes_read_ = std::move(observer); }
+
   // Writes what is still in flight.
   [[nodiscard]] BackupResult<void> finish();
 
@@ -103,6 +108,7 @@ class PayloadWriter {
   std::string current_entry_;  // the entry being drained, for error texts
   std::uint32_t crc32_ = 0;
   std::uint64_t compressed_size_ = 0;
+  std::function<void(std::uint64_t)> on_bytes_read_;
 };
 
 // The worker count the application uses: the machine's cores, at most 8.

@@ -118,6 +118,24 @@ Json serialize_restore_outcome(const backup::RestoreOutcome& outcome) {
               {"history_recorded", outcome.history_recorded}};
 }
 
+Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity) {
+  if (!activity)
+    return Json{{"running", false}, {"kind", nullptr}, {"stage", nullptr}, {"bytes_done", 0}, {"bytes_total", 0}};
+  const bool writing = activity->kind.has_value();
+  return Json{{"running", true},
+              {"kind", writing ? Json(backup::backup_kind_text(*activity->kind)) : Json(nullptr)},
+              {"stage", writing ? Json(backup::backup_stage_text(activity->stage)) : Json(nullptr)},
+              {"bytes_done", activity->bytes_done},
+              {"bytes_total", activity->bytes_total}};
+}
+
+CommandJob prepare_backup_status(const CommandArguments& arguments) {
+  return [application = arguments.application()] {
+    return CommandReply::success(
+        serialize_backup_activity(backup::current_backup_activity(application->backup.data_directory)));
+  };
+}
+
 CommandJob prepare_create_backup(const CommandArguments& arguments) {
   const backup::BackupKind kind = decode_kind(arguments);
   return [paths = arguments.application()->backup, kind] {

@@ -4,7 +4,11 @@
 //   create_backup {kind?}       → BackupCreated        (kind "manual" when absent or null)
 //   list_backups {limit?}       → [BackupHistoryEntry]  (100 rows when absent or null)
 //   restore_backup {archivePath} → RestoreOutcome
+//   backup_status {}             → {running, kind, stage, bytes_done, bytes_total}
 //
+// backup_status is synchronous: it reads what this process's running backup
+// or restore reports (kind and stage null when none runs or no writer step is
+// under way), so a screen can show a backup started anywhere in the program.
 // Asynchronous: prepared on the calling thread, run on the worker pool. The
 // answers are snake_case records whose optional keys are sent as null. A
 // failure is logged with its technical text and answered with one sentence
@@ -12,8 +16,10 @@
 // so while the shop requires sign-in it needs a signed-in member with the
 // permission `data.manage`, like the other whole-data operations.
 
+#include <optional>
 #include <string>
 
+#include "backup/backup_activity.h"
 #include "backup/backup_created.h"
 #include "backup/backup_error.h"
 #include "backup/backup_history.h"
@@ -26,6 +32,7 @@ namespace tolvane::commands {
 CommandJob prepare_create_backup(const CommandArguments& arguments);
 CommandJob prepare_list_backups(const CommandArguments& arguments);
 CommandJob prepare_restore_backup(const CommandArguments& arguments);
+CommandJob prepare_backup_status(const CommandArguments& arguments);
 
 // Logs the error's technical text (error level, `tolvane_lib::runtime`) and
 // answers the sentence for the user.
@@ -34,5 +41,6 @@ CommandJob prepare_restore_backup(const CommandArguments& arguments);
 [[nodiscard]] Json serialize_backup_created(const backup::BackupCreated& created);
 [[nodiscard]] Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry);
 [[nodiscard]] Json serialize_restore_outcome(const backup::RestoreOutcome& outcome);
+[[nodiscard]] Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity);
 
 }  // namespace tolvane::commands

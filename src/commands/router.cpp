@@ -30,6 +30,7 @@ constexpr CommandSpec kCommands[] = {
     {"create_backup", CommandMode::async, prepare_create_backup},
     {"list_backups", CommandMode::async, prepare_list_backups},
     {"restore_backup", CommandMode::async, prepare_restore_backup},
+    {"backup_status", CommandMode::sync, prepare_backup_status},
     {"quick_login", CommandMode::sync, prepare_quick_login},
     {"staff_login", CommandMode::sync, prepare_staff_login},
     {"logout", CommandMode::sync, prepare_logout},

@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <system_error>
-
 #include "platform/child_process.h"
 #include "service/remote_support_actions.h"
 #include "util/files.h"
@@ -102,7 +99,9 @@ RemoteSupportResult<std::string> run_remote_support_installer(const std::filesys
     return Unexpected(RemoteSupportError::command("the Remote Support installer that ships with Tolvane is missing"));
 
   const auto powershell = find_powershell();
-  if (!powershell) return Unexpected(RemoteSupportError::command(std::system_category().message(ENOENT)));
+  // Without PowerShell the script cannot run here at all: that is a platform
+  // without automatic setup, not a step that failed.
+  if (!powershell) return Unexpected(RemoteSupportError(RemoteSupportError::Unsupported{}));
   auto ran = platform::run_child_process(*powershell, installer_powershell_args(script, *config), std::nullopt);
   if (!ran) return Unexpected(RemoteSupportError::command(std::move(ran.error().text)));
   if (ran->succeeded()) return std::string(trim_white_space(lossy_utf8(ran->standard_output)));

@@ -47,7 +47,8 @@ inline constexpr std::string_view kInstallerScriptName = "install-remote-support
 
 // Runs the installer with the stored settings and waits for it, however long
 // the elevation prompt and the script take; answers its trimmed standard
-// output. NotConfigured; InvalidServerSetting; Database; Command "the Remote
+// output. NotConfigured; InvalidServerSetting; Database; Unsupported when no
+// PowerShell is found to run the script; Command "the Remote
 // Support installer that ships with Tolvane is missing", the system's text
 // when PowerShell does not start, or its trimmed standard error ("the
 // installer was cancelled or could not run" when empty) when it fails.

@@ -131,6 +131,22 @@ TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
   EXPECT_EQ(restored.value["history_recorded"], true);
 }
 
+TEST_F(BackupCommandsTest, BackupStatusTellsWhetherABackupOrRestoreRuns) {
+  const Json idle = {{"running", false}, {"kind", nullptr}, {"stage", nullptr}, {"bytes_done", 0}, {"bytes_total", 0}};
+  EXPECT_EQ(invoke("backup_status").value, idle);
+  {
+    auto held = backup::acquire_backup_operation_lock(dir_ / "data");
+    ASSERT_TRUE(held);
+    const auto busy = invoke("backup_status");
+    ASSERT_TRUE(busy.ok);
+    EXPECT_EQ(keys_of(busy.value), (std::vector<std::string>{"running", "kind", "stage", "bytes_done", "bytes_total"}));
+    EXPECT_EQ(busy.value["running"], true);
+    EXPECT_EQ(busy.value["kind"], nullptr);
+  }
+  ASSERT_TRUE(invoke("create_backup").ok);
+  EXPECT_EQ(invoke("backup_status").value, idle);
+}
+
 TEST_F(BackupCommandsTest, RestoreNeedsTheDataManagePermissionWhenSignInIsOn) {
   const auto created = invoke("create_backup");
   ASSERT_TRUE(created.ok);

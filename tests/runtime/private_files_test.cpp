@@ -16,6 +16,7 @@
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/repository_error.h"
+#include "repository/fixtures/picture_bytes.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
 #include "support/temp_dir.h"
@@ -97,7 +98,7 @@ class PrivateFilesTest : public ::testing::Test {
                                                      {"sex", "male"}}}));
     const fs::path picked = dir_ / "Pictures/rex.png";
     fs::create_directories(picked.parent_path());
-    std::ofstream(picked, std::ios::binary) << "picture bytes";
+    std::ofstream(picked, std::ios::binary) << repository::testing::picture_bytes("rex.png", "picture bytes");
     call("ingestAttachment", Json::array({{{"entityType", "pet"},
                                            {"entityId", pet["id"]},
                                            {"category", "profile_photo"},

@@ -124,7 +124,8 @@ TEST_F(RemoteSupportInstallerTest, AnswersWhyItDidNotInstall) {
   EXPECT_EQ(run_remote_support_installer(database_file(), script_).value(), "installed");
   EXPECT_EQ(pwsh.runs().size(), 1u);
   std::filesystem::remove(pwsh.path());
-  EXPECT_EQ(failure(), "Remote Support could not complete that step: No such file or directory");
+  EXPECT_EQ(failure(), "Automatic Remote Support setup is not available for this operating system.")
+      << "a computer without PowerShell is told so, not shown a missing file";
 
   std::filesystem::remove(script_);
   EXPECT_EQ(failure(),

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { DateTimeField } from '../components/DateTimeField';
-import type { ContactMethod } from '../repository/records';
+import { contactMethodLabels, contactMethods } from '../helpers/contactMethod';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import { mattingLevels, type CheckInFormValues } from './checkInForm';
 
@@ -9,12 +9,6 @@ interface CheckInFieldsProps {
   onChange: (change: Partial<CheckInFormValues>) => void;
 }
 
-const contactMethods: ReadonlyArray<[ContactMethod, string]> = [
-  ['sms', 'Text message'],
-  ['phone', 'Phone call'],
-  ['email', 'Email'],
-  ['none', 'None'],
-];
 
 function Field({ id, label, wide, children }: { id: string; label: string; wide?: boolean; children: ReactNode }) {
   return (
@@ -85,9 +79,9 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
           </Field>
           <Field id="checkin-preferredContactMethod" label="Preferred contact">
             <select {...text('preferredContactMethod')}>
-              {contactMethods.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
+              {contactMethods.map((method) => (
+                <option key={method} value={method}>
+                  {contactMethodLabels[method]}
                 </option>
               ))}
             </select>

@@ -1,6 +1,7 @@
 import { Check, Phone } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
-import { formatShortDateTime, titleCaseCode } from '../helpers/dates';
+import { formatShortDateTime } from '../helpers/dates';
+import { contactMethodLabel } from '../helpers/contactMethod';
 import { PetWarningStrip } from '../visits/PetWarningStrip';
 import { activeWarnings } from '../visits/visitFacts';
 import { WorkflowPetHeader } from '../visits/WorkflowParts';
@@ -60,14 +61,15 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
       {checkIn.notices.success !== undefined && <InlineNotice tone="success">{checkIn.notices.success}</InlineNotice>}
       <footer className="workflow-sticky-actions">
         <span className="workflow-sticky-actions__contact">
-          <Phone size={14} aria-hidden="true" /> Contact preference: {titleCaseCode(form.preferredContactMethod)}
+          <Phone size={14} aria-hidden="true" /> Contact preference: {contactMethodLabel(form.preferredContactMethod)}
         </span>
         <button
           type="submit"
           className="button button--primary button--large"
           disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
         >
-          <Check size={16} aria-hidden="true" /> {submitLabel}
+          <Check size={16} aria-hidden="true" />
+          <span className="workflow-sticky-actions__label">{submitLabel}</span>
         </button>
       </footer>
     </form>

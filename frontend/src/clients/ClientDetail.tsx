@@ -1,5 +1,6 @@
 import { ListPlus, Pin } from 'lucide-react';
-import { formatShortDate, titleCaseCode } from '../helpers/dates';
+import { formatShortDate } from '../helpers/dates';
+import { contactMethodLabel } from '../helpers/contactMethod';
 import { formatCents } from '../helpers/money';
 import { DetailList, FigureStrip, RecordPanel } from './browser/RecordScreen';
 import { clientFullName, clientInitials, clientRecordName } from '../helpers/clientName';
@@ -91,7 +92,7 @@ export function ClientDetail({ record, onEdit, onArchive, onAddToWaitlist, onOpe
             <DetailList
               items={[
                 ['Address', address || 'No address on file'],
-                ['Preferred contact', titleCaseCode(client.preferredContactMethod)],
+                ['Preferred contact', contactMethodLabel(client.preferredContactMethod)],
                 ['Emergency contact', client.emergencyContact || 'Not provided'],
                 ['Last visit', formatShortDate(client.lastVisitAt)],
               ]}

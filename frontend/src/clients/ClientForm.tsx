@@ -1,6 +1,7 @@
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
 import { FormActions } from '../components/FormActions';
 import { FormField } from '../components/FormField';
+import { contactMethodLabels, contactMethods } from '../helpers/contactMethod';
 import { InlineNotice } from '../components/InlineNotice';
 import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
@@ -64,10 +65,11 @@ export function ClientForm({ client, shopState, onSaved, onCancel }: ClientFormP
               value={values.preferredContactMethod}
               onChange={(event) => set('preferredContactMethod', event.target.value as ClientFormValues['preferredContactMethod'])}
             >
-              <option value="sms">Text message</option>
-              <option value="phone">Phone call</option>
-              <option value="email">Email</option>
-              <option value="none">No preference</option>
+              {contactMethods.map((method) => (
+                <option key={method} value={method}>
+                  {contactMethodLabels[method]}
+                </option>
+              ))}
             </select>
           </FormField>
           {text('emergencyContact', 'Emergency contact')}

@@ -31,7 +31,7 @@ export function PetPhotos({ photos, busy, onAdd, onMakePrimary }: PetPhotosProps
               <Image size={18} aria-hidden="true" />
               <span className="record-card__text">
                 <strong>{photo.caption || 'Pet photo'}</strong>
-                <span>{photo.path}</span>
+                <span title={photo.path}>{photo.path}</span>
               </span>
               {photo.isPrimary ? (
                 <span className="phone-list__primary">

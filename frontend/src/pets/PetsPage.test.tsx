@@ -6,11 +6,12 @@ import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { ShopStateProvider } from '../shell/ShopState';
 import { PetsPage } from './PetsPage';
+import { SentenceError } from '../helpers/failureSentence';
 
-it('shows a refused warning both in its drawer and above the record', async () => {
+async function renderPetRecord(petName: string, adjust: (repository: ReturnType<typeof testRepository>['repository']) => void = () => undefined) {
   const { repository } = testRepository();
-  const pet = (await repository.searchPets('Aspen')).items[0]!;
-  const warning = pet.warnings.find(({ active }) => active)!;
+  adjust(repository);
+  const pet = (await repository.searchPets(petName)).items[0]!;
   render(
     <MemoryRouter>
       <TolvaneProvider repository={repository}>
@@ -20,6 +21,33 @@ it('shows a refused warning both in its drawer and above the record', async () =
       </TolvaneProvider>
     </MemoryRouter>,
   );
+  return pet;
+}
+
+it('forgets a refused photo once its drawer is cancelled, in the record and in the next drawer', async () => {
+  const refusal = 'Attachments must be 25 MB or smaller.';
+  const pet = await renderPetRecord('Aspen', (repository) => {
+    repository.addPetPhoto = async () => {
+      throw new SentenceError(refusal);
+    };
+  });
+  fireEvent.click(await screen.findByRole('button', { name: 'Add photo' }));
+  const drawer = screen.getByRole('dialog', { name: `Add photo for ${pet.name}` });
+  fireEvent.change(within(drawer).getByLabelText(/^Relative photo path/), { target: { value: 'photos/huge.jpg' } });
+  fireEvent.click(within(drawer).getByRole('button', { name: 'Add photo' }));
+  await waitFor(() => expect(screen.getAllByText(refusal)).toHaveLength(2));
+
+  fireEvent.click(within(drawer).getByRole('button', { name: 'Cancel' }));
+  await waitFor(() => expect(screen.queryByRole('dialog', { name: `Add photo for ${pet.name}` })).toBeNull());
+  expect(screen.queryByText(refusal)).toBeNull();
+  fireEvent.click(screen.getByRole('button', { name: 'Add photo' }));
+  screen.getByRole('dialog', { name: `Add photo for ${pet.name}` });
+  expect(screen.queryByText(refusal)).toBeNull();
+});
+
+it('shows a refused warning both in its drawer and above the record', async () => {
+  const pet = await renderPetRecord('Aspen');
+  const warning = pet.warnings.find(({ active }) => active)!;
   fireEvent.click(await screen.findByRole('button', { name: 'Add warning' }));
   const drawer = screen.getByRole('dialog', { name: `Add warning for ${pet.name}` });
   fireEvent.change(within(drawer).getByLabelText(/^Warning type/), { target: { value: warning.type } });

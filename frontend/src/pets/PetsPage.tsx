@@ -61,6 +61,19 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
   const record = shown.record;
   const pet = record?.pet;
 
+  /**
+   * A drawer's refusal shows above the record only while its drawer is open:
+   * once cancelled it is over, and the next drawer starts clean.
+   */
+  const openSideDrawer = (drawer: 'warning' | 'photo') => {
+    setPageError(undefined);
+    setSideDrawer(drawer);
+  };
+  const cancelSideDrawer = () => {
+    setPageError(undefined);
+    setSideDrawer(undefined);
+  };
+
   /** Selecting a row also clears the "Use Last Groom" notice. */
   const select = useCallback(
     (petId: Id) => {
@@ -156,9 +169,9 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             onOpenOwner: () => onOpenClient(pet.clientId),
             onEdit: () => setPetDrawer('edit'),
             onArchive: () => setArchiving(true),
-            onAddWarning: () => setSideDrawer('warning'),
+            onAddWarning: () => openSideDrawer('warning'),
             onClearWarning: (warning) => actAndPassOn(() => repository.setPetWarningActive(pet.id, warning.id, false)),
-            onAddPhoto: () => setSideDrawer('photo'),
+            onAddPhoto: () => openSideDrawer('photo'),
             onMakePrimary: (photo) => void recordWrite.run(() => act(() => repository.setPrimaryPetPhoto(pet.id, photo.id))),
             onUseLastGroom: booking === undefined ? undefined : () => void recordWrite.run(() => fillFromLastGroom(pet)),
           }}
@@ -187,7 +200,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             await actAndPassOn(() => repository.addPetWarning(pet.id, input));
             setSideDrawer(undefined);
           }}
-          onClose={() => setSideDrawer(undefined)}
+          onClose={cancelSideDrawer}
         />
       )}
       {sideDrawer === 'photo' && pet !== undefined && (
@@ -197,7 +210,7 @@ export function PetsPage({ routePetId, routeKey, startWithNewPet, onOpenClient, 
             await actAndPassOn(() => repository.addPetPhoto(pet.id, input));
             setSideDrawer(undefined);
           }}
-          onClose={() => setSideDrawer(undefined)}
+          onClose={cancelSideDrawer}
         />
       )}
       {archiving && pet !== undefined && (

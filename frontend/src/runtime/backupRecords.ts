@@ -47,6 +47,20 @@ export interface BackupHistoryEntry {
   failureMessage?: string;
 }
 
+export const backupStages = ['copying_database', 'packing', 'checking'] as const;
+export type BackupStage = (typeof backupStages)[number];
+
+/** A backup or restore running anywhere in this program; kind and stage once its writer reports them. */
+export interface BackupActivity {
+  running: boolean;
+  kind?: BackupKind;
+  stage?: BackupStage;
+  bytesDone: number;
+  bytesTotal: number;
+}
+
+export const noBackupActivity: BackupActivity = { running: false, bytesDone: 0, bytesTotal: 0 };
+
 export interface RestoreOutcome {
   restoredFrom: string;
   restoredManifest: BackupManifestSummary;
@@ -129,4 +143,22 @@ export function readRestoreOutcome(answer: unknown): RestoreOutcome {
     // Only an explicit true counts: a text "true" is not a recorded history row.
     historyRecorded: fieldValue(record, 'historyRecorded') === true,
   };
+}
+
+export function readBackupActivity(answer: unknown): BackupActivity {
+  const record = expectRecord(answer, 'backup status');
+  const kind = fieldValue(record, 'kind');
+  const stage = fieldValue(record, 'stage');
+  return withOptional(
+    {
+      running: fieldValue(record, 'running') === true,
+      bytesDone: readNumber(record, 'bytesDone'),
+      bytesTotal: readNumber(record, 'bytesTotal'),
+    },
+    {
+      kind: kind === null || kind === undefined ? undefined : readKind(record),
+      // A step this page does not know yet still reads as a running backup.
+      stage: backupStages.includes(stage as BackupStage) ? (stage as BackupStage) : undefined,
+    },
+  );
 }

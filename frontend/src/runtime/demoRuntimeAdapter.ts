@@ -1,4 +1,4 @@
-import type { BackupCreated, BackupHistoryEntry, BackupKind, RestoreOutcome } from './backupRecords';
+import { type BackupCreated, type BackupHistoryEntry, type BackupKind, noBackupActivity, type RestoreOutcome } from './backupRecords';
 import type { RuntimeAdapter } from './runtimeAdapter';
 import type { RuntimeInformation } from './runtimeInformation';
 
@@ -52,6 +52,11 @@ export class DemoRuntimeAdapter implements RuntimeAdapter {
 
   async listBackups(limit = 100) {
     return structuredClone(this.history.slice(0, Math.max(0, limit)));
+  }
+
+  /** A simulated backup ends as it starts, so none is ever seen running. */
+  async backupStatus() {
+    return { ...noBackupActivity };
   }
 
   async chooseRestoreFile() {

@@ -1,4 +1,4 @@
-import { readBackupCreated, readBackupHistory, readRestoreOutcome, type BackupKind } from './backupRecords';
+import { readBackupActivity, readBackupCreated, readBackupHistory, readRestoreOutcome, type BackupKind } from './backupRecords';
 import { invokeCommand } from './bridge';
 import type { RuntimeAdapter } from './runtimeAdapter';
 import { readRuntimeInformation } from './runtimeInformation';
@@ -22,6 +22,10 @@ export class DesktopRuntimeAdapter implements RuntimeAdapter {
 
   async listBackups(limit = 100) {
     return readBackupHistory(await invokeCommand('list_backups', { limit }));
+  }
+
+  async backupStatus() {
+    return readBackupActivity(await invokeCommand('backup_status', {}));
   }
 
   /**

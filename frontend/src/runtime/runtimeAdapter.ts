@@ -1,7 +1,7 @@
 // Runtime information, backups, restore and folders, as the settings screens
 // reach them: the native commands in the desktop shell, a simulation in a
 // plain browser.
-import type { BackupCreated, BackupHistoryEntry, BackupKind, RestoreOutcome } from './backupRecords';
+import type { BackupActivity, BackupCreated, BackupHistoryEntry, BackupKind, RestoreOutcome } from './backupRecords';
 import type { RuntimeInformation } from './runtimeInformation';
 
 export interface RuntimeAdapter {
@@ -10,6 +10,8 @@ export interface RuntimeAdapter {
   runtimeInformation(): Promise<RuntimeInformation>;
   createBackup(kind?: BackupKind): Promise<BackupCreated>;
   listBackups(limit?: number): Promise<BackupHistoryEntry[]>;
+  /** Whether a backup or restore runs now, started on this screen or anywhere else in the program. */
+  backupStatus(): Promise<BackupActivity>;
   chooseRestoreFile(): Promise<string | undefined>;
   restoreBackup(archivePath: string): Promise<RestoreOutcome>;
   openFolder(path: string): Promise<void>;

@@ -1,10 +1,11 @@
-import { memo, useRef, type DragEvent, type MouseEvent, type PointerEvent } from 'react';
+import { memo, useMemo, useRef, type DragEvent, type MouseEvent, type PointerEvent } from 'react';
 import type { ScheduleBlock, Staff } from '../repository/records';
 import { clickStart, dropStart, gridHeight, type GridWindow } from './gridGeometry';
 import type { ScheduleItem } from './loadScheduleRange';
 import { appointmentDragType, readAppointmentDrag } from './appointmentDrag';
 import { ScheduleAppointmentCard } from './ScheduleAppointmentCard';
 import { ScheduleBlockBand } from './ScheduleBlockBand';
+import { laneColumns } from './laneColumns';
 
 export interface LaneHandlers {
   onSelect: (item: ScheduleItem, focus?: 'length') => void;
@@ -36,6 +37,7 @@ export const GroomerLane = memo(function GroomerLane({
   onDrop,
   onBookAt,
 }: GroomerLaneProps) {
+  const places = useMemo(() => laneColumns(items.map(({ appointment }) => appointment)), [items]);
   // Dragging over a lane changes no state, so a drag across a busy day stays smooth.
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
     if (!event.dataTransfer.types.includes(appointmentDragType)) return;
@@ -83,6 +85,7 @@ export const GroomerLane = memo(function GroomerLane({
             key={item.appointment.id}
             item={item}
             window={window}
+            place={places.get(item.appointment.id)}
             selected={item.appointment.id === selectedId}
             onSelect={onSelect}
             onResize={onResize}

@@ -5,6 +5,7 @@ import { TruncatedText } from '../components/TruncatedText';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { startAppointmentDrag } from './appointmentDrag';
 import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
+import type { LanePlace } from './laneColumns';
 import type { ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, canMoveOnGrid, serviceNames, visitName } from './scheduleItems';
 import { useResizeHandle } from './useResizeHandle';
@@ -12,9 +13,17 @@ import { clientFullName } from '../helpers/clientName';
 
 const showsOwnerAbove = 64;
 
+// The lane's inner width (6 px in from each side) shared among the columns, 3 px apart.
+const laneSpan = ({ column, columns }: LanePlace) => ({
+  left: `calc(6px + (100% - 9px) * ${column} / ${columns})`,
+  width: `calc((100% - 9px) / ${columns} - 3px)`,
+});
+
 interface ScheduleAppointmentCardProps {
   item: ScheduleItem;
   window: GridWindow;
+  /** Its column among the visits it overlaps; the whole lane when absent. */
+  place?: LanePlace | undefined;
   selected: boolean;
   onSelect: (item: ScheduleItem, focus?: 'length') => void;
   onResize: (item: ScheduleItem, minutes: number) => void;
@@ -24,6 +33,7 @@ interface ScheduleAppointmentCardProps {
 export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
   item,
   window,
+  place = { column: 0, columns: 1 },
   selected,
   onSelect,
   onResize,
@@ -48,7 +58,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
   return (
     <div
       className={classes.join(' ').trim()}
-      style={{ top: geometry.top, height }}
+      style={{ top: geometry.top, height, ...laneSpan(place) }}
       draggable={movable}
       onDragStart={movable ? onDragStart : undefined}
     >

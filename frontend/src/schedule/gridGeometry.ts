@@ -12,7 +12,7 @@ export const pixelsPerMinute = 1.05;
 export const snapMinutes = 15;
 const defaultFirstHour = 8;
 const defaultEndHour = 19;
-const minimumCardMinutes = 20;
+export const minimumCardMinutes = 20;
 const minimumCardHeight = 34;
 const minimumBlockHeight = 20;
 

@@ -27,6 +27,9 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
   const { remoteSupport: remote, serverForm, running } = operator;
   const busy = running !== undefined;
   const unattended = remote?.unattendedEnabled === true;
+  // Repair and unattended access answer that Service Admin can install the
+  // client, so the console offers that install while the client is missing.
+  const installable = remote?.state === 'not_installed';
 
   return (
     <section className="service-admin__section" aria-labelledby="console-remote-support">
@@ -79,6 +82,11 @@ export function RemoteSupportConsoleSection({ operator }: { operator: ConsoleSta
         <button type="button" className="button button--primary" disabled={busy} onClick={() => void operator.saveServer()}>
           Save support server
         </button>
+        {installable && (
+          <button type="button" className="button" disabled={busy} onClick={() => void operator.install()}>
+            {running === 'install' ? 'Installing…' : 'Install Remote Support'}
+          </button>
+        )}
         <button type="button" className="button" disabled={busy} onClick={() => void operator.repair()}>
           Repair configuration
         </button>

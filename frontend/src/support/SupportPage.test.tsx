@@ -89,6 +89,43 @@ describe('signing in to Service Admin', () => {
   });
 });
 
+describe('installing the remote-support client', () => {
+  const missing = {
+    state: 'not_installed',
+    detail: '',
+    serverConfigured: true,
+    serverKeyPresent: true,
+    unattendedEnabled: false,
+    unattendedPasswordSet: false,
+  };
+  const diagnostics = (remoteSupport: object) => ({
+    applicationVersion: '0.1.0',
+    schemaVersion: 7,
+    dataDirectory: '/home/shop/.local/share/tolvane',
+    operatingSystem: 'linux',
+    architecture: 'x86_64',
+    remoteSupport,
+    secretStore: { backend: 'secret-service', available: true, detail: '' },
+    messagingSecretPresent: false,
+  });
+
+  it('is offered while the client is missing, and its refusal says what this computer allows', async () => {
+    const unsupported = 'Automatic Remote Support setup is not available for this operating system.';
+    const invoke = installFakeBridge({
+      support_overview: async () => ({ applicationVersion: '0.1.0', remoteSupportState: 'not_installed', remoteSupportDetail: '' }),
+      service_admin_status: async () => signedIn,
+      service_diagnostics: async () => diagnostics(missing),
+      remote_support_install: () => Promise.reject(unsupported),
+      tolvane_repository: () => Promise.reject('The repository is not part of this test.'),
+    });
+    renderSupport();
+    fireEvent.click(button('Tolvane Service Admin'));
+    fireEvent.click(await screen.findByRole('button', { name: 'Install Remote Support' }));
+    expect((await screen.findByRole('alert')).textContent).toBe(unsupported);
+    expect(invoke.mock.calls.map(([command]) => command)).toContain('remote_support_install');
+  });
+});
+
 describe('a support session', () => {
   const codes = { deviceId: '555123456', oneTimePassword: 'Kp7mZr2Tb4' };
 

@@ -4,7 +4,7 @@ import type { ServerConfig, ServiceClient, ServiceDiagnostics } from '../runtime
 import { useMountedRef } from './useMountedRef';
 import { failureSentence } from '../helpers/failureSentence';
 
-export type ConsoleAction = 'server' | 'repair' | 'reveal' | 'unattended-on' | 'unattended-off';
+export type ConsoleAction = 'server' | 'install' | 'repair' | 'reveal' | 'unattended-on' | 'unattended-off';
 
 const emptyServerForm: ServerConfig = { idServer: '', relayServer: '', serverKey: '' };
 
@@ -70,6 +70,7 @@ export function useServiceConsole(client: ServiceClient, showError: (sentence: s
     running,
     editServerForm: (change: Partial<ServerConfig>) => setServerForm((form) => ({ ...form, ...change })),
     saveServer: () => run('server', () => client.saveRemoteSupportServer(serverForm)),
+    install: () => run('install', () => client.installRemoteSupport()),
     repair: () => run('repair', () => client.repairRemoteSupport()),
     revealPassword: () => run('reveal', reveal(() => client.revealUnattendedPassword())),
     turnUnattendedOn: () => run('unattended-on', reveal(() => client.enableUnattended())),

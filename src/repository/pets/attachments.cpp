@@ -18,6 +18,7 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/pets/image_signature.h"
 #include "repository/pets/pet_photos.h"
 #include "repository/visits/grooming_draft.h"
 #include "util/clock.h"
@@ -154,11 +155,13 @@ struct StoredFile {
 };
 
 // Copies the open source into the new file `destination`, feeding the digest
-// with exactly the bytes written, then forces them to disk.
+// with exactly the bytes written, then forces them to disk. A file named as an
+// image must begin as that image does; the bytes copied are the ones checked.
 RepositoryResult<StoredFile> copy_and_hash(int source, const std::filesystem::path& source_path, int destination,
-                                           const std::filesystem::path& destination_path) {
+                                           const std::filesystem::path& destination_path, std::string_view extension) {
   Sha256 digest;
   StoredFile stored;
+  std::string leading;
   std::array<std::byte, kCopyBufferBytes> buffer{};
   for (;;) {
     const ssize_t read = ::read(source, buffer.data(), buffer.size());
@@ -171,6 +174,10 @@ RepositoryResult<StoredFile> copy_and_hash(int source, const std::filesystem::pa
     // The file may have grown since its size was checked.
     if (stored.byte_size > kLargestAttachmentBytes) return Unexpected(too_large());
     const std::span<const std::byte> block(buffer.data(), static_cast<std::size_t>(read));
+    if (leading.size() < kImageSignatureBytes) {
+      const std::size_t wanted = std::min(kImageSignatureBytes - leading.size(), block.size());
+      leading.append(reinterpret_cast<const char*>(block.data()), wanted);
+    }
     for (std::size_t written = 0; written < block.size();) {
       const ssize_t wrote = ::write(destination, block.data() + written, block.size() - written);
       if (wrote < 0) {
@@ -181,6 +188,8 @@ RepositoryResult<StoredFile> copy_and_hash(int source, const std::filesystem::pa
     }
     digest.update(block);
   }
+  if (auto refusal = image_signature_refusal(extension, leading))
+    return Unexpected(RepositoryError::validation(std::move(*refusal)));
   if (::fsync(destination) != 0) return Unexpected(unavailable(destination_path, errno));
   stored.sha256 = digest.finish_hex();
   return stored;
@@ -211,7 +220,7 @@ RepositoryResult<StoredFile> store_copy(const SourceFile& source, const std::fil
     std::filesystem::remove(part, ignored);
   };
 
-  auto stored = copy_and_hash(input.get(), source.canonical_path, output.get(), part);
+  auto stored = copy_and_hash(input.get(), source.canonical_path, output.get(), part, source.extension);
   if (stored) {
     if (const int closed = output.close(); closed != 0) stored = Unexpected(unavailable(part, closed));
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "repository/fixtures/pets_fixture.h"
+#include "repository/fixtures/picture_bytes.h"
 #include "util/clock.h"
 #include "util/sha256.h"
 
@@ -43,9 +44,10 @@ class AttachmentsTest : public testing::PetsFixture {
     set_now_unix_ms_for_testing(kAttachNoon);
   }
 
-  fs::path source(const std::string& name, const std::string& contents = "picture bytes") {
+  // A picked file: an image name gets that image's leading bytes before `body`.
+  fs::path source(const std::string& name, const std::string& body = "picture bytes") {
     const fs::path path = sources_ / name;
-    std::ofstream(path, std::ios::binary) << contents;
+    std::ofstream(path, std::ios::binary) << testing::picture_bytes(name, body);
     return path;
   }
 
@@ -167,6 +169,40 @@ TEST_F(AttachmentsTest, RefusesFilesThatAreNotSmallRegularFilesOfAKnownType) {
             kLargestAttachmentBytes);
 }
 
+TEST_F(AttachmentsTest, AFileNamedAsAnImageMustHoldThatImage) {
+  const auto written = [&](const std::string& name, const std::string& bytes) {
+    const fs::path path = sources_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  struct Case {
+    fs::path path;
+    std::string sentence;
+  };
+  const std::vector<Case> refusals = {
+      {written("notes.jpg", "Rex bites when his ears are touched."),
+       "This file is named as a JPG image but does not hold one. Choose the photo itself."},
+      {written("notes.PNG", "plain text"),
+       "This file is named as a PNG image but does not hold one. Choose the photo itself."},
+      {written("jpeg-inside.png", "\xFF\xD8\xFF\xE0 a JPEG named .png"),
+       "This file is named as a PNG image but does not hold one. Choose the photo itself."},
+      {written("riff.webp", "RIFF\x10\0\0\0WAVEfmt "),
+       "This file is named as a WebP image but does not hold one. Choose the photo itself."},
+      {written("short.gif", "GIF"),
+       "This file is named as a GIF image but does not hold one. Choose the photo itself."},
+      {written("empty.jpeg", ""), "This file is named as a JPG image but does not hold one. Choose the photo itself."},
+  };
+  for (const Case& c : refusals)
+    EXPECT_EQ(refused(input("pet", pet_id_, "profile_photo", c.path)), c.sentence) << c.path;
+  EXPECT_EQ(stored_files(), std::vector<std::string>{}) << "no copy and no .part file stays";
+  EXPECT_EQ(count("SELECT count(*) FROM attachments"), 0);
+
+  for (const char* name : {"rex.jpg", "rex.png", "rex.gif", "rex.webp"})
+    ingest(input("pet", pet_id_, "profile_photo", source(name)));
+  ingest(input("pet", pet_id_, "document", written("notes.txt", "Rex bites.")));
+  EXPECT_EQ(count("SELECT count(*) FROM attachments"), 5) << "documents keep their name's word";
+}
+
 TEST_F(AttachmentsTest, AnUnknownOrPathLikeRecordIdCreatesNothing) {
   const fs::path picked = source("rex.jpg");
   struct Case {
@@ -202,8 +238,8 @@ TEST_F(AttachmentsTest, AFailedRecordRemovesTheCopy) {
 }
 
 TEST_F(AttachmentsTest, AnExistingFileIsNeverReplaced) {
-  const std::string contents = "the same photo";
-  const fs::path picked = source("rex.jpg", contents);
+  const std::string contents = testing::picture_bytes("rex.jpg", "the same photo");
+  const fs::path picked = source("rex.jpg", "the same photo");
   const Json first = ingest(input("pet", pet_id_, "other", picked));
   const fs::path first_file = context_.attachments_directory / first["path"].get<std::string>();
 
@@ -217,7 +253,7 @@ TEST_F(AttachmentsTest, AnExistingFileIsNeverReplaced) {
   EXPECT_EQ(count("SELECT count(*) FROM attachments"), 1);
 
   // A file that is already at the target (left by anything) is not replaced either.
-  const std::string other = "another photo";
+  const std::string other = testing::picture_bytes("rex.jpg", "another photo");
   const std::string target =
       "pet/" + pet_id_.get<std::string>() + "/1749988800000-" + sha256_hex_of_bytes(other).substr(0, 16) + "-rex.jpg";
   std::ofstream(context_.attachments_directory / target, std::ios::binary) << "someone else's bytes";

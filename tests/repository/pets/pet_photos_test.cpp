@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "repository/fixtures/pets_fixture.h"
+#include "repository/fixtures/picture_bytes.h"
 
 namespace tolvane::repository {
 namespace {
@@ -18,7 +19,8 @@ class PetPhotosTest : public testing::PetsFixture {
 
   Json add_photo(const std::string& name, const Json& changes = Json::object(), const Json& pet_id = nullptr) {
     const std::filesystem::path path = files_ / name;
-    std::ofstream(path, std::ios::binary) << name;  // distinct bytes, distinct stored names
+    std::ofstream(path, std::ios::binary)
+        << testing::picture_bytes(name, name);  // distinct bytes, distinct stored names
     Json input = {{"path", path.string()}};
     input.update(changes);
     return call("addPetPhoto", Json::array({pet_id.is_null() ? pet_id_ : pet_id, input}));

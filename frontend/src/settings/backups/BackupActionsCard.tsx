@@ -1,13 +1,17 @@
 import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-react';
 import type { RefObject } from 'react';
+import type { BackupActivity } from '../../runtime/backupRecords';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import { SettingsCardHeading } from '../SettingsCardHeading';
 import { BackupNotices, type BackupNoticeTexts } from './BackupNotices';
+import { BackupProgress } from './BackupProgress';
 import type { BackupAction } from './backupAction';
 
 interface BackupActionsCardProps {
   adapter: Pick<RuntimeAdapter, 'environment' | 'label'>;
   running: BackupAction | undefined;
+  /** A backup or restore holding the backup lock, started here or anywhere else. */
+  activity: BackupActivity;
   /** The backup folder can only be opened once the data paths are known. */
   folderKnown: boolean;
   notices: BackupNoticeTexts;
@@ -23,6 +27,7 @@ interface BackupActionsCardProps {
 export function BackupActionsCard({
   adapter,
   running,
+  activity,
   folderKnown,
   notices,
   onCreate,
@@ -32,6 +37,8 @@ export function BackupActionsCard({
   restoreButtonRef,
 }: BackupActionsCardProps) {
   const busy = running !== undefined;
+  // The lock refuses a second backup or restore, so neither is offered meanwhile.
+  const locked = busy || activity.running;
   return (
     <section className="settings-card backup-hero" aria-labelledby="backup-hero-title">
       <SettingsCardHeading
@@ -47,7 +54,7 @@ export function BackupActionsCard({
         </div>
       )}
       <div className="backup-hero__actions">
-        <button type="button" className="button button--primary" onClick={onCreate} disabled={busy}>
+        <button type="button" className="button button--primary" onClick={onCreate} disabled={locked}>
           {running === 'create' ? (
             <>
               <LoaderCircle size={16} className="settings-loading__spinner" aria-hidden="true" />
@@ -61,11 +68,12 @@ export function BackupActionsCard({
           <FolderOpen size={16} aria-hidden="true" />
           Open Backup Folder
         </button>
-        <button ref={restoreButtonRef} type="button" className="button button--danger-outline" onClick={onChooseArchive} disabled={busy}>
+        <button ref={restoreButtonRef} type="button" className="button button--danger-outline" onClick={onChooseArchive} disabled={locked}>
           <ArchiveRestore size={16} aria-hidden="true" />
           Restore Backup
         </button>
       </div>
+      {activity.running && <BackupProgress activity={activity} />}
       <BackupNotices notices={notices} onDismissSuccess={onDismissSuccess} />
     </section>
   );

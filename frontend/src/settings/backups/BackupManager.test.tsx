@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BackupCreated, BackupHistoryEntry, RestoreOutcome } from '../../runtime/backupRecords';
+import { type BackupActivity, type BackupCreated, type BackupHistoryEntry, noBackupActivity, type RestoreOutcome } from '../../runtime/backupRecords';
 import { DemoRuntimeAdapter } from '../../runtime/demoRuntimeAdapter';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
 import { BackupManager, type BackupManagerProps } from './BackupManager';
 import { restartTolvane } from './restartTolvane';
+import { backupStatusPollMs } from './useBackupActivity';
 import { SentenceError } from '../../helpers/failureSentence';
 
 vi.mock('./restartTolvane', () => ({ restartTolvane: vi.fn() }));
@@ -59,6 +60,7 @@ function nativeAdapter(overrides: Partial<RuntimeAdapter> = {}): RuntimeAdapter 
     runtimeInformation: vi.fn(async () => paths),
     createBackup: vi.fn(async () => archive(`${paths.backupDirectory}/manual-1.tolvane-backup`, 'manual')),
     listBackups: vi.fn(async (): Promise<BackupHistoryEntry[]> => []),
+    backupStatus: vi.fn(async (): Promise<BackupActivity> => noBackupActivity),
     chooseRestoreFile: vi.fn(async (): Promise<string | undefined> => chosenArchive),
     restoreBackup: vi.fn(async () => restored),
     openFolder: vi.fn(async () => {}),
@@ -133,6 +135,65 @@ describe('BackupManager with the demo adapter', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(screen.queryByRole('alertdialog')).toBeNull();
     expect(await screen.findByRole('row', { name: /Before restore/ })).toBeTruthy();
+  });
+});
+
+describe('a backup running while the screen shows', () => {
+  const historyRow = (id: number): BackupHistoryEntry => ({
+    id,
+    kind: 'automatic',
+    status: 'completed',
+    archivePath: `${paths.backupDirectory}/auto-${id}.tolvane-backup`,
+    archiveSizeBytes: 2048,
+    schemaVersion: 7,
+    startedAtUnixMs: Date.UTC(2025, 2, 10, 15),
+    completedAtUnixMs: Date.UTC(2025, 2, 10, 15),
+  });
+
+  it('shows a backup started elsewhere with how far it is, then its history row, and drops a refusal it caused', async () => {
+    vi.useFakeTimers();
+    try {
+      let status: BackupActivity = { running: true, kind: 'automatic', stage: 'copying_database', bytesDone: 0, bytesTotal: 0 };
+      let history = [historyRow(1)];
+      const adapter = nativeAdapter({
+        backupStatus: vi.fn(async () => status),
+        listBackups: vi.fn(async () => history),
+        createBackup: vi.fn(async () => {
+          throw new SentenceError('Another backup or restore is already running. Please wait and try again.');
+        }),
+      });
+      renderManager({ runtimeAdapter: adapter });
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      const create = screen.getByRole('button', { name: 'Create Backup Now' });
+      expect(create).toHaveProperty('disabled', true);
+      expect(screen.getByRole('button', { name: 'Restore Backup' })).toHaveProperty('disabled', true);
+      expect(screen.getByText('Backup running · Automatic')).toBeTruthy();
+      expect(screen.getByText('Copying the shop database…')).toBeTruthy();
+
+      status = { running: true, kind: 'automatic', stage: 'packing', bytesDone: 3 * 1024 * 1024, bytesTotal: 12 * 1024 * 1024 };
+      await act(() => vi.advanceTimersByTimeAsync(backupStatusPollMs));
+      expect(screen.getByText('Packing the database and files: 25% (3.00 MB of 12.0 MB)')).toBeTruthy();
+      expect(screen.getByRole('progressbar', { name: 'Backup progress' }).getAttribute('value')).toBe('0.25');
+
+      // Pressed in the instant before the screen learnt of the backup.
+      status = { running: false, bytesDone: 0, bytesTotal: 0 };
+      await act(() => vi.advanceTimersByTimeAsync(backupStatusPollMs));
+      status = { running: true, bytesDone: 0, bytesTotal: 0 };
+      fireEvent.click(screen.getByRole('button', { name: 'Create Backup Now' }));
+      await act(() => vi.advanceTimersByTimeAsync(backupStatusPollMs));
+      expect(screen.getByRole('alert').textContent).toContain('Another backup or restore is already running.');
+      expect(screen.getByText('A backup or restore is running')).toBeTruthy();
+
+      history = [historyRow(2), historyRow(1)];
+      status = { running: false, bytesDone: 0, bytesTotal: 0 };
+      await act(() => vi.advanceTimersByTimeAsync(backupStatusPollMs));
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(screen.queryByRole('progressbar')).toBeNull();
+      expect(screen.getByRole('button', { name: 'Create Backup Now' })).toHaveProperty('disabled', false);
+      expect(within(screen.getByRole('table', { name: 'Tolvane backup history' })).getAllByRole('row')).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

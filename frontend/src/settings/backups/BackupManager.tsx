@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useHeldAction } from '../../components/useHeldAction';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import type { RuntimeInformation } from '../../runtime/runtimeInformation';
@@ -7,9 +7,10 @@ import { BackupActionsCard } from './BackupActionsCard';
 import { BackupHistoryCard } from './BackupHistoryCard';
 import type { BackupNoticeTexts } from './BackupNotices';
 import type { BackupAction } from './backupAction';
-import { readGenerations } from './backupRules';
+import { operationInProgressSentence, readGenerations } from './backupRules';
 import { RestartRequired } from './RestartRequired';
 import { RestoreDialog } from './RestoreDialog';
+import { useBackupActivity } from './useBackupActivity';
 import { useBackupHistory, useRuntimeInformation } from './useBackupData';
 import { savedPreferenceState, useBackupPreferences } from './useBackupPreferences';
 import './backups.css';
@@ -55,6 +56,13 @@ export function BackupManager({
   const dialogOpen = archivePath !== undefined;
   const restoreButton = useRef<HTMLButtonElement>(null);
   const dialogWasOpen = useRef(false);
+  const reloadHistory = history.reload;
+  // When a backup ends, the history shows it and a refusal it caused is over.
+  const backupEnded = useCallback(() => {
+    reloadHistory();
+    setNotices((shown) => (shown.error === operationInProgressSentence ? { success: shown.success } : shown));
+  }, [reloadHistory]);
+  const activity = useBackupActivity(adapter, backupEnded);
 
   useEffect(() => {
     if (paths.error !== undefined) setNotices({ error: paths.error });
@@ -150,6 +158,7 @@ export function BackupManager({
       <BackupActionsCard
         adapter={adapter}
         running={running}
+        activity={activity}
         folderKnown={paths.information !== undefined}
         notices={dialogOpen ? { success: notices.success } : notices}
         onCreate={createBackup}

@@ -1,5 +1,8 @@
 // The checks the backup cards apply before they call the runtime adapter.
 
+/** The native refusal of a second backup or restore while one holds the lock. */
+export const operationInProgressSentence = 'Another backup or restore is already running. Please wait and try again.';
+
 export const minimumGenerations = 2;
 export const maximumGenerations = 365;
 

@@ -1,0 +1,38 @@
+import { LoaderCircle } from 'lucide-react';
+import type { BackupActivity } from '../../runtime/backupRecords';
+import { backupKindLabels } from './BackupHistoryTable';
+import { formatBackupSize } from './backupSize';
+
+/** What the running operation is doing, in the words the card shows. */
+export function backupStepSentence(activity: BackupActivity): string {
+  switch (activity.stage) {
+    case 'copying_database':
+      return 'Copying the shop database…';
+    case 'packing': {
+      if (activity.bytesTotal === 0) return 'Packing the database and files…';
+      const percent = Math.min(100, Math.floor((activity.bytesDone / activity.bytesTotal) * 100));
+      return `Packing the database and files: ${percent}% (${formatBackupSize(activity.bytesDone)} of ${formatBackupSize(activity.bytesTotal)})`;
+    }
+    case 'checking':
+      return 'Checking the finished archive…';
+    default:
+      return 'The history below updates when it finishes.';
+  }
+}
+
+/** A running backup or restore, and how far it is, while one holds the backup lock. */
+export function BackupProgress({ activity }: { activity: BackupActivity }) {
+  const title = activity.kind === undefined ? 'A backup or restore is running' : `Backup running · ${backupKindLabels[activity.kind]}`;
+  const packing = activity.stage === 'packing' && activity.bytesTotal > 0;
+  const value = activity.stage === 'checking' ? 1 : packing ? activity.bytesDone / activity.bytesTotal : undefined;
+  return (
+    <div className="backup-progress" role="status">
+      <LoaderCircle size={17} className="settings-loading__spinner" aria-hidden="true" />
+      <div className="backup-progress__text">
+        <strong>{title}</strong>
+        <span>{backupStepSentence(activity)}</span>
+        <progress aria-label="Backup progress" max={1} value={value} />
+      </div>
+    </div>
+  );
+}

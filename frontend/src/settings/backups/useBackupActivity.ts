@@ -1,0 +1,45 @@
+import { useEffect, useRef, useState } from 'react';
+import { type BackupActivity, noBackupActivity } from '../../runtime/backupRecords';
+import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
+
+/** How often the screen asks whether a backup runs; the native answer is read from memory. */
+export const backupStatusPollMs = 1000;
+
+/**
+ * The backup or restore running now, wherever it was started (this screen
+ * before the person left it, the start-up backup, a restore), asked again
+ * every second for as long as the screen shows. `onEnded` runs once each time
+ * a running one is seen to have finished.
+ */
+export function useBackupActivity(adapter: RuntimeAdapter, onEnded: () => void): BackupActivity {
+  const [activity, setActivity] = useState<BackupActivity>(noBackupActivity);
+  const ended = useRef(onEnded);
+  useEffect(() => {
+    ended.current = onEnded;
+  }, [onEnded]);
+
+  useEffect(() => {
+    let live = true;
+    let wasRunning = false;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const ask = async () => {
+      try {
+        const now = await adapter.backupStatus();
+        if (!live) return;
+        setActivity(now);
+        if (wasRunning && !now.running) ended.current();
+        wasRunning = now.running;
+      } catch {
+        // The status only informs; each action still reports its own failure.
+      }
+      if (live) timer = setTimeout(() => void ask(), backupStatusPollMs);
+    };
+    void ask();
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [adapter]);
+
+  return activity;
+}

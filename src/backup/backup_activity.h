@@ -1,0 +1,63 @@
+#pragma once
+// What this process's backup or restore is doing right now, so a screen that
+// opens while one runs (or comes back to it) can show it instead of offering
+// a second one that the operation lock would refuse.
+//
+//   auto lock = acquire_backup_operation_lock(paths.data_directory);  // marks the folder busy
+//   report_backup_progress(paths.data_directory, {kind, BackupStage::packing, done, total});
+//   current_backup_activity(paths.data_directory);  // what the page is told
+//   // the mark goes with the lock
+//
+// One data folder has one owning process (its instance lock), so every backup
+// or restore of that folder runs here and is seen here. Any thread may call.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/manifest.h"
+
+namespace tolvane::backup {
+
+// Copying the live database, packing the payload into the archive, reading
+// the archive back. `holding` is the lock held with no writer step reported
+// yet (a restore checking its archive, for one).
+enum class BackupStage { holding, copying_database, packing, checking };
+
+[[nodiscard]] std::string_view backup_stage_text(BackupStage stage);
+
+struct BackupActivity {
+  std::optional<BackupKind> kind;  // absent until a writer reports
+  BackupStage stage = BackupStage::holding;
+  std::uint64_t bytes_done = 0;   // payload bytes packed so far
+  std::uint64_t bytes_total = 0;  // payload bytes to pack; 0 when not known yet
+};
+
+// Marks a data folder busy for as long as it lives; held by the operation lock.
+class BackupActivityMark {
+ public:
+  explicit BackupActivityMark(const std::filesystem::path& data_directory);
+  BackupActivityMark(BackupActivityMark&& other) noexcept;
+  BackupActivityMark& operator=(BackupActivityMark&& other) noexcept;
+  BackupActivityMark(const BackupActivityMark&) = delete;
+  BackupActivityMark& operator=(const BackupActivityMark&) = delete;
+  ~BackupActivityMark();
+
+ private:
+  void clear() noexcept;
+  std::string key_;  // empty once moved from
+};
+
+// Replaces what the folder's running operation reports; ignored when the
+// folder is not marked busy.
+void report_backup_progress(const std::filesystem::path& data_directory, const BackupActivity& activity);
+
+// Adds packed bytes to the folder's running operation.
+void add_backup_bytes_done(const std::filesystem::path& data_directory, std::uint64_t bytes);
+
+// The folder's running backup or restore; none when nothing runs.
+[[nodiscard]] std::optional<BackupActivity> current_backup_activity(const std::filesystem::path& data_directory);
+
+}  // namespace tolvane::backup

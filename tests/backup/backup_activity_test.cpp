@@ -1,0 +1,82 @@
+#include "backup/backup_activity.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "backup/backup_fixture.h"
+#include "backup/backup_writer.h"
+#include "backup/operation_lock.h"
+#include "backup/payload_writer.h"
+#include "backup/restore_job.h"
+#include "backup/watched_file_system.h"
+#include "util/file_descriptor.h"
+
+namespace tolvane::backup {
+namespace {
+
+class BackupActivityTest : public testing::BackupFixture {};
+
+TEST_F(BackupActivityTest, TheFolderIsBusyExactlyWhileItsLockIsHeld) {
+  EXPECT_FALSE(current_backup_activity(paths_.data_directory));
+  report_backup_progress(paths_.data_directory, {BackupKind::manual, BackupStage::packing, 1, 2});
+  EXPECT_FALSE(current_backup_activity(paths_.data_directory)) << "a report without the lock leaves no mark";
+  {
+    auto lock = acquire_backup_operation_lock(paths_.data_directory);
+    ASSERT_TRUE(lock);
+    auto moved = std::move(*lock);
+    const auto held = current_backup_activity(paths_.data_directory);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->kind);
+    EXPECT_EQ(held->stage, BackupStage::holding);
+
+    report_backup_progress(paths_.data_directory, {BackupKind::automatic, BackupStage::packing, 10, 300});
+    add_backup_bytes_done(paths_.data_directory, 90);
+    const auto packing = current_backup_activity(paths_.data_directory / "." / "");
+    ASSERT_TRUE(packing) << "the same folder written another way";
+    EXPECT_EQ(packing->kind, BackupKind::automatic);
+    EXPECT_EQ(packing->stage, BackupStage::packing);
+    EXPECT_EQ(packing->bytes_done, 100u);
+    EXPECT_EQ(packing->bytes_total, 300u);
+    EXPECT_FALSE(current_backup_activity(directory_ / "elsewhere"));
+  }
+  EXPECT_FALSE(current_backup_activity(paths_.data_directory));
+}
+
+TEST_F(BackupActivityTest, ARestoreStaysBusyAfterItsSafetyBackupUntilItEnds) {
+  add_client("Maple");
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  ASSERT_TRUE(created) << created.error().technical_text();
+  EXPECT_FALSE(current_backup_activity(paths_.data_directory)) << "a finished backup leaves the folder free";
+
+  std::optional<BackupActivity> during_swap;
+  testing::WatchedFileSystem files;
+  files.at_first_step = [&] { during_swap = current_backup_activity(paths_.data_directory); };
+  auto restored = restore_backup_archive(paths_, created->path, files);
+  ASSERT_TRUE(restored) << restored.error().technical_text();
+  ASSERT_TRUE(during_swap);
+  EXPECT_FALSE(during_swap->kind) << "the safety backup's steps are over";
+  EXPECT_FALSE(current_backup_activity(paths_.data_directory));
+}
+
+TEST_F(BackupActivityTest, PackingCountsEveryByteReadFromAFile) {
+  const std::string bytes(3 * 1024 * 1024 + 17, 'x');
+  testing::write_file(directory_ / "payload.bin", bytes);
+  FileDescriptor archive(::open((directory_ / "out.zip").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  ZipWriter zip(archive.get());
+  PayloadWriter payload(zip, 2);
+  std::uint64_t seen = 0;
+  int calls = 0;
+  payload.on_bytes_read([&](std::uint64_t read) {
+    seen += read;
+    ++calls;
+  });
+  ASSERT_TRUE(payload.add_file("payload.bin", directory_ / "payload.bin", BackupFileRole::attachment, std::nullopt));
+  ASSERT_TRUE(payload.finish());
+  EXPECT_EQ(seen, bytes.size());
+  EXPECT_GE(calls, 4) << "told chunk by chunk, not once at the end";
+}
+
+}  // namespace
+}  // namespace tolvane::backup
