@@ -207,23 +207,9 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     return backup_failure(BackupErrorKind::Zip, "could not finish the archive: " + finished.error().message());
   if (::fsync(staged.fd()) != 0) return io_failure("synchronizing backup archive", staged.path(), last_system_error());
 
-<<<<<<< HEAD
+  report_backup_progress(paths.data_directory, {kind, BackupStage::checking, total_bytes, total_bytes});
   auto proven = prove_whole_archive(staged.path(), threads);
   if (!proven) return Unexpected(std::move(proven).error());
-=======
-  report_backup_progress(paths.data_directory, {kind, BackupStage::checking, total_bytes, total_bytes});
-  // The whole file's digest is taken while the entries are read back.
-  auto archive_digest = std::async(std::launch::async, [&] {
-    return sha256_of_file(staged.path(), kNoLimit, path_text(staged.path()), "opening file for checksum");
-  });
-  auto verified = open_verified_backup_archive(staged.path());
-  BackupResult<void> payload_verified =
-      verified ? verify_archive_payload(staged.path(), verified->manifest, threads) : BackupResult<void>();
-  auto digest = archive_digest.get();
-  if (!verified) return Unexpected(std::move(verified).error());
-  if (!payload_verified) return Unexpected(std::move(payload_verified).error());
-  if (!digest) return Unexpected(std::move(digest).error());
->>>>>>> screens58
 
   auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);
   if (!target) return Unexpected(std::move(target).error());
