@@ -74,8 +74,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
                 pet_sex(cell("pet.sex")), birth_date, weight_grams, cell("pet.allergies"), cell("pet.medical_notes"),
                 cell("pet.behavioral_notes"), cell("pet.grooming_preferences"), now_unix_ms())
       .run();
-  keep_pet_external_id(connection, connection.last_insert_rowid(), import_row_value(row, "pet.external_id"));
-  return {};
+  return keep_pet_external_id(connection, connection.last_insert_rowid(), row);
 }
 
 }  // namespace tolvane::repository

@@ -30,8 +30,7 @@ TEST(ParseImportDateTest, ReadsRealCalendarDays) {
   EXPECT_EQ(value_of(parse_import_date("1970-01-01")), 0);
   EXPECT_EQ(value_of(parse_import_date(" 2024-03-05 ")), kMarch5th2024);
   EXPECT_EQ(value_of(parse_import_date("2024-02-29")), kMarch5th2024 - 5);  // leap day
-  for (const std::string_view refused :
-       {"2023-02-29", "2024-02-30", "2024/03/05", "05-03-2024", "2024-03-05 09", ""}) {
+  for (const std::string_view refused : {"2023-02-29", "2024-02-30", "2024/03/05", "05-03-2024", "2024-03-05 09", ""}) {
     const auto parsed = parse_import_date(refused);
     ASSERT_FALSE(parsed) << refused;
     EXPECT_EQ(parsed.error().kind(), RepositoryErrorKind::Validation);
