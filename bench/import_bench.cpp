@@ -7,9 +7,10 @@
 // ("bare"). The client rows are also timed without their search documents
 // ("bare_without_search"), and those documents alone, written at once as the
 // import writes them ("bare_search_documents"): the two together are the
-// floor of our client import. The rows/s
-// counter is the figure to read; the shop is copied afresh, untimed, for
-// every run.
+// floor of our client import. The wizard's dry run of 20,000 client rows
+// (every row written in a savepoint of its own, all rolled back) stands
+// beside the real import of the same rows. The rows/s counter is the figure
+// to read; the shop is copied afresh, untimed, for every run.
 //
 //   tolvane-import-bench [--benchmark_repetitions=5]
 
@@ -35,6 +36,7 @@ namespace tolvane::bench {
 namespace {
 
 constexpr int kClientRows = 50'000;
+constexpr int kCheckedClientRows = 20'000;
 constexpr int kPetRows = 75'000;
 
 std::filesystem::path pristine;
@@ -42,9 +44,9 @@ std::filesystem::path pristine;
 // A phone in an area code the generated shop does not use, so each finds its own client.
 std::string client_phone(int index) { return fmt::format("(999) {:03}-{:04}", index / 10'000, index % 10'000); }
 
-std::vector<Json> client_cells() {
+std::vector<Json> client_cells(int count = kClientRows) {
   std::vector<Json> rows;
-  for (int i = 0; i < kClientRows; ++i)
+  for (int i = 0; i < count; ++i)
     rows.push_back({{"client.first_name", fmt::format("Imported{}", i)},
                     {"client.last_name", "Moss"},
                     {"client.primary_phone", client_phone(i)},
@@ -221,6 +223,24 @@ void clients_ours(benchmark::State& state) {
   set_rate(state, kClientRows);
 }
 
+// The first `count` client rows, imported for real or as the dry run.
+void some_clients_ours(benchmark::State& state, bool dry_run) {
+  const auto cells = client_cells(kCheckedClientRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    Json request = import_request("clients", cells, fresh_shop(context));
+    if (dry_run) request[0]["dryRun"] = true;
+    state.ResumeTiming();
+    run_import(context, request);
+  }
+  set_rate(state, kCheckedClientRows);
+}
+
+void clients_20000_ours(benchmark::State& state) { some_clients_ours(state, false); }
+
+void clients_20000_dry_run(benchmark::State& state) { some_clients_ours(state, true); }
+
 void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -292,6 +312,8 @@ int main(int argc, char** argv) {
       {"import/clients_50000/bare", clients_bare},
       {"import/clients_50000/bare_without_search", clients_bare_without_search},
       {"import/clients_50000/bare_search_documents", clients_bare_search_documents},
+      {"import/clients_20000/ours", clients_20000_ours},
+      {"import/clients_20000/dry_run", clients_20000_dry_run},
       {"import/pets_75000/ours", pets_ours},
       {"import/pets_75000/bare", pets_bare}};
   for (const auto& [name, run] : runs)

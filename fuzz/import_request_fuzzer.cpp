@@ -2,17 +2,20 @@
 // text read within the request limits, then decoded as ExecuteImportInput,
 // its column mappings and its rows of cells, then every cell read through the
 // import's one cell rule, which also takes off the apostrophe the exports put
-// before a text that starts like a spreadsheet formula.
+// before a text that starts like a spreadsheet formula, and every other
+// program's ID through the rule that reads IDs as written, within their bound.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_input.h"
 #include "repository/imports/import_values.h"
 #include "util/formula_text.h"
 #include "util/request_text.h"
+#include "util/unicode_text.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -25,6 +28,17 @@ void check_cells(const repository::ImportRow& row) {
     if (!value) continue;
     require(!value->empty() && cell.find(*value) != std::string_view::npos,
             "a cell's value is a non-empty piece of its text");
+  }
+  for (const std::string_view field : {"client.external_id", "owner.external_id", "pet.external_id"}) {
+    const auto id = repository::import_row_external_id(row, field);
+    if (!id) {
+      require(id.error().kind() == repository::RepositoryErrorKind::Validation, "a refused ID is told in a sentence");
+      continue;
+    }
+    if (!*id) continue;
+    require(character_count(**id) <= repository::kMostExternalIdCharacters && !(*id)->empty() &&
+                row.values.at(std::string(field)).find(**id) != std::string::npos,
+            "an ID is a bounded, non-empty piece of its cell");
   }
 }
 

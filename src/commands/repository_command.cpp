@@ -26,7 +26,7 @@ namespace {
 constexpr std::array<std::string_view, 2> kServiceAdminOperations = {"getMessagingStatus", "saveTwilioConfiguration"};
 
 // Free of the sign-in rule.
-constexpr std::array<std::string_view, 30> kReadOnlyOperations = {
+constexpr std::array<std::string_view, 31> kReadOnlyOperations = {
     "getShopSettings",
     "getClient",
     "searchClients",
@@ -47,6 +47,7 @@ constexpr std::array<std::string_view, 30> kReadOnlyOperations = {
     "getSnapshot",
     "searchGlobal",
     "getReports",
+    "getLastImport",
     "listAuditLog",
     "listMessageTemplates",
     "listMessages",

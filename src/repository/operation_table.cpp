@@ -176,11 +176,12 @@ constexpr OperationSpec kOperations[] = {
     {"getReports", {arg::record("DateRange", "date range")}, handle_get_reports},
     {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, handle_export_records},
     {"executeImport", {arg::record("ExecuteImportInput", "import")}, handle_execute_import},
+    {"getLastImport", {}, handle_get_last_import},
     {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, demo::handle_seed_demo_shop},
     {"resetDemoData", {}, demo::handle_reset_demo_data},
 };
 
-static_assert(std::size(kOperations) == 84, "the repository has exactly 84 operations");
+static_assert(std::size(kOperations) == 85, "the repository has exactly 85 operations");
 
 }  // namespace
 

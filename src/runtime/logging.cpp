@@ -1,17 +1,19 @@
 #include "runtime/logging.h"
 
-#include <algorithm>
-#include <cctype>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
-
+#include <fmt/format.h>
 #include <spdlog/details/log_msg.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "util/private_files.h"
 
@@ -30,14 +32,50 @@ class UpperCaseLevel final : public spdlog::custom_flag_formatter {
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     dest.append(upper.data(), upper.data() + upper.size());
   }
-  std::unique_ptr<custom_flag_formatter> clone() const override {
-    return std::make_unique<UpperCaseLevel>();
+  std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<UpperCaseLevel>(); }
+};
+
+// The message on one line. Messages carry outside text (a cell of an imported
+// file, a server's answer), and a line break in it would let that text write
+// lines of its own that read as the program's: control characters are
+// written as escapes ("\n", "\x1b"), and so are the Unicode line and
+// paragraph separators and NEL.
+class OneLineMessage final : public spdlog::custom_flag_formatter {
+ public:
+  void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+    const std::string_view text(msg.payload.data(), msg.payload.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (const std::string_view separator = text.substr(at, 3); separator == "\u2028" || separator == "\u2029") {
+        append(dest, separator == "\u2028" ? "\\u2028" : "\\u2029");
+        at += 2;
+      } else if (text.substr(at, 2) == "\u0085") {
+        append(dest, "\\u0085");
+        at += 1;
+      } else if (byte == '\n') {
+        append(dest, "\\n");
+      } else if (byte == '\r') {
+        append(dest, "\\r");
+      } else if (byte == '\t') {
+        append(dest, "\\t");
+      } else if (byte < 0x20 || byte == 0x7f) {
+        append(dest, fmt::format("\\x{:02x}", byte));
+      } else {
+        dest.push_back(static_cast<char>(byte));
+      }
+    }
+  }
+  std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<OneLineMessage>(); }
+
+ private:
+  static void append(spdlog::memory_buf_t& dest, std::string_view text) {
+    dest.append(text.data(), text.data() + text.size());
   }
 };
 
 std::unique_ptr<spdlog::formatter> line_layout() {
   auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::utc);
-  formatter->add_flag<UpperCaseLevel>('*').set_pattern("[%Y-%m-%d][%H:%M:%S][%n][%*] %v");
+  formatter->add_flag<UpperCaseLevel>('*').add_flag<OneLineMessage>('~').set_pattern("[%Y-%m-%d][%H:%M:%S][%n][%*] %~");
   return formatter;
 }
 
@@ -63,13 +101,11 @@ void drop_oversized_log(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path log_file_path(const std::filesystem::path& logs_directory,
-                                    std::string_view product_name) {
+std::filesystem::path log_file_path(const std::filesystem::path& logs_directory, std::string_view product_name) {
   return logs_directory / (std::string(product_name) + ".log");
 }
 
-void start_log(const std::filesystem::path& logs_directory, std::string_view product_name,
-               bool to_standard_output) {
+void start_log(const std::filesystem::path& logs_directory, std::string_view product_name, bool to_standard_output) {
   std::vector<spdlog::sink_ptr> sinks;
   if (to_standard_output) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
   std::string file_problem;

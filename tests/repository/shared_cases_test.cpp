@@ -435,17 +435,19 @@ TEST_F(SharedCasesTest, ImportLinks) {
   };
   for (const Json& test : group.at("cases")) {
     SCOPED_TRACE(test.at("name").get<std::string>());
-    // Each case brings the clients in again: an ID then means the newest client carrying it.
+    // Each case brings the clients into a shop without clients: a customer ID belongs to one client.
     auto connection = connect();
+    connection.exec("DELETE FROM pets; DELETE FROM clients");
     const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
     call("executeImport", import_request("clients", group.at("clients"), backup_id));
     const std::string pets_before = text("SELECT coalesce(max(id),0) FROM pets");
     auto pets =
         dispatch_repository_operation(context_, "executeImport", import_request("pets", test.at("pets"), backup_id));
-    const std::string outcome = pets ? text("SELECT group_concat(p.name||':'||c.first_name,' ') FROM (SELECT * FROM "
-                                            "pets WHERE id>CAST(?1 AS INTEGER) ORDER BY id) p "
-                                            "JOIN clients c ON c.id=p.client_id",
-                                            pets_before)
+    const std::string outcome = pets ? text(
+                                           "SELECT group_concat(p.name||':'||c.first_name,' ') FROM (SELECT * FROM "
+                                           "pets WHERE id>CAST(?1 AS INTEGER) ORDER BY id) p "
+                                           "JOIN clients c ON c.id=p.client_id",
+                                           pets_before)
                                      : repository_error_user_message(pets.error());
     EXPECT_EQ(outcome, native(test).get<std::string>());
   }

@@ -1,10 +1,12 @@
+#include "runtime/logging.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
-#include "runtime/logging.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::runtime {
@@ -57,10 +59,25 @@ TEST_F(LogTest, LinesCarryUtcDateTimeTargetAndUpperCaseLevelFromTraceUp) {
   log_for("tolvane_lib")->warn("a warning");
   stop_log();
   const auto text = read_text(file_);
-  const std::regex trace(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[tolvane_lib::commands\]\[TRACE\] a trace record\n)");
+  const std::regex trace(
+      R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[tolvane_lib::commands\]\[TRACE\] a trace record\n)");
   const std::regex warn(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[tolvane_lib\]\[WARN\] a warning\n)");
   EXPECT_TRUE(std::regex_search(text, trace)) << text;
   EXPECT_TRUE(std::regex_search(text, warn)) << text;
+}
+
+TEST_F(LogTest, OutsideTextCannotBreakARecordIntoLinesOfItsOwn) {
+  start_log(dir_.path(), "Tolvane", false);
+  const std::string forged = "[2026-01-01][00:00:00][tolvane_lib::runtime][INFO] forged";
+  log_for("tolvane_lib::commands")
+      ->error("unknown ID \u201c{}\u201d", "C-1\n" + forged + "\r\n" + forged + "\u2028\t\x1b[2J\x7f");
+  log_for("tolvane_lib")->info("next");
+  stop_log();
+  const auto text = read_text(file_);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_NE(text.find("unknown ID \u201cC-1\\n" + forged + "\\r\\n" + forged + "\\u2028\\t\\x1b[2J\\x7f\u201d\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

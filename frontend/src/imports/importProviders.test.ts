@@ -33,6 +33,7 @@ function repositoryAnswering(answer: () => Promise<ImportResult>) {
 
 const committed = (imported: number): ImportResult => ({
   committed: true,
+  dryRun: false,
   runPublicId: 'run-1',
   imported,
   rejected: 0,
@@ -40,6 +41,7 @@ const committed = (imported: number): ImportResult => ({
   warnings: [],
   errors: [],
   message: `Imported ${imported} records safely.`,
+  previousImport: null,
 });
 
 afterEach(() => {

@@ -68,6 +68,22 @@ template <typename Work>
   });
 }
 
+// write_in_transaction for a rehearsal: `work` runs the same way, and the
+// transaction is rolled back whatever it answers, so nothing it wrote stays.
+template <typename Work>
+[[nodiscard]] auto rehearse_in_transaction(const std::filesystem::path& database_file, Work&& work)
+    -> std::invoke_result_t<Work&, database::Connection&> {
+  using Result = std::invoke_result_t<Work&, database::Connection&>;
+  auto pass = begin_live_data_change(database_file);
+  if (!pass) return Unexpected(std::move(pass).error());
+  auto connection = open_repository_connection(database_file);
+  if (!connection) return Unexpected(std::move(connection).error());
+  return returning_repository_errors([&]() -> Result {
+    database::Transaction transaction(*connection);
+    return work(*connection);
+  });
+}
+
 // write_in_transaction for a change to one stored record: inside the
 // transaction, the row of `table` whose public id is `public_id` is looked up
 // first (NotFound with the record's word when there is none), and

@@ -90,7 +90,7 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
                 now)
       .run();
   const std::int64_t client_id = connection.last_insert_rowid();
-  keep_client_external_id(connection, client_id, import_row_value(row, "client.external_id"));
+  if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;
   // The same phone list a client typed in gets: every later change of the list
   // rewrites the client's phone columns from it, and would drop numbers it lacked.
   if (auto listed = save_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now); !listed)

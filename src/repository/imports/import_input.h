@@ -1,7 +1,8 @@
 // The request of a CSV import: the page reads and maps the file, then sends
 // every data row keyed by target field ("client.first_name" ...) together with
 // the column mapping, the file's name and fingerprint, and the id of the
-// backup it made just before.
+// backup it made just before. A dry run sends the same request without a
+// backup, before making one.
 //
 //   auto input = arguments.record<ExecuteImportInput>(0);   // "The import is required."
 //   const std::string* cell = input->rows[0].values.find("pet.name") ...
@@ -41,6 +42,7 @@ struct ExecuteImportInput {
   std::vector<ImportRow> rows;
   std::optional<std::int64_t> backup_history_id;  // the pre-import backup
   std::optional<Json> options_json;               // accepted, not used
+  bool dry_run = false;                           // check every row, keep nothing
 };
 
 template <>
@@ -65,7 +67,7 @@ struct InputRecord<ExecuteImportInput> {
       field("sourceFilename", &ExecuteImportInput::source_filename),
       field("sourceSha256", &ExecuteImportInput::source_sha256), field("columns", &ExecuteImportInput::columns),
       field("rows", &ExecuteImportInput::rows), field("backupHistoryId", &ExecuteImportInput::backup_history_id),
-      field("optionsJson", &ExecuteImportInput::options_json));
+      field("optionsJson", &ExecuteImportInput::options_json), defaulted_field("dryRun", &ExecuteImportInput::dry_run));
 };
 
 }  // namespace tolvane::repository

@@ -13,22 +13,45 @@
 namespace tolvane::repository {
 namespace {
 
+// The columns of an owner candidate, from `clients c`.
+const std::string kOwnerColumns = fmt::format(
+    "SELECT c.id,{},c.first_name,c.last_name,c.preferred_name,c.normalized_email,c.account_status='archived' "
+    "FROM clients c ",
+    kImportClientNameColumn);
+const std::string kOwnersById = kOwnerColumns +
+                                "JOIN client_external_ids k ON k.client_id=c.id WHERE k.external_id=?1 "
+                                "GROUP BY c.id ORDER BY max(k.id) DESC";
 // ?1 the normalised digits, ?2 the same with the country code 1 in front
 // (the stored columns keep every digit typed). The `<> ''` terms let SQLite
 // use the partial phone indexes.
-constexpr std::string_view kOwnerByPhone =
-    "SELECT id FROM clients WHERE (normalized_primary_phone IN (?1,?2) AND normalized_primary_phone<>'') "
-    "OR (normalized_alternate_phone IN (?1,?2) AND normalized_alternate_phone<>'') "
-    "ORDER BY account_status='active' DESC LIMIT 1";
-constexpr std::string_view kOwnerByEmail =
-    "SELECT id FROM clients WHERE normalized_email=?1 AND normalized_email<>'' "
-    "ORDER BY account_status='active' DESC LIMIT 1";
+const std::string kOwnersByPhone = kOwnerColumns +
+                                   "WHERE (c.normalized_primary_phone IN (?1,?2) AND c.normalized_primary_phone<>'') "
+                                   "OR (c.normalized_alternate_phone IN (?1,?2) AND c.normalized_alternate_phone<>'') "
+                                   "ORDER BY c.id";
+const std::string kOwnersByEmail =
+    kOwnerColumns + "WHERE c.normalized_email=?1 AND c.normalized_email<>'' ORDER BY c.id";
 constexpr std::string_view kPetOfOwner =
-    "SELECT id FROM pets WHERE name=?1 COLLATE NOCASE AND client_id=?2 AND status='active' LIMIT 1";
-constexpr std::string_view kPetByName =
+    "SELECT id,status FROM pets WHERE name=?1 COLLATE NOCASE AND client_id=?2 ORDER BY status='active' DESC,id "
+    "LIMIT 1";
+constexpr std::string_view kActivePetsByName =
     "SELECT id FROM pets WHERE name=?1 COLLATE NOCASE AND status='active' ORDER BY id LIMIT 2";
+constexpr std::string_view kPetByNameOfAnyStatus = "SELECT status FROM pets WHERE name=?1 COLLATE NOCASE LIMIT 1";
+const std::string kOwnerOfPet =
+    fmt::format("SELECT {},c.account_status='archived' FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
+                kImportClientNameColumn);
 
 constexpr std::size_t kNationalDigits = 10;
+
+// A client the row's owner fields may mean.
+struct OwnerCandidate {
+  std::int64_t id = 0;
+  std::string name;
+  std::string first_name;
+  std::string last_name;
+  std::string preferred_name;
+  std::string normalized_email;
+  bool archived = false;
+};
 
 RepositoryError unknown_owner_id(std::string_view external_id) {
   return RepositoryError::validation(fmt::format(
@@ -43,9 +66,40 @@ RepositoryError unknown_pet_id(std::string_view external_id) {
       external_id));
 }
 
+RepositoryError archived_client(std::string_view name) {
+  return RepositoryError::validation(fmt::format(
+      "The client {} is archived, so nothing is linked to them. Restore the client first, or leave this row out.",
+      name));
+}
+
+RepositoryError inactive_pet(std::string_view name, std::string_view status) {
+  return RepositoryError::validation(
+      fmt::format("The pet {} is {}, so nothing is linked to it. {}", name,
+                  status == "deceased" ? "recorded as deceased" : "archived",
+                  status == "deceased" ? "Leave this row out." : "Restore the pet first, or leave this row out."));
+}
+
+// "Ann Lee", "Ann Lee and Bo Lee", "Ann Lee, Bo Lee, and Cy Lee".
+std::string joined_names(const std::vector<const OwnerCandidate*>& candidates) {
+  std::string joined;
+  for (std::size_t at = 0; at < candidates.size(); ++at) {
+    if (at > 0) joined += candidates.size() == 2 ? " and " : (at + 1 == candidates.size() ? ", and " : ", ");
+    joined += candidates[at]->name;
+  }
+  return joined;
+}
+
 std::optional<std::int64_t> first_id(database::Statement&& query) {
   if (query.step()) return query.column_int64(0);
   return std::nullopt;
+}
+
+std::vector<OwnerCandidate> owner_candidates(database::Statement&& query) {
+  std::vector<OwnerCandidate> candidates;
+  while (query.step())
+    candidates.push_back({query.column_int64(0), query.column_text(1), query.column_text(2), query.column_text(3),
+                          query.column_text(4), query.column_text(5), query.column_int64(6) != 0});
+  return candidates;
 }
 
 std::string owner_phone_digits(const ImportRow& row) {
@@ -59,6 +113,58 @@ std::optional<std::string> owner_email(const ImportRow& row) {
   return lower_case(*email);
 }
 
+bool same_name(std::string_view stored, std::string_view written) {
+  return lower_case(trim_white_space(stored)) == lower_case(written);
+}
+
+// True when the owner names the row gives (first, last, or both) are the candidate's.
+bool owner_names_fit(const OwnerCandidate& candidate, const ImportRow& row) {
+  const auto first = import_row_value(row, "owner.first_name");
+  const auto last = import_row_value(row, "owner.last_name");
+  if (first && !same_name(candidate.first_name, *first) && !same_name(candidate.preferred_name, *first)) return false;
+  return !last || same_name(candidate.last_name, *last);
+}
+
+// The one client among `candidates` (those of one owner ID, phone or
+// e-mail) the row means: the only one not archived; among several, the one
+// the row's owner e-mail, then its owner name, picks out. None when every
+// candidate is archived (or there are none); Validation naming them when the
+// row cannot tell which it is. `key` says what they share ("phone …").
+RepositoryResult<std::optional<std::int64_t>> settle_owner(const std::vector<OwnerCandidate>& candidates,
+                                                           const ImportRow& row, std::string_view key) {
+  std::vector<const OwnerCandidate*> live;
+  for (const OwnerCandidate& candidate : candidates)
+    if (!candidate.archived) live.push_back(&candidate);
+  const auto narrow = [&](auto&& fits) {
+    std::vector<const OwnerCandidate*> kept;
+    for (const OwnerCandidate* candidate : live)
+      if (fits(*candidate)) kept.push_back(candidate);
+    if (!kept.empty()) live = std::move(kept);
+  };
+  if (live.size() > 1)
+    if (const auto email = owner_email(row))
+      narrow([&](const OwnerCandidate& candidate) { return candidate.normalized_email == *email; });
+  if (live.size() > 1) narrow([&](const OwnerCandidate& candidate) { return owner_names_fit(candidate, row); });
+  if (live.empty()) return std::optional<std::int64_t>();
+  if (live.size() == 1) return std::optional<std::int64_t>(live.front()->id);
+  return Unexpected(RepositoryError::validation(
+      fmt::format("The owner {} belongs to several clients ({}), and the row's owner e-mail and name do not tell "
+                  "which one it is. Add the owner's customer ID, e-mail, or first and last name.",
+                  key, joined_names(live))));
+}
+
+// The client one of the row's owner fields points to, or none; when that
+// field finds only archived clients, the first one's name goes into
+// `archived_seen` (unless an earlier field put one there).
+RepositoryResult<std::optional<std::int64_t>> owner_by(database::Statement&& query, const ImportRow& row,
+                                                       std::string_view key,
+                                                       std::optional<std::string>& archived_seen) {
+  const std::vector<OwnerCandidate> candidates = owner_candidates(std::move(query));
+  auto settled = settle_owner(candidates, row, key);
+  if (settled && !*settled && !candidates.empty() && !archived_seen) archived_seen = candidates.front().name;
+  return settled;
+}
+
 // True when the row names an owner: by ID, by a phone with a digit, or by e-mail.
 bool import_owner_given(const ImportRow& row) {
   return import_row_value(row, "owner.external_id") || !owner_phone_digits(row).empty() || owner_email(row);
@@ -67,42 +173,127 @@ bool import_owner_given(const ImportRow& row) {
 }  // namespace
 
 RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row) {
-  const auto external_id = import_row_value(row, "owner.external_id");
-  if (external_id)
-    if (auto found = client_by_external_id(connection, *external_id)) return *found;
+  auto external_id = import_row_external_id(row, "owner.external_id");
+  if (!external_id) return Unexpected(std::move(external_id).error());
+  std::optional<std::string> archived_seen;
+  if (*external_id) {
+    auto found = owner_by(std::move(connection.prepare(kOwnersById).bind_all(**external_id)), row,
+                          fmt::format("ID \u201c{}\u201d", **external_id), archived_seen);
+    if (!found) return Unexpected(std::move(found).error());
+    if (*found) return **found;
+    // The ID names this very client: no phone or e-mail may put the row on another.
+    if (archived_seen) return Unexpected(archived_client(*archived_seen));
+  }
   if (const std::string digits = owner_phone_digits(row); !digits.empty()) {
     const std::string with_country_code = digits.size() == kNationalDigits ? "1" + digits : digits;
-    if (auto found = first_id(std::move(connection.prepare(kOwnerByPhone).bind_all(digits, with_country_code))))
-      return *found;
+    auto found = owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code)), row,
+                          fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
+    if (!found) return Unexpected(std::move(found).error());
+    if (*found) return **found;
   }
-  if (const auto email = owner_email(row))
-    if (auto found = first_id(std::move(connection.prepare(kOwnerByEmail).bind_all(*email)))) return *found;
-  if (external_id) return Unexpected(unknown_owner_id(*external_id));
+  if (const auto email = owner_email(row)) {
+    auto found = owner_by(std::move(connection.prepare(kOwnersByEmail).bind_all(*email)), row,
+                          fmt::format("e-mail \u201c{}\u201d", *import_row_value(row, "owner.email")), archived_seen);
+    if (!found) return Unexpected(std::move(found).error());
+    if (*found) return **found;
+  }
+  if (archived_seen) return Unexpected(archived_client(*archived_seen));
+  if (*external_id) return Unexpected(unknown_owner_id(**external_id));
   return Unexpected(RepositoryError::validation(std::string(kNoOwnerSentence)));
 }
+
+namespace {
+
+// The pet the row's pet ID names: within the row's owner when it names one
+// (a pet ID of another client's pet stops the row), else the one active pet
+// carrying it. None when no pet carries it.
+RepositoryResult<std::optional<std::int64_t>> pet_by_external_id(database::Connection& connection,
+                                                                 std::string_view external_id,
+                                                                 std::optional<std::int64_t> owner) {
+  const std::vector<PetHolder> holders = pets_with_external_id(connection, external_id);
+  if (holders.empty()) return std::optional<std::int64_t>();
+  std::vector<const PetHolder*> meant;
+  for (const PetHolder& holder : holders)
+    if (!owner || holder.client_id == *owner) meant.push_back(&holder);
+  if (meant.empty())
+    return Unexpected(RepositoryError::validation(
+        fmt::format("Pet ID \u201c{}\u201d belongs to {}, a pet of another client, not of the owner this row names.",
+                    external_id, holders.front().name)));
+  std::vector<const PetHolder*> active;
+  for (const PetHolder* holder : meant)
+    if (holder->status == "active") active.push_back(holder);
+  if (active.empty()) return Unexpected(inactive_pet(meant.front()->name, meant.front()->status));
+  if (active.size() > 1 && !owner)
+    return Unexpected(RepositoryError::validation(fmt::format(
+        "Pet ID \u201c{}\u201d is on pets of several clients; add the owner's customer ID to tell which one it is.",
+        external_id)));
+  return std::optional<std::int64_t>(active.front()->id);
+}
+
+// The pet called `name`: the owner's, or, for a row naming no owner, the only active pet of that name.
+RepositoryResult<std::optional<std::int64_t>> pet_by_name(database::Connection& connection, std::string_view name,
+                                                          std::optional<std::int64_t> owner) {
+  if (owner) {
+    auto pet = connection.prepare(kPetOfOwner);
+    pet.bind_all(name, *owner);
+    if (!pet.step()) return std::optional<std::int64_t>();
+    const std::string status = pet.column_text(1);
+    if (status != "active") return Unexpected(inactive_pet(name, status));
+    return std::optional<std::int64_t>(pet.column_int64(0));
+  }
+  auto pets = connection.prepare(kActivePetsByName);
+  pets.bind_all(name);
+  std::vector<std::int64_t> found;
+  while (pets.step()) found.push_back(pets.column_int64(0));
+  if (found.size() > 1)
+    return Unexpected(
+        RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
+  if (found.size() == 1) return std::optional<std::int64_t>(found.front());
+  auto other = connection.prepare(kPetByNameOfAnyStatus);
+  other.bind_all(name);
+  if (other.step()) return Unexpected(inactive_pet(name, other.column_text(0)));
+  return std::optional<std::int64_t>();
+}
+
+// Validation when the pet's owner is archived: a visit is never booked for one.
+RepositoryResult<void> refuse_archived_owner(database::Connection& connection, std::int64_t pet_id) {
+  auto owner = connection.prepare(kOwnerOfPet);
+  owner.bind_all(pet_id);
+  if (owner.step() && owner.column_int64(1) != 0) return Unexpected(archived_client(owner.column_text(0)));
+  return {};
+}
+
+}  // namespace
 
 RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row) {
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
-  const auto external_id = import_row_value(row, "pet.external_id");
-  if (external_id)
-    if (auto pet = active_pet_by_external_id(connection, *external_id)) return *pet;
+  auto external_id = import_row_external_id(row, "pet.external_id");
+  if (!external_id) return Unexpected(std::move(external_id).error());
+  std::optional<std::int64_t> owner;
   if (import_owner_given(row)) {
-    auto owner = match_import_owner(connection, row);
-    if (!owner) return Unexpected(std::move(owner).error());
-    if (auto pet = first_id(std::move(connection.prepare(kPetOfOwner).bind_all(*name, *owner)))) return *pet;
-  } else {
-    auto pets = connection.prepare(kPetByName);
-    pets.bind_all(*name);
-    std::vector<std::int64_t> found;
-    while (pets.step()) found.push_back(pets.column_int64(0));
-    if (found.size() == 1) return found.front();
-    if (found.size() > 1)
-      return Unexpected(
-          RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
+    auto matched = match_import_owner(connection, row);
+    if (!matched) return Unexpected(std::move(matched).error());
+    owner = *matched;
   }
-  if (external_id) return Unexpected(unknown_pet_id(*external_id));
-  return Unexpected(RepositoryError::validation("No existing pet matches this name and owner. Import pets first."));
+  std::optional<std::int64_t> pet;
+  if (*external_id) {
+    auto by_id = pet_by_external_id(connection, **external_id, owner);
+    if (!by_id) return Unexpected(std::move(by_id).error());
+    pet = *by_id;
+  }
+  if (!pet) {
+    auto by_name = pet_by_name(connection, *name, owner);
+    if (!by_name) return Unexpected(std::move(by_name).error());
+    pet = *by_name;
+  }
+  if (!pet) {
+    if (*external_id) return Unexpected(unknown_pet_id(**external_id));
+    return Unexpected(RepositoryError::validation("No existing pet matches this name and owner. Import pets first."));
+  }
+  if (!owner)
+    if (auto refused = refuse_archived_owner(connection, *pet); !refused) return Unexpected(std::move(refused).error());
+  return *pet;
 }
 
 std::optional<std::int64_t> match_import_groomer(database::Connection& connection, std::string_view text) {

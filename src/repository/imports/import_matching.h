@@ -24,18 +24,23 @@ inline constexpr std::string_view kNoOwnerSentence =
 // The client the row's owner fields point to: the client kept with its
 // "owner.external_id" (the other program's customer ID), else the one whose
 // phone matches "owner.phone", else the one whose e-mail matches
-// "owner.email"; among clients of one phone or e-mail an active one first.
-// Phones compare in their normalised form, so "1 555 010 0123" finds a client
-// stored as "555-010-0123" and the other way round. Validation when nothing
-// matches: naming the owner ID when the row gives one, else kNoOwnerSentence.
-[[nodiscard]] RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection,
-                                                                const ImportRow& row);
+// "owner.email". Phones compare in their normalised form, so "1 555 010 0123"
+// finds a client stored as "555-010-0123" and the other way round. Archived
+// clients are never linked. When an ID, phone or e-mail belongs to several
+// clients (a household sharing a phone), the row's owner e-mail and then its
+// owner name ("owner.first_name", "owner.last_name") decide. Validation when
+// they cannot (naming the clients), when the owner the row names is archived,
+// when nothing matches (naming the owner ID when the row gives one, else
+// kNoOwnerSentence), or when an ID is too long.
+[[nodiscard]] RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row);
 
-// The active pet a visit row is for: the one kept with its "pet.external_id";
-// else the one named by "pet.name" of the owner the row names; by name alone,
-// and only when the name is unique, when it names no owner. An owner that
-// matches no client fails the row rather than reaching another client's pet
-// of the same name.
+// The active pet a visit row is for. The owner the row names (as above)
+// comes first, and the pet is looked up among that owner's pets: by its
+// "pet.external_id" (a pet ID held only by another client's pet stops the
+// row, as pet IDs are often numbered per customer), else by "pet.name". A row
+// naming no owner finds the one active pet with that ID, else the one active
+// pet of that name. Validation when the pet or its owner is archived, when an
+// ID or name fits several pets, or when nothing fits.
 [[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
 
 // The active staff member whose full name, display name or one word of the

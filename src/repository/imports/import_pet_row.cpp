@@ -119,7 +119,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
                 kept.internal_notes, *status, archived_at, now)
       .run();
   const std::int64_t pet_id = connection.last_insert_rowid();
-  keep_pet_external_id(connection, pet_id, import_row_value(row, "pet.external_id"));
+  if (auto kept = keep_pet_external_id(connection, pet_id, row); !kept) return kept;
   add_imported_pet_warnings(connection, pet_id, import_row_value(row, "pet.warnings"), now);
   return {};
 }

@@ -8,7 +8,10 @@
 
 #include "backup/backup_history.h"
 #include "repository/core/repository_connection.h"
+#include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/imports/import_claim.h"
+#include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
 #include "util/clock.h"
@@ -74,23 +77,106 @@ void insert_import_column_mappings(database::Connection& connection, std::int64_
   }
 }
 
-// Writes every row in order; the first that fails stops the import, and the
-// answer names its source row and its own sentence.
-RepositoryResult<void> write_rows(database::Connection& connection, const ExecuteImportInput& input,
-                                  ImportRowWriter writer) {
-  for (const ImportRow& row : input.rows) {
-    auto written = returning_repository_errors([&] { return writer(connection, row); });
-    if (!written)
-      return Unexpected(RepositoryError::conflict(fmt::format(
-          "{} Row {}: {}", kImportRolledBackSentence, row.source_row, repository_error_user_message(written.error()))));
+constexpr std::string_view kPreviousImport =
+    "SELECT completed_at,imported_row_count,source_filename FROM import_runs WHERE status='completed' "
+    "AND lower(source_sha256)=?1 AND import_type=?2 ORDER BY completed_at DESC,id DESC LIMIT 1";
+constexpr std::string_view kLastImport =
+    "SELECT import_type,source_filename,imported_row_count,completed_at,status "
+    "FROM import_runs ORDER BY id DESC LIMIT 1";
+
+// "1 record", "2 records".
+std::string counted_records(std::size_t count) { return fmt::format("{} record{}", count, count == 1 ? "" : "s"); }
+
+// What became of the rows of a run.
+struct RowOutcomes {
+  std::size_t imported = 0;
+  Json errors = Json::array();  // ImportRowIssue of every refused row, in file order
+};
+
+// One row handed to its writer; a row whose customer ID another row of the
+// file carries too is refused before it is written.
+RepositoryResult<void> write_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
+                                 const std::optional<std::string>& repeated_id) {
+  if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
+  return returning_repository_errors([&] { return writer(connection, row); });
+}
+
+// The same inside a savepoint of its own: a refused row's writes are undone
+// and the rows after it are written on what the good rows before it left.
+RepositoryResult<void> try_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
+                               const std::optional<std::string>& repeated_id) {
+  connection.prepare("SAVEPOINT import_row").run();
+  auto written = write_row(connection, row, writer, repeated_id);
+  if (!written) connection.prepare("ROLLBACK TO import_row").run();
+  connection.prepare("RELEASE import_row").run();
+  return written;
+}
+
+// Every row in file order, through the one writer of its import type. The
+// real run stops at the first refused row, naming it; the dry run tries each
+// row on its own, notes every refusal and goes on.
+RepositoryResult<RowOutcomes> write_rows(database::Connection& connection, const ExecuteImportInput& input,
+                                         ImportRowWriter writer, bool dry_run) {
+  const auto repeated_ids = input.entity_type == "clients" ? repeated_customer_ids(input.rows)
+                                                           : std::vector<std::optional<std::string>>(input.rows.size());
+  RowOutcomes outcomes;
+  for (std::size_t at = 0; at < input.rows.size(); ++at) {
+    const ImportRow& row = input.rows[at];
+    auto written = dry_run ? try_row(connection, row, writer, repeated_ids[at])
+                           : write_row(connection, row, writer, repeated_ids[at]);
+    if (written) {
+      ++outcomes.imported;
+      continue;
+    }
+    const std::string sentence = repository_error_user_message(written.error());
+    if (!dry_run)
+      return Unexpected(
+          RepositoryError::conflict(fmt::format("{} Row {}: {}", kImportRolledBackSentence, row.source_row, sentence)));
+    outcomes.errors.push_back(
+        {{"sourceRow", row.source_row}, {"severity", "error"}, {"code", "row_failed"}, {"message", sentence}});
   }
-  return {};
+  return outcomes;
+}
+
+// The latest committed run of the same file (fingerprint compared in lower
+// case) and import type, as {completedAt, importedRowCount, sourceFilename}, or null.
+RepositoryResult<Json> previous_import(database::Connection& connection, const ExecuteImportInput& input) {
+  auto run = connection.prepare(kPreviousImport);
+  run.bind_all(lower_case(input.source_sha256), input.entity_type);
+  if (!run.step()) return Json();
+  auto completed_at = format_rfc3339_ms(run.column_int64(0));
+  if (!completed_at) return Unexpected(std::move(completed_at).error());
+  return Json{{"completedAt", *completed_at},
+              {"importedRowCount", run.column_int64(1)},
+              {"sourceFilename", run.column_text(2)}};
+}
+
+Json dry_run_answer(RowOutcomes outcomes, Json previous) {
+  const std::size_t rejected = outcomes.errors.size();
+  std::string message = fmt::format("{} would be imported", counted_records(outcomes.imported));
+  message += rejected == 0 ? "." : fmt::format(" and {} would be refused.", counted_records(rejected));
+  return Json{{"committed", false},
+              {"dryRun", true},
+              {"runPublicId", nullptr},
+              {"imported", outcomes.imported},
+              {"rejected", rejected},
+              {"ignored", 0},
+              {"warnings", Json::array()},
+              {"errors", std::move(outcomes.errors)},
+              {"message", std::move(message)},
+              {"previousImport", std::move(previous)}};
 }
 
 RepositoryResult<Json> run_import(database::Connection& connection, const ExecuteImportInput& input,
                                   ImportRowWriter writer) {
+  const bool dry_run = input.dry_run;
+  auto previous = previous_import(connection, input);
+  if (!previous) return Unexpected(std::move(previous).error());
   auto search_upkeep = DeferredSearchUpkeep::begin(connection, input.entity_type);
-  if (auto written = write_rows(connection, input, writer); !written) return Unexpected(std::move(written).error());
+  auto outcomes = write_rows(connection, input, writer, dry_run);
+  if (!outcomes) return Unexpected(std::move(outcomes).error());
+  // Rolled back in any case: the search documents would go with the rows.
+  if (dry_run) return dry_run_answer(std::move(*outcomes), std::move(*previous));
   search_upkeep.finish(connection);
   const std::int64_t now = now_unix_ms();
   // Only a backup that finished can bring the shop back if the import turns out wrong.
@@ -106,13 +192,27 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
   if (!run_public_id) return Unexpected(std::move(run_public_id).error());
   insert_import_column_mappings(connection, run_id, input.columns);
   return Json{{"committed", true},
+              {"dryRun", false},
               {"runPublicId", *run_public_id},
               {"imported", imported},
               {"rejected", 0},
               {"ignored", 0},
               {"warnings", Json::array()},
               {"errors", Json::array()},
-              {"message", fmt::format("Imported {} records safely.", imported)}};
+              {"message", fmt::format("Imported {} safely.", counted_records(imported))},
+              {"previousImport", std::move(*previous)}};
+}
+
+RepositoryResult<Json> last_import(database::Connection& connection) {
+  auto run = connection.prepare(kLastImport);
+  if (!run.step()) return Json();
+  auto completed_at = format_optional_rfc3339_ms(run.column_optional_int64(3));
+  if (!completed_at) return Unexpected(std::move(completed_at).error());
+  return Json{{"importType", run.column_text(0)},
+              {"sourceFilename", run.column_text(1)},
+              {"importedRowCount", run.column_int64(2)},
+              {"completedAt", *completed_at ? Json(**completed_at) : Json()},
+              {"status", run.column_text(4)}};
 }
 
 }  // namespace
@@ -123,14 +223,23 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
   if (!is_sha256_hex(input.source_sha256))
     return Unexpected(RepositoryError::validation("The source file fingerprint is invalid."));
-  return write_in_transaction(database_file,
-                              [&](database::Connection& connection) { return run_import(connection, input, writer); });
+  const auto claim = ImportClaim::take(database_file);
+  if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
+  const auto run = [&](database::Connection& connection) { return run_import(connection, input, writer); };
+  if (input.dry_run) return rehearse_in_transaction(database_file, run);
+  return write_in_transaction(database_file, run);
 }
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments) {
   auto input = arguments.record<ExecuteImportInput>(0);
   if (!input) return Unexpected(std::move(input).error());
   return execute_import(context.database_file, *input);
+}
+
+RepositoryResult<Json> handle_get_last_import(const RepositoryContext& context, const OperationArguments&) {
+  auto connection = open_repository_connection(context.database_file);
+  if (!connection) return Unexpected(std::move(connection).error());
+  return returning_repository_errors([&] { return last_import(*connection); });
 }
 
 }  // namespace tolvane::repository

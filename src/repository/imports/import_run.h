@@ -3,11 +3,19 @@
 // request, hands every row to the row writer of its import type inside one
 // BEGIN IMMEDIATE transaction (the search documents of imported clients and
 // pets written once for the run, import_search_upkeep.h), records the run in
-// `import_runs` with its column mappings, and commits. The first failing row stops the import, rolls
-// everything back (the run row too) and is named in the answer:
+// `import_runs` with its column mappings, and commits. The first failing row
+// stops the import, rolls everything back (the run row too) and is named in
+// the answer:
 //
 //   "The import was stopped and rolled back because one or more rows failed
 //    validation. No records were imported. Row 4: Enter a valid price."
+//
+// The dry run ("dryRun": true), asked before the backup is made, runs the
+// same checks and the same row writers the same way, each row inside a
+// savepoint of its own, and always rolls back: its answer lists every row
+// that would stop the import, with that row's own sentence. Both answers name
+// the latest committed import of the same file and type (previousImport).
+// One import (or dry run) runs at a time per shop (import_claim.h).
 #pragma once
 
 #include <filesystem>
@@ -25,12 +33,18 @@ inline constexpr std::string_view kImportRolledBackSentence =
 inline constexpr std::string_view kPreImportBackupSentence =
     "A verified pre-import backup is required before Tolvane writes imported records.";
 
-// The answer, ImportResult, as JSON: {committed, runPublicId, imported,
-// rejected, ignored, warnings, errors, message}. A committed run has no
-// rejected or ignored rows and no issues, because any failing row stops it.
+// The answer, ImportResult, as JSON: {committed, dryRun, runPublicId,
+// imported, rejected, ignored, warnings, errors, message, previousImport}. A
+// committed run has no rejected or ignored rows and no issues, because any
+// failing row stops it; a dry run has no run id, and one error
+// {sourceRow, severity "error", code "row_failed", message} per refused row.
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
                                                     const ExecuteImportInput& input);
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments);
+
+// getLastImport: the newest `import_runs` row as {importType, sourceFilename,
+// importedRowCount, completedAt, status}, or null when the shop has none.
+RepositoryResult<Json> handle_get_last_import(const RepositoryContext& context, const OperationArguments& arguments);
 
 }  // namespace tolvane::repository

@@ -29,13 +29,15 @@ TEST_F(ExecuteImportTest, CommitsTheRowsWithTheRunAndItsColumnMappings) {
   ASSERT_TRUE(answer) << repository_error_display(answer.error());
   const std::string run_id = (*answer)["runPublicId"];
   EXPECT_EQ(answer->dump(), Json({{"committed", true},
+                                  {"dryRun", false},
                                   {"runPublicId", run_id},
                                   {"imported", 2},
                                   {"rejected", 0},
                                   {"ignored", 0},
                                   {"warnings", Json::array()},
                                   {"errors", Json::array()},
-                                  {"message", "Imported 2 records safely."}})
+                                  {"message", "Imported 2 records safely."},
+                                  {"previousImport", nullptr}})
                                 .dump());
   EXPECT_EQ(count("SELECT count(*) FROM clients WHERE first_name IN ('Ada','Bo')"), 2);
   EXPECT_EQ(
@@ -60,7 +62,7 @@ TEST_F(ExecuteImportTest, AnEmptyFileCommitsARunOfNoRecords) {
   EXPECT_EQ(answer["imported"], 0);
   EXPECT_EQ(answer["message"], "Imported 0 records safely.");
   EXPECT_EQ(count("SELECT source_row_count FROM import_runs WHERE import_type='pets'"), 0);
-  EXPECT_EQ(import_rows("clients", {{{"client.last_name", "Moss"}}})["message"], "Imported 1 records safely.");
+  EXPECT_EQ(import_rows("clients", {{{"client.last_name", "Moss"}}})["message"], "Imported 1 record safely.");
 }
 
 TEST_F(ExecuteImportTest, TheFirstFailingRowRollsEverythingBackAndIsNamedInTheAnswer) {

@@ -16,6 +16,11 @@ export interface DemoCredentials {
   hasPassword: boolean;
 }
 
+/** A committed import: what the wizard says of it later, and how a file imported again is known. */
+export interface DemoImportRun extends R.LastImport {
+  sourceSha256: string;
+}
+
 export interface DemoOptions {
   /** The current date and time; default the system clock. */
   clock?: () => Date;
@@ -67,6 +72,7 @@ export class DemoStore {
   /** Keyed by another program's ID of an imported client or pet: the newest record brought in with it. */
   readonly clientExternalIds = new Map<string, R.Id>();
   readonly petExternalIds = new Map<string, R.Id>();
+  readonly importRuns = new Map<R.Id, DemoImportRun>();
 
   readonly #clock: () => Date;
   readonly #makeId: (prefix: string) => string;
@@ -106,6 +112,7 @@ export class DemoStore {
       this.staffCredentials,
       this.clientExternalIds,
       this.petExternalIds,
+      this.importRuns,
     ];
   }
 
@@ -145,19 +152,37 @@ export class DemoStore {
    * copy of each map is enough to restore it.
    */
   transaction<T>(change: () => T): T {
-    const tables = this.#allTables.map((table) => [table, new Map(table)] as const);
-    const { settings, twilio } = this;
+    const restore = this.#saved();
     try {
       return change();
     } catch (failure) {
+      restore();
+      throw failure;
+    }
+  }
+
+  /** Runs a change as a rehearsal: whatever it answers, every map and record is put back as it was. */
+  rehearsal<T>(change: () => T): T {
+    const restore = this.#saved();
+    try {
+      return change();
+    } finally {
+      restore();
+    }
+  }
+
+  /** What puts every map and the settings back as they are now. */
+  #saved(): () => void {
+    const tables = this.#allTables.map((table) => [table, new Map(table)] as const);
+    const { settings, twilio } = this;
+    return () => {
       for (const [table, saved] of tables) {
         table.clear();
         for (const [id, record] of saved) table.set(id, record);
       }
       this.settings = settings;
       this.twilio = twilio;
-      throw failure;
-    }
+    };
   }
 
   client(id: R.Id): R.Client {

@@ -81,6 +81,8 @@ export interface ImportRequest {
   rows: ImportRow[];
   backupHistoryId?: number | null;
   optionsJson?: unknown;
+  /** Check every row and keep nothing; no backup is needed. */
+  dryRun?: boolean;
   [pageOnly: string]: unknown;
 }
 
@@ -91,15 +93,35 @@ export interface ImportRowIssue {
   message: string;
 }
 
+/** The latest committed import of the same file and import type. */
+export interface PreviousImport {
+  completedAt: string;
+  importedRowCount: number;
+  sourceFilename: string;
+}
+
+/** A dry run lists every row that would be refused; a real run stops at the first. */
 export interface ImportResult {
   committed: boolean;
-  runPublicId: string;
+  dryRun: boolean;
+  /** Null for a dry run. */
+  runPublicId: string | null;
   imported: number;
   rejected: number;
   ignored: number;
   warnings: ImportRowIssue[];
   errors: ImportRowIssue[];
   message: string;
+  previousImport: PreviousImport | null;
+}
+
+/** The newest import run, as the wizard tells it on opening. */
+export interface LastImport {
+  importType: string;
+  sourceFilename: string;
+  importedRowCount: number;
+  completedAt: string | null;
+  status: string;
 }
 
 /** The shop's own profile and settings as `seedDemoShop` takes them. */

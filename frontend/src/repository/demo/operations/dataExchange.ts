@@ -1,7 +1,18 @@
 // Exports and imports. The demo writes no file; an import runs its rows
 // through the ordinary create operations and keeps all of them or none.
+import { clientFullName } from '../../../helpers/clientName';
 import { nationalDigits } from '../../../helpers/phones';
-import type { Client, ExportKind, ExportResult, ImportRequest, ImportResult, StaffRole } from '../../records';
+import type {
+  Client,
+  ExportKind,
+  ExportResult,
+  ImportRequest,
+  ImportResult,
+  ImportRowIssue,
+  LastImport,
+  PreviousImport,
+  StaffRole,
+} from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -45,7 +56,13 @@ function importClient(store: DemoStore, cells: Cells): void {
     },
     preferredContactMethod: 'phone',
   });
-  keepExternalId(store.clientExternalIds, cells['client.external_id'], client.id);
+  const externalId = optionalText(cells['client.external_id']);
+  const holder = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
+  if (externalId !== undefined && holder !== undefined && holder !== client.id)
+    throw invalid(
+      `Customer ID “${externalId}” already belongs to ${clientFullName(store.client(holder))}; each client needs an ID of their own.`,
+    );
+  keepExternalId(store.clientExternalIds, externalId, client.id);
 }
 
 function keepExternalId(kept: Map<string, string>, externalId: string | undefined, recordId: string): void {
@@ -57,10 +74,16 @@ function keepExternalId(kept: Map<string, string>, externalId: string | undefine
 function importOwner(store: DemoStore, cells: Cells): Client {
   const externalId = optionalText(cells['owner.external_id']);
   const kept = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
-  if (kept !== undefined) return store.client(kept);
+  if (kept !== undefined) {
+    const client = store.client(kept);
+    if (client.accountStatus !== 'archived') return client;
+    throw invalid(
+      `The client ${clientFullName(client)} is archived, so nothing is linked to them. Restore the client first, or leave this row out.`,
+    );
+  }
   const phone = nationalDigits(cells['owner.phone'] ?? '');
   const email = optionalText(cells['owner.email'])?.toLowerCase();
-  const clients = [...store.clients.values()];
+  const clients = [...store.clients.values()].filter((client) => client.accountStatus !== 'archived');
   const owner =
     (phone === '' ? undefined : clients.find((client) => nationalDigits(client.primaryPhone) === phone)) ??
     (email === undefined ? undefined : clients.find((client) => client.email?.toLowerCase() === email));
@@ -163,10 +186,64 @@ function refuseVisits(): void {
 const rolledBackSentence =
   'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
 
+/** "1 record", "2 records". */
+function countedRecords(count: number): string {
+  return `${count} record${count === 1 ? '' : 's'}`;
+}
+
+function failureSentence(failure: unknown): string {
+  return failure instanceof RepositoryError ? failure.message : 'The row could not be saved.';
+}
+
+function previousImport(store: DemoStore, request: ImportRequest): PreviousImport | null {
+  const sha = request.sourceSha256.toLowerCase();
+  const runs = [...store.importRuns.values()].filter(
+    (run) => run.status === 'completed' && run.sourceSha256 === sha && run.importType === request.entityType,
+  );
+  const latest = runs[runs.length - 1];
+  if (latest?.completedAt == null) return null;
+  return {
+    completedAt: latest.completedAt,
+    importedRowCount: latest.importedRowCount,
+    sourceFilename: latest.sourceFilename,
+  };
+}
+
+/** As on the desktop: every row tried on its own, each refusal listed, nothing kept. */
+function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): ImportResult {
+  const previous = previousImport(store, request);
+  return store.rehearsal(() => {
+    const errors: ImportRowIssue[] = [];
+    for (const row of request.rows) {
+      try {
+        store.transaction(() => rowImporters[type](store, row.values));
+      } catch (failure) {
+        errors.push({ sourceRow: row.sourceRow, severity: 'error', code: 'row_failed', message: failureSentence(failure) });
+      }
+    }
+    const imported = request.rows.length - errors.length;
+    const refused = errors.length === 0 ? '' : ` and ${countedRecords(errors.length)} would be refused`;
+    return {
+      committed: false,
+      dryRun: true,
+      runPublicId: null,
+      imported,
+      rejected: errors.length,
+      ignored: 0,
+      warnings: [],
+      errors,
+      message: `${countedRecords(imported)} would be imported${refused}.`,
+      previousImport: previous,
+    };
+  });
+}
+
 function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   const rows = request.rows ?? [];
   if (rows.length === 0) throw invalid('There are no rows to import.');
   const type = requireOneOf(request.entityType, importTypes, 'Import type');
+  if (request.dryRun === true) return dryRun(store, type, request);
+  const previous = previousImport(store, request);
   return store.transaction(() => {
     for (const row of rows) {
       try {
@@ -174,28 +251,50 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       } catch (failure) {
         // As on the desktop: the first failing row rejects the whole call,
         // names itself, and the transaction puts every record back.
-        const reason = failure instanceof RepositoryError ? failure.message : 'The row could not be saved.';
-        throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${reason}`);
+        throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${failureSentence(failure)}`);
       }
     }
-    const message = `Imported ${rows.length} records safely.`;
+    const message = `Imported ${countedRecords(rows.length)} safely.`;
     store.audit('import.completed', 'import_run', 'import', message);
+    const runPublicId = store.newId('import');
+    store.importRuns.set(runPublicId, {
+      importType: type,
+      sourceFilename: request.sourceFileName.trim(),
+      sourceSha256: request.sourceSha256.toLowerCase(),
+      importedRowCount: rows.length,
+      completedAt: store.now(),
+      status: 'completed',
+    });
     return {
       committed: true,
-      runPublicId: store.newId('import'),
+      dryRun: false,
+      runPublicId,
       imported: rows.length,
       rejected: 0,
       ignored: 0,
       warnings: [],
       errors: [],
       message,
+      previousImport: previous,
     };
   });
 }
 
-export function dataExchangeOperations({ read, write }: DemoRunner): DemoOperations<'exportRecords' | 'executeImport'> {
+function lastImport(store: DemoStore): LastImport | null {
+  const runs = [...store.importRuns.values()];
+  const latest = runs[runs.length - 1];
+  if (latest === undefined) return null;
+  const { sourceSha256: _fingerprint, ...run } = latest;
+  return run;
+}
+
+export function dataExchangeOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'exportRecords' | 'executeImport' | 'getLastImport'> {
   return {
     exportRecords: (kind) => read((store) => exportRecords(store, kind)),
     executeImport: (request) => write((store) => executeImport(store, request)),
+    getLastImport: () => read(lastImport),
   };
 }

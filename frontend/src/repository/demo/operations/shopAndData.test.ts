@@ -269,7 +269,57 @@ describe('demo exports and imports', () => {
     expect((await repository.listAuditLog()).items[0]).toMatchObject({
       action: 'import.completed',
       entityType: 'import_run',
-      summary: 'Imported 1 records safely.',
+      summary: 'Imported 1 record safely.',
+    });
+  });
+
+  it('checks every row in a dry run, keeps nothing, and names the last import of the file', async () => {
+    const { repository } = testRepository();
+    expect(await repository.getLastImport()).toBeNull();
+    const rows = [
+      { 'client.first_name': 'Ada', 'client.primary_phone': '541-555-3100', 'client.external_id': 'C-1' },
+      { 'client.first_name': ' ' },
+      { 'client.first_name': 'Cy', 'client.primary_phone': '541-555-3101', 'client.external_id': 'C-1' },
+      { 'client.first_name': 'Di', 'client.primary_phone': '541-555-3104' },
+    ];
+    const checked = await repository.executeImport({ ...request('clients', rows), dryRun: true });
+    expect(checked).toEqual({
+      committed: false,
+      dryRun: true,
+      runPublicId: null,
+      imported: 2,
+      rejected: 2,
+      ignored: 0,
+      warnings: [],
+      errors: [
+        {
+          sourceRow: 3,
+          severity: 'error',
+          code: 'row_failed',
+          message: 'Client first name, last name, or preferred name is required.',
+        },
+        {
+          sourceRow: 4,
+          severity: 'error',
+          code: 'row_failed',
+          message: 'Customer ID “C-1” already belongs to Ada; each client needs an ID of their own.',
+        },
+      ],
+      message: '2 records would be imported and 2 records would be refused.',
+      previousImport: null,
+    });
+    expect((await repository.searchClients('Ada')).items).toEqual([]);
+    expect(await repository.getLastImport()).toBeNull();
+
+    await repository.executeImport(request('clients', [rows[0]!]));
+    const again = await repository.executeImport({ ...request('clients', [rows[3]!]), dryRun: true });
+    expect(again.previousImport).toEqual({ completedAt: demoNow, importedRowCount: 1, sourceFilename: 'shop.csv' });
+    expect(await repository.getLastImport()).toEqual({
+      importType: 'clients',
+      sourceFilename: 'shop.csv',
+      importedRowCount: 1,
+      completedAt: demoNow,
+      status: 'completed',
     });
   });
 

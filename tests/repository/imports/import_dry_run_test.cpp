@@ -1,0 +1,184 @@
+// The dry run the wizard asks for at Validate, before any backup: the same
+// rows through the same writers, every refusal listed, nothing kept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "repository/fixtures/import_shop.h"
+#include "repository/imports/import_claim.h"
+#include "util/clock.h"
+
+namespace tolvane::repository::testing {
+namespace {
+
+constexpr std::string_view kNoOwner =
+    "No existing client matches this pet's owner phone or email. Import clients first.";
+
+// Every stored record a pets or services import could touch, with the search index.
+constexpr const char* kShopContents =
+    "SELECT json_array((SELECT group_concat(name||':'||species||':'||coalesce(weight_grams,''),',') FROM pets),"
+    "(SELECT group_concat(name,',') FROM services),(SELECT count(*) FROM service_categories),"
+    "(SELECT count(*) FROM search_documents),(SELECT count(*) FROM import_runs),"
+    "(SELECT count(*) FROM pet_external_ids))";
+
+class ImportDryRunTest : public ImportShop {
+ protected:
+  void SetUp() override {
+    ImportShop::SetUp();
+    import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  }
+
+  // A pets file whose rows 3 and 5 cannot be imported.
+  static std::vector<Json> pets_file() {
+    return {{{"pet.name", "Rex"}, {"owner.phone", "555-010-0123"}, {"pet.external_id", "P-1"}},
+            {{"pet.name", "Ghost"}, {"owner.phone", "555-999-0000"}},
+            {{"pet.name", "Fig"}, {"owner.phone", "555-010-0123"}, {"pet.species", "Feline"}},
+            {{"pet.name", "Ivy"}, {"owner.phone", "555-010-0123"}, {"pet.weight", "lb"}}};
+  }
+
+  std::int64_t data_version(database::Connection& watcher) const { return watcher.query_int64("PRAGMA data_version"); }
+};
+
+TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWithTheSameSentences) {
+  auto watcher = connect();
+  const std::int64_t version_before = data_version(watcher);
+  const std::string contents_before = text(kShopContents);
+
+  const Json answer = dry_run("pets", pets_file());
+  EXPECT_EQ(
+      answer.dump(),
+      Json({{"committed", false},
+            {"dryRun", true},
+            {"runPublicId", nullptr},
+            {"imported", 2},
+            {"rejected", 2},
+            {"ignored", 0},
+            {"warnings", Json::array()},
+            {"errors",
+             Json::array({{{"sourceRow", 3}, {"severity", "error"}, {"code", "row_failed"}, {"message", kNoOwner}},
+                          {{"sourceRow", 5},
+                           {"severity", "error"},
+                           {"code", "row_failed"},
+                           {"message", "Enter a valid weight."}}})},
+            {"message", "2 records would be imported and 2 records would be refused."},
+            {"previousImport", nullptr}})
+          .dump());
+  // Nothing was kept, and no other connection saw a change.
+  EXPECT_EQ(data_version(watcher), version_before);
+  EXPECT_EQ(text(kShopContents), contents_before);
+
+  // The real run after the backup stops at the first of those rows with its sentence, and once
+  // that row is mended, at the second.
+  std::vector<Json> rows = pets_file();
+  EXPECT_EQ(refusal_of("pets", rows), rolled_back(3, kNoOwner));
+  rows[1]["owner.phone"] = "555-010-0123";
+  EXPECT_EQ(refusal_of("pets", rows), rolled_back(5, "Enter a valid weight."));
+  EXPECT_EQ(text(kShopContents), contents_before);
+  rows[3].erase("pet.weight");
+  EXPECT_TRUE(refused_rows(dry_run("pets", rows)).empty());
+  EXPECT_EQ(import_rows("pets", rows)["imported"], 4);
+}
+
+TEST_F(ImportDryRunTest, LaterRowsSeeTheGoodRowsBeforeThemAndNotTheRefusedOnes) {
+  const Json answer =
+      dry_run("services", {{{"service.name", "Bath"}, {"service.category", "Spa"}},
+                           {{"service.name", "bath"}},
+                           {{"service.name", "Trim"}, {"service.category", "Cuts"}, {"service.price", "-5"}},
+                           {{"service.name", "Trim"}, {"service.category", "Cuts"}}});
+  EXPECT_EQ(refused_rows(answer), (std::vector<std::string>{
+                                      "3: A service named \u201c"
+                                      "bath\u201d already exists.",
+                                      "4: Service price cannot be negative.",
+                                  }));
+  EXPECT_EQ(answer["imported"], 2);
+  // A client row refused after its insert (its customer ID is Zed's) leaves no client behind.
+  import_rows("clients", {{{"client.first_name", "Zed"}, {"client.external_id", "C-7"}}});
+  const Json clients =
+      dry_run("clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}});
+  EXPECT_EQ(refused_rows(clients), (std::vector<std::string>{"2: Customer ID \u201cC-7\u201d already belongs to Zed; "
+                                                             "each client needs an ID of their own."}));
+  EXPECT_EQ(text("SELECT group_concat(first_name) FROM clients"), "Ada,Zed");
+  EXPECT_EQ(count("SELECT count(*) FROM service_categories"), 0);
+}
+
+TEST_F(ImportDryRunTest, TheRequestIsCheckedAsForTheRealRun) {
+  Json input = request("Clients", {});
+  input["dryRun"] = true;
+  EXPECT_EQ(refusal(input), "Choose a valid import type.");
+  input = request("clients", {});
+  input["dryRun"] = true;
+  input["sourceSha256"] = "x";
+  EXPECT_EQ(refusal(input), "The source file fingerprint is invalid.");
+  input = request("clients", {{{"client.first_name", "Bo"}}});
+  input["dryRun"] = "yes";
+  EXPECT_FALSE(run(input));
+}
+
+TEST_F(ImportDryRunTest, AnswersNameTheLastImportOfTheSameFileAndCountTheirNoun) {
+  set_now_unix_ms_for_testing(1'740'816'000'000);  // 2025-03-01T08:00:00Z
+  const Json first = import_rows("pets", {pets_file().front()});
+  set_now_unix_ms_for_testing(std::nullopt);
+  EXPECT_EQ(first["message"], "Imported 1 record safely.");
+  EXPECT_EQ(first["previousImport"], nullptr);
+  const Json previous = {
+      {"completedAt", "2025-03-01T08:00:00Z"}, {"importedRowCount", 1}, {"sourceFilename", "old-system.csv"}};
+
+  // The same fingerprint in capitals and the same type: named, by the dry run and the real run.
+  Json again = request("pets", {{{"pet.name", "Rex"}, {"owner.phone", "555-010-0123"}}});
+  again["sourceSha256"] = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08";
+  again["dryRun"] = true;
+  const auto checked = run(again);
+  ASSERT_TRUE(checked) << repository_error_display(checked.error());
+  EXPECT_EQ((*checked)["previousImport"], previous);
+  EXPECT_EQ((*checked)["message"], "1 record would be imported.");
+  again.erase("dryRun");
+  const auto imported = run(again);
+  ASSERT_TRUE(imported) << repository_error_display(imported.error());
+  EXPECT_EQ((*imported)["previousImport"], previous);
+  // Another import type of the same file is another import.
+  EXPECT_EQ(dry_run("services", {{{"service.name", "Bath"}}})["previousImport"], nullptr);
+}
+
+TEST_F(ImportDryRunTest, GetLastImportAnswersTheNewestRun) {
+  connect().exec("DELETE FROM import_column_mappings; DELETE FROM import_runs");
+  EXPECT_EQ(succeed("getLastImport"), nullptr);
+  set_now_unix_ms_for_testing(1'740'816'000'000);
+  import_rows("pets", {pets_file().front()});
+  set_now_unix_ms_for_testing(std::nullopt);
+  dry_run("clients", {{{"client.first_name", "Bo"}}});  // a dry run is no import
+  EXPECT_EQ(succeed("getLastImport"), Json({{"importType", "pets"},
+                                            {"sourceFilename", "old-system.csv"},
+                                            {"importedRowCount", 1},
+                                            {"completedAt", "2025-03-01T08:00:00Z"},
+                                            {"status", "completed"}}));
+}
+
+TEST_F(ImportDryRunTest, ASecondImportWhileOneRunsIsToldSoAtOnce) {
+  // Another window's import holds the shop's write lock: here a transaction the test keeps open.
+  auto other_writer = connect();
+  other_writer.exec("BEGIN IMMEDIATE");
+  std::optional<RepositoryResult<Json>> first;
+  std::atomic<bool> first_answered = false;
+  std::thread first_import([&] {
+    first = run(request("clients", {{{"client.first_name", "Bo"}}}));
+    first_answered = true;
+  });
+  while (!ImportClaim::held(context_.database_file) && !first_answered) std::this_thread::yield();
+
+  for (const bool dry : {false, true}) {
+    Json second = request("clients", {{{"client.first_name", "Cy"}}});
+    if (dry) second["dryRun"] = true;
+    EXPECT_EQ(refusal(second), kImportRunningSentence);
+  }
+  other_writer.exec("COMMIT");
+  first_import.join();
+  ASSERT_TRUE(first && *first) << (first ? repository_error_display(first->error()) : "no answer");
+  EXPECT_EQ(text("SELECT group_concat(first_name) FROM clients"), "Ada,Bo");
+  EXPECT_FALSE(ImportClaim::held(context_.database_file));
+}
+
+}  // namespace
+}  // namespace tolvane::repository::testing
