@@ -90,7 +90,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
       // Rows count as imported only when the whole call committed every one of them.
       const everyRow = result.committed && result.imported === rows.length;
       return {
-        importId: result.runPublicId,
+        importId: result.runPublicId ?? '',
         committed: result.committed,
         completedAt: new Date().toISOString(),
         rowOutcomes: everyRow

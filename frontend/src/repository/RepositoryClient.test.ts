@@ -160,15 +160,16 @@ const operations: Row[] = [
       },
     ],
   ],
+  ['getLastImport', (c) => c.getLastImport(), []],
   ['exportRecords', (c) => c.exportRecords('clients'), ['clients', null, null]],
   ['seedDemoShop', (c) => c.seedDemoShop(record), [record]],
   ['resetDemoData', (c) => c.resetDemoData(), []],
 ];
 
 describe('RepositoryClient operations', () => {
-  it('offers exactly the 84 operations, each once', () => {
+  it('offers exactly the 85 operations, each once', () => {
     const names = operations.map(([name]) => name);
-    expect(new Set(names).size).toBe(84);
+    expect(new Set(names).size).toBe(85);
     expect(Object.keys(recordingClient().client).sort()).toEqual([...names].sort());
   });
 

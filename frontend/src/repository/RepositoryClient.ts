@@ -175,7 +175,7 @@ export class RepositoryClient {
   exportRecords = (kind: R.ExportKind, startDate?: R.CalendarDate, endDate?: R.CalendarDate) =>
     this.#send<R.ExportResult>('exportRecords', [kind, startDate, endDate]);
   executeImport = (request: R.ImportRequest) => {
-    // Exactly the seven keys of the native import record travel.
+    // Exactly the keys of the native import record travel.
     const input = {
       entityType: request.entityType,
       sourceFilename: request.sourceFileName,
@@ -184,9 +184,11 @@ export class RepositoryClient {
       rows: request.rows,
       backupHistoryId: request.backupHistoryId,
       optionsJson: request.optionsJson,
+      ...(request.dryRun ? { dryRun: true } : {}),
     };
     return this.#send<R.ImportResult>('executeImport', [input]);
   };
+  getLastImport = () => this.#send<R.LastImport | null>('getLastImport');
   seedDemoShop = (payload: R.DemoSeedPayload) => this.#send<R.ShopSettings>('seedDemoShop', [payload]);
   resetDemoData = () => this.#send<null>('resetDemoData');
 }

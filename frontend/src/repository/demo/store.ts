@@ -16,6 +16,11 @@ export interface DemoCredentials {
   hasPassword: boolean;
 }
 
+/** What the demo keeps of a committed import: enough to know the file again. */
+export interface DemoImportRun extends R.LastImport {
+  sourceSha256: string;
+}
+
 export interface DemoOptions {
   /** The current date and time; default the system clock. */
   clock?: () => Date;
@@ -67,6 +72,8 @@ export class DemoStore {
   /** Keyed by another program's ID of an imported client or pet: the newest record brought in with it. */
   readonly clientExternalIds = new Map<string, R.Id>();
   readonly petExternalIds = new Map<string, R.Id>();
+  /** Committed imports, keyed by run id, in the order they ran. */
+  readonly importRuns = new Map<R.Id, DemoImportRun>();
 
   readonly #clock: () => Date;
   readonly #makeId: (prefix: string) => string;
@@ -106,6 +113,7 @@ export class DemoStore {
       this.staffCredentials,
       this.clientExternalIds,
       this.petExternalIds,
+      this.importRuns,
     ];
   }
 

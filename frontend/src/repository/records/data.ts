@@ -81,6 +81,8 @@ export interface ImportRequest {
   rows: ImportRow[];
   backupHistoryId?: number | null;
   optionsJson?: unknown;
+  /** Checks every row with the import's own writers and keeps nothing; no backup is needed. */
+  dryRun?: boolean;
   [pageOnly: string]: unknown;
 }
 
@@ -91,15 +93,35 @@ export interface ImportRowIssue {
   message: string;
 }
 
+/** The latest committed import of a file with the same fingerprint and type. */
+export interface PreviousImport {
+  completedAt: string;
+  importedRowCount: number;
+  sourceFilename: string;
+}
+
 export interface ImportResult {
   committed: boolean;
-  runPublicId: string;
+  /** Set on a dry run, which commits nothing. */
+  dryRun?: boolean;
+  /** Null on a dry run. */
+  runPublicId: string | null;
   imported: number;
   rejected: number;
   ignored: number;
   warnings: ImportRowIssue[];
   errors: ImportRowIssue[];
   message: string;
+  previousImport?: PreviousImport | null;
+}
+
+/** The shop's latest import run, whatever became of it. */
+export interface LastImport {
+  importType: string;
+  sourceFilename: string;
+  importedRowCount: number;
+  completedAt: string;
+  status: string;
 }
 
 /** The shop's own profile and settings as `seedDemoShop` takes them. */

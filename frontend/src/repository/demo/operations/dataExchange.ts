@@ -1,7 +1,17 @@
 // Exports and imports. The demo writes no file; an import runs its rows
 // through the ordinary create operations and keeps all of them or none.
 import { nationalDigits } from '../../../helpers/phones';
-import type { Client, ExportKind, ExportResult, ImportRequest, ImportResult, StaffRole } from '../../records';
+import type {
+  Client,
+  ExportKind,
+  ExportResult,
+  ImportRequest,
+  ImportResult,
+  ImportRowIssue,
+  LastImport,
+  PreviousImport,
+  StaffRole,
+} from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
 import type { DemoOperations, DemoRunner } from '../runner';
@@ -147,10 +157,67 @@ function refuseVisits(): void {
 const rolledBackSentence =
   'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
 
+const failureText = (failure: unknown) => (failure instanceof RepositoryError ? failure.message : 'The row could not be saved.');
+
+/** The latest committed import of the same file (by its fingerprint) and type. */
+function previousImport(store: DemoStore, type: ImportType, sourceSha256: string): PreviousImport | null {
+  const fingerprint = sourceSha256.toLowerCase();
+  const runs = [...store.importRuns.values()].filter(
+    (run) => run.importType === type && run.sourceSha256 === fingerprint,
+  );
+  const latest = runs.at(-1);
+  return latest === undefined
+    ? null
+    : { completedAt: latest.completedAt, importedRowCount: latest.importedRowCount, sourceFilename: latest.sourceFilename };
+}
+
+/** Thrown out of a dry run's transaction so that it puts every record back. */
+class DryRunDone extends Error {
+  constructor(readonly errors: ImportRowIssue[]) {
+    super();
+  }
+}
+
+/** Every row's failure, with the rows written as the real run writes them and then all put back. */
+function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): ImportResult {
+  let errors: ImportRowIssue[] = [];
+  try {
+    store.transaction(() => {
+      const found: ImportRowIssue[] = [];
+      for (const row of request.rows) {
+        try {
+          store.transaction(() => rowImporters[type](store, row.values));
+        } catch (failure) {
+          found.push({ sourceRow: row.sourceRow, severity: 'error', code: 'row_failed', message: failureText(failure) });
+        }
+      }
+      throw new DryRunDone(found);
+    });
+  } catch (failure) {
+    if (!(failure instanceof DryRunDone)) throw failure;
+    errors = failure.errors;
+  }
+  const imported = request.rows.length - errors.length;
+  return {
+    committed: false,
+    dryRun: true,
+    runPublicId: null,
+    imported,
+    rejected: errors.length,
+    ignored: 0,
+    warnings: [],
+    errors,
+    message: errors.length === 0 ? 'Every row can be imported.' : rolledBackSentence,
+    previousImport: previousImport(store, type, request.sourceSha256),
+  };
+}
+
 function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   const rows = request.rows ?? [];
   if (rows.length === 0) throw invalid('There are no rows to import.');
   const type = requireOneOf(request.entityType, importTypes, 'Import type');
+  if (request.dryRun) return dryRun(store, type, request);
+  const earlier = previousImport(store, type, request.sourceSha256);
   return store.transaction(() => {
     for (const row of rows) {
       try {
@@ -158,28 +225,48 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       } catch (failure) {
         // As on the desktop: the first failing row rejects the whole call,
         // names itself, and the transaction puts every record back.
-        const reason = failure instanceof RepositoryError ? failure.message : 'The row could not be saved.';
-        throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${reason}`);
+        throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${failureText(failure)}`);
       }
     }
-    const message = `Imported ${rows.length} records safely.`;
+    const message = `Imported ${rows.length} ${rows.length === 1 ? 'record' : 'records'} safely.`;
     store.audit('import.completed', 'import_run', 'import', message);
+    const runPublicId = store.newId('import');
+    store.importRuns.set(runPublicId, {
+      importType: type,
+      sourceFilename: request.sourceFileName.trim(),
+      sourceSha256: request.sourceSha256.toLowerCase(),
+      importedRowCount: rows.length,
+      completedAt: store.now(),
+      status: 'completed',
+    });
     return {
       committed: true,
-      runPublicId: store.newId('import'),
+      runPublicId,
       imported: rows.length,
       rejected: 0,
       ignored: 0,
       warnings: [],
       errors: [],
       message,
+      previousImport: earlier,
     };
   });
 }
 
-export function dataExchangeOperations({ read, write }: DemoRunner): DemoOperations<'exportRecords' | 'executeImport'> {
+function lastImport(store: DemoStore): LastImport | null {
+  const latest = [...store.importRuns.values()].at(-1);
+  if (latest === undefined) return null;
+  const { sourceSha256: _fingerprint, ...run } = latest;
+  return run;
+}
+
+export function dataExchangeOperations({
+  read,
+  write,
+}: DemoRunner): DemoOperations<'exportRecords' | 'executeImport' | 'getLastImport'> {
   return {
     exportRecords: (kind) => read((store) => exportRecords(store, kind)),
     executeImport: (request) => write((store) => executeImport(store, request)),
+    getLastImport: () => read(lastImport),
   };
 }

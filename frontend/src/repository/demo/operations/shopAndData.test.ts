@@ -269,7 +269,7 @@ describe('demo exports and imports', () => {
     expect((await repository.listAuditLog()).items[0]).toMatchObject({
       action: 'import.completed',
       entityType: 'import_run',
-      summary: 'Imported 1 records safely.',
+      summary: 'Imported 1 record safely.',
     });
   });
 
@@ -376,6 +376,45 @@ describe('demo exports and imports', () => {
     const { repository } = testRepository();
     await expect(repository.executeImport(request(entityType, rows))).rejects.toMatchObject({
       message: `${rolledBack} Row 2: ${reason}`,
+    });
+  });
+
+  it('dry-runs every row, names each failing one and keeps nothing', async () => {
+    const { repository } = testRepository();
+    const pets = request('pets', [
+      { 'pet.name': 'Ivy', 'owner.phone': '541-555-9001' },
+      { 'pet.name': '', 'owner.phone': '541-555-9002' },
+      { 'pet.name': 'Ghost', 'owner.external_id': 'C-404' },
+    ]);
+    const before = (await repository.listAuditLog()).items.length;
+    const answer = await repository.executeImport({ ...pets, dryRun: true });
+    expect(answer).toMatchObject({ committed: false, dryRun: true, runPublicId: null, previousImport: null });
+    expect(answer.errors.map((issue) => [issue.sourceRow, issue.message])).toEqual([
+      [2, "No existing client matches this pet's owner phone or email. Import clients first."],
+      [3, 'Pet name is required.'],
+      [
+        4,
+        'No existing client has the owner ID “C-404”. Import clients first, with their ID column mapped to External ID.',
+      ],
+    ]);
+    expect((await repository.listAuditLog()).items).toHaveLength(before);
+    expect(await repository.getLastImport()).toBeNull();
+  });
+
+  it('tells a file imported before, and the last import, from the runs it committed', async () => {
+    const { repository } = testRepository();
+    const clients = request('clients', [{ 'client.first_name': 'Ada', 'client.primary_phone': '541-555-3100' }]);
+    await repository.executeImport(clients);
+    const again = await repository.executeImport({ ...clients, dryRun: true });
+    expect(again.errors).toEqual([]);
+    expect(again.previousImport).toEqual({ completedAt: demoNow, importedRowCount: 1, sourceFilename: 'shop.csv' });
+    expect((await repository.executeImport({ ...clients, entityType: 'staff', dryRun: true })).previousImport).toBeNull();
+    expect(await repository.getLastImport()).toEqual({
+      importType: 'clients',
+      sourceFilename: 'shop.csv',
+      importedRowCount: 1,
+      completedAt: demoNow,
+      status: 'completed',
     });
   });
 
