@@ -1,6 +1,6 @@
 import { FileSpreadsheet, LoaderCircle, UploadCloud } from 'lucide-react';
 import { useId, useState, type DragEvent } from 'react';
-import { encodingLines } from './fileText';
+import { separatorNames } from './csvParser';
 import { ImportDataTable } from './ImportDataTable';
 import { countText, fileSizeText } from './importFormatting';
 import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
@@ -110,7 +110,8 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
               {fileSizeText(source.size)} · {countText(source.rowCount)} data rows · {countText(source.headers.length)}{' '}
               columns
             </span>
-            <span>{encodingLines[source.encoding]}</span>
+            <span>{source.encodingLine}</span>
+            <span>Columns separated by {separatorNames[source.separator].many}.</span>
           </div>
           <button type="button" className="button button--quiet" onClick={wizard.removeFile}>
             Remove

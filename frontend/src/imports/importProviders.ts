@@ -5,7 +5,7 @@
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
-import type { CsvDocument } from './csvParser';
+import type { CsvTable } from './csvParser';
 import { importRowsSteps } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { isOwnAppointmentsExport } from './ownExports';
@@ -26,7 +26,7 @@ export interface BackupRequest {
 export interface ImportRequestOfWizard {
   entity: ImportType;
   sourceFileName: string;
-  document: CsvDocument;
+  document: CsvTable;
   mappings: readonly ColumnMatch[];
   records: readonly ImportRecord[];
   backupId: string;
