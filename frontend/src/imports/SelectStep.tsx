@@ -2,7 +2,8 @@ import { FileSpreadsheet, LoaderCircle, UploadCloud } from 'lucide-react';
 import { useId, useState, type DragEvent } from 'react';
 import { separatorNames } from './csvParser';
 import { ImportDataTable } from './ImportDataTable';
-import { countText, fileSizeText } from './importFormatting';
+import { countOf, countText, fileSizeText } from './importFormatting';
+import { lastImportSentence } from './importWords';
 import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
@@ -101,14 +102,14 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
         </div>
         <p className="import-form-field__hint">{importTypeInfo(entity).description}</p>
       </div>
+      {wizard.lastImport && <p className="import-last-run">{lastImportSentence(wizard.lastImport)}</p>}
       {source ? (
         <div className="import-source-card">
           <FileSpreadsheet size={22} aria-hidden="true" />
           <div>
             <strong>{source.name}</strong>
             <span>
-              {fileSizeText(source.size)} · {countText(source.rowCount)} data rows · {countText(source.headers.length)}{' '}
-              columns
+              {fileSizeText(source.size)} · {countOf(source.rowCount, 'data row')} · {countOf(source.headers.length, 'column')}
             </span>
             <span>{source.encodingLine}</span>
             <span>Columns separated by {separatorNames[source.separator].many}.</span>

@@ -19,3 +19,8 @@ export function localMomentText(iso: string): string {
   const moment = new Date(iso);
   return Number.isNaN(moment.getTime()) ? iso : format(moment, 'M/d/yyyy, h:mm a');
 }
+
+/** A count with its noun: "1 row", "2 rows", "1,204 source rows". */
+export function countOf(count: number, singular: string, plural = `${singular}s`): string {
+  return `${countText(count)} ${count === 1 ? singular : plural}`;
+}
