@@ -59,8 +59,8 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     await page.getByText('No backup history yet').waitFor();
     await page.getByRole('button', { name: 'Create Backup Now' }).click();
 
-    const notice = backupsPanel().getByRole('status');
-    await notice.getByText(/^Backup created: /).waitFor();
+    const notice = backupsPanel().getByRole('status').filter({ hasText: /^Backup created: / });
+    await notice.waitFor();
     archivePath = (await notice.textContent()).replace('Backup created: ', '');
     assert.equal(dirname(archivePath), backupFolder);
     assert.match(archivePath, /\.tolvane-backup$/);

@@ -7,8 +7,8 @@ import { focusedName } from './browser.mjs';
 import { demoShopSuite } from './demoShop.mjs';
 import { chooseCsv, shootBothThemes } from './importShots.mjs';
 
-const badPets = 'Pet Name,Owner Phone,Birthday,Favourite Toy\nBiscuit,541-555-0100,Feb 30 2020,rope\nMochi,541-555-0101,3/5/2019,\n';
-const fixedPets = 'Pet Name,Owner Phone,Birthday,Favourite Toy\nBiscuit,541-555-0100,Feb 28 2020,rope\nMochi,541-555-0101,3/5/2019,\n';
+const badPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nBiscuit,541-555-1100,Poodle,Feb 30 2020,rope\nMochi,541-555-1101,Pug,3/5/2019,\n';
+const fixedPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nBiscuit,541-555-1100,Poodle,Feb 28 2020,rope\nMochi,541-555-1101,Pug,3/5/2019,\n';
 
 describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
   const shop = demoShopSuite();
@@ -41,7 +41,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     await chooseCsv(page, 'twice.csv', 'Pet Name,pet-name\nBiscuit,Mochi\n');
     const notice = page.getByRole('alert');
     await notice.getByText('This file could not be previewed').waitFor();
-    await notice.getByText('The CSV has duplicate column names.').waitFor();
+    await notice.getByText('The CSV has duplicate column names: “Pet Name” and “pet-name”.').waitFor();
     assert.equal(await page.getByRole('button', { name: 'Map CSV columns' }).isDisabled(), true);
   });
 
@@ -59,7 +59,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     assert.equal(await mapping.getByRole('combobox', { name: 'Map Owner Phone' }).inputValue(), 'owner.phone');
     assert.equal(await mapping.getByRole('combobox', { name: 'Map Birthday' }).inputValue(), 'pet.birthday');
     assert.equal(await mapping.getByRole('combobox', { name: 'Map Favourite Toy' }).inputValue(), '');
-    await mapping.getByText('3 mapped').waitFor();
+    await mapping.getByText('4 mapped').waitFor();
     await mapping.getByRole('combobox', { name: 'Map Pet Name' }).focus();
     assert.equal(await focusedName(page), 'Map Pet Name');
     await shootBothThemes(page, 'import-map');
@@ -85,7 +85,8 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     const table = review.getByRole('table', { name: 'Records as they will be imported into Tolvane' });
     assert.deepEqual(await table.getByRole('row').nth(1).getByRole('cell').allTextContents(), [
       'Biscuit',
-      '541-555-0100',
+      '541-555-1100',
+      'Poodle',
       '2020-02-28',
     ]);
     const run = page.getByRole('button', { name: 'Create backup & import 2 rows' });

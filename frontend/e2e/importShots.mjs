@@ -21,11 +21,8 @@ export function chooseCsv(page, name, text) {
   return page.getByLabel('Choose CSV file').setInputFiles({ name, mimeType: 'text/csv', buffer });
 }
 
-/**
- * Takes a CSV file through every step of a fresh wizard and starts the import
- * of its `rows` rows; the caller waits for the outcome it expects.
- */
-export async function importThroughWizard(page, host, { type, name, text, rows }) {
+/** Takes a CSV file in a fresh wizard to its validation, with its automatic mapping. */
+export async function validateThroughWizard(page, host, { type, name, text }) {
   // Through the dashboard, so every import starts in a fresh wizard.
   await page.goto(`${host.url}#/`);
   await page.goto(`${host.url}#/settings/imports`);
@@ -33,6 +30,14 @@ export async function importThroughWizard(page, host, { type, name, text, rows }
   await chooseCsv(page, name, text);
   await page.getByRole('button', { name: 'Map CSV columns' }).click();
   await page.getByRole('button', { name: 'Validate records' }).click();
+}
+
+/**
+ * Takes a CSV file through every step of a fresh wizard and starts the import
+ * of its `rows` rows; the caller waits for the outcome it expects.
+ */
+export async function importThroughWizard(page, host, { type, name, text, rows }) {
+  await validateThroughWizard(page, host, { type, name, text });
   await page.getByRole('button', { name: 'Review import' }).click();
   await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
   await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();

@@ -9,13 +9,11 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { importThroughWizard } from './importShots.mjs';
+import { importThroughWizard, validateThroughWizard } from './importShots.mjs';
 import { openShop } from './shopRecords.mjs';
 import { startTestHost } from './testHost.mjs';
 
 const run = promisify(execFile);
-const rolledBack =
-  'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
 
 // "Zoë Müller" in the single bytes of Windows-1252 (ë is 0xEB, ü is 0xFC).
 const clientsFile = Buffer.from(
@@ -89,12 +87,14 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
     );
   });
 
-  it('names the customer ID that matches nobody and stores nothing of that file', async () => {
-    await importFile('pets', 'more-pets.csv', 'Pet Name,Customer ID\nIvy,1002\nGhost,1009\n', 2);
-    await page.getByRole('heading', { name: 'Import transaction rolled back' }).waitFor();
+  it('names the customer ID that matches nobody at validation and stores nothing of that file', async () => {
+    await validateThroughWizard(page, host, { type: 'pets', name: 'more-pets.csv', text: 'Pet Name,Customer ID\nIvy,1002\nGhost,1009\n' });
     const unknown =
       'No existing client has the owner ID “1009”. Import clients first, with their ID column mapped to External ID.';
-    await page.getByRole('alert').getByText(`${rolledBack} Row 3: ${unknown}`, { exact: true }).waitFor();
+    const validation = page.getByRole('region', { name: 'Validate every source row' });
+    await validation.getByText('Import blocked: 1 source row has errors').waitFor();
+    await validation.getByRole('listitem').filter({ hasText: 'CSV row 3' }).getByText(unknown, { exact: true }).waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
     assert.deepEqual(await storedRows('SELECT count(*) AS pets FROM pets'), [{ pets: 3 }]);
     assert.deepEqual(problems, []);
   });

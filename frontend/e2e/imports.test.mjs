@@ -1,5 +1,5 @@
 // The import wizard against the real back end: a file the repository refuses
-// leaves its backup and nothing else, the corrected file is stored with its
+// stops at validation, before any backup, the corrected file is stored with its
 // run, an appointment at 9:30 on this computer's clock is drawn at 9:30, and
 // the report is written through the save dialog. What was stored is read back
 // from the shop database file itself.
@@ -11,13 +11,11 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { importThroughWizard, shootBothThemes } from './importShots.mjs';
+import { importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
 import { blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
 const run = promisify(execFile);
-const rolledBack =
-  'The import was stopped and rolled back because one or more rows failed validation. No records were imported.';
 const noOwner = "No existing client matches this pet's owner phone or email. Import clients first.";
 // Wednesday 10 March 2027 in Chicago, on standard time (UTC−6).
 const morning = new Date('2027-03-10T08:30:00-06:00');
@@ -64,23 +62,19 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     await host?.stop();
   });
 
-  it('keeps the backup and nothing else when the repository refuses a row, and names the row', async () => {
-    await importFile('pets', 'pets.csv', petsFile('555-999-0000'), 2);
-    await page.getByRole('heading', { name: 'Import transaction rolled back' }).waitFor();
+  it('stops a row the repository refuses at validation, naming it, before any backup', async () => {
+    await validateThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile('555-999-0000') });
+    const validation = page.getByRole('region', { name: 'Validate every source row' });
+    await validation.getByText('Import blocked: 1 source row has errors').waitFor();
     // The host's content policy let the import worker load and run: it answers messages.
     const worker = workers.at(-1);
     assert.match(new URL(worker.url()).pathname, /^\/assets\/importSession\.worker-[0-9a-f]{8}\.js$/);
     assert.equal(await worker.evaluate(() => typeof self.onmessage), 'function');
-    await page.getByRole('alert').getByText(`${rolledBack} Row 3: ${noOwner}`, { exact: true }).waitFor();
-    const outcomes = page.getByRole('table', { name: 'Source row import outcomes' });
-    assert.equal(await outcomes.getByText('Imported', { exact: true }).count(), 0);
-    assert.equal(await outcomes.getByText('Failed', { exact: true }).count(), 2);
-    await shootBothThemes(page, 'import-results-rolled-back');
+    await validation.getByRole('listitem').filter({ hasText: 'CSV row 3' }).getByText(noOwner, { exact: true }).waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
+    await shootBothThemes(page, 'import-validate-refused-by-repository');
 
-    const preImport = await preImportBackups();
-    assert.equal(preImport.length, 1);
-    assert.equal(preImport[0].status, 'completed');
-    assert.ok((await stat(preImport[0].archive_path)).size > 0);
+    assert.deepEqual(await preImportBackups(), []);
     assert.deepEqual(await storedRows('SELECT name FROM pets ORDER BY id'), [{ name: 'Honey' }]);
     assert.deepEqual(await storedRows('SELECT count(*) AS runs FROM import_runs'), [{ runs: 0 }]);
   });
@@ -95,8 +89,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
       { name: 'Pepper', species: 'dog', weight_grams: 5669 },
       { name: 'Clover', species: 'cat', weight_grams: 4082 },
     ]);
-    const [newest, first] = await preImportBackups();
-    assert.ok(newest.id > first.id);
+    const [newest] = await preImportBackups();
     const runs = await storedRows(
       'SELECT import_type, source_filename, status, imported_row_count, backup_id, length(source_sha256) AS digits FROM import_runs',
     );

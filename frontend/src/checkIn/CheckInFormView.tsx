@@ -69,7 +69,9 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
           disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
         >
           <Check size={16} aria-hidden="true" />
-          <span className="workflow-sticky-actions__label">{submitLabel}</span>
+          <span className="workflow-sticky-actions__label" title={submitLabel}>
+            {submitLabel}
+          </span>
         </button>
       </footer>
     </form>

@@ -1,21 +1,58 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
-import { CsvImportWizard } from './CsvImportWizard';
-import type { CreateBackup, ExecuteImport } from './importProviders';
+import { CsvImportWizard, type CsvImportWizardProps } from './CsvImportWizard';
+import type { CheckImport, CreateBackup, ExecuteImport, ImportCheck } from './importProviders';
 import { SentenceError } from '../helpers/failureSentence';
 
 const csv = 'Service,Price,Taxable\nBath,$45,yes\nNail trim,$15,no\n';
 const backupRecord = { backupId: '5', archiveName: 'pre.tolvane-backup', createdAt: '2025-03-12T15:30:00.000Z' };
+const nothingFound: ImportCheck = { errors: [], previousImport: null };
 
-function renderWizard(onCreateBackup: CreateBackup, onExecuteImport: ExecuteImport) {
+const importingEveryRow = () =>
+  vi.fn<ExecuteImport>(async ({ records }) => ({
+    importId: `run-${records.length}`,
+    committed: true,
+    completedAt: '2025-03-12T15:31:00.000Z',
+    rowOutcomes: records.map((_, index) => ({ sourceRow: index + 2, status: 'imported' as const, message: 'ok' })),
+    messages: [],
+  }));
+
+function renderWizard(props: Partial<CsvImportWizardProps>) {
+  const { repository } = testRepository();
   render(
-    <TolvaneProvider repository={testRepository().repository}>
-      <CsvImportWizard initialEntity="services" onCreateBackup={onCreateBackup} onExecuteImport={onExecuteImport} />
+    <TolvaneProvider repository={repository}>
+      <CsvImportWizard
+        initialEntity="services"
+        onCheckImport={vi.fn<CheckImport>(async () => nothingFound)}
+        onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)}
+        onExecuteImport={importingEveryRow()}
+        {...props}
+      />
     </TolvaneProvider>,
   );
+  return repository;
+}
+
+async function enabled(name: string) {
+  const button = await screen.findByRole('button', { name });
+  await waitFor(() => expect(button).toHaveProperty('disabled', false));
+  return button;
+}
+
+/** Chooses the file and takes it to the validation step. */
+async function validate(text = csv, name = 'services.csv') {
+  fireEvent.change(screen.getByLabelText('Choose CSV file'), { target: { files: [new File([text], name, { type: 'text/csv' })] } });
+  await screen.findByText(name);
+  fireEvent.click(await enabled('Map CSV columns'));
+  fireEvent.click(screen.getByRole('button', { name: 'Validate records' }));
+}
+
+async function review() {
+  fireEvent.click(await enabled('Review import'));
+  fireEvent.click(screen.getByRole('checkbox', { name: /I confirm the record type/ }));
 }
 
 describe('CsvImportWizard', () => {
@@ -24,27 +61,11 @@ describe('CsvImportWizard', () => {
       .fn<CreateBackup>()
       .mockRejectedValueOnce(new SentenceError('Another backup or restore is already running. Please wait and try again.'))
       .mockResolvedValueOnce(backupRecord);
-    const onExecuteImport = vi.fn<ExecuteImport>(async ({ records }) => ({
-      importId: 'run-9',
-      committed: true,
-      completedAt: '2025-03-12T15:31:00.000Z',
-      rowOutcomes: records.map((_, index) => ({ sourceRow: index + 2, status: 'imported' as const, message: 'ok' })),
-      messages: [],
-    }));
-    renderWizard(onCreateBackup, onExecuteImport);
+    const onExecuteImport = importingEveryRow();
+    renderWizard({ onCreateBackup, onExecuteImport });
     expect(screen.queryByText('Demo adapters · no data persisted')).toBeNull();
-    fireEvent.change(screen.getByLabelText('Choose CSV file'), {
-      target: { files: [new File([csv], 'services.csv', { type: 'text/csv' })] },
-    });
-    await screen.findByText('services.csv');
-    const mapButton = screen.getByRole('button', { name: 'Map CSV columns' });
-    await waitFor(() => expect(mapButton).toHaveProperty('disabled', false));
-    fireEvent.click(mapButton);
-    fireEvent.click(screen.getByRole('button', { name: 'Validate records' }));
-    const review = await screen.findByRole('button', { name: 'Review import' });
-    await waitFor(() => expect(review).toHaveProperty('disabled', false));
-    fireEvent.click(review);
-    fireEvent.click(screen.getByRole('checkbox', { name: /I confirm the record type/ }));
+    await validate();
+    await review();
     fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 2 rows' }));
 
     await screen.findByText('The import did not start or complete');
@@ -55,5 +76,95 @@ describe('CsvImportWizard', () => {
     await screen.findByRole('heading', { name: 'Import transaction complete' });
     expect(onExecuteImport.mock.calls[0]?.[0]).toMatchObject({ backupId: '5', transactionMode: 'all-or-nothing' });
     screen.getByText('2 services imported from services.csv.');
+  });
+
+  it('shows every row the dry run refuses, with its row and reason, and never reaches the backup', async () => {
+    const onCheckImport = vi.fn<CheckImport>(async () => ({
+      errors: [
+        { row: 4, field: null, severity: 'error', message: 'A service named “Bath” already exists.' },
+        { row: 2, field: null, severity: 'error', message: 'Row two cannot be written.' },
+      ],
+      previousImport: null,
+    }));
+    const onCreateBackup = vi.fn<CreateBackup>(async () => backupRecord);
+    renderWizard({ onCheckImport, onCreateBackup });
+    // Row 3's price fails the page's own check, so the dry run is not sent it.
+    await validate('Service,Price\nBath,$45\nTrim,abc\nBath,$50\n');
+    await screen.findByText('Import blocked: 3 source rows have errors');
+    const sent = onCheckImport.mock.calls[0]?.[0];
+    expect(sent?.records).toHaveLength(3);
+    expect([...(sent?.refusedRows ?? [])]).toEqual([3]);
+    const issues = screen.getAllByRole('listitem').filter((item) => item.textContent?.includes('CSV row'));
+    expect(issues.map((item) => within(item).getByText(/^CSV row/).textContent)).toEqual(['CSV row 2', 'CSV row 3', 'CSV row 4']);
+    screen.getByText('A service named “Bath” already exists.');
+    expect(screen.getByRole('button', { name: 'Review import' })).toHaveProperty('disabled', true);
+    expect(onCreateBackup).not.toHaveBeenCalled();
+  });
+
+  it('blocks validation with the dry run’s failure until it is checked again', async () => {
+    const onCheckImport = vi
+      .fn<CheckImport>()
+      .mockRejectedValueOnce(new SentenceError('Another import is running. Wait for it to finish, then try again.'))
+      .mockResolvedValueOnce(nothingFound);
+    renderWizard({ onCheckImport });
+    await validate();
+    await screen.findByText('Another import is running. Wait for it to finish, then try again.');
+    expect(screen.getByRole('button', { name: 'Review import' })).toHaveProperty('disabled', true);
+    fireEvent.click(screen.getByRole('button', { name: 'Check again' }));
+    await enabled('Review import');
+    expect(onCheckImport).toHaveBeenCalledTimes(2);
+  });
+
+  it('says a file was imported before, and imports it again only when told to', async () => {
+    const previousImport = { completedAt: '2025-03-10T14:05:00.000Z', importedRowCount: 1, sourceFilename: 'services.csv' };
+    const onExecuteImport = importingEveryRow();
+    renderWizard({ onCheckImport: vi.fn<CheckImport>(async () => ({ errors: [], previousImport })), onExecuteImport });
+    await validate();
+    await review();
+    const moment = new Date(previousImport.completedAt);
+    const when = `${moment.getMonth() + 1}/${moment.getDate()}/${moment.getFullYear()}`;
+    screen.getByText(new RegExp(`^This file was imported on ${when}, .*: 1 record\\. Importing it again adds them again\\.$`));
+    const run = screen.getByRole('button', { name: 'Create backup & import 2 rows' });
+    expect(run).toHaveProperty('disabled', true);
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Import this file again' }));
+    fireEvent.click(run);
+    await screen.findByRole('heading', { name: 'Import transaction complete' });
+    expect(onExecuteImport).toHaveBeenCalledTimes(1);
+  });
+
+  it('tells on opening what the last import brought', async () => {
+    const repository = testRepository().repository;
+    await repository.executeImport({
+      entityType: 'clients',
+      sourceFileName: 'customers.csv',
+      sourceSha256: 'b'.repeat(64),
+      columns: [],
+      rows: [{ sourceRow: 2, values: { 'client.first_name': 'Ada', 'client.primary_phone': '541-555-3100' } }],
+    });
+    render(
+      <TolvaneProvider repository={repository}>
+        <CsvImportWizard />
+      </TolvaneProvider>,
+    );
+    await screen.findByText(/^Last import: 1 client record from customers\.csv on \d+\/\d+\/\d{4}, \d+:\d\d [AP]M\.$/);
+  });
+
+  it('counts a single row with its noun, and keeps a saved report’s notice to that import', async () => {
+    const onDownloadReport = vi.fn(async () => '/home/shop/Tolvane-import-report-run-1.json');
+    renderWizard({ onDownloadReport });
+    await validate('Service,Price\nBath,$45\n');
+    await screen.findByText('1 source row can be imported');
+    await review();
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 1 row' }));
+    await screen.findByText('1 service imported from services.csv.');
+    fireEvent.click(screen.getByRole('button', { name: 'Download import report (.json)' }));
+    await screen.findByText(/Tolvane-import-report-run-1\.json/);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Import another file' }));
+    await validate(csv, 'more.csv');
+    await review();
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 2 rows' }));
+    await screen.findByText('2 services imported from more.csv.');
+    expect(screen.queryByText(/Tolvane-import-report-run-1\.json/)).toBeNull();
   });
 });

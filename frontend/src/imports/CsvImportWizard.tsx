@@ -4,7 +4,13 @@ import { useRepository } from '../repository/TolvaneProvider';
 import { isDesktopShell } from '../runtime/bridge';
 import { ImportHeader } from './ImportHeader';
 import { ImportProgress } from './ImportProgress';
-import { demoImportProvider, desktopImportProvider, type CreateBackup, type ExecuteImport } from './importProviders';
+import {
+  demoImportProvider,
+  desktopImportProvider,
+  type CheckImport,
+  type CreateBackup,
+  type ExecuteImport,
+} from './importProviders';
 import { reportFileName, reportText, type ImportReport } from './importReport';
 import type { ImportType } from './importTypes';
 import { MapStep } from './MapStep';
@@ -18,6 +24,7 @@ import { failureSentence } from '../helpers/failureSentence';
 
 export interface CsvImportWizardProps {
   initialEntity?: ImportType;
+  onCheckImport?: CheckImport;
   onCreateBackup?: CreateBackup;
   onExecuteImport?: ExecuteImport;
   /** Saves the report; answers where it went, or null when the user cancelled. */
@@ -27,41 +34,48 @@ export interface CsvImportWizardProps {
 }
 
 /** The report as a JSON file: a download in the browser, the save dialog on the desktop. */
-async function downloadReport(report: ImportReport): Promise<string | null> {
+async function saveReport(report: ImportReport): Promise<string | null> {
   const { saveTextFile } = await import('../helpers/files');
   return saveTextFile(reportFileName(report), reportText(report), 'json', 'Import report', 'Save the import report');
 }
 
 export function CsvImportWizard({
   initialEntity = 'clients',
+  onCheckImport,
   onCreateBackup,
   onExecuteImport,
-  onDownloadReport = downloadReport,
+  onDownloadReport = saveReport,
   onClose,
   className,
 }: CsvImportWizardProps) {
   const { repository } = useRepository();
   const { provider, demo } = useMemo(() => {
-    const fallback = isDesktopShell() ? desktopImportProvider(repository) : demoImportProvider;
+    const desktop = isDesktopShell();
+    const fallback = desktop ? desktopImportProvider(repository) : demoImportProvider(repository);
     return {
       provider: {
+        ...fallback,
+        checkImport: onCheckImport ?? fallback.checkImport,
         createBackup: onCreateBackup ?? fallback.createBackup,
         executeImport: onExecuteImport ?? fallback.executeImport,
       },
-      // A demo operation is in use wherever one was not given.
-      demo: fallback === demoImportProvider && !(onCreateBackup && onExecuteImport),
+      // A demo backup or import is in use wherever one was not given.
+      demo: !desktop && !(onCreateBackup && onExecuteImport),
     };
-  }, [repository, onCreateBackup, onExecuteImport]);
+  }, [repository, onCheckImport, onCreateBackup, onExecuteImport]);
   const wizard = useCsvImportWizard(initialEntity, provider);
-  const [downloadNotice, setDownloadNotice] = useState<DownloadNotice | null>(null);
+  // Kept with the report it is about, so the next import's results never show it.
+  const [download, setDownload] = useState<{ report: ImportReport; notice: DownloadNotice } | null>(null);
+  const downloadNotice = download !== null && download.report === wizard.report ? download.notice : null;
 
-  const download = async (report: ImportReport) => {
-    setDownloadNotice(null);
+  const downloadReport = async (report: ImportReport) => {
+    setDownload(null);
     try {
       const where = await onDownloadReport(report);
-      if (where !== null) setDownloadNotice({ tone: 'success', text: savedFileNotice(where) });
+      if (where !== null) setDownload({ report, notice: { tone: 'success', text: savedFileNotice(where) } });
     } catch (failure) {
-      setDownloadNotice({ tone: 'danger', text: failureSentence(failure, 'Tolvane could not save the import report.') });
+      const text = failureSentence(failure, 'Tolvane could not save the import report.');
+      setDownload({ report, notice: { tone: 'danger', text } });
     }
   };
 
@@ -77,7 +91,7 @@ export function CsvImportWizard({
         <ResultsStep
           report={wizard.report}
           source={wizard.source}
-          onDownload={() => void download(wizard.report as ImportReport)}
+          onDownload={() => void downloadReport(wizard.report as ImportReport)}
           downloadNotice={downloadNotice}
           onImportAnother={wizard.removeFile}
           {...(onClose ? { onClose } : {})}

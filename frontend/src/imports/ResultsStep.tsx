@@ -2,7 +2,7 @@ import { Archive } from 'lucide-react';
 import { countText } from '../helpers/countText';
 import { localMomentText } from './importFormatting';
 import type { ImportReport } from './importReport';
-import { importTypeInfo } from './importTypes';
+import { recordsOfType } from './importWords';
 import type { LoadedSource } from './useCsvImportWizard';
 
 const shownOutcomes = 100;
@@ -31,7 +31,6 @@ interface ResultsStepProps {
 }
 
 export function ResultsStep({ report, source, onDownload, downloadNotice, onImportAnother, onClose }: ResultsStepProps) {
-  const typeLabel = importTypeInfo(report.entity).label.toLowerCase();
   return (
     <section className="import-results" aria-labelledby="import-results-title">
       <header className={`import-results__hero import-results__hero--${report.status}`}>
@@ -39,7 +38,7 @@ export function ResultsStep({ report, source, onDownload, downloadNotice, onImpo
         <h2 id="import-results-title">{titles[report.status]}</h2>
         <p>
           {report.status === 'completed'
-            ? `${countText(report.importedRows)} ${typeLabel} imported from ${source.name}.`
+            ? `${recordsOfType(report.entity, report.importedRows)} imported from ${source.name}.`
             : 'Review every row outcome below before retrying or changing business data.'}
         </p>
         {report.status !== 'completed' && report.messages.length > 0 && (

@@ -1,8 +1,9 @@
 import { Database, LoaderCircle, ShieldCheck } from 'lucide-react';
 import { useMemo } from 'react';
 import { ImportDataTable } from './ImportDataTable';
-import { countText } from '../helpers/countText';
+import { countOf, countText } from '../helpers/countText';
 import { fileSizeText } from './importFormatting';
+import { previousImportSentence } from './importWords';
 import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { importTypeInfo, targetFields } from './importTypes';
@@ -32,7 +33,7 @@ function Tick({ checked, onChange, disabled, children }: { checked: boolean; onC
 }
 
 export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
-  const { source, preview, matches, entity, unmappedColumns, phase, backup } = wizard;
+  const { source, preview, matches, entity, unmappedColumns, phase, backup, previousImport } = wizard;
   const running = phase !== 'idle';
   const mappedFields = useMemo(() => {
     const mapped = new Set(matches.map((match) => match.targetField));
@@ -65,23 +66,23 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
             disabled={running || !wizard.canRun}
             onClick={() => void wizard.run()}
           >
-            Create backup &amp; import {countText(preview.validRows)} rows
+            Create backup &amp; import {countOf(preview.validRows, 'row')}
           </button>
         </>
       }
     >
       <div className="review-summary-grid">
         <SummaryItem label="Source file" value={source.name} detail={fileSizeText(source.size)} />
-        <SummaryItem label="Record type" value={importTypeInfo(entity).label} detail={`${countText(total)} source rows`} />
+        <SummaryItem label="Record type" value={importTypeInfo(entity).label} detail={countOf(total, 'source row')} />
         <SummaryItem
           label="Mapped columns"
           value={countText(matches.length - unmappedColumns.length)}
-          detail={`of ${countText(matches.length)} CSV columns`}
+          detail={`of ${countOf(matches.length, 'CSV column')}`}
         />
         <SummaryItem
           label="Validation"
           value={`${countText(preview.validRows)} ready`}
-          detail={`${countText(warnings)} warnings · 0 errors`}
+          detail={`${countOf(warnings, 'warning')} · 0 errors`}
         />
       </div>
       <section className="final-import-preview" aria-labelledby="import-exact-preview">
@@ -118,6 +119,17 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
           </p>
         </div>
       </div>
+      {previousImport && (
+        <div className="import-notice import-notice--warning" role="alert">
+          <strong>{previousImportSentence(previousImport)}</strong>
+          <Tick checked={wizard.importAgain} onChange={wizard.setImportAgain} disabled={running}>
+            Import this file again
+          </Tick>
+          <button type="button" className="button" disabled={running} onClick={wizard.removeFile}>
+            Choose another file
+          </button>
+        </div>
+      )}
       {unmappedColumns.length > 0 && (
         <div className="unmapped-review">
           <strong>

@@ -1,9 +1,10 @@
 import { FileSpreadsheet, LoaderCircle, UploadCloud } from 'lucide-react';
 import { useId, useState, type DragEvent } from 'react';
-import { encodingLines } from './fileText';
+import { separatorNames } from './csvParser';
 import { ImportDataTable } from './ImportDataTable';
-import { countText } from '../helpers/countText';
+import { countOf, countText } from '../helpers/countText';
 import { fileSizeText } from './importFormatting';
+import { lastImportSentence } from './importWords';
 import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
@@ -102,16 +103,17 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
         </div>
         <p className="import-form-field__hint">{importTypeInfo(entity).description}</p>
       </div>
+      {wizard.lastImport && <p className="import-last-run">{lastImportSentence(wizard.lastImport)}</p>}
       {source ? (
         <div className="import-source-card">
           <FileSpreadsheet size={22} aria-hidden="true" />
           <div>
             <strong>{source.name}</strong>
             <span>
-              {fileSizeText(source.size)} · {countText(source.rowCount)} data rows · {countText(source.headers.length)}{' '}
-              columns
+              {fileSizeText(source.size)} · {countOf(source.rowCount, 'data row')} · {countOf(source.headers.length, 'column')}
             </span>
-            <span>{encodingLines[source.encoding]}</span>
+            <span>{source.encodingLine}</span>
+            <span>Columns separated by {separatorNames[source.separator].many}.</span>
           </div>
           <button type="button" className="button button--quiet" onClick={wizard.removeFile}>
             Remove

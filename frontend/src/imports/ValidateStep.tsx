@@ -1,9 +1,9 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
-import { countText } from '../helpers/countText';
+import { countOf, countText } from '../helpers/countText';
 import { fieldLabel } from './importTypes';
 import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';
-import type { CsvImportWizardState } from './useCsvImportWizard';
+import type { CsvImportWizardState, DryRunState } from './useCsvImportWizard';
 
 const shownIssues = 100;
 
@@ -36,13 +36,38 @@ function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChoose
   }
   return (
     <div className="import-notice import-notice--success" role="status">
-      <strong>All {countText(preview.recordCount)} source rows can be imported</strong>
+      <strong>
+        {preview.recordCount === 1
+          ? '1 source row can be imported'
+          : `All ${countText(preview.recordCount)} source rows can be imported`}
+      </strong>
       <span>
         {warnings > 0
-          ? `${countText(warnings)} non-blocking warnings will be included in the report.`
+          ? `${countOf(warnings, 'non-blocking warning')} will be included in the report.`
           : 'No validation issues were found.'}
       </span>
     </div>
+  );
+}
+
+/** The back end's dry run while it runs, or why it could not. */
+function DryRunNotice({ dryRun, onCheckAgain }: { dryRun: DryRunState | null; onCheckAgain: () => void }) {
+  if (dryRun?.status === 'failed') {
+    return (
+      <div className="import-notice import-notice--danger" role="alert">
+        <strong>The rows could not be checked against the shop’s records</strong>
+        <span>{dryRun.message}</span>
+        <button type="button" className="button" onClick={onCheckAgain}>
+          Check again
+        </button>
+      </div>
+    );
+  }
+  return (
+    <p className="import-operation" role="status">
+      <LoaderCircle className="import-spin" size={18} aria-hidden="true" />
+      Checking every row against the shop’s records…
+    </p>
   );
 }
 
@@ -82,7 +107,7 @@ function IssueLog({ preview }: { preview: PreviewSummary }) {
 }
 
 export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
-  const { preview } = wizard;
+  const { preview, dryRun } = wizard;
   const warnings = preview?.warningCount ?? 0;
   return (
     <StepFrame
@@ -116,7 +141,11 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
             />
             <ValidationMetric label="Warnings" value={warnings} tone={warnings > 0 ? 'warning' : undefined} />
           </div>
-          <Verdict preview={preview} onChooseAgain={wizard.removeFile} />
+          {dryRun?.status === 'done' ? (
+            <Verdict preview={preview} onChooseAgain={wizard.removeFile} />
+          ) : (
+            <DryRunNotice dryRun={dryRun} onCheckAgain={wizard.checkAgain} />
+          )}
           <IssueLog preview={preview} />
         </>
       )}

@@ -1,29 +1,78 @@
 // Reading CSV text into headers and rows of exactly as many cells, within the
-// limits of one import. Every refusal is a sentence for the person who chose
-// the file.
+// limits of one import. Cells are separated by commas, or by the semicolons or
+// tabs some spreadsheets write, as the heading line shows. A row with more
+// cells than headings is kept to the headings' width and named, for its
+// values would land under the wrong headings. Every refusal is a sentence for
+// the person who chose the file.
 import { normalizeHeader } from './columnMatching';
 import { runToEnd, type Steps } from './slices';
 import { SentenceError } from '../helpers/failureSentence';
 
-export interface CsvDocument {
+export type CsvSeparator = ',' | ';' | '\t';
+
+/** The cells of a file: what an import sends and fingerprints. */
+export interface CsvTable {
   headers: string[];
   rows: string[][];
 }
+
+export interface CsvDocument extends CsvTable {
+  separator: CsvSeparator;
+  /** Data rows (by index) that held non-empty cells beyond the headings, with their cell count. */
+  overfullRows: OverfullRow[];
+}
+
+export interface OverfullRow {
+  index: number;
+  cells: number;
+}
+
+/** How the wizard names a separator: "commas", "semicolons", "tabs". */
+export const separatorNames: Record<CsvSeparator, { one: string; many: string }> = {
+  ',': { one: 'comma', many: 'commas' },
+  ';': { one: 'semicolon', many: 'semicolons' },
+  '\t': { one: 'tab', many: 'tabs' },
+};
 
 export class CsvReadError extends SentenceError {}
 
 export const csvLimits = { characters: 25_000_000, rows: 300_000, columns: 300 } as const;
 
 const quote = 34;
-const comma = 44;
 const lineFeed = 10;
 const carriageReturn = 13;
-// Where an unquoted run of ordinary characters ends.
-const specialCharacter = /[",\r\n]/g;
+// Where an unquoted run of ordinary characters ends, for each separator.
+const specialCharacters: Record<CsvSeparator, RegExp> = {
+  ',': /[",\r\n]/g,
+  ';': /[";\r\n]/g,
+  '\t': /["\t\r\n]/g,
+};
 const charactersPerStep = 1 << 18;
 const rowsPerStep = 1 << 14;
 
-function* scanRows(text: string): Steps<string[][]> {
+/**
+ * The separator the heading line uses most outside quotes; commas when it
+ * holds none of them, and on a tie, as they are the usual one.
+ */
+export function headingSeparator(text: string): CsvSeparator {
+  const counts: Record<CsvSeparator, number> = { ',': 0, ';': 0, '\t': 0 };
+  let inQuotes = false;
+  for (let index = 0; index < text.length; index += 1) {
+    const character = text.charAt(index);
+    if (character === '"') inQuotes = !inQuotes;
+    else if (!inQuotes && (character === '\n' || character === '\r')) break;
+    else if (!inQuotes && character in counts) counts[character as CsvSeparator] += 1;
+  }
+  const best = (['\t', ';'] as const).reduce<CsvSeparator>(
+    (chosen, candidate) => (counts[candidate] > counts[chosen] ? candidate : chosen),
+    ',',
+  );
+  return best;
+}
+
+function* scanRows(text: string, separator: CsvSeparator): Steps<string[][]> {
+  const separatorCode = separator.charCodeAt(0);
+  const specialCharacter = specialCharacters[separator];
   const rows: string[][] = [];
   let row: string[] = [];
   let rowHasText = false;
@@ -75,7 +124,7 @@ function* scanRows(text: string): Steps<string[][]> {
       if (field === '') inQuotes = true;
       else field += '"';
       index += 1;
-    } else if (code === comma) {
+    } else if (code === separatorCode) {
       endField();
       index += 1;
     } else if (code === lineFeed) {
@@ -96,13 +145,24 @@ function* scanRows(text: string): Steps<string[][]> {
   return rows;
 }
 
+const quoted = (text: string) => `“${text}”`;
+
+/** "“A” and “B”", "“A”, “B” and “C”". */
+function namesList(names: readonly string[]): string {
+  const all = names.map(quoted);
+  return all.length < 2 ? all.join('') : `${all.slice(0, -1).join(', ')} and ${all.at(-1)}`;
+}
+
 function documentHeaders(firstRow: string[]): string[] {
   const headers = firstRow.map((text, position) => text.trim() || `Column ${position + 1}`);
-  const seen = new Set<string>();
+  const byForm = new Map<string, string[]>();
   for (const header of headers) {
     const normalized = normalizeHeader(header);
-    if (seen.has(normalized)) throw new CsvReadError('The CSV has duplicate column names.');
-    seen.add(normalized);
+    byForm.set(normalized, [...(byForm.get(normalized) ?? []), header]);
+  }
+  const repeated = [...byForm.values()].filter((names) => names.length > 1);
+  if (repeated.length > 0) {
+    throw new CsvReadError(`The CSV has duplicate column names: ${repeated.map(namesList).join('; ')}.`);
   }
   return headers;
 }
@@ -113,18 +173,24 @@ export function* parseCsvSteps(source: string): Steps<CsvDocument> {
   }
   if (source.includes('\0')) throw new CsvReadError('The selected file contains unsupported null characters.');
   const text = source.charCodeAt(0) === 0xfeff ? source.slice(1) : source;
-  const rows = yield* scanRows(text);
+  const separator = headingSeparator(text);
+  const rows = yield* scanRows(text, separator);
   if (rows.length === 0) throw new CsvReadError('The selected CSV is empty.');
   const headers = documentHeaders(rows[0] ?? []);
   const width = headers.length;
   const dataRows = rows.slice(1);
+  const overfullRows: OverfullRow[] = [];
   for (let index = 0; index < dataRows.length; index += 1) {
     if (index % rowsPerStep === rowsPerStep - 1) yield;
     const cells = dataRows[index] ?? [];
+    // Empty cells beyond the headings (a trailing separator) lose nothing.
+    if (cells.length > width && cells.slice(width).some((cell) => cell.trim() !== '')) {
+      overfullRows.push({ index, cells: cells.length });
+    }
     if (cells.length > width) cells.length = width;
     while (cells.length < width) cells.push('');
   }
-  return { headers, rows: dataRows };
+  return { headers, rows: dataRows, separator, overfullRows };
 }
 
 export function parseCsv(text: string): CsvDocument {

@@ -1,8 +1,8 @@
 // The bytes of a chosen file as the wizard reads them: UTF-8, else
-// Windows-1252, else refused on the first step.
+// Windows-1252 line by line, else refused on the first step.
 import { describe, expect, it } from 'vitest';
 import { CsvReadError } from './csvParser';
-import { unreadableEncodingSentence } from './fileText';
+import { encodingLine, unreadableEncodingSentence } from './fileText';
 import { createImportWorkbench } from './importWorkbench';
 
 type Part = string | number[];
@@ -21,6 +21,9 @@ const utf16le = (text: string) => [...text].flatMap((character) => [character.ch
 const longNote = 'a'.repeat((1 << 20) + 10);
 
 describe('reading a chosen file’s characters', () => {
+  const utf8Line = encodingLine({ encoding: 'utf-8', windows1252Lines: [] });
+  const windows1252Line = encodingLine({ encoding: 'windows-1252', windows1252Lines: [] });
+
   it.each([
     ['UTF-8', ['Name,Note\nZoë Müller,€\n'], ['Zoë Müller', '€'], 'utf-8'],
     ['UTF-8 after its byte-order mark', [[0xef, 0xbb, 0xbf], 'Name,Note\nZoë Müller,€\n'], ['Zoë Müller', '€'], 'utf-8'],
@@ -36,7 +39,29 @@ describe('reading a chosen file’s characters', () => {
   ] as Array<[string, Part[], string[], string]>)('reads %s', async (_, parts, firstRow, encoding) => {
     const source = await read(fileOf(...parts));
     expect(source.firstRows[0]).toEqual(firstRow);
-    expect(source.encoding).toBe(encoding);
+    expect(source.encodingLine).toBe(encoding === 'utf-8' ? utf8Line : windows1252Line);
+  });
+
+  it('reads one line a Windows program saved in its own encoding, and every other line as UTF-8', async () => {
+    const source = await read(fileOf('Name,Note\nJosé,ok\n', windows1252Name, ',x\r\nRenée,€\n'));
+    expect(source.firstRows).toEqual([
+      ['José', 'ok'],
+      ['Zoë Müller', 'x'],
+      ['Renée', '€'],
+    ]);
+    expect(source.encodingLine).toBe('Read as UTF-8 text, except line 3, which is not UTF-8 and read as Windows-1252.');
+  });
+
+  it.each([
+    ['a line that mixes UTF-8 with a Windows-1252 byte', ['Name\nok\nJosé ', [0xe9], '\n'], /^Line 3 of this file mixes UTF-8/],
+    ['a PDF', ['%PDF-1.7\n%', [0xe2, 0xe3, 0xcf, 0xd3], '\n1 0 obj\n'], /^This file is a PDF document, not a CSV\./],
+    ['a workbook', [[0x50, 0x4b, 0x03, 0x04, 0x14, 0x00, 0x06, 0x00], 'xl/workbook.xml'], /^This file is a spreadsheet workbook/],
+    ['bytes that are not text', [[0x8b, 0x02, 0x41, 0x0e, 0x42, 0x00, 0x00, 0x7f, 0x13]], /^This file is not a CSV: it holds binary data/],
+    ['control characters without a zero byte', ['Name\n', [0x01, 0x02, 0x1b], 'x\n'], /^This file is not a CSV: it holds binary data/],
+  ] as Array<[string, Part[], RegExp]>)('refuses %s on the first step', async (_, parts, sentence) => {
+    const reading = read(fileOf(...parts));
+    await expect(reading).rejects.toThrow(CsvReadError);
+    await expect(reading).rejects.toThrow(sentence);
   });
 
   it.each([

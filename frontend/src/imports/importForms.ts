@@ -104,14 +104,17 @@ export function reviewedValues(record: ImportRecord, ownExport: boolean): Import
 
 const rowsPerStep = 4096;
 
+/** The rows as sent, but for the CSV rows in `left` (rows the page's own checks refused). */
 export function* importRowsSteps(
   entity: ImportType,
   records: readonly ImportRecord[],
   ownExport = false,
+  left: ReadonlySet<number> = new Set(),
 ): Steps<ImportRow[]> {
   const rows: ImportRow[] = [];
   for (let index = 0; index < records.length; index += 1) {
     if (index % rowsPerStep === rowsPerStep - 1) yield;
+    if (left.has(csvRowNumber(index))) continue;
     rows.push({ sourceRow: csvRowNumber(index), values: sentValues(entity, records[index] ?? {}, ownExport) });
   }
   return rows;

@@ -1,7 +1,7 @@
 // What the wizard shows and sends for the current type, file and matches:
 // one record per data row from the mapped columns, and every row's issues.
 import type { ColumnMatch } from './columnMatching';
-import type { CsvDocument } from './csvParser';
+import { separatorNames, type CsvDocument, type CsvTable } from './csvParser';
 import { targetFields, type ImportTargetField, type ImportType } from './importTypes';
 import { isOwnExport } from './ownExports';
 import { checkRecord, type ImportIssue, type ImportRecord } from './recordChecks';
@@ -21,11 +21,25 @@ export const csvRowNumber = (index: number) => index + 2;
 
 const rowsPerStep = 4096;
 
+/** A read file, or bare cells (a comma-separated file whose rows all fit their headings). */
+type PreviewSource = CsvTable & Partial<Pick<CsvDocument, 'separator' | 'overfullRows'>>;
+
+/** Why a row with more cells than headings cannot be imported: its values would shift. */
+export function overfullRowSentence(cells: number, headings: number, separator: CsvDocument['separator']): string {
+  const example = separator === ',' ? ', such as “12 Elm St, Apt 4”' : '';
+  return (
+    `This row has ${cells} cells but the file has ${headings} column headings, so its values would land under ` +
+    `the wrong headings. Put double quotes around any value that holds a ${separatorNames[separator].one}${example}.`
+  );
+}
+
 export function* buildPreviewSteps(
   entity: ImportType,
-  document: CsvDocument,
+  document: PreviewSource,
   mappings: readonly ColumnMatch[],
 ): Steps<ImportPreview> {
+  const separator = document.separator ?? ',';
+  const overfull = new Map((document.overfullRows ?? []).map((row) => [row.index, row.cells]));
   const mapped = mappings.flatMap((match, column) =>
     match.targetField === null ? [] : [{ key: match.targetField, column }],
   );
@@ -41,6 +55,11 @@ export function* buildPreviewSteps(
     for (const { key, column } of mapped) record[key] = (cells[column] ?? '').trim();
     records.push(record);
     const rowIssues = checkRecord(entity, record, csvRowNumber(index), mappedKeys, ownExport);
+    const cellCount = overfull.get(index);
+    if (cellCount !== undefined) {
+      const message = overfullRowSentence(cellCount, document.headers.length, separator);
+      rowIssues.unshift({ row: csvRowNumber(index), field: null, severity: 'error', message });
+    }
     if (rowIssues.some((issue) => issue.severity === 'error')) invalidRows += 1;
     for (const issue of rowIssues) issues.push(issue);
   }
@@ -56,7 +75,7 @@ export function* buildPreviewSteps(
 
 export function buildPreview(
   entity: ImportType,
-  document: CsvDocument,
+  document: PreviewSource,
   mappings: readonly ColumnMatch[],
 ): ImportPreview {
   return runToEnd(buildPreviewSteps(entity, document, mappings));

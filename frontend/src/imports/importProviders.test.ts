@@ -73,6 +73,32 @@ describe('the desktop import provider', () => {
     ]);
   });
 
+  it('dry-runs the very request the import sends, without a backup and without the rows the page refused', async () => {
+    const failing = { sourceRow: 3, severity: 'error' as const, code: 'row_failed', message: 'Cy cannot be matched.' };
+    const previousImport = { completedAt: '2025-03-10T14:05:00Z', importedRowCount: 2, sourceFilename: 'clients.csv' };
+    const { repository, executeImport } = repositoryAnswering(async () => ({
+      ...committed(1),
+      committed: false,
+      dryRun: true,
+      runPublicId: null,
+      errors: [failing],
+      previousImport,
+    }));
+    const provider = desktopImportProvider(repository);
+    const check = await provider.checkImport({ ...request, refusedRows: new Set() });
+    expect(check).toEqual({
+      errors: [{ row: 3, field: null, severity: 'error', message: 'Cy cannot be matched.' }],
+      previousImport,
+    });
+    await provider.checkImport({ ...request, refusedRows: new Set([2]) });
+    await provider.executeImport(request);
+    const [dry, dryWithoutRow2, real] = executeImport.mock.calls.map(([sent]) => sent);
+    const { backupHistoryId, ...realWithoutBackup } = real!;
+    expect(backupHistoryId).toBe(12);
+    expect(dry).toEqual({ ...realWithoutBackup, dryRun: true });
+    expect(dryWithoutRow2?.rows.map((row) => row.sourceRow)).toEqual([3]);
+  });
+
   it('marks no row imported when the answer does not account for every row', async () => {
     const { repository } = repositoryAnswering(async () => committed(1));
     expect((await desktopImportProvider(repository).executeImport(request)).rowOutcomes).toEqual([]);

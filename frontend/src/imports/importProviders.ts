@@ -1,17 +1,21 @@
-// The two operations the wizard needs of the back end: a pre-import backup
-// and the import itself. Inside the desktop shell they are the native backup
-// command and the repository's executeImport; in a plain browser a demo
-// provider simulates both and keeps nothing.
+// The operations the wizard needs of the back end: the dry run of an import
+// (every row through the import's own writers, nothing kept), a pre-import
+// backup, the import itself, and the shop's last import. Inside the desktop
+// shell they are the repository's executeImport (dry or not), the native
+// backup command and getLastImport; in a plain browser a demo provider asks
+// the demo repository for the dry run and the last import and simulates the
+// backup and the import, keeping nothing.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
+import type { ImportRequest, LastImport, PreviousImport } from '../repository/records';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
-import type { CsvDocument } from './csvParser';
+import type { CsvTable } from './csvParser';
 import { importRowsSteps } from './importForms';
 import { csvRowNumber } from './importPreview';
 import { isOwnExport } from './ownExports';
 import type { ImportExecution, PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
-import type { ImportRecord } from './recordChecks';
+import type { ImportIssue, ImportRecord } from './recordChecks';
 import { runInSlices } from './slices';
 import { canFingerprint, fingerprintBytesSteps, sha256Hex } from './sourceFingerprint';
 import { SentenceError } from '../helpers/failureSentence';
@@ -23,22 +27,41 @@ export interface BackupRequest {
   sourceRowCount: number;
 }
 
-export interface ImportRequestOfWizard {
+/** The rows of one file as the wizard sends them, to the dry run and to the import alike. */
+export interface ImportRowsOfWizard {
   entity: ImportType;
   sourceFileName: string;
-  document: CsvDocument;
+  document: CsvTable;
   mappings: readonly ColumnMatch[];
   records: readonly ImportRecord[];
+}
+
+export interface ImportRequestOfWizard extends ImportRowsOfWizard {
   backupId: string;
   transactionMode: 'all-or-nothing';
 }
 
+export interface CheckRequestOfWizard extends ImportRowsOfWizard {
+  /** CSV rows the page's own checks refused: the dry run leaves them out. */
+  refusedRows: ReadonlySet<number>;
+}
+
+/** What the dry run found: every row that will fail, and an earlier import of the same file. */
+export interface ImportCheck {
+  errors: ImportIssue[];
+  previousImport: PreviousImport | null;
+}
+
+export type CheckImport = (request: CheckRequestOfWizard) => Promise<ImportCheck>;
 export type CreateBackup = (request: BackupRequest) => Promise<PreImportBackup>;
 export type ExecuteImport = (request: ImportRequestOfWizard) => Promise<ImportExecution>;
+export type GetLastImport = () => Promise<LastImport | null>;
 
 export interface ImportProvider {
+  checkImport: CheckImport;
   createBackup: CreateBackup;
   executeImport: ExecuteImport;
+  lastImport: GetLastImport;
 }
 
 export const noFingerprintSentence =
@@ -56,9 +79,50 @@ function backupHistoryId(backupId: string): number | undefined {
   return /^\d+$/.test(backupId) && Number.isSafeInteger(id) && id > 0 ? id : undefined;
 }
 
+/**
+ * The repository's request for the wizard's rows: the same for the dry run
+ * and the import, so the two can never check different things.
+ */
+async function repositoryRequest(request: ImportRowsOfWizard, fingerprint: (bytes: Uint8Array) => Promise<string>, left?: ReadonlySet<number>): Promise<ImportRequest> {
+  const sourceSha256 = await fingerprint(await runInSlices(fingerprintBytesSteps(request.document)));
+  const ownExport = isOwnExport(request.entity, request.document.headers);
+  const rows = await runInSlices(importRowsSteps(request.entity, request.records, ownExport, left));
+  return {
+    entityType: request.entity,
+    sourceFileName: request.sourceFileName,
+    sourceSha256,
+    columns: request.mappings.map((match) => ({
+      sourceColumn: match.sourceColumn,
+      ...(match.targetField === null ? {} : { targetField: match.targetField }),
+      confidenceBasisPoints: Math.round(match.confidence * 10_000),
+      confirmed: true,
+    })),
+    rows,
+  };
+}
+
+/** The dry run of the rows the page's checks passed, its failures in the wizard's terms. */
+async function dryRun(repository: TolvaneRepository, request: CheckRequestOfWizard, fingerprint: (bytes: Uint8Array) => Promise<string>): Promise<ImportCheck> {
+  const checked = await repository.executeImport({
+    ...(await repositoryRequest(request, fingerprint, request.refusedRows)),
+    dryRun: true,
+  });
+  return {
+    errors: checked.errors.map((issue) => ({ row: issue.sourceRow, field: null, severity: 'error', message: issue.message })),
+    previousImport: checked.previousImport ?? null,
+  };
+}
+
+const sha256Fingerprint = (bytes: Uint8Array) => {
+  if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
+  return sha256Hex(bytes);
+};
+
 export function desktopImportProvider(repository: TolvaneRepository): ImportProvider {
   const runtime = new DesktopRuntimeAdapter();
   return {
+    checkImport: (request) => dryRun(repository, request, sha256Fingerprint),
+    lastImport: () => repository.getLastImport(),
     async createBackup() {
       // Checked before the backup: an import that cannot be fingerprinted must not start at all.
       if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
@@ -70,23 +134,9 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
       };
     },
     async executeImport(request) {
-      if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
-      const sourceSha256 = await sha256Hex(await runInSlices(fingerprintBytesSteps(request.document)));
-      const ownExport = isOwnExport(request.entity, request.document.headers);
-      const rows = await runInSlices(importRowsSteps(request.entity, request.records, ownExport));
-      const result = await repository.executeImport({
-        entityType: request.entity,
-        sourceFileName: request.sourceFileName,
-        sourceSha256,
-        columns: request.mappings.map((match) => ({
-          sourceColumn: match.sourceColumn,
-          ...(match.targetField === null ? {} : { targetField: match.targetField }),
-          confidenceBasisPoints: Math.round(match.confidence * 10_000),
-          confirmed: true,
-        })),
-        rows,
-        backupHistoryId: backupHistoryId(request.backupId) ?? null,
-      });
+      const sent = await repositoryRequest(request, sha256Fingerprint);
+      const { rows } = sent;
+      const result = await repository.executeImport({ ...sent, backupHistoryId: backupHistoryId(request.backupId) ?? null });
       // Rows count as imported only when the whole call committed every one of them.
       const everyRow = result.committed && result.imported === rows.length;
       return {
@@ -102,7 +152,13 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
   };
 }
 
-export const demoImportProvider: ImportProvider = {
+// The demo keeps no import, so a file without a SHA-256 fingerprint is only
+// never known again.
+const demoFingerprint = (bytes: Uint8Array) => (canFingerprint() ? sha256Hex(bytes) : Promise.resolve('0'.repeat(64)));
+
+export const demoImportProvider = (repository: TolvaneRepository): ImportProvider => ({
+  checkImport: (request) => dryRun(repository, request, demoFingerprint),
+  lastImport: () => repository.getLastImport(),
   async createBackup({ entity }) {
     const now = new Date();
     return {
@@ -125,4 +181,4 @@ export const demoImportProvider: ImportProvider = {
       messages: ['Demo Mode simulated the transaction. No installed business data was changed.'],
     };
   },
-};
+});

@@ -4,8 +4,8 @@
 // (counts, the first rows and issues, a column's first values) and collects
 // the full rows in parts when it imports them.
 import type { ColumnMatch } from './columnMatching';
-import { CsvReadError, parseCsvSteps, type CsvDocument } from './csvParser';
-import { readFileText, type FileText, type TextEncodingName } from './fileText';
+import { CsvReadError, parseCsvSteps, type CsvDocument, type CsvSeparator, type CsvTable } from './csvParser';
+import { encodingLine, readFileText, type FileText } from './fileText';
 import { buildPreviewSteps, type ImportPreview } from './importPreview';
 import type { ImportType } from './importTypes';
 import type { ImportIssue, ImportRecord } from './recordChecks';
@@ -17,7 +17,9 @@ export interface SourceSummary {
   firstRows: string[][];
   /** The first two non-empty values of each column over all rows. */
   columnExamples: string[][];
-  encoding: TextEncodingName;
+  /** What the wizard tells about the file's characters. */
+  encodingLine: string;
+  separator: CsvSeparator;
 }
 
 export interface PreviewSummary {
@@ -35,7 +37,7 @@ export interface PreviewSummary {
 
 /** Everything an import sends and reports, for the check the wizard shows. */
 export interface CheckedRows {
-  document: CsvDocument;
+  document: CsvTable;
   records: ImportRecord[];
   issues: ImportIssue[];
 }
@@ -92,7 +94,8 @@ export class ImportSession {
   private document: CsvDocument | null = null;
   private checked: { checkId: number; preview: ImportPreview } | null = null;
 
-  *read({ text, encoding }: FileText): Steps<SourceSummary> {
+  *read(fileText: FileText): Steps<SourceSummary> {
+    const { text } = fileText;
     const document = yield* parseCsvSteps(text);
     if (document.rows.length === 0) {
       throw new CsvReadError('The selected CSV contains column headings but no data rows.');
@@ -105,7 +108,8 @@ export class ImportSession {
       rowCount: document.rows.length,
       firstRows: document.rows.slice(0, firstRowsKept),
       columnExamples,
-      encoding,
+      encodingLine: encodingLine(fileText),
+      separator: document.separator,
     };
   }
 

@@ -1,6 +1,6 @@
 // The fingerprint an import records of its source: SHA-256 of the headers
 // joined by ",", a line feed, and every data field of every row joined by ",".
-import type { CsvDocument } from './csvParser';
+import type { CsvTable } from './csvParser';
 import { type Steps } from './slices';
 
 export function canFingerprint(): boolean {
@@ -10,7 +10,7 @@ export function canFingerprint(): boolean {
 const rowsPerStep = 8192;
 
 /** The bytes that are hashed, encoded a slice of rows at a time. */
-export function* fingerprintBytesSteps(document: CsvDocument): Steps<Uint8Array> {
+export function* fingerprintBytesSteps(document: CsvTable): Steps<Uint8Array> {
   const encoder = new TextEncoder();
   const parts = [encoder.encode(`${document.headers.join(',')}\n`)];
   for (let start = 0; start < document.rows.length; start += rowsPerStep) {

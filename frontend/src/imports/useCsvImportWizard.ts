@@ -1,11 +1,13 @@
 // The wizard's state: the chosen type and file, the column matches, the
-// preview recomputed from them, the two ticks and the one run. Reading and
-// checking the file happen on the workbench (a worker, or slices on the page),
-// which keeps the rows; a newer load, a removal or a change of matches makes
-// any older result void.
+// preview recomputed from them, the dry run of the rows at validation, the
+// ticks and the one run. Reading and checking the file happen on the
+// workbench (a worker, or slices on the page), which keeps the rows; a newer
+// load, a removal or a change of matches makes any older result void.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { matchColumns, type ColumnMatch } from './columnMatching';
-import type { ImportProvider } from './importProviders';
+import { withDryRunErrors } from './dryRunIssues';
+import type { ImportCheck, ImportProvider } from './importProviders';
+import type { LastImport } from '../repository/records';
 import { missingRequiredFields } from './importPreview';
 import { buildReport, rolledBackExecution, type ImportExecution, type ImportReport, type PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
@@ -25,6 +27,15 @@ export interface LoadedSource extends SourceSummary {
 }
 
 const fallbackSentence = 'Tolvane could not complete this import operation.';
+const dryRunFallbackSentence = 'Tolvane could not check the rows against the shop’s records.';
+
+/** The dry run of one check of the rows: under way, its findings, or why it could not run. */
+export type DryRunState =
+  | { checkId: number; status: 'running' }
+  | { checkId: number; status: 'done'; check: ImportCheck }
+  | { checkId: number; status: 'failed'; message: string };
+
+const nothingFound: ImportCheck = { errors: [], previousImport: null };
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
   const [entity, setEntity] = useState<ImportType>(initialEntity);
@@ -39,7 +50,13 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const [operationError, setOperationError] = useState<string | null>(null);
   const [backup, setBackup] = useState<PreImportBackup | null>(null);
   const [report, setReport] = useState<ImportReport | null>(null);
-  const [preview, setPreview] = useState<PreviewSummary | null>(null);
+  const [pagePreview, setPagePreview] = useState<PreviewSummary | null>(null);
+  const [dryRun, setDryRun] = useState<DryRunState | null>(null);
+  const dryRunRef = useRef<DryRunState | null>(null);
+  dryRunRef.current = dryRun;
+  const [dryRunAttempt, setDryRunAttempt] = useState(0);
+  const [importAgain, setImportAgain] = useState(false);
+  const [lastImport, setLastImport] = useState<LastImport | null>(null);
   const loadCounter = useRef(0);
   const checkCounter = useRef(0);
   // Made on first use and closed with the wizard, so a closed one is never reused.
@@ -55,14 +72,27 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const entityRef = useRef(entity);
   entityRef.current = entity;
 
+  // What the last import brought, told on opening: a reload during an import leaves no other trace.
+  useEffect(() => {
+    let current = true;
+    provider.lastImport().then(
+      (run) => current && setLastImport(run),
+      // Only a line of information: without it the wizard works as before.
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [provider]);
+
   // The preview follows the type, the file and the matches.
   useEffect(() => {
-    setPreview(null);
+    setPagePreview(null);
     if (source === null) return;
     let current = true;
     checkCounter.current += 1;
     workbench().check(checkCounter.current, entity, matches, () => !current).then(
-      (built) => current && setPreview(built),
+      (built) => current && setPagePreview(built),
       (failure: unknown) => {
         if (!(failure instanceof RunCancelled)) throw failure;
       },
@@ -72,9 +102,53 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     };
   }, [entity, source, matches, workbench]);
 
+  // At validation the rows the page's checks passed go through the back end's
+  // dry run, once per check of the rows (and again on request after a failure).
+  useEffect(() => {
+    if (step !== 'validate' || pagePreview === null || source === null) return;
+    const { checkId } = pagePreview;
+    // A run cut short (by a step back) or failed runs again; a finished one stands.
+    const earlier = dryRunRef.current;
+    if (earlier?.checkId === checkId && earlier.status === 'done') return;
+    let current = true;
+    setDryRun({ checkId, status: 'running' });
+    const ask = async (): Promise<ImportCheck> => {
+      const checked = await workbench().collect(checkId);
+      const refusedRows = new Set(checked.issues.filter((issue) => issue.severity === 'error').map((issue) => issue.row));
+      if (refusedRows.size === checked.records.length) return nothingFound;
+      return provider.checkImport({
+        entity: pagePreview.entity,
+        sourceFileName: source.name,
+        document: checked.document,
+        mappings: pagePreview.mappings,
+        records: checked.records,
+        refusedRows,
+      });
+    };
+    ask().then(
+      (check) => current && setDryRun({ checkId, status: 'done', check }),
+      (failure: unknown) => {
+        if (current) setDryRun({ checkId, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [step, pagePreview, source, provider, workbench, dryRunAttempt]);
+
+  const dryRunOfPreview = dryRun !== null && dryRun.checkId === pagePreview?.checkId ? dryRun : null;
+  const dryRunCheck = dryRunOfPreview?.status === 'done' ? dryRunOfPreview.check : null;
+  const preview = useMemo(
+    () => (pagePreview === null || dryRunCheck === null ? pagePreview : withDryRunErrors(pagePreview, dryRunCheck.errors)),
+    [pagePreview, dryRunCheck],
+  );
+  const previousImport = dryRunCheck?.previousImport ?? null;
+  const checkAgain = useCallback(() => setDryRunAttempt((attempt) => attempt + 1), []);
+
   const clearOutcome = useCallback(() => {
     setAcknowledgedUnmapped(false);
     setConfirmed(false);
+    setImportAgain(false);
     setBackup(null);
     setReport(null);
     setOperationError(null);
@@ -144,14 +218,14 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const idle = phase === 'idle';
   const canMap = source !== null && !reading;
   const canValidate = missingRequired.length === 0;
-  const canReview = preview !== null && preview.invalidRows === 0;
+  const canReview = preview !== null && dryRunCheck !== null && preview.invalidRows === 0;
   const canRun =
     source !== null &&
-    preview !== null &&
-    preview.invalidRows === 0 &&
+    canReview &&
     missingRequired.length === 0 &&
     confirmed &&
     (unmappedColumns.length === 0 || acknowledgedUnmapped) &&
+    (previousImport === null || importAgain) &&
     idle;
 
   const goBack = useCallback(() => {
@@ -222,6 +296,10 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     source,
     matches,
     preview,
+    dryRun: dryRunOfPreview,
+    previousImport,
+    importAgain,
+    lastImport,
     fileError,
     reading,
     acknowledgedUnmapped,
@@ -238,6 +316,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     canRun,
     setAcknowledgedUnmapped,
     setConfirmed,
+    setImportAgain,
+    checkAgain,
     loadFile,
     removeFile,
     chooseEntity,

@@ -1,0 +1,40 @@
+// The sentences the wizard says about imports that ran: what the last one
+// brought, and that the chosen file was imported before.
+import type { LastImport, PreviousImport } from '../repository/records';
+import { countOf } from '../helpers/countText';
+import { localMomentText } from './importFormatting';
+import { importTypeInfo, importTypes, type ImportType } from './importTypes';
+
+// One record of each type, as "1 client imported" says it.
+const oneRecord: Record<ImportType, string> = {
+  clients: 'client',
+  pets: 'pet',
+  services: 'service',
+  staff: 'staff',
+  appointments: 'appointment',
+  grooming_history: 'grooming history',
+};
+
+/** "1 client", "3 clients", "2 grooming history". */
+export function recordsOfType(type: ImportType, count: number): string {
+  return countOf(count, oneRecord[type], importTypeInfo(type).label.toLowerCase());
+}
+
+const isImportType = (text: string): text is ImportType => (importTypes as readonly string[]).includes(text);
+
+/** "Last import: 3 client records from customers.csv on 3/5/2026, 9:30 AM." */
+export function lastImportSentence(run: LastImport): string {
+  const records = isImportType(run.importType)
+    ? countOf(run.importedRowCount, `${oneRecord[run.importType]} record`)
+    : countOf(run.importedRowCount, 'record');
+  const status = run.status === 'completed' ? '' : ` It ended as “${run.status}”.`;
+  const when = run.completedAt === null ? '' : ` on ${localMomentText(run.completedAt)}`;
+  return `Last import: ${records} from ${run.sourceFilename}${when}.${status}`;
+}
+
+export function previousImportSentence(previous: PreviousImport): string {
+  return (
+    `This file was imported on ${localMomentText(previous.completedAt)}: ` +
+    `${countOf(previous.importedRowCount, 'record')}. Importing it again adds them again.`
+  );
+}
