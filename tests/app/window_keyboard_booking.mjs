@@ -20,6 +20,13 @@ import { runWindowStory } from './window_story.mjs';
 
 const run = promisify(execFile);
 
+/**
+ * Waits until `script`, run in the page, answers something. WebDriver hands a
+ * script's undefined back as null, so null is what a script answers for "not yet".
+ */
+const untilPage = (session, what, script, args = []) =>
+  waitFor(what, async () => (await session.execute(script, args)) ?? undefined);
+
 /** Presses X keys (xdotool names, such as "shift+Tab") in the Tolvane window, one after the other. */
 async function press(...keys) {
   const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Tolvane$']);
@@ -45,9 +52,7 @@ const focused = (session) =>
 async function moveFocus(session, key) {
   await session.execute('window.__focusBefore = document.activeElement');
   await press(key);
-  await waitFor(`the focus to move on ${key}`, () =>
-    session.execute('return document.activeElement !== window.__focusBefore || undefined'),
-  );
+  await untilPage(session, `the focus to move on ${key}`, 'return document.activeElement !== window.__focusBefore || null');
   return focused(session);
 }
 
@@ -64,17 +69,17 @@ async function tabTo(session, name) {
  * its content again as its data arrives).
  */
 const focusButton = (session, text) =>
-  waitFor(`the "${text}" button to keep the focus`, () =>
-    session.execute(
-      `const active = document.activeElement;
+  untilPage(
+    session,
+    `the "${text}" button to keep the focus`,
+    `const active = document.activeElement;
        if (active?.tagName === 'BUTTON' && active.textContent.trim() === arguments[0] && active.dataset.focusedByTest) return true;
        const button = [...document.querySelectorAll('button')].find((candidate) => candidate.textContent.trim() === arguments[0]);
-       if (button === undefined) return undefined;
+       if (button === undefined) return null;
        button.dataset.focusedByTest = 'yes';
        button.focus();
-       return undefined;`,
-      [text],
-    ),
+       return null;`,
+    [text],
   );
 
 const repository = (session, operation, args) =>
@@ -132,10 +137,10 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
   // The page learns of the records written behind it by loading again; the old page is marked so nothing waits on it.
   await session.execute('window.__beforeReload = true;');
   await session.refresh();
-  await waitFor('the dashboard of the loaded page', () =>
-    session.execute(
-      "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || undefined",
-    ),
+  await untilPage(
+    session,
+    'the dashboard of the loaded page',
+    "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || null",
   );
 
   step('opening the booking panel from the dashboard with Enter');
@@ -158,10 +163,10 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
   await tabTo(session, 'Search for a client or pet');
   await typeText('quill');
   const petButton = /^BBear Newfoundland Dana Quill · phone ending 4821/;
-  await waitFor('the matching pet', () =>
-    session.execute(
-      `return [...document.querySelectorAll('[aria-label="Matching pets"] button')].some((button) => ${petButton}.test(button.textContent.trim())) || undefined`,
-    ),
+  await untilPage(
+    session,
+    'the matching pet',
+    `return [...document.querySelectorAll('[aria-label="Matching pets"] button')].some((button) => ${petButton}.test(button.textContent.trim())) || null`,
   );
   assert.match((await moveFocus(session, 'Tab')).name, petButton);
   await press('Return');

@@ -15,7 +15,7 @@ describe('date-and-time input values', () => {
     expect(localDateTimeToInstant(value)).toBe(instant);
   });
 
-  it.each(['', '2025-03-12', '2025-02-30T09:00', '2025-03-12T25:00', 'tomorrow'])('refuses %j', (value) => {
+  it.each(['', '2025-03-12', '2025-02-30T09:00', '2025-03-12T25:00', 'tomorrow', '2025-03-12T10:3', '2025-03-12T9:30'])('refuses %j', (value) => {
     expect(localDateTimeToInstant(value)).toBeUndefined();
     expect(readLocalDateTime(value)).toBeUndefined();
   });

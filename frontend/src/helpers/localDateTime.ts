@@ -4,6 +4,9 @@ import { showTime } from './timeText';
 // The text of a date-and-time input ("2025-03-12T09:00") is a wall-clock time
 // on this computer; the repository takes instants.
 const inputPattern = "yyyy-MM-dd'T'HH:mm";
+// The parser also takes one-digit parts ("10:3" while a time is being typed),
+// which would then never format back to what was typed.
+const inputShape = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}$/;
 
 /** The date-and-time input's text for a moment, in the computer's time zone. */
 export function toLocalDateTimeValue(moment: Date): string {
@@ -33,6 +36,7 @@ export function localDateTimeToInstant(value: string): string | undefined {
  */
 export function readLocalDateTime(value: string): { instant: string } | { skipped: string } | undefined {
   const text = value.trim();
+  if (!inputShape.test(text)) return undefined;
   const moment = parse(text, inputPattern, new Date());
   if (!isValid(moment)) return undefined;
   if (format(moment, inputPattern) === text) return { instant: moment.toISOString() };
