@@ -119,7 +119,7 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
     }
     await page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ }).check();
     await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
-    await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();
+    await page.getByRole('button', { name: `Create backup & import ${rows} ${rows === 1 ? 'row' : 'rows'}` }).click();
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
   }
 

@@ -40,5 +40,5 @@ export async function importThroughWizard(page, host, { type, name, text, rows }
   await validateThroughWizard(page, host, { type, name, text });
   await page.getByRole('button', { name: 'Review import' }).click();
   await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
-  await page.getByRole('button', { name: `Create backup & import ${rows} rows` }).click();
+  await page.getByRole('button', { name: `Create backup & import ${rows} ${rows === 1 ? 'row' : 'rows'}` }).click();
 }

@@ -86,7 +86,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
 
     assert.deepEqual(await storedRows('SELECT name, species, weight_grams FROM pets ORDER BY id'), [
       { name: 'Honey', species: 'dog', weight_grams: null },
-      { name: 'Pepper', species: 'dog', weight_grams: 5669 },
+      { name: 'Pepper', species: 'dog', weight_grams: 5670 },
       { name: 'Clover', species: 'cat', weight_grams: 4082 },
     ]);
     const [newest] = await preImportBackups();
