@@ -185,13 +185,13 @@ TEST(OperationTable, DeclaresTheRequiredArgumentLabels) {
   }
 }
 
-TEST(OperationTable, HoldsEightyFourDistinctNamesAndNoArgumentsForTheLoaders) {
+TEST(OperationTable, HoldsEightyFiveDistinctNamesAndNoArgumentsForTheLoaders) {
   std::set<std::string_view> names;
   for (const OperationSpec& operation : repository_operations()) names.insert(operation.name);
-  EXPECT_EQ(names.size(), 84u);
-  EXPECT_EQ(repository_operations().size(), 84u);
+  EXPECT_EQ(names.size(), 85u);
+  EXPECT_EQ(repository_operations().size(), 85u);
   for (const char* loader : {"getShopSettings", "getSnapshot", "listStaff", "getMessagingReadiness",
-                             "getMessagingStatus", "listMessageTemplates", "resetDemoData"}) {
+                             "getMessagingStatus", "listMessageTemplates", "resetDemoData", "getLastImport"}) {
     const OperationSpec* spec = find_repository_operation(loader);
     ASSERT_NE(spec, nullptr) << loader;
     EXPECT_EQ(spec->arguments[0].kind, ArgumentKind::none) << loader;

@@ -1,4 +1,4 @@
-// The repository of the page in a plain browser: the same 84 operations as
+// The repository of the page in a plain browser: the same 85 operations as
 // the desktop's `RepositoryClient`, answered from a fictional shop in memory.
 // Nothing is written anywhere; reloading the page starts a fresh shop.
 import type * as R from '../records';
