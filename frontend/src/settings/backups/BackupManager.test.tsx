@@ -311,7 +311,8 @@ describe('the restore dialog', () => {
     expect(onRestoreComplete).toHaveBeenCalledOnce();
     expect(screen.queryByRole('dialog')).toBeNull();
     // Everything but the layer is out of reach: no card button can be pressed or focused.
-    expect(button('Create Backup Now').closest('[inert]')).not.toBeNull();
+    // The layer marks the rest once its effects have run, which can follow its first paint.
+    await waitFor(() => expect(button('Create Backup Now').closest('[inert]')).not.toBeNull());
     const restart = within(layer).getByRole('button', { name: 'Restart now' });
     expect(document.activeElement).toBe(restart);
 
