@@ -4,16 +4,11 @@
 // through the wizard with its automatic mapping; what was stored is read back
 // from the shop database file itself.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { importThroughWizard, validateThroughWizard } from './importShots.mjs';
 import { openShop } from './shopRecords.mjs';
-import { startTestHost } from './testHost.mjs';
-
-const run = promisify(execFile);
+import { startTestHost, storedRows } from './testHost.mjs';
 
 // "Zoë Müller" in the single bytes of Windows-1252 (ë is 0xEB, ü is 0xFC).
 const clientsFile = Buffer.from(
@@ -28,11 +23,6 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
   let browser;
   let page;
   let problems;
-
-  async function storedRows(sql) {
-    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
-    return stdout.trim() === '' ? [] : JSON.parse(stdout);
-  }
 
   const importFile = (type, name, text, rows) => importThroughWizard(page, host, { type, name, text, rows });
 
@@ -51,7 +41,7 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
   it('stores the clients as the file names them', async () => {
     await importFile('clients', 'customers.csv', clientsFile, 2);
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
-    assert.deepEqual(await storedRows('SELECT first_name, last_name, primary_phone FROM clients ORDER BY id'), [
+    assert.deepEqual(await storedRows(host, 'SELECT first_name, last_name, primary_phone FROM clients ORDER BY id'), [
       { first_name: 'Zoë', last_name: 'Müller', primary_phone: '555-301-0001' },
       { first_name: 'Bo', last_name: 'Lin', primary_phone: '555-301-0002' },
     ]);
@@ -61,7 +51,7 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
     await importFile('pets', 'pets.csv', petsFile, 3);
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     assert.deepEqual(
-      await storedRows(
+      await storedRows(host, 
         'SELECT p.name, p.breed, c.first_name AS owner FROM pets p JOIN clients c ON c.id = p.client_id ORDER BY p.id',
       ),
       [
@@ -76,7 +66,7 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
     await importFile('appointments', 'visits.csv', visitsFile, 2);
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     assert.deepEqual(
-      await storedRows(
+      await storedRows(host, 
         'SELECT p.breed, c.first_name AS client FROM appointments a JOIN pets p ON p.id = a.pet_id ' +
           'JOIN clients c ON c.id = a.client_id ORDER BY a.starts_at',
       ),
@@ -95,7 +85,7 @@ describe('a move from another program, linked by its customer and pet IDs', { ti
     await validation.getByText('Import blocked: 1 source row has errors').waitFor();
     await validation.getByRole('listitem').filter({ hasText: 'CSV row 3' }).getByText(unknown, { exact: true }).waitFor();
     assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
-    assert.deepEqual(await storedRows('SELECT count(*) AS pets FROM pets'), [{ pets: 3 }]);
+    assert.deepEqual(await storedRows(host, 'SELECT count(*) AS pets FROM pets'), [{ pets: 3 }]);
     assert.deepEqual(problems, []);
   });
 });

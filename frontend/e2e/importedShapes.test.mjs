@@ -5,16 +5,11 @@
 // database file itself, or stopped at validation with its row and reason,
 // before any backup.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
 import { openShop } from './shopRecords.mjs';
-import { callCommand, startTestHost } from './testHost.mjs';
-
-const run = promisify(execFile);
+import { callCommand, startTestHost, storedRows } from './testHost.mjs';
 
 // Line 3 ("Zoë Núñez") as an older Windows program saves it; the rest is UTF-8.
 const clientsFile = Buffer.concat([
@@ -31,11 +26,6 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
   let browser;
   let page;
   let problems;
-
-  async function storedRows(sql) {
-    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
-    return stdout.trim() === '' ? [] : JSON.parse(stdout);
-  }
 
   const backupCount = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
 
@@ -59,7 +49,7 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
     await page.getByText('Read as UTF-8 text, except line 3, which is not UTF-8 and read as Windows-1252.').waitFor();
     await importThroughWizard(page, host, { type: 'clients', name: 'customers.csv', text: clientsFile, rows: 2 });
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
-    assert.deepEqual(await storedRows('SELECT first_name, last_name, primary_phone FROM clients ORDER BY id'), [
+    assert.deepEqual(await storedRows(host, 'SELECT first_name, last_name, primary_phone FROM clients ORDER BY id'), [
       { first_name: 'José', last_name: 'Ávila', primary_phone: '555-301-0001' },
       { first_name: 'Zoë', last_name: 'Núñez', primary_phone: '555-301-0002' },
     ]);
@@ -75,13 +65,13 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
     await shootBothThemes(page, 'import-validate-overfull');
     assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
     assert.equal(await backupCount(), backups);
-    assert.deepEqual(await storedRows('SELECT count(*) AS clients FROM clients'), [{ clients: 2 }]);
+    assert.deepEqual(await storedRows(host, 'SELECT count(*) AS clients FROM clients'), [{ clients: 2 }]);
   });
 
   it('puts each pet, numbered per customer, on its customer, with its sex and a species the pet form offers', async () => {
     await importThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile, rows: 2 });
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
-    const pets = await storedRows(
+    const pets = await storedRows(host, 
       'SELECT p.name, p.species, p.breed, p.sex, p.reproductive_status, c.first_name AS owner ' +
         'FROM pets p JOIN clients c ON c.id = p.client_id ORDER BY p.id',
     );
@@ -101,7 +91,7 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
     await importThroughWizard(page, host, { type: 'appointments', name: 'visits.csv', text: visitsFile, rows: 2 });
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     assert.deepEqual(
-      await storedRows(
+      await storedRows(host, 
         'SELECT p.name AS pet, c.first_name AS client FROM appointments a JOIN pets p ON p.id = a.pet_id ' +
           'JOIN clients c ON c.id = a.client_id ORDER BY a.starts_at',
       ),

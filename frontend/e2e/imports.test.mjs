@@ -4,18 +4,15 @@
 // the report is written through the save dialog. What was stored is read back
 // from the shop database file itself.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
 import { blankAddress, openShop } from './shopRecords.mjs';
-import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
+import { callCommand, callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
-const run = promisify(execFile);
 const noOwner = "No existing client matches this pet's owner phone or email. Import clients first.";
 // Wednesday 10 March 2027 in Chicago, on standard time (UTC−6).
 const morning = new Date('2027-03-10T08:30:00-06:00');
@@ -29,11 +26,6 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
   let page;
   let problems;
   const workers = [];
-
-  async function storedRows(sql) {
-    const { stdout } = await run('sqlite3', ['-readonly', '-json', join(host.dataDir, 'tolvane.sqlite3'), sql]);
-    return stdout.trim() === '' ? [] : JSON.parse(stdout);
-  }
 
   async function preImportBackups() {
     const { value } = await callCommand(host, 'list_backups', { limit: 10 });
@@ -75,8 +67,8 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     await shootBothThemes(page, 'import-validate-refused-by-repository');
 
     assert.deepEqual(await preImportBackups(), []);
-    assert.deepEqual(await storedRows('SELECT name FROM pets ORDER BY id'), [{ name: 'Honey' }]);
-    assert.deepEqual(await storedRows('SELECT count(*) AS runs FROM import_runs'), [{ runs: 0 }]);
+    assert.deepEqual(await storedRows(host, 'SELECT name FROM pets ORDER BY id'), [{ name: 'Honey' }]);
+    assert.deepEqual(await storedRows(host, 'SELECT count(*) AS runs FROM import_runs'), [{ runs: 0 }]);
   });
 
   it('stores the corrected file’s records and its run, tied to its own backup', async () => {
@@ -84,20 +76,20 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     await page.getByText('2 pets imported from pets.csv.').waitFor();
 
-    assert.deepEqual(await storedRows('SELECT name, species, weight_grams FROM pets ORDER BY id'), [
+    assert.deepEqual(await storedRows(host, 'SELECT name, species, weight_grams FROM pets ORDER BY id'), [
       { name: 'Honey', species: 'dog', weight_grams: null },
       { name: 'Pepper', species: 'dog', weight_grams: 5670 },
       { name: 'Clover', species: 'cat', weight_grams: 4082 },
     ]);
     const [newest] = await preImportBackups();
-    const runs = await storedRows(
+    const runs = await storedRows(host, 
       'SELECT import_type, source_filename, status, imported_row_count, backup_id, length(source_sha256) AS digits FROM import_runs',
     );
     assert.deepEqual(runs, [
       { import_type: 'pets', source_filename: 'pets.csv', status: 'completed', imported_row_count: 2, backup_id: newest.id, digits: 64 },
     ]);
     assert.deepEqual(
-      await storedRows('SELECT source_column, target_field, confidence_basis_points FROM import_column_mappings ORDER BY id'),
+      await storedRows(host, 'SELECT source_column, target_field, confidence_basis_points FROM import_column_mappings ORDER BY id'),
       [
         { source_column: 'Pet Name', target_field: 'pet.name', confidence_basis_points: 10000 },
         { source_column: 'Owner Phone', target_field: 'owner.phone', confidence_basis_points: 10000 },
@@ -127,7 +119,7 @@ describe('the import wizard against the native test host', { timeout: 300_000 },
       1,
     );
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
-    assert.deepEqual(await storedRows('SELECT starts_at, ends_at, status, scheduled_date_local FROM appointments'), [
+    assert.deepEqual(await storedRows(host, 'SELECT starts_at, ends_at, status, scheduled_date_local FROM appointments'), [
       {
         starts_at: Date.parse('2027-03-10T09:30:00-06:00'),
         ends_at: Date.parse('2027-03-10T10:15:00-06:00'),
