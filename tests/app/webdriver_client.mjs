@@ -28,9 +28,10 @@ function freePort() {
 }
 
 /**
- * Polls `probe` until it answers something other than undefined, and answers
- * that; throws "waited <n> s for <what>" when time runs out. The probe's own
- * failures count as "not yet".
+ * Polls `probe` until it answers something other than undefined or null, and
+ * answers that; throws "waited <n> s for <what>" when time runs out. The probe's
+ * own failures count as "not yet". Null counts as "not yet" because WebDriver
+ * hands a page script's undefined back as null.
  */
 export async function waitFor(what, probe, timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
@@ -38,7 +39,7 @@ export async function waitFor(what, probe, timeoutMs = 30_000) {
   while (Date.now() < deadline) {
     try {
       const answer = await probe();
-      if (answer !== undefined) return answer;
+      if (answer !== undefined && answer !== null) return answer;
     } catch (error) {
       lastError = error;
     }

@@ -20,12 +20,8 @@ import { runWindowStory } from './window_story.mjs';
 
 const run = promisify(execFile);
 
-/**
- * Waits until `script`, run in the page, answers something. WebDriver hands a
- * script's undefined back as null, so null is what a script answers for "not yet".
- */
-const untilPage = (session, what, script, args = []) =>
-  waitFor(what, async () => (await session.execute(script, args)) ?? undefined);
+/** Waits until `script`, run in the page, answers something other than null or undefined. */
+const untilPage = (session, what, script, args = []) => waitFor(what, () => session.execute(script, args));
 
 /** Presses X keys (xdotool names, such as "shift+Tab") in the Tolvane window, one after the other. */
 async function press(...keys) {
