@@ -77,6 +77,7 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
     await validation.getByText('1 non-blocking warning will be included in the report.').waitFor();
     const issue = validation.getByRole('listitem').filter({ hasText: 'CSV row 4' });
     await issue.getByText('“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.').waitFor();
+    await shootBothThemes(page, 'import-validate-row-warning');
     await importThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile, rows: 3 });
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     const pets = await storedRows(host, 
