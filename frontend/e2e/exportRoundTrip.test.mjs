@@ -1,45 +1,62 @@
-// A shop's own exports brought into a new shop: clients, pets and appointments
-// are exported from Settings › Data, the three files go through the import
-// wizard of a second shop with the automatic mapping, and the records read
-// back through the repository equal the first shop's: a client known only by
-// a preferred name, two pets on their owner, and a $45 visit at its instant.
+// A shop's own exports brought into a new shop. The first shop holds a client
+// known only by a preferred name, a household of two clients sharing one
+// phone (each with pets of their own), a client on hold whose dog has an
+// active warning, a visit booked for two services with a changed price, and a
+// visit groomed and paid for. Every kind Settings › Data offers is exported
+// through the page; clients, pets, appointments and grooming history go
+// through the import wizard of a second shop with the automatic mapping, and
+// the rows both shop databases store are read back and compared field by
+// field, for every field the exports carry.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
 import { chooseCsv, shootBothThemes } from './importShots.mjs';
 import { addService, blankAddress, openShop } from './shopRecords.mjs';
-import { callRepository, startTestHost } from './testHost.mjs';
+import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 // Wednesday 10 March 2027, 9:30 in the morning in Chicago, where the page runs.
 const visitStart = '2027-03-10T15:30:00Z';
+const twoServiceStart = '2027-03-11T16:00:00Z';
 
-/** The shop's records in the terms that must survive the trip: names, owners, the visit's instant and price. */
-async function shopRecords(host) {
-  const clients = (await callRepository(host, 'searchClients', ['', { pageSize: 50 }])).items;
-  const pets = (await callRepository(host, 'searchPets', ['', { pageSize: 50 }])).items;
-  const visits = (await callRepository(host, 'listAppointments', [{ pageSize: 50 }])).items;
-  const staff = await callRepository(host, 'listStaff');
-  const ownerOf = (clientId) => {
-    const { firstName, lastName, preferredName = '', primaryPhone } = clients.find((client) => client.id === clientId);
-    return { firstName, lastName, preferredName, primaryPhone };
-  };
-  const petOf = (petId) => pets.find((pet) => pet.id === petId).name;
-  const byText = (a, b) => JSON.stringify(a).localeCompare(JSON.stringify(b));
-  return {
-    clients: clients.map((client) => ({ ...ownerOf(client.id), email: client.email ?? '' })).sort(byText),
-    pets: pets.map((pet) => ({ name: pet.name, species: pet.species, owner: ownerOf(pet.clientId) })).sort(byText),
-    visits: visits
-      .map((visit) => ({
-        startsAt: new Date(visit.startsAt).toISOString(),
-        pet: petOf(visit.petId),
-        owner: ownerOf(visit.clientId),
-        groomer: staff.find((member) => member.id === visit.groomerId)?.displayName,
-        status: visit.status,
-        services: visit.services.map(({ serviceName, adjustedPriceCents }) => ({ serviceName, adjustedPriceCents })),
-      }))
-      .sort(byText),
-  };
+// What each export carries, read from the stored rows of a shop. Not compared,
+// because the new shop works them out afresh: created and updated times, the
+// client totals (visits, spend: transactions are not imported), an imported
+// visit's booking source ("import") and its completion time (its start).
+const carriedFields = {
+  clients:
+    'SELECT first_name, last_name, preferred_name, primary_phone, alternate_phone, email, street_address, city, ' +
+    'state_region, postal_code, account_status, internal_notes, preferred_contact_method, ' +
+    "(SELECT group_concat(phone, ' | ') FROM (SELECT phone FROM client_phones p WHERE p.client_id = c.id ORDER BY phone)) AS phones " +
+    'FROM clients c ORDER BY last_name, first_name, preferred_name',
+  pets:
+    'SELECT c.first_name AS owner_first, c.last_name AS owner_last, c.preferred_name AS owner_preferred, p.name, ' +
+    'p.species, p.breed, p.is_mixed_breed, p.sex, p.reproductive_status, p.birth_date, p.weight_grams, p.coat_type, ' +
+    'p.coat_condition, p.allergies_summary, p.medications_summary, p.medical_notes, p.behavioral_notes, ' +
+    'p.handling_instructions, p.grooming_preferences, p.haircut_style, p.blade_information, p.guard_information, ' +
+    'p.shampoo_preference, p.special_instructions, p.status, ' +
+    "(SELECT group_concat(title, '; ') FROM (SELECT title FROM pet_warnings w WHERE w.pet_id = p.id AND w.is_active = 1 ORDER BY title)) AS warnings " +
+    'FROM pets p JOIN clients c ON c.id = p.client_id ORDER BY p.name',
+  appointments:
+    'SELECT a.starts_at, a.ends_at, p.name AS pet, c.first_name AS owner, s.display_name AS groomer, a.status, ' +
+    'a.requested_services_summary, a.expected_price_minor, a.internal_notes, ' +
+    '(SELECT json_group_array(json_array(service_name_snapshot, duration_minutes, adjusted_unit_price_minor, adjustment_reason)) ' +
+    'FROM (SELECT * FROM appointment_services l WHERE l.appointment_id = a.id ORDER BY sort_order)) AS lines ' +
+    'FROM appointments a JOIN pets p ON p.id = a.pet_id JOIN clients c ON c.id = a.client_id ' +
+    'LEFT JOIN staff s ON s.id = a.groomer_id ORDER BY a.starts_at',
+  groomingRecords:
+    "SELECT a.starts_at AS visit, p.name AS pet, date(g.groomed_at / 1000, 'unixepoch') AS day, s.display_name AS groomer, " +
+    "(SELECT group_concat(service_name_snapshot, ', ') FROM grooming_record_services gs WHERE gs.grooming_record_id = g.id) AS services, " +
+    'g.total_price_minor, g.haircut_style, g.blade_information, g.guard_information, g.shampoo, g.coat_condition, ' +
+    'g.behavior, g.grooming_notes ' +
+    'FROM grooming_records g JOIN appointments a ON a.id = g.appointment_id JOIN pets p ON p.id = g.pet_id ' +
+    'LEFT JOIN staff s ON s.id = g.groomer_id ORDER BY g.groomed_at',
+};
+
+async function carriedRows(host) {
+  const rows = {};
+  for (const [kind, sql] of Object.entries(carriedFields)) rows[kind] = await storedRows(host, sql);
+  return rows;
 }
 
 /** A new shop's menu and team, which the exports do not carry. */
@@ -47,7 +64,86 @@ async function setUpShop(host) {
   await openShop(host);
   const maya = await callRepository(host, 'createStaff', [{ firstName: 'Maya', lastName: 'Lopez', role: 'groomer' }]);
   const bath = await addService(host, { name: 'Bath & Brush', category: 'Bath', minutes: 60, cents: 4500 });
-  return { maya, bath };
+  const nails = await addService(host, { name: 'Nail Trim', category: 'Nails', minutes: 15, cents: 1200 });
+  return { maya, bath, nails };
+}
+
+const client = (host, fields) =>
+  callRepository(host, 'createClient', [{ address: blankAddress, preferredContactMethod: 'sms', ...fields }]);
+const pet = (host, owner, fields) =>
+  callRepository(host, 'createPet', [{ clientId: owner.id, species: 'dog', breed: '', mixedBreed: false, sex: 'unknown', ...fields }]);
+
+/** The first shop's records, made through the repository as the screens make them. */
+async function fillOldShop(host) {
+  const { maya, bath, nails } = await setUpShop(host);
+  const skye = await client(host, { firstName: '', lastName: '', preferredName: 'Skye', primaryPhone: '(541) 555-0142', email: 'skye@example.com' });
+  // A household: one phone, two clients, and only Ada gives an e-mail.
+  const ada = await client(host, {
+    firstName: 'Ada',
+    lastName: 'Moss',
+    primaryPhone: '555-201-7788',
+    alternatePhone: '555-201-7799',
+    email: 'ada@example.com',
+    address: { street: '12 Elm St, Apt 4', city: 'Springfield', state: 'IL', postalCode: '62701' },
+    preferredContactMethod: 'email',
+    internalNotes: 'Pays by card, "always" on time',
+  });
+  await callRepository(host, 'saveClientPhone', [{ clientId: ada.id, label: 'Work', number: '555-201-7700' }]);
+  const ben = await client(host, { firstName: 'Ben', lastName: 'Moss', primaryPhone: '555-201-7788' });
+  const jasper = await client(host, { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', accountStatus: 'do_not_book' });
+
+  const biscuit = await pet(host, skye, { name: 'Biscuit' });
+  await pet(host, skye, { name: 'Mochi', species: 'cat' });
+  const pepper = await pet(host, ada, {
+    name: 'Pepper',
+    breed: 'Poodle',
+    mixedBreed: true,
+    sex: 'male',
+    spayedNeutered: true,
+    birthday: '2020-02-29',
+    weightLbs: 12.5,
+    coatType: 'Curly',
+    coatCondition: 'Matted',
+    allergies: 'Chicken',
+    medications: 'Apoquel',
+    medicalNotes: 'Hip',
+    behavioralNotes: 'Nips',
+    handlingInstructions: 'Muzzle for nails',
+    groomingPreferences: 'Short',
+    haircutStyle: 'Teddy',
+    bladeInformation: '#10',
+    guardInformation: '1/2 inch',
+    shampooPreference: 'Oatmeal',
+    specialInstructions: 'Bandana',
+  });
+  const oldTom = await pet(host, ada, { name: 'Old Tom', species: 'cat', sex: 'female', spayedNeutered: true });
+  await callRepository(host, 'archivePet', [oldTom.id]);
+  const clover = await pet(host, ben, { name: 'Clover', sex: 'female', spayedNeutered: false });
+  const honey = await pet(host, jasper, { name: 'Honey', breed: 'Beagle' });
+  await callRepository(host, 'addPetWarning', [honey.id, { type: 'bite_warning', label: 'Bite warning', severity: 'critical' }]);
+
+  const book = (visitPet, startsAt, services, notes) =>
+    callRepository(host, 'bookAppointment', [
+      { clientId: visitPet.clientId, petId: visitPet.id, groomerId: maya.id, startsAt, source: 'scheduled', services, notes },
+    ]);
+  await book(biscuit, visitStart, [{ serviceId: bath.id }]);
+  const twoServices = await book(clover, twoServiceStart, [{ serviceId: bath.id }, { serviceId: nails.id }], 'Side gate');
+  const nailLine = twoServices.services.find((line) => line.serviceName === 'Nail Trim');
+  await callRepository(host, 'overrideAppointmentServicePrice', [twoServices.id, nailLine.id, 1000, 'Loyal client']);
+
+  // Groomed today, at the start of this quarter hour, and paid for.
+  const groomedStart = new Date(Math.floor(Date.now() / 900_000) * 900_000).toISOString();
+  const groomed = await book(pepper, groomedStart, [{ serviceId: bath.id }]);
+  await callRepository(host, 'checkInAppointment', [groomed.id, {}]);
+  await callRepository(host, 'startGroom', [groomed.id]);
+  await callRepository(host, 'completeGroom', [
+    groomed.id,
+    { haircutStyle: 'Teddy', blade: '#10', guard: '1/2 inch', shampoo: 'Oatmeal', coatCondition: 'Matted', behavior: 'Calm', groomingNotes: 'Ears cleaned' },
+  ]);
+  await callRepository(host, 'markReadyForPickup', [groomed.id]);
+  await callRepository(host, 'completeCheckout', [
+    { appointmentId: groomed.id, charges: [], tipCents: 0, payments: [{ method: 'cash', amountCents: 4500 }] },
+  ]);
 }
 
 describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, () => {
@@ -59,30 +155,7 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
 
   before(async () => {
     [oldShop, newShop] = await Promise.all([startTestHost(), startTestHost()]);
-    const { maya, bath } = await setUpShop(oldShop);
-    await setUpShop(newShop);
-    const skye = await callRepository(oldShop, 'createClient', [
-      {
-        firstName: '',
-        lastName: '',
-        preferredName: 'Skye',
-        primaryPhone: '(541) 555-0142',
-        email: 'skye@example.com',
-        address: blankAddress,
-        preferredContactMethod: 'sms',
-      },
-    ]);
-    const jasper = await callRepository(oldShop, 'createClient', [
-      { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', address: blankAddress, preferredContactMethod: 'sms' },
-    ]);
-    const pet = (client, name, species) =>
-      callRepository(oldShop, 'createPet', [{ clientId: client.id, name, species, breed: '', mixedBreed: false, sex: 'unknown' }]);
-    const biscuit = await pet(skye, 'Biscuit', 'dog');
-    await pet(skye, 'Mochi', 'cat');
-    await pet(jasper, 'Honey', 'dog');
-    await callRepository(oldShop, 'bookAppointment', [
-      { clientId: skye.id, petId: biscuit.id, groomerId: maya.id, startsAt: visitStart, source: 'scheduled', services: [{ serviceId: bath.id }] },
-    ]);
+    await Promise.all([fillOldShop(oldShop), setUpShop(newShop)]);
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser));
   });
@@ -96,9 +169,9 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
   async function exportFromSettings(label) {
     await page.goto(`${oldShop.url}#/settings?panel=data`);
     await page.getByRole('button', { name: `${label} CSV` }).click();
-    const notice = page.getByText(/^Exported \d+ rows to /);
+    const notice = page.getByText(/^Exported \d+ rows? to /);
     await notice.waitFor();
-    const path = (await notice.textContent()).replace(/^Exported \d+ rows to /, '');
+    const path = (await notice.textContent()).replace(/^Exported \d+ rows? to /, '');
     return readFile(path, 'utf8');
   }
 
@@ -110,6 +183,8 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
     await chooseCsv(page, name, text);
     await page.getByRole('button', { name: 'Map CSV columns' }).click();
     await page.getByRole('button', { name: 'Validate records' }).click();
+    // Every row passes the page's checks and the back end's dry run.
+    await page.getByText(new RegExp(`^(All )?${rows} source rows? can be imported$`)).waitFor();
     await page.getByRole('button', { name: 'Review import' }).click();
     if (shots) {
       for (const width of [1024, 1440]) {
@@ -117,37 +192,52 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
         await shootBothThemes(page, `${shots}-${width}`);
       }
     }
-    await page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ }).check();
+    const unmapped = page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ });
+    if ((await unmapped.count()) > 0) await unmapped.check();
     await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
     await page.getByRole('button', { name: `Create backup & import ${rows} ${rows === 1 ? 'row' : 'rows'}` }).click();
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
   }
 
-  it('gives back the same clients, pets on the same owners, and the visit at its instant and price', async () => {
-    const original = await shopRecords(oldShop);
+  it('gives back every field the exports carry: household, hold, warning, two services and the groomed visit', async () => {
+    const original = await carriedRows(oldShop);
     // The shop as set up above, so the comparison below compares what matters.
-    assert.deepEqual(original.visits, [
-      {
-        startsAt: new Date(visitStart).toISOString(),
-        pet: 'Biscuit',
-        owner: { firstName: '', lastName: '', preferredName: 'Skye', primaryPhone: '(541) 555-0142' },
-        groomer: 'Maya',
-        status: 'scheduled',
-        services: [{ serviceName: 'Bath & Brush', adjustedPriceCents: 4500 }],
-      },
-    ]);
-    assert.equal(original.pets.length, 3);
+    assert.deepEqual(
+      original.clients.map(({ first_name, preferred_name, account_status, phones }) => [first_name || preferred_name, account_status, phones]),
+      [
+        ['Skye', 'active', '(541) 555-0142'],
+        ['Ada', 'active', '555-201-7700 | 555-201-7788 | 555-201-7799'],
+        ['Ben', 'active', '555-201-7788'],
+        ['Jasper', 'on_hold', '555-201-3344'],
+      ],
+    );
+    assert.deepEqual(
+      original.appointments.map(({ pet, status, expected_price_minor, lines }) => [pet, status, expected_price_minor, JSON.parse(lines)]),
+      [
+        ['Pepper', 'completed', 4500, [['Bath & Brush', 60, 4500, '']]],
+        ['Biscuit', 'scheduled', 4500, [['Bath & Brush', 60, 4500, '']]],
+        ['Clover', 'scheduled', 5500, [['Bath & Brush', 60, 4500, ''], ['Nail Trim', 15, 1000, 'Loyal client']]],
+      ],
+    );
+    assert.equal(original.pets.find((row) => row.name === 'Honey').warnings, 'Bite warning');
+    assert.equal(original.groomingRecords.length, 1);
 
     const clients = await exportFromSettings('Clients');
     const pets = await exportFromSettings('Pets');
     const appointments = await exportFromSettings('Appointments');
-    assert.match(appointments, /^"date","time",.*\n"2027-03-10","15:30",.*"4500",/s);
+    const groomingHistory = await exportFromSettings('Grooming history');
+    const transactions = await exportFromSettings('Transactions');
+    assert.match(appointments, /"2027-03-11","16:00",.*"Bath & Brush, Nail Trim",.*"5500",/);
+    assert.match(transactions, /"Moss",.*"Pepper",.*"4500"/);
 
-    await importIntoNewShop('clients', 'clients.csv', clients, 2);
-    await importIntoNewShop('pets', 'pets.csv', pets, 3);
-    await importIntoNewShop('appointments', 'appointments.csv', appointments, 1, { shots: 'import-own-appointments-review' });
+    await importIntoNewShop('clients', 'clients.csv', clients, 4);
+    await importIntoNewShop('pets', 'pets.csv', pets, 6);
+    await importIntoNewShop('appointments', 'appointments.csv', appointments, 3, { shots: 'import-own-appointments-review' });
+    await importIntoNewShop('grooming_history', 'grooming-history.csv', groomingHistory, 1);
 
-    assert.deepEqual(await shopRecords(newShop), original);
+    assert.deepEqual(await carriedRows(newShop), original);
+    // The groomed visit came in once, from the appointments file, with its grooming record on it.
+    assert.deepEqual(await storedRows(newShop, 'SELECT count(*) AS visits FROM appointments'), [{ visits: 3 }]);
     assert.deepEqual(problems, []);
   });
 });

@@ -17,7 +17,8 @@ const clientsFile = Buffer.concat([
   Buffer.from('1002;Zoë;Núñez;555-301-0002;\n', 'latin1'),
 ]);
 const petsFile =
-  'Pet ID,Pet Name,Customer ID,Species,Breed,Sex\n1,Rex,1001,K9,Beagle,Neutered Male\n1,Fig,1002,Rabbit,,Spayed Female\n';
+  'Pet ID,Pet Name,Customer ID,Species,Breed,Sex\n1,Rex,1001,K9,Beagle,Neutered Male\n1,Fig,1002,Rabbit,,Spayed Female\n' +
+  '2,Pip,1001,Dog,Pug,Hermaphrodite\n';
 const visitsFile = 'Date,Time,Pet ID,Pet Name,Customer ID\n2027-03-12,10:00,1,Rex,1001\n2027-03-13,11:00,1,Fig,1002\n';
 const addressFile = 'First Name,Last Name,Phone,Street,City,State\nAda,Byrne,555-301-0003,12 Elm St, Apt 4,Springfield,IL\n';
 
@@ -69,7 +70,15 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
   });
 
   it('puts each pet, numbered per customer, on its customer, with its sex and a species the pet form offers', async () => {
-    await importThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile, rows: 2 });
+    // The sex word the back end's row writer does not know is its warning, shown at validation.
+    await validateThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile });
+    const validation = page.getByRole('region', { name: 'Validate every source row' });
+    await validation.getByText('All 3 source rows can be imported').waitFor();
+    await validation.getByText('1 non-blocking warning will be included in the report.').waitFor();
+    const issue = validation.getByRole('listitem').filter({ hasText: 'CSV row 4' });
+    await issue.getByText('“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.').waitFor();
+    await shootBothThemes(page, 'import-validate-row-warning');
+    await importThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile, rows: 3 });
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     const pets = await storedRows(host, 
       'SELECT p.name, p.species, p.breed, p.sex, p.reproductive_status, c.first_name AS owner ' +
@@ -80,8 +89,16 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
       [
         { name: 'Rex', species: 'dog', sex: 'male', reproductive_status: 'neutered', owner: 'José' },
         { name: 'Fig', species: 'other', sex: 'female', reproductive_status: 'spayed', owner: 'Zoë' },
+        { name: 'Pip', species: 'dog', sex: 'unknown', reproductive_status: 'unknown', owner: 'José' },
       ],
     );
+    assert.deepEqual(await storedRows(host, 'SELECT source_row_number, severity, message FROM import_row_issues'), [
+      {
+        source_row_number: 4,
+        severity: 'warning',
+        message: '“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.',
+      },
+    ]);
     assert.equal(pets[0].breed, 'Beagle');
     // The file's own word stays on the pet.
     assert.match(pets[1].breed, /Rabbit/);

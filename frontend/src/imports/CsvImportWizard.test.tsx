@@ -5,11 +5,12 @@ import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { CsvImportWizard, type CsvImportWizardProps } from './CsvImportWizard';
 import type { CheckImport, CreateBackup, ExecuteImport, ImportCheck } from './importProviders';
+import type { ImportReport } from './importReport';
 import { SentenceError } from '../helpers/failureSentence';
 
 const csv = 'Service,Price,Taxable\nBath,$45,yes\nNail trim,$15,no\n';
 const backupRecord = { backupId: '5', archiveName: 'pre.tolvane-backup', createdAt: '2025-03-12T15:30:00.000Z' };
-const nothingFound: ImportCheck = { errors: [], previousImport: null };
+const nothingFound: ImportCheck = { errors: [], warnings: [], previousImport: null };
 
 const importingEveryRow = () =>
   vi.fn<ExecuteImport>(async ({ records }) => ({
@@ -20,13 +21,14 @@ const importingEveryRow = () =>
     messages: [],
   }));
 
-function renderWizard(props: Partial<CsvImportWizardProps>) {
+/** The wizard over a demo repository; without `checkImport` the dry run is that repository's own. */
+function renderWizard(props: Partial<CsvImportWizardProps>, checkImport: CheckImport | null = async () => nothingFound) {
   const { repository } = testRepository();
   render(
     <TolvaneProvider repository={repository}>
       <CsvImportWizard
         initialEntity="services"
-        onCheckImport={vi.fn<CheckImport>(async () => nothingFound)}
+        {...(checkImport === null ? {} : { onCheckImport: vi.fn<CheckImport>(checkImport) })}
         onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)}
         onExecuteImport={importingEveryRow()}
         {...props}
@@ -84,6 +86,7 @@ describe('CsvImportWizard', () => {
         { row: 4, field: null, severity: 'error', message: 'A service named “Bath” already exists.' },
         { row: 2, field: null, severity: 'error', message: 'Row two cannot be written.' },
       ],
+      warnings: [],
       previousImport: null,
     }));
     const onCreateBackup = vi.fn<CreateBackup>(async () => backupRecord);
@@ -99,6 +102,24 @@ describe('CsvImportWizard', () => {
     screen.getByText('A service named “Bath” already exists.');
     expect(screen.getByRole('button', { name: 'Review import' })).toHaveProperty('disabled', true);
     expect(onCreateBackup).not.toHaveBeenCalled();
+  });
+
+  it('lists the warnings of the repository’s dry run at validation, lets their rows through and keeps them in the report', async () => {
+    const onDownloadReport = vi.fn(async (_report: ImportReport) => 'report.json');
+    const repository = renderWizard({ initialEntity: 'pets', onDownloadReport }, null);
+    const { primaryPhone } = (await repository.searchClients('', { pageSize: 1 })).items[0]!;
+    await validate(`Pet Name,Owner Phone,Breed,Sex\nRex,${primaryPhone},Beagle,Hermaphrodite\nFig,${primaryPhone},Pug,F\n`, 'pets.csv');
+    await screen.findByText('All 2 source rows can be imported');
+    screen.getByText('1 non-blocking warning will be included in the report.');
+    const issue = screen.getAllByRole('listitem').find((item) => item.textContent?.includes('CSV row 2'));
+    within(issue!).getByText('“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.');
+    await review();
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 2 rows' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Download import report (.json)' }));
+    await waitFor(() => expect(onDownloadReport).toHaveBeenCalled());
+    expect(onDownloadReport.mock.calls[0]?.[0].validationIssues).toEqual([
+      { row: 2, field: null, severity: 'warning', message: '“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.' },
+    ]);
   });
 
   it('blocks validation with the dry run’s failure until it is checked again', async () => {
@@ -118,7 +139,7 @@ describe('CsvImportWizard', () => {
   it('says a file was imported before, and imports it again only when told to', async () => {
     const previousImport = { completedAt: '2025-03-10T14:05:00.000Z', importedRowCount: 1, sourceFilename: 'services.csv' };
     const onExecuteImport = importingEveryRow();
-    renderWizard({ onCheckImport: vi.fn<CheckImport>(async () => ({ errors: [], previousImport })), onExecuteImport });
+    renderWizard({ onCheckImport: vi.fn<CheckImport>(async () => ({ ...nothingFound, previousImport })), onExecuteImport });
     await validate();
     await review();
     const moment = new Date(previousImport.completedAt);

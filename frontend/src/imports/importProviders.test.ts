@@ -82,12 +82,14 @@ describe('the desktop import provider', () => {
       dryRun: true,
       runPublicId: null,
       errors: [failing],
+      warnings: [{ sourceRow: 2, severity: 'warning', code: 'row_warning', message: 'Ada’s sex is not known.' }],
       previousImport,
     }));
     const provider = desktopImportProvider(repository);
     const check = await provider.checkImport({ ...request, refusedRows: new Set() });
     expect(check).toEqual({
       errors: [{ row: 3, field: null, severity: 'error', message: 'Cy cannot be matched.' }],
+      warnings: [{ row: 2, field: null, severity: 'warning', message: 'Ada’s sex is not known.' }],
       previousImport,
     });
     await provider.checkImport({ ...request, refusedRows: new Set([2]) });

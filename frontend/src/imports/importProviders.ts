@@ -6,7 +6,7 @@
 // the demo repository for the dry run and the last import and simulates the
 // backup and the import, keeping nothing.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
-import type { ImportRequest, LastImport, PreviousImport } from '../repository/records';
+import type { ImportRequest, ImportRowIssue, LastImport, PreviousImport } from '../repository/records';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
 import type { CsvTable } from './csvParser';
@@ -46,9 +46,10 @@ export interface CheckRequestOfWizard extends ImportRowsOfWizard {
   refusedRows: ReadonlySet<number>;
 }
 
-/** What the dry run found: every row that will fail, and an earlier import of the same file. */
+/** What the dry run found: every row that will fail, the warnings of the rows that will not, and an earlier import of the same file. */
 export interface ImportCheck {
   errors: ImportIssue[];
+  warnings: ImportIssue[];
   previousImport: PreviousImport | null;
 }
 
@@ -101,14 +102,17 @@ async function repositoryRequest(request: ImportRowsOfWizard, fingerprint: (byte
   };
 }
 
-/** The dry run of the rows the page's checks passed, its failures in the wizard's terms. */
+const wizardIssue = ({ sourceRow, severity, message }: ImportRowIssue): ImportIssue => ({ row: sourceRow, field: null, severity, message });
+
+/** The dry run of the rows the page's checks passed, its failures and warnings in the wizard's terms. */
 async function dryRun(repository: TolvaneRepository, request: CheckRequestOfWizard, fingerprint: (bytes: Uint8Array) => Promise<string>): Promise<ImportCheck> {
   const checked = await repository.executeImport({
     ...(await repositoryRequest(request, fingerprint, request.refusedRows)),
     dryRun: true,
   });
   return {
-    errors: checked.errors.map((issue) => ({ row: issue.sourceRow, field: null, severity: 'error', message: issue.message })),
+    errors: checked.errors.map(wizardIssue),
+    warnings: checked.warnings.map(wizardIssue),
     previousImport: checked.previousImport ?? null,
   };
 }

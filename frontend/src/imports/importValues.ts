@@ -118,8 +118,7 @@ export type ValueKind =
   | 'weight'
   | 'duration'
   | 'flag'
-  | 'status'
-  | 'sex';
+  | 'status';
 
 /** What a target field holds, told by how its key ends. */
 export function valueKind(key: string): ValueKind | undefined {
@@ -131,7 +130,6 @@ export function valueKind(key: string): ValueKind | undefined {
   if (key.endsWith('weight')) return 'weight';
   if (key.endsWith('duration_minutes')) return 'duration';
   if (key === 'service.taxable' || key === 'service.active' || key === 'pet.mixed_breed') return 'flag';
-  if (key === 'pet.sex') return 'sex';
   if (key === 'appointment.status') return 'status';
   return undefined;
 }

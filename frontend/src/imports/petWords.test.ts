@@ -1,34 +1,46 @@
 // The page's side of the cells the repository reads too
 // (tests/shared_cases/import_cells.json): each sex word names the same sex and
-// spay/neuter status, a word neither knows is a warning on its row, and a phone
-// a spreadsheet turned into a number stops its row with the same sentence.
+// spay/neuter status, a word neither knows is a warning on its row from the
+// demo repository's row writer as from the desktop's, and a phone a
+// spreadsheet turned into a number stops its row with the same sentence.
 import { describe, expect, it } from 'vitest';
 import casesText from '../../../tests/shared_cases/import_cells.json?raw';
+import { testRepository } from '../test/demoRepository';
 import { readPetSex } from './petWords';
 import { checkRecord } from './recordChecks';
 
 interface CellCases {
+  unknownSexWarning: string;
   phones: Array<{ text: string; refused: boolean }>;
   sexes: Array<{ text: string; sex: string | null; reproductiveStatus: string | null }>;
 }
 
 const table = JSON.parse(casesText) as CellCases;
 const petRow = (cells: Record<string, string>) => ({ 'pet.name': 'Biscuit', 'owner.email': 'ada@example.com', ...cells });
-const issuesOf = (record: Record<string, string>) =>
-  checkRecord('pets', record, 2, Object.keys(record)).map(({ field, severity, message }) => [field, severity, message]);
 
 describe('sex cells shared with the repository', () => {
-  it.each(table.sexes)('$text → $sex, $reproductiveStatus', ({ text, sex, reproductiveStatus }) => {
-    const issues = issuesOf(petRow({ 'pet.sex': text }));
+  it.each(table.sexes)('$text → $sex, $reproductiveStatus', async ({ text, sex, reproductiveStatus }) => {
+    const { repository } = testRepository();
+    const { primaryPhone } = (await repository.searchClients('', { pageSize: 1 })).items[0]!;
+    const checked = await repository.executeImport({
+      entityType: 'pets',
+      sourceFileName: 'pets.csv',
+      sourceSha256: 'a'.repeat(64),
+      columns: [],
+      rows: [{ sourceRow: 2, values: { 'pet.name': 'Rex', 'pet.breed': 'Beagle', 'owner.phone': primaryPhone, 'pet.sex': text } }],
+      dryRun: true,
+    });
+    expect(checked.errors).toEqual([]);
     if (sex === null) {
       expect(readPetSex(text)).toBeUndefined();
-      expect(issues).toEqual([
-        ['pet.sex', 'warning', `“${text}” is not a sex Tolvane knows; the pet is saved with sex Unknown.`],
-      ]);
+      const message = table.unknownSexWarning.replace('{}', text.trim());
+      expect(checked.warnings).toEqual([{ sourceRow: 2, severity: 'warning', code: 'row_warning', message }]);
     } else {
       expect(readPetSex(text)).toEqual({ sex, reproductiveStatus });
-      expect(issues).toEqual([]);
+      expect(checked.warnings).toEqual([]);
     }
+    // The page's own checks leave the sex to the row writer.
+    expect(checkRecord('pets', petRow({ 'pet.sex': text }), 2, ['pet.name', 'owner.email', 'pet.sex'])).toEqual([]);
   });
 });
 

@@ -18,7 +18,7 @@ const unknown: PetSexWord = { sex: 'unknown', reproductiveStatus: 'unknown' };
 
 // Keyed by the word's letters alone, so "Neutered Male", "M/N" and "male (neutered)" read alike.
 const sexWords = new Map<string, PetSexWord>([
-  ...['', 'u', 'unk', 'unknown'].map((word) => [word, unknown] as const),
+  ...['u', 'unk', 'unknown'].map((word) => [word, unknown] as const),
   ...['m', 'male', 'boy'].map((word) => [word, male] as const),
   ...['mi', 'intactmale', 'maleintact', 'entiremale', 'maleentire'].map((word) => [word, intactMale] as const),
   ...[
@@ -41,9 +41,15 @@ const sexWords = new Map<string, PetSexWord>([
   ),
 ]);
 
-/** The sex a cell names; undefined for a word the table does not know. */
+/** The sex a cell names; undefined for a word the table does not know, punctuation alone ("?") included. A blank cell is unknown. */
 export function readPetSex(text: string): PetSexWord | undefined {
+  if (text.trim() === '') return unknown;
   return sexWords.get(text.toLowerCase().replace(/[^a-z0-9]/g, ''));
+}
+
+/** The warning on a row whose sex word the table does not know, naming the word. */
+export function unknownSexWarning(text: string): string {
+  return `“${text.trim()}” is not a sex Tolvane knows; the pet is saved with sex Unknown.`;
 }
 
 export interface PetSpeciesWord {

@@ -14,7 +14,6 @@ import {
   type ValueKind,
 } from './importValues';
 import { readCents } from './ownExports';
-import { readPetSex } from './petWords';
 import { isSkippedWallClockTime } from './wallClock';
 
 export interface ImportIssue {
@@ -79,10 +78,6 @@ const checkFlag = readable(readFlag, (value) => `“${value}” is not yes or no
 const checkStatus: ValueCheck = (value) =>
   isKnownStatus(value) ? undefined : error(`“${value}” is not a known appointment status.`);
 
-// An unknown word is stored as sex Unknown, so the row goes on with a word to the staff.
-const checkSex: ValueCheck = (value) =>
-  readPetSex(value) ? undefined : warning(`“${value}” is not a sex Tolvane knows; the pet is saved with sex Unknown.`);
-
 const checks: Record<ValueKind, ValueCheck> = {
   email: checkEmail,
   phone: checkPhone,
@@ -93,7 +88,6 @@ const checks: Record<ValueKind, ValueCheck> = {
   duration: checkDuration,
   flag: checkFlag,
   status: checkStatus,
-  sex: checkSex,
 };
 
 // A visit time the wall clock skips that night: the platform would move it an hour on.

@@ -5,7 +5,7 @@
 // load, a removal or a change of matches makes any older result void.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { matchColumns, type ColumnMatch } from './columnMatching';
-import { withDryRunErrors } from './dryRunIssues';
+import { withDryRunFindings, withDryRunIssues } from './dryRunIssues';
 import type { ImportCheck, ImportProvider } from './importProviders';
 import type { LastImport } from '../repository/records';
 import { missingRequiredFields } from './importPreview';
@@ -35,7 +35,7 @@ export type DryRunState =
   | { checkId: number; status: 'done'; check: ImportCheck }
   | { checkId: number; status: 'failed'; message: string };
 
-const nothingFound: ImportCheck = { errors: [], previousImport: null };
+const nothingFound: ImportCheck = { errors: [], warnings: [], previousImport: null };
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
   const [entity, setEntity] = useState<ImportType>(initialEntity);
@@ -139,7 +139,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const dryRunOfPreview = dryRun !== null && dryRun.checkId === pagePreview?.checkId ? dryRun : null;
   const dryRunCheck = dryRunOfPreview?.status === 'done' ? dryRunOfPreview.check : null;
   const preview = useMemo(
-    () => (pagePreview === null || dryRunCheck === null ? pagePreview : withDryRunErrors(pagePreview, dryRunCheck.errors)),
+    () => (pagePreview === null || dryRunCheck === null ? pagePreview : withDryRunFindings(pagePreview, dryRunCheck)),
     [pagePreview, dryRunCheck],
   );
   const previousImport = dryRunCheck?.previousImport ?? null;
@@ -263,7 +263,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     let issues: ImportIssue[] = [];
     try {
       const checked = await workbench().collect(preview.checkId);
-      issues = checked.issues;
+      // The report keeps the dry run's warnings beside the page's own.
+      issues = dryRunCheck === null ? checked.issues : withDryRunIssues(checked.issues, dryRunCheck);
       execution = await provider.executeImport({
         entity,
         sourceFileName: source.name,
@@ -288,7 +289,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     );
     setStep('complete');
     setPhase('idle');
-  }, [canRun, source, preview, provider, entity, matches, workbench]);
+  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck]);
 
   return {
     entity,

@@ -61,7 +61,8 @@ RepositoryResult<std::string_view> contact_method(std::optional<std::string_view
 
 }  // namespace
 
-RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row,
+                                         ImportRowWarnings& /*warnings*/) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const std::string_view first_name = cell("client.first_name");
   const std::string_view last_name = cell("client.last_name");

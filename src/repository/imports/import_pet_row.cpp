@@ -76,7 +76,8 @@ RepositoryResult<std::optional<std::string_view>> reproductive_status(std::optio
 
 }  // namespace
 
-RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row,
+                                      ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
@@ -104,8 +105,10 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const auto species_text = import_row_value(row, "pet.species");
   const ImportSpecies species = read_import_species(species_text.value_or(""));
   const SpeciesWord kept = keep_species_word(species_text, species, cell("pet.breed"));
-  // A sex word the table does not know is listed at the page's validation; it stores as unknown.
-  ImportPetSex sex = read_import_pet_sex(cell("pet.sex")).value_or(ImportPetSex{"unknown", "unknown"});
+  // A sex word the table does not know stores as unknown, and the row says so.
+  std::optional<ImportPetSex> read_sex = read_import_pet_sex(cell("pet.sex"));
+  if (!read_sex) warnings.push_back(unknown_pet_sex_warning(cell("pet.sex")));
+  ImportPetSex sex = read_sex.value_or(ImportPetSex{"unknown", "unknown"});
   auto status_of_sex = reproductive_status(import_row_value(row, "pet.reproductive_status"), sex.sex);
   if (!status_of_sex) return Unexpected(std::move(status_of_sex).error());
   if (*status_of_sex) sex.reproductive_status = **status_of_sex;

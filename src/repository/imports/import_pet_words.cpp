@@ -1,10 +1,13 @@
 #include "repository/imports/import_pet_words.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <utility>
 
 #include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {
@@ -28,8 +31,7 @@ constexpr ImportPetSex kUnknownSex{"unknown", "unknown"};
 }  // namespace
 
 std::optional<ImportPetSex> read_import_pet_sex(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, ImportPetSex>, 38> kSexes = {{
-      {"", kUnknownSex},
+  static constexpr std::array<std::pair<std::string_view, ImportPetSex>, 37> kSexes = {{
       {"u", kUnknownSex},
       {"unk", kUnknownSex},
       {"unknown", kUnknownSex},
@@ -68,11 +70,17 @@ std::optional<ImportPetSex> read_import_pet_sex(std::string_view text) {
       {"fixedfemale", kSpayedFemale},
       {"femalefixed", kSpayedFemale},
   }};
+  if (trim_white_space(text).empty()) return kUnknownSex;
   const std::string word = letters_and_digits(text);
   for (const auto& [written, sex] : kSexes)
     if (written == word) return sex;
   // "Intact" or "fixed" alone, say, names no sex: listed at validation, not guessed.
   return std::nullopt;
+}
+
+std::string unknown_pet_sex_warning(std::string_view text) {
+  return fmt::format("\u201c{}\u201d is not a sex Tolvane knows; the pet is saved with sex Unknown.",
+                     trim_white_space(text));
 }
 
 ImportSpecies read_import_species(std::string_view text) {

@@ -1,13 +1,14 @@
 // What another program's words for a pet's species and sex mean here. The
-// page's import check reads sex words by the same table
+// demo repository's pet import reads them by the same table
 // (frontend/src/imports/petWords.ts); tests/shared_cases/import_cells.json
-// holds the cases both must answer alike.
+// holds the cases both must answer alike, the warning on a word neither knows included.
 //
 //   read_import_pet_sex("M/N")   // male, neutered
 //   read_import_species("K9")    // dog; "Rabbit" is other, and its word is kept
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolvane::repository {
@@ -20,8 +21,12 @@ struct ImportPetSex {
 
 // The sex a cell names, read from its letters alone in any letter case, so
 // "Neutered Male", "M/N", "MN" and "male (neutered)" read alike; none for a
-// word this table does not know. A blank cell is unknown.
+// word this table does not know, punctuation alone ("?") included. A blank
+// cell is unknown.
 [[nodiscard]] std::optional<ImportPetSex> read_import_pet_sex(std::string_view text);
+
+// The warning on a row whose sex word the table does not know, naming the word.
+[[nodiscard]] std::string unknown_pet_sex_warning(std::string_view text);
 
 // A species the pet form offers: "dog", "cat" or "other".
 struct ImportSpecies {

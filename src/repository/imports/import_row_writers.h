@@ -4,7 +4,13 @@
 // updates or merges with a stored record, so importing a client twice makes
 // two clients. A refused row is an error (Validation with its sentence,
 // Conflict for a duplicate service); a failing statement throws SqliteError.
+// A row written with something the staff should look at (a word the writer
+// did not understand and stored as unknown) gets a sentence added to its
+// warnings; the import answers them beside its errors.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "database/sqlite.h"
 #include "repository/core/repository_error.h"
@@ -12,16 +18,25 @@
 
 namespace tolvane::repository {
 
-using ImportRowWriter = RepositoryResult<void> (*)(database::Connection& connection, const ImportRow& row);
+// The warnings of one row, each a sentence.
+using ImportRowWarnings = std::vector<std::string>;
 
-[[nodiscard]] RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row);
-[[nodiscard]] RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row);
-[[nodiscard]] RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row);
-[[nodiscard]] RepositoryResult<void> import_staff_row(database::Connection& connection, const ImportRow& row);
+using ImportRowWriter = RepositoryResult<void> (*)(database::Connection& connection, const ImportRow& row,
+                                                   ImportRowWarnings& warnings);
+
+[[nodiscard]] RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row,
+                                                       ImportRowWarnings& warnings);
+[[nodiscard]] RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row,
+                                                    ImportRowWarnings& warnings);
+[[nodiscard]] RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row,
+                                                        ImportRowWarnings& warnings);
+[[nodiscard]] RepositoryResult<void> import_staff_row(database::Connection& connection, const ImportRow& row,
+                                                      ImportRowWarnings& warnings);
 // A booked (or past) appointment with booking source `import`, times in UTC.
-[[nodiscard]] RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row);
+[[nodiscard]] RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row,
+                                                            ImportRowWarnings& warnings);
 // A completed appointment at 12:00 UTC with its grooming record.
-[[nodiscard]] RepositoryResult<void> import_grooming_history_row(database::Connection& connection,
-                                                                 const ImportRow& row);
+[[nodiscard]] RepositoryResult<void> import_grooming_history_row(database::Connection& connection, const ImportRow& row,
+                                                                 ImportRowWarnings& warnings);
 
 }  // namespace tolvane::repository

@@ -24,7 +24,9 @@ namespace {
 constexpr std::string_view kInsertRun =
     "INSERT INTO import_runs(import_type,source_filename,source_sha256,status,mapping_json,source_row_count,"
     "imported_row_count,skipped_row_count,warning_count,error_count,backup_id,started_at,completed_at) "
-    "VALUES (?1,?2,?3,'completed',?4,?5,?5,0,0,0,?6,?7,?7)";
+    "VALUES (?1,?2,?3,'completed',?4,?5,?5,0,?8,0,?6,?7,?7)";
+constexpr std::string_view kInsertRowIssue =
+    "INSERT INTO import_row_issues(import_run_id,source_row_number,severity,code,message) VALUES (?1,?2,?3,?4,?5)";
 constexpr std::string_view kInsertColumnMapping =
     "INSERT INTO import_column_mappings(import_run_id,source_column,target_field,confidence_basis_points,"
     "is_confirmed) VALUES (?1,?2,?3,?4,?5)";
@@ -90,23 +92,39 @@ std::string counted_records(std::size_t count) { return fmt::format("{} record{}
 // What became of the rows of a run.
 struct RowOutcomes {
   std::size_t imported = 0;
-  Json errors = Json::array();  // ImportRowIssue of every refused row, in file order
+  Json warnings = Json::array();  // ImportRowIssue of every warning of a written row, in file order
+  Json errors = Json::array();    // ImportRowIssue of every refused row, in file order
 };
+
+Json row_issue(std::uint32_t source_row, std::string_view severity, std::string_view code, std::string message) {
+  return {{"sourceRow", source_row}, {"severity", severity}, {"code", code}, {"message", std::move(message)}};
+}
+
+// The issues of a committed run kept with it; a source row 0 is kept as row 1.
+void insert_import_row_issues(database::Connection& connection, std::int64_t run_id, const Json& issues) {
+  for (const Json& issue : issues) {
+    connection.prepare(kInsertRowIssue)
+        .bind_all(run_id, std::max<std::int64_t>(issue.at("sourceRow").get<std::int64_t>(), 1),
+                  issue.at("severity").get<std::string>(), issue.at("code").get<std::string>(),
+                  issue.at("message").get<std::string>())
+        .run();
+  }
+}
 
 // One row handed to its writer; a row whose customer ID another row of the
 // file carries too is refused before it is written.
 RepositoryResult<void> write_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
-                                 const std::optional<std::string>& repeated_id) {
+                                 const std::optional<std::string>& repeated_id, ImportRowWarnings& warnings) {
   if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
-  return returning_repository_errors([&] { return writer(connection, row); });
+  return returning_repository_errors([&] { return writer(connection, row, warnings); });
 }
 
 // The same inside a savepoint of its own: a refused row's writes are undone
 // and the rows after it are written on what the good rows before it left.
 RepositoryResult<void> try_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
-                               const std::optional<std::string>& repeated_id) {
+                               const std::optional<std::string>& repeated_id, ImportRowWarnings& warnings) {
   connection.prepare("SAVEPOINT import_row").run();
-  auto written = write_row(connection, row, writer, repeated_id);
+  auto written = write_row(connection, row, writer, repeated_id, warnings);
   if (!written) connection.prepare("ROLLBACK TO import_row").run();
   connection.prepare("RELEASE import_row").run();
   return written;
@@ -122,18 +140,20 @@ RepositoryResult<RowOutcomes> write_rows(database::Connection& connection, const
   RowOutcomes outcomes;
   for (std::size_t at = 0; at < input.rows.size(); ++at) {
     const ImportRow& row = input.rows[at];
-    auto written = dry_run ? try_row(connection, row, writer, repeated_ids[at])
-                           : write_row(connection, row, writer, repeated_ids[at]);
+    ImportRowWarnings warnings;
+    auto written = dry_run ? try_row(connection, row, writer, repeated_ids[at], warnings)
+                           : write_row(connection, row, writer, repeated_ids[at], warnings);
     if (written) {
       ++outcomes.imported;
+      for (std::string& warning : warnings)
+        outcomes.warnings.push_back(row_issue(row.source_row, "warning", "row_warning", std::move(warning)));
       continue;
     }
     const std::string sentence = repository_error_user_message(written.error());
     if (!dry_run)
       return Unexpected(
           RepositoryError::conflict(fmt::format("{} Row {}: {}", kImportRolledBackSentence, row.source_row, sentence)));
-    outcomes.errors.push_back(
-        {{"sourceRow", row.source_row}, {"severity", "error"}, {"code", "row_failed"}, {"message", sentence}});
+    outcomes.errors.push_back(row_issue(row.source_row, "error", "row_failed", sentence));
   }
   return outcomes;
 }
@@ -161,7 +181,7 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
               {"imported", outcomes.imported},
               {"rejected", rejected},
               {"ignored", 0},
-              {"warnings", Json::array()},
+              {"warnings", std::move(outcomes.warnings)},
               {"errors", std::move(outcomes.errors)},
               {"message", std::move(message)},
               {"previousImport", std::move(previous)}};
@@ -183,21 +203,23 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
   if (!input.backup_history_id || !backup::is_completed_backup(connection, *input.backup_history_id))
     return Unexpected(RepositoryError::validation(std::string(kPreImportBackupSentence)));
   const std::size_t imported = input.rows.size();
+  Json warnings = std::move(outcomes->warnings);
   connection.prepare(kInsertRun)
       .bind_all(input.entity_type, trim_white_space(input.source_filename), lower_case(input.source_sha256),
-                mapping_json(input.columns), imported, *input.backup_history_id, now)
+                mapping_json(input.columns), imported, *input.backup_history_id, now, warnings.size())
       .run();
   const std::int64_t run_id = connection.last_insert_rowid();
   auto run_public_id = public_id_for_record(connection, "import_runs", run_id);
   if (!run_public_id) return Unexpected(std::move(run_public_id).error());
   insert_import_column_mappings(connection, run_id, input.columns);
+  insert_import_row_issues(connection, run_id, warnings);
   return Json{{"committed", true},
               {"dryRun", false},
               {"runPublicId", *run_public_id},
               {"imported", imported},
               {"rejected", 0},
               {"ignored", 0},
-              {"warnings", Json::array()},
+              {"warnings", std::move(warnings)},
               {"errors", Json::array()},
               {"message", fmt::format("Imported {} safely.", counted_records(imported))},
               {"previousImport", std::move(*previous)}};

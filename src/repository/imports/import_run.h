@@ -35,9 +35,12 @@ inline constexpr std::string_view kPreImportBackupSentence =
 
 // The answer, ImportResult, as JSON: {committed, dryRun, runPublicId,
 // imported, rejected, ignored, warnings, errors, message, previousImport}. A
-// committed run has no rejected or ignored rows and no issues, because any
+// committed run has no rejected or ignored rows and no errors, because any
 // failing row stops it; a dry run has no run id, and one error
 // {sourceRow, severity "error", code "row_failed", message} per refused row.
+// Both list every warning of a written row as {sourceRow, severity "warning",
+// code "row_warning", message}; a committed run keeps them in
+// `import_row_issues` and counts them in its `warning_count`.
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
                                                     const ExecuteImportInput& input);
 

@@ -22,7 +22,8 @@ bool service_name_taken(database::Connection& connection, std::string_view name)
 
 }  // namespace
 
-RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row,
+                                          ImportRowWarnings& /*warnings*/) {
   const auto name = import_row_value(row, "service.name");
   if (!name) return Unexpected(RepositoryError::validation("Service name is required."));
   auto duration = parse_import_duration(import_row_value(row, "service.duration_minutes"));

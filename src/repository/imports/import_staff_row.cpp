@@ -31,7 +31,8 @@ std::string_view staff_role_code(std::string_view text) {
 
 }  // namespace
 
-RepositoryResult<void> import_staff_row(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<void> import_staff_row(database::Connection& connection, const ImportRow& row,
+                                        ImportRowWarnings& /*warnings*/) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto first_name = import_row_value(row, "staff.first_name");
   if (!first_name) return Unexpected(RepositoryError::validation("Staff first name is required."));

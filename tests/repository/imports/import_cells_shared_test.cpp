@@ -1,7 +1,8 @@
 // The repository's side of the cells the page's import check reads too
 // (tests/shared_cases/import_cells.json): a phone a spreadsheet turned into a
 // number is refused with the sentence that says how to save it as text, and
-// each sex word names the sex and spay/neuter status the page shows.
+// each sex word names the sex and spay/neuter status the page shows, or is a
+// warning on its row that names the word.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -38,14 +39,17 @@ TEST(ImportCellsSharedTest, PhonesASpreadsheetTurnedIntoNumbersAreRefusedWithHow
   }
 }
 
-TEST(ImportCellsSharedTest, SexWordsNameTheSexAndTheSpayNeuterStatus) {
-  const Json cases = import_cell_cases().at("sexes");
+TEST(ImportCellsSharedTest, SexWordsNameTheSexAndTheSpayNeuterStatusOrAreAWarningNamingTheWord) {
+  const Json cells = import_cell_cases();
+  const Json& cases = cells.at("sexes");
+  const auto warning = cells.at("unknownSexWarning").get<std::string>();
   ASSERT_GT(cases.size(), 0U);
   for (const Json& test : cases) {
     const auto text = test.at("text").get<std::string>();
     const auto sex = read_import_pet_sex(text);
     if (test.at("sex").is_null()) {
       EXPECT_FALSE(sex) << text << " read as " << sex->sex;
+      EXPECT_EQ(unknown_pet_sex_warning(text), fmt::format(fmt::runtime(warning), text));
       continue;
     }
     ASSERT_TRUE(sex) << text;

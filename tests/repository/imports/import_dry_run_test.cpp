@@ -82,6 +82,39 @@ TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWith
   EXPECT_EQ(import_rows("pets", rows)["imported"], 4);
 }
 
+TEST_F(ImportDryRunTest, ASexWordTheWriterDoesNotKnowIsAWarningOnItsRowInTheDryRunAndTheRealRun) {
+  const std::vector<Json> rows = {{{"pet.name", "Rex"}, {"owner.phone", "555-010-0123"}, {"pet.sex", "Hermaphrodite"}},
+                                  {{"pet.name", "Fig"}, {"owner.phone", "555-010-0123"}, {"pet.sex", "F"}},
+                                  {{"pet.name", "Ivy"}, {"owner.phone", "555-010-0123"}, {"pet.sex", "?"}}};
+  const Json warnings = Json::array(
+      {{{"sourceRow", 2},
+        {"severity", "warning"},
+        {"code", "row_warning"},
+        {"message", "\u201cHermaphrodite\u201d is not a sex Tolvane knows; the pet is saved with sex Unknown."}},
+       {{"sourceRow", 4},
+        {"severity", "warning"},
+        {"code", "row_warning"},
+        {"message", "\u201c?\u201d is not a sex Tolvane knows; the pet is saved with sex Unknown."}}});
+  // A refused row tells only why it stops, not what it would have stored.
+  std::vector<Json> with_refused = rows;
+  with_refused.push_back({{"pet.name", "Ghost"}, {"owner.phone", "555-999-0000"}, {"pet.sex", "Hermaphrodite"}});
+  const Json checked = dry_run("pets", with_refused);
+  EXPECT_EQ(checked["warnings"].dump(), warnings.dump());
+  EXPECT_EQ(refused_rows(checked), (std::vector<std::string>{"5: " + std::string(kNoOwner)}));
+
+  const Json imported = import_rows("pets", rows);
+  EXPECT_EQ(imported["warnings"].dump(), warnings.dump());
+  EXPECT_EQ(imported["errors"], Json::array());
+  EXPECT_EQ(text("SELECT group_concat(name||':'||sex||':'||reproductive_status,',') FROM pets"),
+            "Rex:unknown:unknown,Fig:female:unknown,Ivy:unknown:unknown");
+  // The run keeps its warnings with it.
+  EXPECT_EQ(text("SELECT json_group_array(json_array(r.warning_count,i.source_row_number,i.severity,i.code,i.message)) "
+                 "FROM import_row_issues i JOIN import_runs r ON r.id=i.import_run_id ORDER BY i.id"),
+            Json::array({Json::array({2, 2, "warning", "row_warning", warnings[0]["message"]}),
+                         Json::array({2, 4, "warning", "row_warning", warnings[1]["message"]})})
+                .dump());
+}
+
 TEST_F(ImportDryRunTest, LaterRowsSeeTheGoodRowsBeforeThemAndNotTheRefusedOnes) {
   const Json answer =
       dry_run("services", {{{"service.name", "Bath"}, {"service.category", "Spa"}},

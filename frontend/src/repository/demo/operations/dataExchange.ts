@@ -20,7 +20,7 @@ import type { DemoStore } from '../store';
 import { optionalText, requireOneOf } from '../validation';
 import { createClient } from './clients';
 import { createPet } from './pets';
-import { readPetSex, readPetSpecies } from '../../../imports/petWords';
+import { readPetSex, readPetSpecies, unknownSexWarning } from '../../../imports/petWords';
 import { createService } from './services';
 import { createStaff } from './staff';
 
@@ -28,6 +28,8 @@ const exportKinds: readonly ExportKind[] = ['clients', 'pets', 'appointments', '
 const importTypes = ['clients', 'pets', 'services', 'staff', 'appointments', 'grooming_history'] as const;
 type ImportType = (typeof importTypes)[number];
 type Cells = Record<string, string>;
+/** What a row importer tells of a row it wrote: a sentence per warning. */
+type RowWarnings = string[];
 
 function exportRecords(store: DemoStore, kind: string): ExportResult {
   const checked = requireOneOf(kind, exportKinds, 'Export type');
@@ -95,7 +97,7 @@ function importOwner(store: DemoStore, cells: Cells): Client {
   throw invalid("No existing client matches this pet's owner phone or email. Import clients first.");
 }
 
-function importPet(store: DemoStore, cells: Cells): void {
+function importPet(store: DemoStore, cells: Cells): RowWarnings {
   const name = optionalText(cells['pet.name']);
   if (name === undefined) throw invalid('Pet name is required.');
   const owner = importOwner(store, cells);
@@ -103,7 +105,9 @@ function importPet(store: DemoStore, cells: Cells): void {
   const speciesText = optionalText(cells['pet.species']);
   const { species, keepsWord } = readPetSpecies(speciesText ?? '');
   const breed = optionalText(cells['pet.breed']);
-  const sex = readPetSex(cells['pet.sex'] ?? '') ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
+  // As on the desktop: a sex word the table does not know stores as unknown, and the row says so.
+  const readSex = readPetSex(cells['pet.sex'] ?? '');
+  const sex = readSex ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
   const pet = createPet(store, {
     clientId: owner.id,
     name,
@@ -128,6 +132,7 @@ function importPet(store: DemoStore, cells: Cells): void {
     internalNotes: keepsWord && breed !== undefined ? `Species in the imported file: ${speciesText}` : undefined,
   });
   keepExternalId(store.petExternalIds, cells['pet.external_id'], pet.id);
+  return readSex === undefined ? [unknownSexWarning(cells['pet.sex'] ?? '')] : [];
 }
 
 /** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */
@@ -168,7 +173,7 @@ function importStaff(store: DemoStore, cells: Cells): void {
   });
 }
 
-const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => void> = {
+const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
   clients: importClient,
   pets: importPet,
   services: importService,
@@ -189,6 +194,12 @@ const rolledBackSentence =
 /** "1 record", "2 records". */
 function countedRecords(count: number): string {
   return `${count} record${count === 1 ? '' : 's'}`;
+}
+
+/** One row through its importer, its warnings as the desktop lists them. */
+function importRow(store: DemoStore, type: ImportType, row: ImportRequest['rows'][number]): ImportRowIssue[] {
+  const warnings = rowImporters[type](store, row.values) ?? [];
+  return warnings.map((message) => ({ sourceRow: row.sourceRow, severity: 'warning', code: 'row_warning', message }));
 }
 
 function failureSentence(failure: unknown): string {
@@ -213,10 +224,11 @@ function previousImport(store: DemoStore, request: ImportRequest): PreviousImpor
 function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): ImportResult {
   const previous = previousImport(store, request);
   return store.rehearsal(() => {
+    const warnings: ImportRowIssue[] = [];
     const errors: ImportRowIssue[] = [];
     for (const row of request.rows) {
       try {
-        store.transaction(() => rowImporters[type](store, row.values));
+        warnings.push(...store.transaction(() => importRow(store, type, row)));
       } catch (failure) {
         errors.push({ sourceRow: row.sourceRow, severity: 'error', code: 'row_failed', message: failureSentence(failure) });
       }
@@ -230,7 +242,7 @@ function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): Imp
       imported,
       rejected: errors.length,
       ignored: 0,
-      warnings: [],
+      warnings,
       errors,
       message: `${countedRecords(imported)} would be imported${refused}.`,
       previousImport: previous,
@@ -245,9 +257,10 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   if (request.dryRun === true) return dryRun(store, type, request);
   const previous = previousImport(store, request);
   return store.transaction(() => {
+    const warnings: ImportRowIssue[] = [];
     for (const row of rows) {
       try {
-        rowImporters[type](store, row.values);
+        warnings.push(...importRow(store, type, row));
       } catch (failure) {
         // As on the desktop: the first failing row rejects the whole call,
         // names itself, and the transaction puts every record back.
@@ -272,7 +285,7 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       imported: rows.length,
       rejected: 0,
       ignored: 0,
-      warnings: [],
+      warnings,
       errors: [],
       message,
       previousImport: previous,
