@@ -1,5 +1,6 @@
 import { Download, FolderOpen } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
+import { countOf } from '../helpers/countText';
 import type { ExportKind } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { SettingsCardHeading } from './SettingsCardHeading';
@@ -30,7 +31,7 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
       kind,
       async () => {
         const result = await repository.exportRecords(kind);
-        return `Exported ${result.rowCount} rows to ${result.path}`;
+        return `Exported ${countOf(result.rowCount, 'row')} to ${result.path}`;
       },
       'Tolvane could not create that export.',
     );

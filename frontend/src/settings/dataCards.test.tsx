@@ -51,4 +51,19 @@ describe('the data cards', { timeout: 20_000 }, () => {
     await screen.findByText('Tolvane could not create that export.');
     await waitFor(() => expect(button('Pets CSV').disabled).toBe(false));
   });
+
+  it.each([
+    [1, 'Exported 1 row to exports/one.csv'],
+    [1204, 'Exported 1,204 rows to exports/one.csv'],
+  ])('counts the noun of an export of %i', async (rowCount, notice) => {
+    const { repository } = testRepository();
+    const exporting = { ...repository, exportRecords: async () => ({ rowCount, path: 'exports/one.csv' }) };
+    render(
+      <TolvaneProvider repository={exporting as typeof repository}>
+        <ExportRecordsCard onOpenFolder={() => {}} />
+      </TolvaneProvider>,
+    );
+    fireEvent.click(button('Clients CSV'));
+    await screen.findByText(notice);
+  });
 });
