@@ -40,8 +40,8 @@ async function closeDialog(page, name) {
 }
 
 /**
- * Each box: where it lives, how it is made ready for a word (emptied, or its
- * dialog opened afresh), where its rows and their titles are drawn, the text
+ * Each box: where it lives, the dialog that holds it, how it is made ready
+ * for a word (emptied, or its dialog opened afresh), where its rows and their titles are drawn, the text
  * it shows while a search is still on its way, and the repository's own
  * titles for a word.
  */
@@ -79,13 +79,14 @@ const boxes = [
     // Each word is typed into a palette opened afresh, as a person opens it to look something up.
     key: 'palette',
     label: 'palette',
+    dialog: 'Search Tolvane',
     route: '/',
     box: paletteBox,
     results: '.command-palette__results',
     titles: '.search-result__title',
     busy: 'Searching…',
     async ready(page) {
-      await closeDialog(page, 'Search Tolvane');
+      await closeDialog(page, this.dialog);
       await page.getByRole('navigation').first().waitFor({ timeout: 120_000 });
       await page.keyboard.press('Control+k');
       await page.getByText('Find anything in Tolvane').waitFor();
@@ -97,13 +98,14 @@ const boxes = [
     // Each word is typed into a booking panel opened afresh from the schedule.
     key: 'booking',
     label: 'booking panel',
+    dialog: 'New appointment',
     route: '/schedule',
     box: bookingBox,
     results: '[aria-label="Matching pets"]',
     titles: 'li strong',
     busy: undefined,
     async ready(page) {
-      await closeDialog(page, 'New appointment');
+      await closeDialog(page, this.dialog);
       await page.getByRole('button', { name: 'New appointment' }).click({ timeout: 120_000 });
       await this.box(page).waitFor();
     },
@@ -238,6 +240,7 @@ async function measure(label, pooled) {
             `worst ${ms(Math.max(...toList))} (the bare search alone: median ${ms(median(bare))}); load average ${load()}`,
         );
       }
+      if (screen.dialog) await closeDialog(page, screen.dialog);
     }
   } finally {
     await browser.close();
