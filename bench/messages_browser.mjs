@@ -2,7 +2,8 @@
 // release test host: from the route's change to the first visit of the 61
 // days shown and chosen, with every page of visits and each visit's client and
 // pet loaded, and when the last page and the last look-up were answered. Then
-// a search across the whole list, watched for long tasks.
+// a search across the whole list, watched for long tasks, until every visit
+// of the window has been searched.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
@@ -118,7 +119,11 @@ try {
   });
   const search = page.getByLabel('Search clients, pets, and phone numbers');
   await search.pressSequentially('555', { delay: 60 });
+  const typed = performance.now();
   await page.waitForTimeout(800);
+  // A page that reads the window's visits only once a search needs them says so meanwhile.
+  await page.getByText(/^Searching all .* appointments…$/).waitFor({ state: 'detached', timeout: 900_000 });
+  const searched = performance.now() - typed;
   const matched = await page.getByRole('region', { name: 'Upcoming appointment recipients' }).locator('.count-badge').textContent();
   const longTasks = await page.evaluate(() => window.__longTasks);
 
@@ -136,7 +141,7 @@ try {
       `${baseline.lookUps.toFixed(0)} ms (${(baseline.lookUps / baseline.count).toFixed(1)} ms a look-up)`,
   );
   console.log(
-    `typing "555" (${matched} match): ${longTasks.length} long tasks` +
+    `typing "555" (${matched} match, the whole window searched ${searched.toFixed(0)} ms after the last key, at least 800): ${longTasks.length} long tasks` +
       `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}`,
   );
   console.log(`load average: ${load()}`);

@@ -1,19 +1,22 @@
-// The Clients and Pets search boxes on the large shop (50,000 clients, 75,000
-// pets), in headless Chromium against the release test host. "ross" and "bisc"
-// are typed a key at a time, as a person types, and for each keystroke the
-// time from its input event to the next frame is taken (the box must never
-// wait for the search), with the handler time of the key events the browser's
-// Event Timing reports (those reaching 16 ms to paint); long tasks (50 ms and
-// more) are counted;
+// The search boxes a person types into on the large shop (50,000 clients,
+// 75,000 pets), in headless Chromium against the release test host: the
+// Clients and Pets screens, the search palette (Ctrl+K) and the booking
+// panel's pet search. "ross" and "bisc" are typed a key at a time, as a person
+// types, and for each keystroke the time from its input event to the next
+// frame is taken (the box must never wait for the search), with the handler
+// time of the key events the browser's Event Timing reports (those reaching
+// 16 ms to paint); long tasks (50 ms and more) are counted;
 // and the time from the last key to the painted list of that text is noted.
-// The painted rows are checked against the repository's own first page for the
-// text, so an answer for an earlier prefix can never be the one left showing.
+// The painted rows are checked against the repository's own first answer for
+// the text, after the page's request for the whole text was answered, so an
+// answer for an earlier prefix can never be the one left showing.
 // Beside it, for reference, the same search asked of the host directly.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
 //   node bench/record_search_browser.mjs
 // Before and after in one run: add TOLVANE_BASELINE_TEST_HOST=<a host built from main's page>.
+// TOLVANE_SEARCH_BOXES=palette,booking times only the boxes named (clients, pets, palette, booking).
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
 import { largeShopPath, loadAverage as load, timingRuns } from './browserBench.mjs';
@@ -22,10 +25,95 @@ const shop = largeShopPath();
 const runs = timingRuns(5);
 const keyDelayMs = Number(process.env.TOLVANE_KEY_DELAY_MS ?? 120);
 const words = ['ross', 'bisc'];
-const screens = [
-  { route: '/clients', box: 'Search clients', results: 'Client search results', operation: 'searchClients', name: (c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName },
-  { route: '/pets', box: 'Search pets', results: 'Pet search results', operation: 'searchPets', name: (p) => p.name },
+const searchbox = (name) => (page) => page.getByRole('searchbox', { name });
+const paletteBox = (page) => page.getByRole('dialog', { name: 'Search Tolvane' }).getByRole('combobox');
+const bookingBox = (page) => page.getByRole('dialog', { name: 'New appointment' }).getByRole('searchbox', { name: 'Search for a client or pet' });
+
+/** Presses Escape until the dialog named `name` has closed (a search box may take the first one). */
+async function closeDialog(page, name) {
+  const dialog = page.getByRole('dialog', { name });
+  for (let presses = 0; (await dialog.count()) > 0; presses += 1) {
+    if (presses === 3) throw new Error(`Escape did not close the "${name}" dialog`);
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached', timeout: 5_000 }).catch(() => {});
+  }
+}
+
+/**
+ * Each box: where it lives, the dialog that holds it, how it is made ready
+ * for a word (emptied, or its dialog opened afresh), where its rows and their titles are drawn, the text
+ * it shows while a search is still on its way, and the repository's own
+ * titles for a word.
+ */
+const boxes = [
+  {
+    key: 'clients',
+    label: '/clients',
+    route: '/clients',
+    box: searchbox('Search clients'),
+    results: '[aria-label="Client search results"]',
+    titles: 'li strong',
+    busy: 'Finding clients…',
+    async ready(page) {
+      await this.box(page).fill('');
+      await page.getByRole('region', { name: 'Client search results' }).getByText(/^[\d,]+ clients?$/).waitFor({ timeout: 120_000 });
+    },
+    expected: async (host, word) =>
+      (await callRepository(host, 'searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
+  },
+  {
+    key: 'pets',
+    label: '/pets',
+    route: '/pets',
+    box: searchbox('Search pets'),
+    results: '[aria-label="Pet search results"]',
+    titles: 'li strong',
+    busy: 'Finding pets…',
+    async ready(page) {
+      await this.box(page).fill('');
+      await page.getByRole('region', { name: 'Pet search results' }).getByText(/^[\d,]+ pets?$/).waitFor({ timeout: 120_000 });
+    },
+    expected: async (host, word) => (await callRepository(host, 'searchPets', [word, { page: 1, pageSize: 20 }])).items.map((p) => p.name),
+  },
+  {
+    // Each word is typed into a palette opened afresh, as a person opens it to look something up.
+    key: 'palette',
+    label: 'palette',
+    dialog: 'Search Tolvane',
+    route: '/',
+    box: paletteBox,
+    results: '.command-palette__results',
+    titles: '.search-result__title',
+    busy: 'Searching…',
+    async ready(page) {
+      await closeDialog(page, this.dialog);
+      await page.getByRole('navigation').first().waitFor({ timeout: 120_000 });
+      await page.keyboard.press('Control+k');
+      await page.getByText('Find anything in Tolvane').waitFor();
+    },
+    // The palette asks for one more than the eight it lists, to tell whether more match.
+    expected: async (host, word) => (await callRepository(host, 'searchGlobal', [word, { pageSize: 9 }])).slice(0, 8).map((hit) => hit.title),
+  },
+  {
+    // Each word is typed into a booking panel opened afresh from the schedule.
+    key: 'booking',
+    label: 'booking panel',
+    dialog: 'New appointment',
+    route: '/schedule',
+    box: bookingBox,
+    results: '[aria-label="Matching pets"]',
+    titles: 'li strong',
+    busy: undefined,
+    async ready(page) {
+      await closeDialog(page, this.dialog);
+      await page.getByRole('button', { name: 'New appointment' }).click({ timeout: 120_000 });
+      await this.box(page).waitFor();
+    },
+    expected: async (host, word) => (await callRepository(host, 'searchPets', [word, { pageSize: 8 }])).items.map((p) => p.name),
+  },
 ];
+const only = process.env.TOLVANE_SEARCH_BOXES?.split(',');
+const screens = boxes.filter(({ key }) => !only || only.includes(key));
 
 /** The value at the given fraction of the sorted values: 0.5 the median, 0.9 the value nine in ten stay under. */
 const percentile = (values, fraction) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * fraction))];
@@ -38,6 +126,14 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 function instrument() {
   window.__keystrokes = [];
   window.__longTasks = [];
+  // The bodies of the repository requests answered, to tell the answer for the whole text from an earlier prefix's.
+  window.__answered = [];
+  const send = window.fetch.bind(window);
+  window.fetch = async (url, init) => {
+    const response = await send(url, init);
+    if (String(url).includes('/__ipc/')) window.__answered.push(String(init?.body));
+    return response;
+  };
   document.addEventListener(
     'input',
     (event) => {
@@ -62,31 +158,32 @@ function instrument() {
 
 /**
  * Resolves, in the page, at the first frame that shows the list answering
- * `word`: its summary names the word, nothing is loading, and its rows are the
- * repository's first page for it. (The summary follows the deferred text at
- * once, a moment before the search for it starts, so it alone would stop the
- * clock while the rows of an earlier prefix still show.)
+ * `word`: the page's request naming the word has been answered, the box no
+ * longer says it is searching, and its rows are the repository's answer.
  */
-function paintedListOf([resultsName, word, names]) {
-  const region = () => document.querySelector(`[aria-label="${resultsName}"]`);
+function paintedListOf({ results, titles, busy, word, names }) {
+  const region = () => document.querySelector(results);
   const shows = () => {
-    const text = region()?.textContent ?? '';
-    const rows = [...(region()?.querySelectorAll('li strong') ?? [])].map((title) => title.textContent);
-    return text.includes(`Matching “${word}”`) && !/Finding (clients|pets)…/.test(text) && JSON.stringify(rows) === JSON.stringify(names);
+    const asked = JSON.stringify(word);
+    if (!window.__answered.some((body) => body.includes(asked))) return false;
+    if (busy && (region()?.textContent ?? '').includes(busy)) return false;
+    const rows = [...(region()?.querySelectorAll(titles) ?? [])].map((title) => title.textContent);
+    return JSON.stringify(rows) === JSON.stringify(names);
   };
+  // The answer is noted outside the DOM, so each frame looks again as well as each change.
   return new Promise((resolve) => {
     const check = () => {
-      if (!shows()) return;
-      observer.disconnect();
+      if (!shows()) {
+        requestAnimationFrame(check);
+        return;
+      }
       requestAnimationFrame(() => resolve(performance.now() - window.__lastInput));
     };
-    const observer = new MutationObserver(check);
-    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
     check();
   });
 }
 
-/** Types every word in both screens against one host; adds each word's timings to `pooled`. */
+/** Types every word in every box against one host; adds each word's timings to `pooled`. */
 async function measure(label, pooled) {
   const host = await startLargeShopHost(shop);
   const browser = await launchChromium();
@@ -97,55 +194,53 @@ async function measure(label, pooled) {
     console.log(`${label}: load average before: ${load()}`);
     for (const screen of screens) {
       await page.goto(`${host.url}#${screen.route}`);
-      const results = page.getByRole('region', { name: screen.results });
-      await results.getByText(/^Page 1 of \d+$/).waitFor({ timeout: 120_000 });
-      const box = page.getByRole('searchbox', { name: screen.box });
       for (const word of words) {
         // For reference: the same search asked of the host directly, without a page.
         const bare = [];
         let expected;
         for (let run = 0; run < runs; run += 1) {
           const started = performance.now();
-          const answer = await callRepository(host, screen.operation, [word, { page: 1, pageSize: 20 }]);
+          expected = await screen.expected(host, word);
           bare.push(performance.now() - started);
-          expected = answer.items.map(screen.name);
         }
         const keystrokes = [];
         const toList = [];
         let longTasks = [];
         let slowKeys = [];
         for (let run = 0; run < runs; run += 1) {
-          await box.fill('');
-          await results.getByText(/^\d+ (clients?|pets?)$/).waitFor({ timeout: 120_000 });
+          await screen.ready(page);
           await page.evaluate(() => {
             window.__keystrokes = [];
             window.__longTasks = [];
             window.__slowKeys = [];
+            window.__answered = [];
           });
-          const painted = page.evaluate(paintedListOf, [screen.results, word, expected]);
-          await box.pressSequentially(word, { delay: keyDelayMs });
+          const painted = page.evaluate(paintedListOf, { results: screen.results, titles: screen.titles, busy: screen.busy, word, names: expected });
+          await screen.box(page).pressSequentially(word, { delay: keyDelayMs });
           toList.push(await painted);
-          const shown = await results.getByRole('listitem').evaluateAll((rows) => rows.map((row) => row.querySelector('strong').textContent));
+          const shown = await page.locator(screen.results).locator(screen.titles).allTextContents();
           if (JSON.stringify(shown) !== JSON.stringify(expected)) {
-            throw new Error(`${screen.route} "${word}" shows ${JSON.stringify(shown)}, not the repository's ${JSON.stringify(expected)}`);
+            throw new Error(`${screen.label} "${word}" shows ${JSON.stringify(shown)}, not the repository's ${JSON.stringify(expected)}`);
           }
           const timings = await page.evaluate(() => ({ keys: window.__keystrokes, long: window.__longTasks, slow: window.__slowKeys }));
           keystrokes.push(...timings.keys);
           longTasks = longTasks.concat(timings.long);
           slowKeys = slowKeys.concat(timings.slow);
         }
-        const key = `${screen.route} "${word}"`;
-        pooled[key] ??= { keystrokes: [], slowKeys: [] };
+        const key = `${screen.label} "${word}"`;
+        pooled[key] ??= { keystrokes: [], slowKeys: [], toList: [] };
         pooled[key].keystrokes.push(...keystrokes);
         pooled[key].slowKeys.push(...slowKeys);
+        pooled[key].toList.push(...toList);
         console.log(
-          `${label}: ${screen.route} "${word}" (${expected.length} rows on page 1, ${runs} runs): keystroke to next frame median ${ms(median(keystrokes))}, p90 ${ms(p90(keystrokes))}, ` +
+          `${label}: ${key} (${expected.length} rows listed, ${runs} runs): keystroke to next frame median ${ms(median(keystrokes))}, p90 ${ms(p90(keystrokes))}, ` +
             `worst ${ms(Math.max(...keystrokes))} over ${keystrokes.length} keys; key events reaching 16 ms to paint ${slowKeys.length}` +
             `${slowKeys.length ? `, their handlers median ${ms(median(slowKeys))}, p90 ${ms(p90(slowKeys))}, worst ${ms(Math.max(...slowKeys))}` : ''}; long tasks while typing ${longTasks.length}` +
             `${longTasks.length ? ` (worst ${ms(Math.max(...longTasks))})` : ''}; last key to painted list median ${ms(median(toList))}, ` +
             `worst ${ms(Math.max(...toList))} (the bare search alone: median ${ms(median(bare))}); load average ${load()}`,
         );
       }
+      if (screen.dialog) await closeDialog(page, screen.dialog);
     }
   } finally {
     await browser.close();
@@ -168,9 +263,10 @@ for (let round = 0; round < rounds; round += 1) {
   }
 }
 if (baselineHost) {
-  const figures = ({ keystrokes, slowKeys }) =>
+  const figures = ({ keystrokes, slowKeys, toList }) =>
     `keystroke to next frame median ${ms(median(keystrokes))}, p90 ${ms(p90(keystrokes))}, worst ${ms(Math.max(...keystrokes))}; ` +
-    `slow key handlers ${slowKeys.length ? `p90 ${ms(p90(slowKeys))}, worst ${ms(Math.max(...slowKeys))}` : 'none'}`;
+    `slow key handlers ${slowKeys.length ? `p90 ${ms(p90(slowKeys))}, worst ${ms(Math.max(...slowKeys))}` : 'none'}; ` +
+    `last key to painted list median ${ms(median(toList))}`;
   const ratio = (after, before) => (before > 0 ? (after / before).toFixed(2) : '-');
   for (const key of Object.keys(pooled.baseline)) {
     const before = pooled.baseline[key];

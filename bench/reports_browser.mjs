@@ -1,6 +1,6 @@
 // The reports screen on the large shop, in headless Chromium against the
-// release test host, for the last year and the last three years (the shop's
-// whole book):
+// release test host, for the last year, the last three years and everything
+// (from ten years back, before the shop's first visit):
 //   - the bridge's call alone (getReports from outside the page);
 //   - in the page, from a new "From" date to the painted figures of its range,
 //     split into the getReports request and what follows its answer. Each
@@ -43,6 +43,7 @@ try {
   const spans = [
     { label: 'a year', start: yearsBack(1) },
     { label: 'three years', start: yearsBack(3) },
+    { label: 'everything', start: yearsBack(10) },
   ];
 
   for (const span of spans) {
@@ -89,7 +90,8 @@ try {
       (detail) =>
         new Promise((resolve, reject) => {
           const check = () => {
-            const shown = document.querySelector('[aria-label="Completed revenue"] .report-metric__detail')?.textContent;
+            // Read without thousands separators, which earlier pages did not print.
+            const shown = document.querySelector('[aria-label="Completed revenue"] .report-metric__detail')?.textContent.replaceAll(',', '');
             if (shown !== detail || document.querySelector('.reports-page .button--primary[disabled]')) {
               requestAnimationFrame(check);
               return;
@@ -109,7 +111,7 @@ try {
           };
           check();
         }),
-      `${checkouts.toLocaleString('en-US')} completed checkouts`,
+      `${checkouts} completed checkouts`,
     );
   }
 

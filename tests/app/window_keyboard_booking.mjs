@@ -16,7 +16,7 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
-import { runWindowStory } from './window_story.mjs';
+import { callRepository, runWindowStory } from './window_story.mjs';
 
 const run = promisify(execFile);
 
@@ -78,19 +78,7 @@ const focusButton = (session, text) =>
     [text],
   );
 
-const repository = (session, operation, args) =>
-  session.executeAsync(
-    `const [operation, args, done] = arguments;
-     window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation, args })
-       .then((value) => done({ value }), (sentence) => done({ failed: String(sentence) }));`,
-    [operation, args],
-  );
-
-async function add(session, operation, record) {
-  const answer = await repository(session, operation, [record]);
-  assert.equal(answer.failed, undefined, `${operation}: ${answer.failed}`);
-  return answer.value;
-}
+const add = (session, operation, record) => callRepository(session, operation, [record]);
 
 /** A working day two days from now, at 10:30 on this computer's clock: in the future whatever the hour. */
 function chosenStart() {
@@ -193,6 +181,7 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
     `SELECT starts_at FROM appointments WHERE pet_id = (SELECT id FROM pets WHERE public_id = '${pet.id}')`,
   ]);
   assert.deepEqual(stdout.trim().split('\n').map(Number), [start.getTime()]);
+  console.log(`stored visit starts_at ${stdout.trim()} (${new Date(Number(stdout)).toString()})`);
 
   step('closing a panel opened again with Escape');
   await focusButton(session, 'New appointment');

@@ -9,14 +9,18 @@
 //
 //   tests/app/in_virtual_display.sh node tests/app/window_shots.mjs build/asan/src/app/tolvane /tmp/shots-window
 //
-// SHOTS_ONLY=clients,receipt takes only the screens named.
+// SHOTS_ONLY=clients,receipt takes only the screens named. SHOTS_CROWDED_DAY=1
+// takes the day view, Check-in and the grooming board of the crowded day
+// (frontend/e2e/crowdedDay.mjs: overlapping visits and long names) in place
+// of the demo shop, on the America/Chicago clock it is written in.
 
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import { crowdedDayScreens, writeCrowdedDay } from '../../frontend/e2e/crowdedDay.mjs';
 import { layoutScreens } from '../../frontend/e2e/layoutScreens.mjs';
 import { waitFor } from './webdriver_client.mjs';
-import { runWindowStory, shown } from './window_story.mjs';
+import { callRepository, runWindowStory, shown } from './window_story.mjs';
 import { finishSetup, goOn, nameShop } from './window_wizard.mjs';
 
 const [tolvane, folder = '/tmp/shots-window'] = process.argv.slice(2);
@@ -26,6 +30,9 @@ const sizes = [
   { width: 1920, height: 1080 },
 ];
 const only = process.env.SHOTS_ONLY?.split(',');
+const crowdedDay = process.env.SHOTS_CROWDED_DAY === '1';
+// The crowded day is written and shown on one clock, so "this morning" is one day for both.
+if (crowdedDay) process.env.TZ = 'America/Chicago';
 
 // Like the layout list, a heading is found by the start of its text ("Grooming queue").
 const heading = (text) => `//h1[starts-with(normalize-space(), "${text}")]`;
@@ -50,7 +57,8 @@ const drawn = {
   imports: '//input[@aria-label="Choose CSV file"]',
   support: '//main//h1',
 };
-const missing = layoutScreens.filter(({ name }) => drawn[name] === undefined).map(({ name }) => name);
+const screens = crowdedDay ? crowdedDayScreens : layoutScreens;
+const missing = screens.filter(({ name }) => drawn[name] === undefined).map(({ name }) => name);
 if (missing.length > 0) throw new Error(`window_shots.mjs does not know when these screens are drawn: ${missing.join(', ')}`);
 
 // The lines a screen shows while it waits for the repository.
@@ -102,14 +110,20 @@ await runWindowStory(
   'window shots',
   tolvane,
   async (session, { step }) => {
-    step('loading the demo shop through the wizard');
-    await nameShop(session, 'Mossgate Grooming Co.');
-    await goOn(session, 'Add initial staff');
-    await finishSetup(session, 'Load Demo Shop');
+    if (crowdedDay) {
+      step('writing the crowded day');
+      await writeCrowdedDay((operation, ...args) => callRepository(session, operation, args));
+      await session.refresh();
+    } else {
+      step('loading the demo shop through the wizard');
+      await nameShop(session, 'Mossgate Grooming Co.');
+      await goOn(session, 'Add initial staff');
+      await finishSetup(session, 'Load Demo Shop');
+    }
     // Seeding the demo shop is a long write under the sanitizers.
-    await waitFor('the demo shop', async () => (await session.findAll('//aside[@aria-label="Primary"]'))[0], 120_000);
+    await waitFor('the shop', async () => (await session.findAll('//aside[@aria-label="Primary"]'))[0], 120_000);
 
-    for (const screen of layoutScreens.filter(({ name }) => !only || only.includes(name))) {
+    for (const screen of screens.filter(({ name }) => !only || only.includes(name))) {
       for (const appearance of ['light', 'dark']) {
         step(`opening the ${screen.name} screen in ${appearance}`);
         assert.equal(await session.executeAsync(chooseAppearance, [appearance]), appearance);
@@ -123,7 +137,7 @@ await runWindowStory(
           const png = Buffer.from(await session.screenshot(), 'base64');
           // A PNG's header holds its width and height at bytes 16 and 20.
           assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size.width, size.height]);
-          await writeFile(join(folder, `${screen.name}-${size.width}-${appearance}.png`), png);
+          await writeFile(join(folder, `${crowdedDay ? 'crowded-' : ''}${screen.name}-${size.width}-${appearance}.png`), png);
         }
       }
     }

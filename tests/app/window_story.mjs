@@ -20,6 +20,18 @@ export function shown(session, what, xpath) {
   return waitFor(what, async () => (await session.findAll(xpath))[0]);
 }
 
+/** The repository's answer to `operation` through the page's bridge; a refusal is thrown with its sentence. */
+export async function callRepository(session, operation, args) {
+  const answer = await session.executeAsync(
+    `const [operation, args, done] = arguments;
+     window.__TOLVANE_BRIDGE__.invoke('tolvane_repository', { operation, args })
+       .then((value) => done({ value }), (sentence) => done({ failed: String(sentence) }));`,
+    [operation, args],
+  );
+  assert.equal(answer.failed, undefined, `${operation}: ${answer.failed}`);
+  return answer.value;
+}
+
 const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join('\n');
 
 /**
