@@ -11,7 +11,9 @@
 #include "backup/backup_writer.h"
 #include "commands/repository_command.h"
 #include "commands/staff_session_commands.h"
+#include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
+#include "util/white_space.h"
 
 namespace tolvane::commands {
 namespace {
@@ -40,6 +42,28 @@ backup::BackupKind decode_kind(const CommandArguments& arguments) {
   arguments.refuse("kind", fmt::format("unknown variant `{}`, expected one of `manual`, `automatic`, `pre_import`, "
                                        "`pre_migration`, `pre_restore`",
                                        *text));
+}
+
+// The file a pre-import backup is made for, trimmed; none for any other kind
+// or when the page names none.
+std::optional<std::string> decode_import_file(const CommandArguments& arguments, backup::BackupKind kind) {
+  const auto name = arguments.optional_text("sourceFilename");
+  if (kind != backup::BackupKind::pre_import || !name) return std::nullopt;
+  std::string trimmed(trim_white_space(*name));
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+// Until the import itself runs, the next start can tell that it never did.
+// Without the note the import still goes ahead, so a failure is only logged.
+void note_import_awaiting_run(const std::filesystem::path& database_file, const std::string& import_file,
+                              const backup::BackupCreated& created) {
+  auto noted = repository::note_unstarted_import(
+      database_file, {import_file, created.history_id, created.manifest.created_at_unix_ms});
+  if (!noted)
+    runtime::log_for("tolvane_lib::runtime")
+        ->warn("could not note the pre-import backup of {} for the import still to run: {}", import_file,
+               noted.error());
 }
 
 std::uint32_t decode_limit(const CommandArguments& arguments) {
@@ -138,10 +162,12 @@ CommandJob prepare_backup_status(const CommandArguments& arguments) {
 
 CommandJob prepare_create_backup(const CommandArguments& arguments) {
   const backup::BackupKind kind = decode_kind(arguments);
-  return [paths = arguments.application()->backup, kind] {
+  auto import_file = decode_import_file(arguments, kind);
+  return [application = arguments.application(), kind, import_file = std::move(import_file)] {
     return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
-      auto created = backup::run_backup_under_lock(paths, kind);
+      auto created = backup::run_backup_under_lock(application->backup, kind);
       if (!created) return CommandReply::failure(backup_error_user_message(created.error()));
+      if (import_file) note_import_awaiting_run(application->database.path, *import_file, *created);
       return CommandReply::success(serialize_backup_created(*created));
     });
   };

@@ -1,11 +1,14 @@
 #pragma once
 // The backup commands the page invokes:
 //
-//   create_backup {kind?}       → BackupCreated        (kind "manual" when absent or null)
+//   create_backup {kind?, sourceFilename?} → BackupCreated  (kind "manual" when absent or null)
 //   list_backups {limit?}       → [BackupHistoryEntry]  (100 rows when absent or null)
 //   restore_backup {archivePath} → RestoreOutcome
 //   backup_status {}             → {running, kind, stage, bytes_done, bytes_total}
 //
+// A pre_import backup names the file it is made for (sourceFilename), so
+// that an import the window's closing kept from running is told at the next
+// start (repository/imports/unstarted_import.h); other kinds ignore the name.
 // backup_status is synchronous: it reads what this process's running backup
 // or restore reports (kind and stage null when none runs or no writer step is
 // under way), so a screen can show a backup started anywhere in the program.

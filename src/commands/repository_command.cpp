@@ -66,7 +66,7 @@ struct OperationPermission {
 };
 
 // Need, when sign-in is on, a signed-in member who holds the permission.
-constexpr std::array<OperationPermission, 20> kOperationPermissions = {{
+constexpr std::array<OperationPermission, 21> kOperationPermissions = {{
     {"createStaff", "staff.manage"},
     {"updateStaff", "staff.manage"},
     {"setStaffActive", "staff.manage"},
@@ -81,6 +81,7 @@ constexpr std::array<OperationPermission, 20> kOperationPermissions = {{
     {"savePricingRule", "services.manage"},
     {"deletePricingRule", "services.manage"},
     {"executeImport", "data.manage"},
+    {"dismissUnstartedImport", "data.manage"},
     {"exportRecords", "data.manage"},
     {"seedDemoShop", "data.manage"},
     {"resetDemoData", "data.manage"},

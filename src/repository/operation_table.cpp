@@ -177,11 +177,12 @@ constexpr OperationSpec kOperations[] = {
     {"exportRecords", {arg::text("export type"), arg::optional_text(), arg::optional_text()}, handle_export_records},
     {"executeImport", {arg::record("ExecuteImportInput", "import")}, handle_execute_import},
     {"getLastImport", {}, handle_get_last_import},
+    {"dismissUnstartedImport", {}, handle_dismiss_unstarted_import},
     {"seedDemoShop", {arg::record("DemoSeedPayload", "demo data")}, demo::handle_seed_demo_shop},
     {"resetDemoData", {}, demo::handle_reset_demo_data},
 };
 
-static_assert(std::size(kOperations) == 85, "the repository has exactly 85 operations");
+static_assert(std::size(kOperations) == 86, "the repository has exactly 86 operations");
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "backup/interrupted_restore.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
+#include "repository/imports/unstarted_import.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
 #include "runtime/database_presence.h"
@@ -19,6 +20,7 @@
 #include "runtime/support_session.h"
 #include "service/os_secret_store.h"
 #include "util/private_files.h"
+#include "util/rfc3339.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -82,6 +84,19 @@ void keep_shop_files_to_owner(const RuntimePaths& paths) {
   }
 }
 
+// An import whose window closed between its backup and its run is told to the
+// page when it asks for the last import; the log keeps it too.
+void log_unstarted_import(const std::filesystem::path& database_file) {
+  const auto left = repository::unstarted_import(database_file);
+  if (!left) return;
+  const auto backup_id = left->backup_history_id ? fmt::format(" (backup {})", *left->backup_history_id) : "";
+  log_for("tolvane_lib::runtime")
+      ->warn(
+          "the import of {} was not run: Tolvane closed after its pre-import backup{} at {}; the shop is as that "
+          "backup left it",
+          left->source_filename, backup_id, *format_rfc3339_ms(left->backup_created_at_unix_ms));
+}
+
 // A shop that cannot be found or read stops start-up; the log keeps the
 // sentence for whoever looks into it later.
 Unexpected<std::string> logged_refusal(std::string sentence) {
@@ -136,6 +151,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   auto handle = database::open_and_migrate_database(paths.database_path);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (auto marked = remember_database(paths); !marked) return marked;
+  log_unstarted_import(paths.database_path);
   auto backup = prepare_backup_directory(handle->path, paths);
   if (!backup) return Unexpected(backup.error().technical_text());
   remove_backup_leftovers(*backup, started);

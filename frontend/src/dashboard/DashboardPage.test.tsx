@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter, Outlet, Route, Routes } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import { TolvaneProvider, useRepository } from '../repository/TolvaneProvider';
 import type { ShellLayoutContext } from '../shell/shellLayoutContext';
-import type { Appointment } from '../repository/records';
+import type { Appointment, LastImport } from '../repository/records';
 import { demoSeed, testRepository } from '../test/demoRepository';
 import { onDemoDay } from '../test/demoDay';
 import { DashboardPage } from './DashboardPage';
@@ -68,6 +68,46 @@ describe('DashboardPage', () => {
     openDashboard(repository);
     expect((await screen.findByRole('alert')).textContent).toBe(shown);
     expect(screen.queryByRole('heading', { level: 1 })).toBeNull();
+  });
+});
+
+describe('the dashboard after the window closed between an import’s backup and its run', () => {
+  // Made on this computer's clock, so the sentence reads the same in every time zone.
+  const backupCreatedAt = new Date(2025, 2, 12, 9, 5).toISOString();
+  const notRun: LastImport = {
+    importType: null,
+    sourceFilename: 'customers.csv',
+    importedRowCount: 0,
+    completedAt: null,
+    status: 'not_run',
+    backupCreatedAt,
+  };
+  const ran: LastImport = { ...notRun, importType: 'clients', importedRowCount: 3, completedAt: backupCreatedAt, status: 'completed', backupCreatedAt: null };
+
+  it('tells the import that was not run until the person dismisses it', async () => {
+    const { repository } = testRepository();
+    vi.spyOn(repository, 'getLastImport').mockResolvedValueOnce(notRun);
+    const dismiss = vi.spyOn(repository, 'dismissUnstartedImport');
+    openDashboard(repository);
+    const notice = await screen.findByRole('region', { name: 'Import not run' });
+    within(notice).getByText(
+      'The import of customers.csv was not run because Tolvane closed after its backup at 3/12/2025, 9:05 AM. ' +
+        'The shop is as the backup left it; run the import again.',
+    );
+    within(notice).getByRole('button', { name: 'Open import' });
+    fireEvent.click(within(notice).getByRole('button', { name: 'Dismiss' }));
+    await waitFor(() => expect(screen.queryByRole('region', { name: 'Import not run' })).toBeNull());
+    expect(dismiss).toHaveBeenCalledOnce();
+  });
+
+  it('says nothing of an import that ran', async () => {
+    const { repository } = testRepository();
+    const lastImport = vi.spyOn(repository, 'getLastImport').mockResolvedValue(ran);
+    openDashboard(repository);
+    await screen.findByText('Here’s how Mossgate Grooming Co. is moving today.');
+    await waitFor(() => expect(lastImport).toHaveBeenCalled());
+    await act(async () => {});
+    expect(screen.queryByRole('region', { name: 'Import not run' })).toBeNull();
   });
 });
 

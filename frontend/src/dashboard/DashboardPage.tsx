@@ -9,6 +9,7 @@ import { MetricsGrid } from './MetricsGrid';
 import { QuickActions } from './QuickActions';
 import { RevenuePanel } from './RevenuePanel';
 import { ShopFloorPanel } from './ShopFloorPanel';
+import { UnstartedImportNotice } from './UnstartedImportNotice';
 import { UpcomingAppointmentsPanel } from './UpcomingAppointmentsPanel';
 import { useDashboardSummary } from './useDashboardSummary';
 
@@ -30,6 +31,7 @@ export function DashboardPage() {
   return (
     <div className="dashboard-page">
       <DashboardHeading {...summary} />
+      <UnstartedImportNotice onNavigate={navigate} />
       <QuickActions onNavigate={navigate} onSearch={openGlobalSearch} />
       <MetricsGrid summary={summary} />
       <div className="dashboard-columns">

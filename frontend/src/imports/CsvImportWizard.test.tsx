@@ -170,6 +170,27 @@ describe('CsvImportWizard', () => {
     await screen.findByText(/^Last import: 1 client record from customers\.csv on \d+\/\d+\/\d{4}, \d+:\d\d [AP]M\.$/);
   });
 
+  it('tells on opening that the last import was not run because the window closed after its backup', async () => {
+    const repository = testRepository().repository;
+    vi.spyOn(repository, 'getLastImport').mockResolvedValue({
+      importType: null,
+      sourceFilename: 'customers.csv',
+      importedRowCount: 0,
+      completedAt: null,
+      status: 'not_run',
+      backupCreatedAt: new Date(2025, 2, 12, 9, 5).toISOString(),
+    });
+    render(
+      <TolvaneProvider repository={repository}>
+        <CsvImportWizard />
+      </TolvaneProvider>,
+    );
+    await screen.findByText(
+      'The import of customers.csv was not run because Tolvane closed after its backup at 3/12/2025, 9:05 AM. ' +
+        'The shop is as the backup left it; run the import again.',
+    );
+  });
+
   it('counts a single row with its noun, and keeps a saved report’s notice to that import', async () => {
     const onDownloadReport = vi.fn(async () => '/home/shop/Tolvane-import-report-run-1.json');
     renderWizard({ onDownloadReport });

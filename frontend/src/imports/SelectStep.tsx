@@ -5,6 +5,7 @@ import { ImportDataTable } from './ImportDataTable';
 import { countOf, countText } from '../helpers/countText';
 import { fileSizeText } from './importFormatting';
 import { lastImportSentence } from './importWords';
+import { isUnstartedImport } from './unstartedImport';
 import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
@@ -103,7 +104,11 @@ export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
         </div>
         <p className="import-form-field__hint">{importTypeInfo(entity).description}</p>
       </div>
-      {wizard.lastImport && <p className="import-last-run">{lastImportSentence(wizard.lastImport)}</p>}
+      {wizard.lastImport && (
+        <p className={isUnstartedImport(wizard.lastImport) ? 'import-notice import-notice--warning' : 'import-last-run'}>
+          {lastImportSentence(wizard.lastImport)}
+        </p>
+      )}
       {source ? (
         <div className="import-source-card">
           <FileSpreadsheet size={22} aria-hidden="true" />

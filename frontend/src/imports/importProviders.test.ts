@@ -114,6 +114,38 @@ describe('the desktop import provider', () => {
     await expect(desktopImportProvider(repository).executeImport(request)).rejects.toThrow(sentence);
   });
 
+  it('names the file to the pre-import backup, so an import the window’s closing stops is told later', async () => {
+    const invoke = vi.fn(async () => ({
+      path: '/data/backups/pre.tolvane-backup',
+      archive_sha256: 'f'.repeat(64),
+      archive_size_bytes: 4096,
+      history_id: 12,
+      manifest: {
+        format: 'tolvane-backup',
+        format_version: 1,
+        archive_id: 'arch-1',
+        created_at_unix_ms: 1741165200000,
+        application_version: '0.1.0',
+        schema_version: 14,
+        sqlite_application_id: 1414485580,
+        database_filename: 'tolvane.sqlite3',
+        attachment_layout_version: 1,
+        kind: 'pre_import',
+        files: [],
+      },
+    }));
+    vi.stubGlobal('window', { __TOLVANE_BRIDGE__: { invoke } });
+    const { repository } = repositoryAnswering(async () => committed(2));
+    const backup = await desktopImportProvider(repository).createBackup({
+      reason: 'pre-import',
+      entity: 'clients',
+      sourceFileName: 'clients.csv',
+      sourceRowCount: 2,
+    });
+    expect(backup.backupId).toBe('12');
+    expect(invoke).toHaveBeenCalledWith('create_backup', { kind: 'pre_import', sourceFilename: 'clients.csv' });
+  });
+
   it('refuses before any backup when this computer has no SHA-256', async () => {
     vi.stubGlobal('crypto', { randomUUID: () => 'x' });
     const bridge = vi.fn();

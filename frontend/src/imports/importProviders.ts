@@ -127,10 +127,10 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
   return {
     checkImport: (request) => dryRun(repository, request, sha256Fingerprint),
     lastImport: () => repository.getLastImport(),
-    async createBackup() {
+    async createBackup({ sourceFileName }) {
       // Checked before the backup: an import that cannot be fingerprinted must not start at all.
       if (!canFingerprint()) throw new SentenceError(noFingerprintSentence);
-      const created = await runtime.createBackup('pre_import');
+      const created = await runtime.createBackup('pre_import', sourceFileName);
       return {
         backupId: created.historyId === undefined ? `backup-${Date.now()}` : String(created.historyId),
         archiveName: created.path.split(/[\\/]/).pop() ?? created.path,

@@ -1,9 +1,10 @@
-// The sentences the wizard says about imports that ran: what the last one
-// brought, and that the chosen file was imported before.
+// The sentences the wizard says about imports: what the last one brought (or
+// that it never ran), and that the chosen file was imported before.
 import type { LastImport, PreviousImport } from '../repository/records';
 import { countOf } from '../helpers/countText';
 import { localMomentText } from './importFormatting';
 import { importTypeInfo, importTypes, type ImportType } from './importTypes';
+import { isUnstartedImport, unstartedImportSentence } from './unstartedImport';
 
 // One record of each type, as "1 client imported" says it.
 const oneRecord: Record<ImportType, string> = {
@@ -22,8 +23,9 @@ export function recordsOfType(type: ImportType, count: number): string {
 
 const isImportType = (text: string): text is ImportType => (importTypes as readonly string[]).includes(text);
 
-/** "Last import: 3 client records from customers.csv on 3/5/2026, 9:30 AM." */
+/** "Last import: 3 client records from customers.csv on 3/5/2026, 9:30 AM.", or that it was not run. */
 export function lastImportSentence(run: LastImport): string {
+  if (isUnstartedImport(run)) return unstartedImportSentence(run);
   const records = isImportType(run.importType)
     ? countOf(run.importedRowCount, `${oneRecord[run.importType]} record`)
     : countOf(run.importedRowCount, 'record');

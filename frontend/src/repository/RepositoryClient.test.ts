@@ -161,15 +161,16 @@ const operations: Row[] = [
     ],
   ],
   ['getLastImport', (c) => c.getLastImport(), [], null],
+  ['dismissUnstartedImport', (c) => c.dismissUnstartedImport(), [], null],
   ['exportRecords', (c) => c.exportRecords('clients'), ['clients', null, null]],
   ['seedDemoShop', (c) => c.seedDemoShop(record), [record]],
   ['resetDemoData', (c) => c.resetDemoData(), []],
 ];
 
 describe('RepositoryClient operations', () => {
-  it('offers exactly the 85 operations, each once', () => {
+  it('offers exactly the 86 operations, each once', () => {
     const names = operations.map(([name]) => name);
-    expect(new Set(names).size).toBe(85);
+    expect(new Set(names).size).toBe(86);
     expect(Object.keys(recordingClient().client).sort()).toEqual([...names].sort());
   });
 

@@ -189,6 +189,7 @@ export class RepositoryClient {
     return this.#send<R.ImportResult>('executeImport', [input]);
   };
   getLastImport = () => this.#send<R.LastImport | null>('getLastImport');
+  dismissUnstartedImport = () => this.#send<null>('dismissUnstartedImport');
   seedDemoShop = (payload: R.DemoSeedPayload) => this.#send<R.ShopSettings>('seedDemoShop', [payload]);
   resetDemoData = () => this.#send<null>('resetDemoData');
 }

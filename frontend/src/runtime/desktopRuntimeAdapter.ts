@@ -16,8 +16,9 @@ export class DesktopRuntimeAdapter implements RuntimeAdapter {
     return readRuntimeInformation(await invokeCommand('runtime_information'));
   }
 
-  async createBackup(kind: BackupKind = 'manual') {
-    return readBackupCreated(await invokeCommand('create_backup', { kind }));
+  async createBackup(kind: BackupKind = 'manual', importFile?: string) {
+    const args = importFile === undefined ? { kind } : { kind, sourceFilename: importFile };
+    return readBackupCreated(await invokeCommand('create_backup', args));
   }
 
   async listBackups(limit = 100) {

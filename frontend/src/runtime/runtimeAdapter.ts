@@ -8,7 +8,8 @@ export interface RuntimeAdapter {
   environment: 'native' | 'demo';
   label: string;
   runtimeInformation(): Promise<RuntimeInformation>;
-  createBackup(kind?: BackupKind): Promise<BackupCreated>;
+  /** A pre-import backup names its import's file, so that an import the window's closing kept from running is told later. */
+  createBackup(kind?: BackupKind, importFile?: string): Promise<BackupCreated>;
   listBackups(limit?: number): Promise<BackupHistoryEntry[]>;
   /** Whether a backup or restore runs now, started on this screen or anywhere else in the program. */
   backupStatus(): Promise<BackupActivity>;

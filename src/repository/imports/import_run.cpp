@@ -14,6 +14,7 @@
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
+#include "repository/imports/unstarted_import.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -225,6 +226,14 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
               {"previousImport", std::move(*previous)}};
 }
 
+// An import left unstarted is newer than any run: its backup was made after
+// the last run ended, or a run would have taken the note away.
+Json unstarted_import_answer(const UnstartedImport& import) {
+  return Json{{"importType", nullptr}, {"sourceFilename", import.source_filename},
+              {"importedRowCount", 0}, {"completedAt", nullptr},
+              {"status", "not_run"},   {"backupCreatedAt", *format_rfc3339_ms(import.backup_created_at_unix_ms)}};
+}
+
 RepositoryResult<Json> last_import(database::Connection& connection) {
   auto run = connection.prepare(kLastImport);
   if (!run.step()) return Json();
@@ -234,7 +243,8 @@ RepositoryResult<Json> last_import(database::Connection& connection) {
               {"sourceFilename", run.column_text(1)},
               {"importedRowCount", run.column_int64(2)},
               {"completedAt", *completed_at ? Json(**completed_at) : Json()},
-              {"status", run.column_text(4)}};
+              {"status", run.column_text(4)},
+              {"backupCreatedAt", nullptr}};
 }
 
 }  // namespace
@@ -249,7 +259,11 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   const auto run = [&](database::Connection& connection) { return run_import(connection, input, writer); };
   if (input.dry_run) return rehearse_in_transaction(database_file, run);
-  return write_in_transaction(database_file, run);
+  auto result = write_in_transaction(database_file, run);
+  // The import ran, committed or refused, and its answer tells the person so.
+  // A note that cannot be removed only keeps telling of the backup.
+  (void)forget_unstarted_import(database_file);
+  return result;
 }
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments) {
@@ -259,9 +273,16 @@ RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, c
 }
 
 RepositoryResult<Json> handle_get_last_import(const RepositoryContext& context, const OperationArguments&) {
+  if (const auto unstarted = unstarted_import(context.database_file)) return unstarted_import_answer(*unstarted);
   auto connection = open_repository_connection(context.database_file);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&] { return last_import(*connection); });
+}
+
+RepositoryResult<Json> handle_dismiss_unstarted_import(const RepositoryContext& context, const OperationArguments&) {
+  if (forget_unstarted_import(context.database_file))
+    return Unexpected(RepositoryError::invalid_state(std::string(kUnstartedImportKeptSentence)));
+  return Json();
 }
 
 }  // namespace tolvane::repository

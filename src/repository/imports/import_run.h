@@ -46,8 +46,19 @@ inline constexpr std::string_view kPreImportBackupSentence =
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments);
 
-// getLastImport: the newest `import_runs` row as {importType, sourceFilename,
-// importedRowCount, completedAt, status}, or null when the shop has none.
+inline constexpr std::string_view kUnstartedImportKeptSentence =
+    "Tolvane could not dismiss the import that was not run. Please try again.";
+
+// getLastImport: the newest import as {importType, sourceFilename,
+// importedRowCount, completedAt, status, backupCreatedAt}, or null when the
+// shop has none. An import left unstarted (unstarted_import.h) is the newest:
+// {null, its file, 0, null, "not_run", its backup's time}; a run from
+// `import_runs` has no backup time.
 RepositoryResult<Json> handle_get_last_import(const RepositoryContext& context, const OperationArguments& arguments);
+
+// dismissUnstartedImport: the person has read that an import was not run and
+// it is no longer told; answers null, also when there was none.
+RepositoryResult<Json> handle_dismiss_unstarted_import(const RepositoryContext& context,
+                                                       const OperationArguments& arguments);
 
 }  // namespace tolvane::repository

@@ -185,11 +185,11 @@ TEST(OperationTable, DeclaresTheRequiredArgumentLabels) {
   }
 }
 
-TEST(OperationTable, HoldsEightyFiveDistinctNamesAndNoArgumentsForTheLoaders) {
+TEST(OperationTable, HoldsEightySixDistinctNamesAndNoArgumentsForTheLoaders) {
   std::set<std::string_view> names;
   for (const OperationSpec& operation : repository_operations()) names.insert(operation.name);
-  EXPECT_EQ(names.size(), 85u);
-  EXPECT_EQ(repository_operations().size(), 85u);
+  EXPECT_EQ(names.size(), 86u);
+  EXPECT_EQ(repository_operations().size(), 86u);
   for (const char* loader : {"getShopSettings", "getSnapshot", "listStaff", "getMessagingReadiness",
                              "getMessagingStatus", "listMessageTemplates", "resetDemoData", "getLastImport"}) {
     const OperationSpec* spec = find_repository_operation(loader);

@@ -186,7 +186,8 @@ TEST_F(ImportDryRunTest, GetLastImportAnswersTheNewestRun) {
                                             {"sourceFilename", "old-system.csv"},
                                             {"importedRowCount", 1},
                                             {"completedAt", "2025-03-01T08:00:00Z"},
-                                            {"status", "completed"}}));
+                                            {"status", "completed"},
+                                            {"backupCreatedAt", nullptr}}));
 }
 
 TEST_F(ImportDryRunTest, ASecondImportWhileOneRunsIsToldSoAtOnce) {

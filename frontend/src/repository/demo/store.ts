@@ -17,7 +17,7 @@ export interface DemoCredentials {
 }
 
 /** A committed import: what the wizard says of it later, and how a file imported again is known. */
-export interface DemoImportRun extends R.LastImport {
+export interface DemoImportRun extends R.ImportRun {
   sourceSha256: string;
 }
 

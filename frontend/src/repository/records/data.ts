@@ -115,14 +115,29 @@ export interface ImportResult {
   previousImport: PreviousImport | null;
 }
 
-/** The newest import run, as the wizard tells it on opening. */
-export interface LastImport {
+/** A run of the import table. */
+export interface ImportRun {
   importType: string;
   sourceFilename: string;
   importedRowCount: number;
   completedAt: string | null;
   status: string;
+  backupCreatedAt: null;
 }
+
+/** An import whose pre-import backup was made and whose run never began: the window closed in between. */
+export interface UnstartedImport {
+  importType: null;
+  sourceFilename: string;
+  importedRowCount: 0;
+  completedAt: null;
+  status: 'not_run';
+  /** When its backup was made. */
+  backupCreatedAt: string;
+}
+
+/** The newest import, as the wizard tells it on opening and the dashboard when it was not run. */
+export type LastImport = ImportRun | UnstartedImport;
 
 /** The shop's own profile and settings as `seedDemoShop` takes them. */
 export type DemoSeedSettings = Pick<

@@ -277,6 +277,7 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       importedRowCount: rows.length,
       completedAt: store.now(),
       status: 'completed',
+      backupCreatedAt: null,
     });
     return {
       committed: true,
@@ -304,10 +305,13 @@ function lastImport(store: DemoStore): LastImport | null {
 export function dataExchangeOperations({
   read,
   write,
-}: DemoRunner): DemoOperations<'exportRecords' | 'executeImport' | 'getLastImport'> {
+}: DemoRunner): DemoOperations<'exportRecords' | 'executeImport' | 'getLastImport' | 'dismissUnstartedImport'> {
   return {
     exportRecords: (kind) => read((store) => exportRecords(store, kind)),
     executeImport: (request) => write((store) => executeImport(store, request)),
     getLastImport: () => read(lastImport),
+    // The demo shop lives and dies with the page, so no import of it is ever
+    // left waiting on a backup across a closed window: there is nothing to dismiss.
+    dismissUnstartedImport: () => read(() => null),
   };
 }

@@ -320,7 +320,10 @@ describe('demo exports and imports', () => {
       importedRowCount: 1,
       completedAt: demoNow,
       status: 'completed',
+      backupCreatedAt: null,
     });
+    expect(await repository.dismissUnstartedImport()).toBeNull();
+    expect((await repository.getLastImport())?.status).toBe('completed');
   });
 
   it('imports a client known only by a preferred name, with the e-mail and notes of the row', async () => {
