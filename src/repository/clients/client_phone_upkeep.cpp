@@ -64,6 +64,26 @@ RepositoryResult<ClientPhone> phone_from_row(const database::Statement& row) {
   };
 }
 
+// A new entry, textable; a primary one receives pickup notices. Its row id.
+std::int64_t insert_client_phone(database::Connection& connection, std::int64_t client_row_id, std::string_view label,
+                                 std::string_view phone, std::string_view normalized, bool is_primary,
+                                 std::int64_t sort_order, std::int64_t now) {
+  connection
+      .prepare(
+          "INSERT INTO client_phones(client_id,label,phone,normalized_phone,is_primary,"
+          "sms_enabled,pickup_notifications,sort_order,created_at,updated_at) "
+          "VALUES (?1,?2,?3,?4,?5,1,?6,?7,?8,?8)")
+      .bind_all(client_row_id, label, phone, normalized, is_primary, is_primary, sort_order, now)
+      .run();
+  return connection.last_insert_rowid();
+}
+
+bool has_client_phones(database::Connection& connection, std::int64_t client_row_id) {
+  auto select = connection.prepare("SELECT 1 FROM client_phones WHERE client_id=?1 LIMIT 1");
+  select.bind_int64(1, client_row_id);
+  return select.step();
+}
+
 // Adds `normalized` to the client's list, or refreshes the text of the entry
 // that already has it; `make_primary` also makes that entry the primary. A new
 // primary entry receives pickup notices, a new alternate one does not.
@@ -84,14 +104,8 @@ RepositoryResult<void> upsert_client_phone(database::Connection& connection, std
   } else {
     auto sort_order = next_phone_sort_order(connection, client_row_id);
     if (!sort_order) return Unexpected(sort_order.error());
-    connection
-        .prepare(
-            "INSERT INTO client_phones(client_id,label,phone,normalized_phone,is_primary,"
-            "sms_enabled,pickup_notifications,sort_order,created_at,updated_at) "
-            "VALUES (?1,?2,?3,?4,?5,1,?6,?7,?8,?8)")
-        .bind_all(client_row_id, label, phone, normalized, make_primary, make_primary, *sort_order, now)
-        .run();
-    entry_row_id = connection.last_insert_rowid();
+    entry_row_id =
+        insert_client_phone(connection, client_row_id, label, phone, normalized, make_primary, *sort_order, now);
   }
   if (!make_primary) return {};
   return ensure_primary_phone(connection, client_row_id, entry_row_id, true, now);
@@ -235,15 +249,28 @@ RepositoryResult<void> save_client_contact_phones(database::Connection& connecti
                                                   std::string_view primary_phone, std::string_view alternate_phone,
                                                   std::int64_t now) {
   return returning_repository_errors([&]() -> RepositoryResult<void> {
+    const auto primary = listable_phone(primary_phone);
+    auto alternate = listable_phone(alternate_phone);
     // Compared by digits even when the primary itself cannot be listed.
-    const std::string primary_normalized = normalize_phone(primary_phone);
-    if (const auto primary = listable_phone(primary_phone)) {
+    if (alternate && *alternate == normalize_phone(primary_phone)) alternate.reset();
+    // A new client's empty list (every import row) takes its entries as they
+    // are, with no entry to find, demote or count after.
+    if (!has_client_phones(connection, client_row_id)) {
+      std::int64_t sort_order = 0;
+      if (primary)
+        insert_client_phone(connection, client_row_id, "Mobile", trim_white_space(primary_phone), *primary, true,
+                            sort_order++, now);
+      if (alternate)
+        insert_client_phone(connection, client_row_id, "Alternate", trim_white_space(alternate_phone), *alternate,
+                            false, sort_order, now);
+      return {};
+    }
+    if (primary) {
       auto saved = upsert_client_phone(connection, client_row_id, "Mobile", trim_white_space(primary_phone), *primary,
                                        true, now);
       if (!saved) return saved;
     }
-    const auto alternate = listable_phone(alternate_phone);
-    if (!alternate || *alternate == primary_normalized) return {};
+    if (!alternate) return {};
     return upsert_client_phone(connection, client_row_id, "Alternate", trim_white_space(alternate_phone), *alternate,
                                false, now);
   });

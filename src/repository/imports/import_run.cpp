@@ -1,6 +1,7 @@
 #include "repository/imports/import_run.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -86,6 +87,30 @@ constexpr std::string_view kPreviousImport =
 constexpr std::string_view kLastImport =
     "SELECT import_type,source_filename,imported_row_count,completed_at,status "
     "FROM import_runs ORDER BY id DESC LIMIT 1";
+
+// The page cache of the import's connection, enlarged for the run and put
+// back after it (kept connections outlive the run; shrinking frees the pages
+// once the commit has written them). Tens of thousands of rows, their phone
+// lists and search documents dirty more pages than the usual 32 MiB holds, and
+// every page spilled to the WAL mid-run was written again at commit.
+class BulkWriteCache {
+ public:
+  explicit BulkWriteCache(database::Connection& connection)
+      : connection_(connection), kibibytes_before_(connection.query_int64("PRAGMA cache_size")) {
+    connection_.exec("PRAGMA cache_size = -262144");  // up to 256 MiB, taken only as pages are needed
+  }
+  BulkWriteCache(const BulkWriteCache&) = delete;
+  BulkWriteCache& operator=(const BulkWriteCache&) = delete;
+  ~BulkWriteCache() {
+    // Left as it is when this fails: the cache is only larger, and the run's answer stands.
+    sqlite3_exec(connection_.handle(), fmt::format("PRAGMA cache_size = {}", kibibytes_before_).c_str(), nullptr,
+                 nullptr, nullptr);
+  }
+
+ private:
+  database::Connection& connection_;
+  std::int64_t kibibytes_before_;
+};
 
 // "1 record", "2 records".
 std::string counted_records(std::size_t count) { return fmt::format("{} record{}", count, count == 1 ? "" : "s"); }
@@ -191,6 +216,7 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
 RepositoryResult<Json> run_import(database::Connection& connection, const ExecuteImportInput& input,
                                   ImportRowWriter writer) {
   const bool dry_run = input.dry_run;
+  const BulkWriteCache cache(connection);
   auto previous = previous_import(connection, input);
   if (!previous) return Unexpected(std::move(previous).error());
   auto search_upkeep = DeferredSearchUpkeep::begin(connection, input.entity_type);
