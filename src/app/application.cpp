@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "app/app_context.h"
@@ -13,8 +14,8 @@
 #include "runtime/exit.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
-#include "runtime/stored_appearance.h"
 #include "runtime/state.h"
+#include "runtime/stored_appearance.h"
 #include "runtime/task_pool.h"
 #include "shell/bridge.h"
 
@@ -69,10 +70,12 @@ int run_application(std::span<const char* const> arguments) {
         data_directory_lock.emplace(std::move(*started));
         return {};
       },
+      // Asked before start-up has opened the shop, so from the folders alone.
       .appearance_mode =
           [&] {
-            const auto& application = *state.application();
-            return runtime::starting_appearance(application.paths.data_directory, application.database.path);
+            if (!directories.data_directory) return runtime::AppearanceMode::system;
+            const std::filesystem::path& data = *directories.data_directory;
+            return runtime::starting_appearance(data, data / runtime::kDatabaseFileName);
           },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },

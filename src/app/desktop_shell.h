@@ -23,18 +23,21 @@
 namespace tolvane::app {
 
 struct ShellHooks {
-  // Runs once on the event-loop thread when the loop is ready, before the
-  // window opens. Its error text stops start-up.
+  // Start-up: runs once, when the loop is ready, on a thread of the shell's
+  // own while the window already shows the page (which shows its opening
+  // state until the shop answers). Its error text stops start-up. The loop
+  // does not end before it has returned.
   std::function<Expected<void, std::string>()> setup;
   // The appearance the page will open in (runtime/stored_appearance.h), asked
-  // once after setup, before the window opens, so the window is drawn in it
-  // from the first frame.
+  // once on the event-loop thread before the window opens and before setup
+  // runs, so the window is drawn in it from the first frame.
   std::function<runtime::AppearanceMode()> appearance_mode;
-  // Every command the page invokes, on the event-loop thread. `reply` may be
-  // called later and from any thread; the shell answers the page once.
+  // Every command the page invokes, on the event-loop thread, once setup has
+  // succeeded: what the page invokes earlier waits for it, in order. `reply`
+  // may be called later and from any thread; the shell answers the page once.
   std::function<void(std::string_view command, const Json& args, commands::ReplyFn reply)> invoke;
   // Every exit request (window closed, quit signal, exit()), on the
-  // event-loop thread.
+  // event-loop thread, also while setup runs.
   std::function<runtime::ExitDecision(const runtime::ExitRequest&)> exit_requested;
 };
 

@@ -16,6 +16,9 @@
 namespace tolvane::app {
 namespace {
 
+// As much as the event-loop thread that ran start-up before.
+constexpr std::size_t kStartUpStackBytes = 8 * 1024 * 1024;
+
 std::string display_name() {
   if (const char* name = gdk_get_display_arg_name(); name != nullptr) return name;
   if (const char* name = g_getenv("DISPLAY"); name != nullptr) return name;
@@ -65,6 +68,7 @@ GtkShell::GtkShell(const ApplicationContext& context) : context_(context) {
 }
 
 GtkShell::~GtkShell() {
+  start_up_thread_.join();
   if (window_ != nullptr) gtk_widget_destroy(window_);
   g_object_unref(application_);
 }
@@ -86,6 +90,9 @@ int GtkShell::run(const ShellHooks& hooks) {
     g_source_set_callback(
         g_main_context_find_source_by_id(nullptr, id), [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
         nullptr);
+  // A start-up still running when the loop ended (the window was closed while
+  // the shop opened) finishes before what it sets up goes away.
+  start_up_thread_.join();
   return quitting_ ? exit_status_ : status;
 }
 
@@ -105,12 +112,29 @@ void GtkShell::on_activate() {
     return;
   }
   set_up_ = true;
-  if (auto ready = hooks_.setup(); !ready) {
+  open_window();
+  start_up();
+}
+
+void GtkShell::start_up() {
+  const std::weak_ptr<int> alive = alive_;
+  const bool started = start_up_thread_.start(kStartUpStackBytes, [this, alive] {
+    post_to_main_loop([this, alive, ready = hooks_.setup()] {
+      if (!alive.expired()) on_started(ready);
+    });
+  });
+  // Without a thread of its own, start-up runs on the loop, as the window waits.
+  if (!started) on_started(hooks_.setup());
+}
+
+void GtkShell::on_started(const Expected<void, std::string>& ready) {
+  if (quitting_) return;
+  if (!ready) {
     fmt::print(stderr, "Failed to setup app: error encountered during setup hook: {}\n", ready.error());
     quit(EXIT_FAILURE);
     return;
   }
-  open_window();
+  commands_.open();
 }
 
 void GtkShell::open_window() {
@@ -131,7 +155,7 @@ void GtkShell::open_window() {
   WebKitWebView* view = create_page_view(
       context_.assets,
       [this](std::string_view command, const Json& args, commands::ReplyFn reply) {
-        hooks_.invoke(command, args, std::move(reply));
+        commands_.invoke(command, args, std::move(reply));
       },
       context_.automation, theme);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));

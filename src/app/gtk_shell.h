@@ -7,9 +7,14 @@
 //   if (!shell) report_start_failure(shell.error());
 //   int status = (*shell)->run(hooks);
 //
+// The window opens as soon as the loop runs; start-up (`hooks.setup`) runs
+// meanwhile on a thread of its own, and the page's commands wait for it. A
+// failed start-up ends the program with its sentence on standard error.
+//
 // Closing the window, SIGTERM and SIGINT all become exit requests that
 // `hooks.exit_requested` may hold; a held exit hides the window and keeps the
-// loop running until exit(code) lets it end.
+// loop running until exit(code) lets it end. An exit during start-up ends the
+// loop at once; run() returns once start-up has finished too.
 
 #include <gtk/gtk.h>
 
@@ -20,6 +25,8 @@
 #include "app/app_context.h"
 #include "app/desktop_shell.h"
 #include "app/gtk_desktop_services.h"
+#include "app/large_stack_thread.h"
+#include "app/startup_gate.h"
 #include "util/expected.h"
 
 namespace tolvane::app {
@@ -43,6 +50,10 @@ class GtkShell final : public DesktopShell {
 
   void on_activate();
   void open_window();
+  // Runs the setup hook off the event loop; its outcome comes back to
+  // on_started on the loop.
+  void start_up();
+  void on_started(const Expected<void, std::string>& ready);
   // Asks the exit hook; on proceed ends the loop with the code (0 when the
   // request carried none).
   void request_exit(std::optional<int> code);
@@ -53,7 +64,14 @@ class GtkShell final : public DesktopShell {
   GtkWidget* window_ = nullptr;
   GtkDesktopServices services_;
   ShellHooks hooks_;
-  bool set_up_ = false;  // the setup hook has run
+  StartupGate commands_{[this](std::string_view command, const Json& args, commands::ReplyFn reply) {
+    hooks_.invoke(command, args, std::move(reply));
+  }};
+  ThreadWithStack start_up_thread_;
+  // Jobs this shell posts to the loop hold it weakly: one that runs after the
+  // shell is gone (in a later loop of the process) does nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+  bool set_up_ = false;  // the window has opened and the setup hook started
   bool quitting_ = false;
   int exit_status_ = 0;
 };

@@ -202,6 +202,17 @@ DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& pat
   });
 }
 
+DatabaseResult<Connection> open_read_only_connection(const std::filesystem::path& path) {
+  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
+  if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
+    Connection connection = Openers::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+    connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+    connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
+    return connection;
+  });
+}
+
 DatabaseResult<void> check_foreign_keys(Connection& connection) {
   return returning_sqlite_errors([&]() -> DatabaseResult<void> {
     if (auto violation = first_foreign_key_violation(connection)) {

@@ -48,6 +48,13 @@ namespace tolvane::database {
 // (a staged restore, a backup copy) takes open_connection.
 [[nodiscard]] DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& path);
 
+// Opens the live database `path` for reading only, as it is: never creates
+// it and sets no pragma, so a file start-up has not looked at yet is left
+// untouched. Passes the live-data gate as open_connection does (waiting while
+// a restore moves the files: RestoreInProgress); busy timeout 5,000 ms. A
+// missing file is a SqliteError (SQLITE_CANTOPEN).
+[[nodiscard]] DatabaseResult<Connection> open_read_only_connection(const std::filesystem::path& path);
+
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
 // (5,000 ms), without the pragmas of open_connection, in SQLite's defensive
 // mode (no writable schema, no writes to shadow tables): for files that are

@@ -1,8 +1,8 @@
 #pragma once
 // Start-up: claim the data directory for this process, lay it out, finish a
 // restore that was cut short, open and upgrade the shop database, and register
-// the managed state. Runs once, on the shell's event-loop thread, before any
-// command is served.
+// the managed state. Runs once, on a thread of the shell's own while the
+// window already shows the page; the page's commands wait until it has ended.
 //
 //   ManagedState state;
 //   auto lock = start_runtime(state, platform_directories(), pool);  // held until the process ends

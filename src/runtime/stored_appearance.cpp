@@ -31,7 +31,9 @@ std::optional<AppearanceMode> read_shown_appearance(const std::filesystem::path&
 }  // namespace
 
 AppearanceMode read_appearance_mode(const std::filesystem::path& database_file) {
-  auto connection = database::open_kept_connection(database_file);
+  // Read-only: the window asks before start-up has checked the file, which
+  // may be missing or damaged and is not to be created or changed here.
+  auto connection = database::open_read_only_connection(database_file);
   if (!connection) return AppearanceMode::system;
   try {
     const auto stored = repository::read_setting_json(*connection, repository::kAppearanceModeKey);

@@ -18,10 +18,11 @@ enum class AppearanceMode { light, dark, system };
 // The file in the data folder that holds "light" or "dark".
 inline constexpr std::string_view kShownAppearanceName = ".tolvane-appearance";
 
-// The stored mode, read afresh from the database file. No row, a value other
-// than the JSON strings "light", "dark" and "system", or a database that
-// cannot be read gives `system`: the window then follows the desktop, as the
-// page does for that setting.
+// The stored mode, read afresh from the database file, which is opened for
+// reading only and never created. No row, a value other than the JSON strings
+// "light", "dark" and "system", or a database that is missing or cannot be
+// read gives `system`: the window then follows the desktop, as the page does
+// for that setting.
 [[nodiscard]] AppearanceMode read_appearance_mode(const std::filesystem::path& database_file);
 
 // Keeps the appearance the page shows (`light` or `dark`; `system` is

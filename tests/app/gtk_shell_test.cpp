@@ -1,15 +1,23 @@
-// The shell's exit path, driven through a real GtkApplication and window
-// (under a display, usually a virtual one): what the exit hook decides is
-// what happens to the window, the loop and the exit status.
+// The shell's start-up and exit paths, driven through a real GtkApplication
+// and window (under a display, usually a virtual one): the window shows the
+// page while start-up runs, the page's commands wait for start-up, and what
+// the exit hook decides is what happens to the window, the loop and the exit
+// status.
 
 #include "app/gtk_shell.h"
 
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "compressed_page.h"
@@ -20,6 +28,41 @@ namespace {
 using runtime::ExitDecision;
 using runtime::ExitRequest;
 using Requests = std::vector<std::optional<int>>;
+
+// The page asks for the shop as soon as it loads and shows what it was
+// answered in its title; its title says "asked" once the command is on its way.
+constexpr std::string_view kAskingPage = R"(<!doctype html><title>Tolvane</title>
+<script type="module" crossorigin src="/assets/ask.js"></script>)";
+constexpr std::string_view kAskingScript = R"js(
+const asked = window.__TOLVANE_BRIDGE__.invoke('getShopSettings');
+document.title = 'asked';
+asked.then((answer) => (document.title = `answered: ${answer}`), () => (document.title = 'refused'));
+)js";
+
+// A flag one thread raises and another waits for.
+class Flag {
+ public:
+  void raise() {
+    {
+      std::lock_guard lock(mutex_);
+      raised_ = true;
+    }
+    changed_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return raised_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool raised_ = false;
+};
+
+// Whether the setup hook was called on the event loop itself, where it
+// cannot wait for anything the loop does (the window, the page) but blocks it.
+bool on_event_loop() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
 
 class ShellStory {
  public:
@@ -51,6 +94,27 @@ class ShellStory {
     });
   }
 
+  // Runs the shell with `hooks`; `on_title` sees every title the page gives
+  // itself, on the loop.
+  int run_page(ShellHooks hooks, std::function<void(std::string_view title)> on_title) {
+    on_title_ = std::move(on_title);
+    // The window joins the application before the page's view joins the window.
+    g_signal_connect(g_application_get_default(), "window-added",
+                     G_CALLBACK(+[](GtkApplication*, GtkWindow* window, gpointer self) {
+                       g_signal_connect(window, "add", G_CALLBACK(+[](GtkContainer*, GtkWidget* view, gpointer self) {
+                                          g_signal_connect(view, "notify::title", G_CALLBACK(on_page_title), self);
+                                        }),
+                                        self);
+                     }),
+                     this);
+    return shell_->run(hooks);
+  }
+
+  static void on_page_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+    const char* title = webkit_web_view_get_title(view);
+    static_cast<ShellStory*>(self)->on_title_(title != nullptr ? title : "");
+  }
+
   static GtkWindow* window() {
     GList* windows = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default()));
     return windows == nullptr ? nullptr : GTK_WINDOW(windows->data);
@@ -63,13 +127,115 @@ class ShellStory {
   std::optional<bool> visible_while_held;
 
  private:
-  const CompressedPage page_{{"/index.html", "<!doctype html><title>Tolvane</title>"}};
+  const CompressedPage page_{{"/index.html", kAskingPage}, {"/assets/ask.js", kAskingScript}};
   const ApplicationContext context_{
       "com.tolvane.desktop", {"Tolvane", 1440, 900, 1024, 700, "/index.html"}, page_.table()};
   std::unique_ptr<GtkShell> shell_;
   std::thread holder_;
   Requests requests_;
+  std::function<void(std::string_view title)> on_title_;
 };
+
+// The page's commands as the hook saw them: each with whether start-up had
+// ended by then.
+using Invoked = std::vector<std::pair<std::string, bool>>;
+
+TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt) {
+  ShellStory story;
+  ASSERT_TRUE(story.valid());
+  Flag page_asked;
+  std::atomic<bool> started{false};
+  bool setup_blocked_the_loop = false;
+  std::optional<bool> window_shown_while_starting;
+  Invoked invoked;
+  std::string answered;
+  const int status = story.run_page({
+                                        .setup = [&]() -> Expected<void, std::string> {
+                                          // Start-up held until the page has asked for the shop.
+                                          if (on_event_loop())
+                                            setup_blocked_the_loop = true;
+                                          else
+                                            page_asked.wait();
+                                          started = true;
+                                          return {};
+                                        },
+                                        .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                        .invoke =
+                                            [&](std::string_view command, const Json&, commands::ReplyFn reply) {
+                                              invoked.emplace_back(command, started.load());
+                                              reply(commands::CommandReply::success("the shop"));
+                                            },
+                                        .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                                    },
+                                    [&](std::string_view title) {
+                                      if (title == "asked") {
+                                        window_shown_while_starting =
+                                            gtk_widget_get_mapped(GTK_WIDGET(ShellStory::window())) && !started;
+                                        page_asked.raise();
+                                      } else if (title.starts_with("answered")) {
+                                        answered = title;
+                                        gtk_window_close(ShellStory::window());
+                                      }
+                                    });
+  EXPECT_FALSE(setup_blocked_the_loop) << "start-up ran on the event loop, before the window opened";
+  EXPECT_EQ(window_shown_while_starting, true);
+  EXPECT_EQ(invoked, (Invoked{{"getShopSettings", true}}));
+  EXPECT_EQ(answered, "answered: the shop");
+  EXPECT_EQ(status, 0);
+}
+
+// Closing the window or a quit signal while start-up runs ends the loop at
+// once; run() returns once start-up has finished, and nothing the page asked
+// for runs. A failed start-up ends with a failure status, its commands unrun.
+TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
+  enum class Ending { window_closed, quit_signal, start_up_failed };
+  struct Case {
+    Ending ending;
+    int status;
+  };
+  for (const Case& c :
+       {Case{Ending::window_closed, 0}, Case{Ending::quit_signal, 0}, Case{Ending::start_up_failed, EXIT_FAILURE}}) {
+    SCOPED_TRACE(static_cast<int>(c.ending));
+    ShellStory story;
+    ASSERT_TRUE(story.valid());
+    Flag page_asked;
+    Flag exit_requested;
+    std::atomic<bool> setup_returned{false};
+    Invoked invoked;
+    const int status = story.run_page({
+                                          .setup = [&]() -> Expected<void, std::string> {
+                                            if (!on_event_loop()) {
+                                              page_asked.wait();
+                                              if (c.ending != Ending::start_up_failed) exit_requested.wait();
+                                            }
+                                            setup_returned = true;
+                                            if (c.ending == Ending::start_up_failed)
+                                              return Unexpected(std::string("the shop is damaged"));
+                                            return {};
+                                          },
+                                          .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                          .invoke =
+                                              [&](std::string_view command, const Json&, commands::ReplyFn reply) {
+                                                invoked.emplace_back(command, setup_returned.load());
+                                                reply(commands::CommandReply::success(nullptr));
+                                              },
+                                          .exit_requested =
+                                              [&](const ExitRequest&) {
+                                                exit_requested.raise();
+                                                return ExitDecision::proceed;
+                                              },
+                                      },
+                                      [&](std::string_view title) {
+                                        if (title != "asked") return;
+                                        page_asked.raise();
+                                        if (c.ending == Ending::window_closed) gtk_window_close(ShellStory::window());
+                                        if (c.ending == Ending::quit_signal) std::raise(SIGTERM);
+                                      });
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(setup_returned) << "run() returned while start-up still ran";
+    EXPECT_EQ(invoked, Invoked{});
+  }
+}
 
 TEST(GtkShell, ClosingTheWindowWhileAnExitIsHeldEndsWithTheHoldersCode) {
   ShellStory story;

@@ -11,6 +11,7 @@
 #include "database/migrations.h"
 #include "support/temp_dir.h"
 #include "util/file_descriptor.h"
+#include "util/files.h"
 
 namespace tolvane::runtime {
 namespace {
@@ -39,6 +40,27 @@ TEST(StoredAppearance, ReadsTheShopsModeAndLeavesAnythingElseToTheDesktop) {
     EXPECT_EQ(read_appearance_mode(database), c.mode) << c.value_json;
   }
   EXPECT_EQ(read_appearance_mode(dir / "missing/tolvane.sqlite3"), AppearanceMode::system);
+}
+
+// The window asks before start-up has looked at the shop's file: a file that
+// is missing stays missing, and one that is not a shop keeps its bytes.
+TEST(StoredAppearance, ReadingTheModeNeitherCreatesNorChangesTheFile) {
+  testing::TempDir dir;
+  const auto missing = dir / "tolvane.sqlite3";
+  EXPECT_EQ(read_appearance_mode(missing), AppearanceMode::system);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  const auto foreign = dir / "other.sqlite3";
+  {
+    auto connection = database::open_plain_connection(foreign, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    connection.exec("CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('kept')");
+  }
+  const auto bytes = [&] { return read_regular_file_start(foreign, 1 << 20); };
+  const auto before = bytes();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(read_appearance_mode(foreign), AppearanceMode::system);
+  EXPECT_TRUE(bytes() == before) << "the file was changed";
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.sqlite3-wal"));
 }
 
 TEST(StoredAppearance, TheWindowStartsInWhatThePageLastShowedElseInTheShopsMode) {
