@@ -1,10 +1,10 @@
 // The crowded day (crowdedDay.mjs) in the day view against the real back end:
 // one groomer's lane fills the visible width at every window size, so its
-// three overlapping cards with long names all show without scrolling; every
-// line of a card stays inside it, ends in an ellipsis when cut, and keeps
-// clear of the resize grip, a short card leaving out whole the lines it has
-// no room for. With many groomers the lanes keep their minimum width and the
-// day scrolls sideways.
+// three overlapping cards with long names all show without scrolling either
+// way; every line of a card stays inside it, ends in an ellipsis when cut,
+// and keeps clear of the resize grip, a short card leaving out whole the
+// lines it has no room for. With many groomers the lanes keep their minimum
+// width and the day scrolls sideways.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
@@ -59,6 +59,7 @@ function measureDayView() {
   const visibleRight = scroller.getBoundingClientRect().left + scroller.clientLeft + scroller.clientWidth;
   return {
     scrollsSideways: scroller.scrollWidth > scroller.clientWidth,
+    scrollsDown: scroller.scrollHeight > scroller.clientHeight,
     laneWidths: [...document.querySelectorAll('.groomer-lane')].map((lane) => Math.round(lane.getBoundingClientRect().width)),
     cardsPastView: [...document.querySelectorAll('.schedule-appointment')]
       .filter((card) => card.getBoundingClientRect().right > visibleRight)
@@ -94,9 +95,11 @@ describe('the crowded day in the day view', { timeout: 300_000 }, () => {
       { width: 1920, height: 1080 },
     ]) {
       await page.setViewportSize(size);
-      const { scrollsSideways, cardsPastView } = await page.evaluate(measureDayView);
+      const { scrollsSideways, scrollsDown, cardsPastView } = await page.evaluate(measureDayView);
       const texts = await page.evaluate(measureLaneTexts);
-      if (scrollsSideways || cardsPastView.length > 0 || texts.length > 0) faults[size.width] = { scrollsSideways, cardsPastView, texts };
+      if (scrollsSideways || scrollsDown || cardsPastView.length > 0 || texts.length > 0) {
+        faults[size.width] = { scrollsSideways, scrollsDown, cardsPastView, texts };
+      }
     }
     assert.deepEqual(faults, {});
   });
