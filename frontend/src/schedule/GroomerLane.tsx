@@ -6,6 +6,7 @@ import { appointmentDragType, readAppointmentDrag } from './appointmentDrag';
 import { ScheduleAppointmentCard } from './ScheduleAppointmentCard';
 import { ScheduleBlockBand } from './ScheduleBlockBand';
 import { laneColumns } from './laneColumns';
+import { TruncatedText } from '../components/TruncatedText';
 
 export interface LaneHandlers {
   onSelect: (item: ScheduleItem, focus?: 'length') => void;
@@ -66,7 +67,7 @@ export const GroomerLane = memo(function GroomerLane({
     <section className="groomer-lane" aria-label={groomer.displayName}>
       <header className="groomer-lane__header">
         <span className="staff-color" style={{ background: groomer.color }} aria-hidden="true" />
-        <strong>{groomer.displayName}</strong>
+        <TruncatedText as="strong" text={groomer.displayName} />
         <span className="groomer-lane__count">{items.length} appointments</span>
       </header>
       <div

@@ -69,8 +69,25 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
         data-appointment-id={appointment.id}
         onClick={() => onSelect(item)}
       >
-        <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
-        <strong className="schedule-appointment__pet">{pet?.name ?? 'Unknown pet'}</strong>
+        <span className="schedule-appointment__title">
+          <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
+          <TruncatedText as="strong" className="schedule-appointment__pet" text={pet?.name ?? 'Unknown pet'} />
+        </span>
+        {/* Status and warning come second: a short card keeps its top lines only. */}
+        <span className="schedule-appointment__meta">
+          <TruncatedText className="schedule-appointment__status" text={appointmentStatusTable[appointment.status].shortLabel} />
+          {appointment.source === 'recurring' && (
+            <span title="Part of a recurring series" className="schedule-appointment__repeat">
+              <Repeat size={12} aria-hidden="true" />
+            </span>
+          )}
+          {warnings.length > 0 && (
+            <span className="schedule-appointment__warning truncate" title={warnings.map(({ label }) => label).join(', ')}>
+              <AlertTriangle size={11} aria-hidden="true" />
+              {warnings[0]!.label}
+            </span>
+          )}
+        </span>
         <TruncatedText className="schedule-appointment__services" text={serviceNames(item).join(' + ')} />
         {height > showsOwnerAbove && (
           <TruncatedText
@@ -78,20 +95,6 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
             text={`${client ? clientFullName(client) : ''} · ${pet?.breed ?? ''}`}
           />
         )}
-        <span className="schedule-appointment__meta">
-          <span className="schedule-appointment__status">{appointmentStatusTable[appointment.status].shortLabel}</span>
-          {appointment.source === 'recurring' && (
-            <span title="Part of a recurring series" className="schedule-appointment__repeat">
-              <Repeat size={12} aria-hidden="true" />
-            </span>
-          )}
-          {warnings.length > 0 && (
-            <span className="schedule-appointment__warning" title={warnings.map(({ label }) => label).join(', ')}>
-              <AlertTriangle size={11} aria-hidden="true" />
-              {warnings[0]!.label}
-            </span>
-          )}
-        </span>
       </button>
       {movable && (
         <button
