@@ -1,6 +1,6 @@
 // The reports screen on the large shop, in headless Chromium against the
-// release test host, for the last year, the last three years and everything
-// (from ten years back, before the shop's first visit):
+// release test host, for the last year, the last three years (the shop's
+// whole book) and everything (from thirty years back):
 //   - the bridge's call alone (getReports from outside the page);
 //   - in the page, from a new "From" date to the painted figures of its range,
 //     split into the getReports request and what follows its answer. Each
@@ -43,7 +43,7 @@ try {
   const spans = [
     { label: 'a year', start: yearsBack(1) },
     { label: 'three years', start: yearsBack(3) },
-    { label: 'everything', start: yearsBack(10) },
+    { label: 'everything', start: yearsBack(30) },
   ];
 
   for (const span of spans) {

@@ -17,7 +17,7 @@
 // every run, so writes never accumulate. Besides reading and booking, the
 // front desk's steps of a visit are measured: a check-in, a checkout and a
 // price quote (front_desk_operations.h), and the business reports of the last
-// year and of the last three.
+// year, of the last three and of everything.
 //
 // Operations borrow the connections the program keeps open between them, so
 // ours pays for opening one only in its first run. The repetitions of ours
@@ -212,8 +212,8 @@ std::vector<BenchOperation> appointment_book_operations(std::int64_t now_unix_ms
   return operations;
 }
 
-// The reports screen over the last year and over the three years the shop
-// holds, both ending now.
+// The reports screen over the last year, over the three years the shop holds,
+// and over everything (from thirty years back), each ending now.
 std::vector<BenchOperation> report_operations(std::int64_t now_unix_ms) {
   constexpr std::int64_t kYear = 365 * 86'400'000LL;
   const auto years_back = [&](std::int64_t years) {
@@ -222,6 +222,7 @@ std::vector<BenchOperation> report_operations(std::int64_t now_unix_ms) {
   std::vector<BenchOperation> operations = {
       {"getReports/year", "getReports", years_back(1)},
       {"getReports/three-years", "getReports", years_back(3)},
+      {"getReports/everything", "getReports", years_back(30)},
   };
   for (BenchOperation& operation : operations) operation.show_query_plans = true;
   return operations;

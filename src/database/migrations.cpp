@@ -69,7 +69,7 @@ DatabaseResult<void> apply_generation(Connection& connection, const Migration& m
 }  // namespace
 
 std::span<const Migration> migration_table() {
-  static const std::array<Migration, 14> table{{
+  static const std::array<Migration, 15> table{{
       {1, "core_records", scripts::core_records},
       {2, "shop_workflows", scripts::shop_workflows},
       {3, "search_index", scripts::search_index},
@@ -84,11 +84,12 @@ std::span<const Migration> migration_table() {
       {12, "import_external_ids", scripts::import_external_ids},
       {13, "report_completions", scripts::report_completions},
       {14, "report_figures", scripts::report_figures},
+      {15, "report_sales", scripts::report_sales},
   }};
   return table;
 }
 
-static_assert(kNewestSchemaVersion == 14, "the migration table ends at the newest schema generation");
+static_assert(kNewestSchemaVersion == 15, "the migration table ends at the newest schema generation");
 
 DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::path& path) {
   std::error_code error;

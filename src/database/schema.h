@@ -9,6 +9,6 @@ namespace tolvane::database {
 inline constexpr std::int64_t kApplicationId = 0x544F4C56;  // 1414483030
 
 // The newest schema generation this build knows; `user_version` after migration.
-inline constexpr std::int64_t kNewestSchemaVersion = 14;
+inline constexpr std::int64_t kNewestSchemaVersion = 15;
 
 }  // namespace tolvane::database

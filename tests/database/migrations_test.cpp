@@ -41,12 +41,12 @@ TEST(MigrationTable, EmbedsTheScriptFilesByteForByte) {
       "0004_client_sms.sql",      "0005_managed_service.sql",       "0006_schedule_overlap.sql",
       "0007_recent_grooming.sql", "0008_client_lists.sql",          "0009_appointment_book_order.sql",
       "0010_search_prefixes.sql", "0011_imported_client_phones.sql", "0012_import_external_ids.sql",
-      "0013_report_completions.sql", "0014_report_figures.sql"};
+      "0013_report_completions.sql", "0014_report_figures.sql", "0015_report_sales.sql"};
   const std::vector<std::string> names{"core_records",    "shop_workflows",        "search_index",
                                        "client_sms",      "managed_service",       "schedule_overlap",
                                        "recent_grooming", "client_lists",          "appointment_book_order",
                                        "search_prefixes", "imported_client_phones", "import_external_ids",
-                                       "report_completions", "report_figures"};
+                                       "report_completions", "report_figures", "report_sales"};
   const auto table = migration_table();
   ASSERT_EQ(table.size(), std::size(files));
   for (std::size_t i = 0; i < table.size(); ++i) {

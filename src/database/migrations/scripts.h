@@ -21,5 +21,6 @@ extern const std::string_view imported_client_phones;  // 0011_imported_client_p
 extern const std::string_view import_external_ids;     // 0012_import_external_ids.sql
 extern const std::string_view report_completions;      // 0013_report_completions.sql
 extern const std::string_view report_figures;          // 0014_report_figures.sql
+extern const std::string_view report_sales;            // 0015_report_sales.sql
 
 }  // namespace tolvane::database::scripts

@@ -1,11 +1,19 @@
 #include "repository/reports/business_report.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
+#include "repository/reports/window_sales.h"
 
 namespace tolvane::repository {
 namespace {
@@ -21,49 +29,36 @@ constexpr std::int64_t kInactiveAfterMs = 31'536'000'000;
 constexpr std::string_view kSelectRevenue =
     "SELECT count(*),coalesce(sum(subtotal_minor),0),coalesce(sum(discount_minor),0),coalesce(sum(tax_minor),0),"
     "coalesce(sum(tip_minor),0),coalesce(sum(total_minor),0) FROM transactions "
-    "INDEXED BY idx_transactions_completed_figures "
+    "INDEXED BY idx_transactions_completed_sales "
     "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
 
-// Completed appointments of the window paired with their completed sale; the
-// window is the appointment's completion, and each pair's tip goes to its groomer.
-// Pairs are summed per groomer before the groomer's name is looked up.
-constexpr std::string_view kSelectGroomers =
-    "SELECT s.public_id,s.display_name,g.pairs,g.service_minor,g.tip_minor FROM ("
-    "SELECT a.groomer_id,count(*) AS pairs,"
-    "coalesce(sum((SELECT coalesce(sum(i.line_total_minor),0) FROM transaction_items i "
-    "INDEXED BY idx_transaction_items_service_lines WHERE i.transaction_id=t.id AND i.item_type='service')),0) "
-    "AS service_minor,coalesce(sum(t.tip_minor),0) AS tip_minor "
-    "FROM appointments a INDEXED BY idx_appointments_completed_reporting "
-    "JOIN transactions t INDEXED BY idx_transactions_appointment_completed "
-    "ON t.appointment_id=a.id AND t.status='completed' "
-    "WHERE a.status='completed' AND a.completed_at>=?1 AND a.completed_at<?2 GROUP BY a.groomer_id) g "
-    "LEFT JOIN staff s ON s.id=g.groomer_id ORDER BY 4 DESC";
+// The appointments completed in the window; the window is the appointment's
+// completion, not its sale's.
+constexpr std::string_view kSelectCompletedAppointments =
+    "SELECT id,groomer_id FROM appointments INDEXED BY idx_appointments_completed_reporting "
+    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
 
-// Quantities are whole units per line: 1,500 milli counts 1, 999 counts 0.
-// Lines are summed per service and description before the service's name is
-// looked up; a service's name follows from its id, so the groups are the same.
-constexpr std::string_view kSelectServices =
-    "SELECT sv.public_id,coalesce(sv.name,l.description),l.quantity,l.revenue FROM ("
-    "SELECT i.service_id,i.description,coalesce(sum(i.quantity_milli/1000),0) AS quantity,"
-    "coalesce(sum(i.line_total_minor),0) AS revenue "
-    "FROM transactions t INDEXED BY idx_transactions_completed_figures "
-    "JOIN transaction_items i INDEXED BY idx_transaction_items_service_lines "
-    "ON i.transaction_id=t.id AND i.item_type='service' "
-    "WHERE t.status='completed' AND t.completed_at>=?1 AND t.completed_at<?2 GROUP BY i.service_id,i.description) l "
-    "LEFT JOIN services sv ON sv.id=l.service_id ORDER BY 4 DESC";
+// The completed sale of each appointment in ?1 (a JSON list of their keys),
+// with its tip and the sum of its service lines; an appointment has at most one.
+constexpr std::string_view kSelectAppointmentSales =
+    "SELECT a.value,t.tip_minor,(SELECT coalesce(sum(i.line_total_minor),0) FROM transaction_items i "
+    "INDEXED BY idx_transaction_items_service_lines WHERE i.transaction_id=t.id AND i.item_type='service') "
+    "FROM json_each(?1) a CROSS JOIN transactions t INDEXED BY idx_transactions_appointment_completed "
+    "ON t.appointment_id=a.value AND t.status='completed'";
+
+constexpr std::string_view kSelectGroomer = "SELECT public_id,display_name FROM staff WHERE id=?1";
+
+constexpr std::string_view kSelectService = "SELECT public_id,name FROM services WHERE id=?1";
 
 constexpr std::string_view kCountNewClients = "SELECT count(*) FROM clients WHERE created_at>=?1 AND created_at<?2";
 
-// The clients served in the window, and of those the active ones who had
-// bought before it. Each client is looked up once, and its earlier sales
-// through its own completed sales: a scan of the shop's completed sales per
-// client would grow with the square of the book.
-constexpr std::string_view kCountServedAndReturningClients =
-    "SELECT count(*),coalesce(sum(c.account_status='active' AND EXISTS (SELECT 1 FROM transactions e "
-    "INDEXED BY idx_transactions_client_completed "
-    "WHERE e.client_id=c.id AND e.status='completed' AND e.completed_at<?1)),0) "
-    "FROM (SELECT DISTINCT client_id FROM transactions INDEXED BY idx_transactions_completed_figures "
-    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2) w LEFT JOIN clients c ON c.id=w.client_id";
+// Of the clients served in the window (?1, a JSON list of their keys), the
+// active ones who had bought before it (?2 is the window's start), each looked
+// up once and its earlier sales through its own completed sales.
+constexpr std::string_view kCountReturningClients =
+    "SELECT count(*) FROM json_each(?1) w CROSS JOIN clients c ON c.id=w.value WHERE c.account_status='active' "
+    "AND EXISTS (SELECT 1 FROM transactions e INDEXED BY idx_transactions_client_completed "
+    "WHERE e.client_id=c.id AND e.status='completed' AND e.completed_at<?2)";
 
 // Active clients who have bought, but not since ?1: their last completed sale,
 // read from the end of their own completed sales, is older.
@@ -77,8 +72,8 @@ constexpr std::string_view kSelectAppointmentCounts =
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
 
 constexpr std::array kReportStatements = {
-    kSelectRevenue,        kSelectGroomers,         kSelectServices, kCountNewClients, kCountServedAndReturningClients,
-    kCountInactiveClients, kSelectAppointmentCounts};
+    kSelectRevenue,   kSelectCompletedAppointments, kSelectAppointmentSales, kSelectGroomer,          kSelectService,
+    kCountNewClients, kCountReturningClients,       kCountInactiveClients,   kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -114,47 +109,121 @@ RevenueSummary load_revenue(database::Connection& connection, std::int64_t from,
                         average(row.column_int64(5), count)};
 }
 
-RepositoryResult<std::vector<GroomerProduction>> load_groomers(database::Connection& connection, std::int64_t from,
-                                                               std::int64_t to) {
-  std::vector<GroomerProduction> groomers;
-  auto select = connection.prepare(kSelectGroomers);
-  select.bind_all(from, to);
-  while (select.step()) {
-    const std::int64_t pairs = select.column_int64(2);
-    const std::int64_t revenue = select.column_int64(3);
-    const std::int64_t tips = select.column_int64(4);
-    auto ticket = checked_add(revenue, tips);
-    if (!ticket) return Unexpected(std::move(ticket).error());
-    const bool assigned = !select.column_is_null(0);
-    groomers.push_back(GroomerProduction{select.column_optional_text(0),
-                                         assigned ? select.column_text(1) : std::string("Unassigned"), clamped(pairs),
-                                         revenue, tips, average(*ticket, pairs)});
+// Production summed per groomer (none for appointments without one).
+struct GroomerTotals {
+  std::int64_t pairs = 0;
+  std::int64_t service_cents = 0;
+  std::int64_t tip_cents = 0;
+};
+using TotalsByGroomer = std::map<std::optional<std::int64_t>, GroomerTotals>;
+
+// Counts one appointment and sale pair for its groomer.
+RepositoryResult<void> add_pair(GroomerTotals& totals, const SaleFigures& sale) {
+  auto service = checked_add(totals.service_cents, sale.service_cents);
+  if (!service) return Unexpected(std::move(service).error());
+  auto tips = checked_add(totals.tip_cents, sale.tip_cents);
+  if (!tips) return Unexpected(std::move(tips).error());
+  totals = {totals.pairs + 1, *service, *tips};
+  return {};
+}
+
+// Each completed appointment of the window paired with its completed sale:
+// found among the window's sales, or else (a sale completed before or after
+// the window, or none) looked up with the others so left in one statement.
+RepositoryResult<TotalsByGroomer> sum_groomer_pairs(database::Connection& connection, const WindowSales& sales,
+                                                    std::int64_t from, std::int64_t to) {
+  TotalsByGroomer by_groomer;
+  std::unordered_map<std::int64_t, std::optional<std::int64_t>> groomer_of_unmatched;
+  auto appointments = connection.prepare(kSelectCompletedAppointments);
+  appointments.bind_all(from, to);
+  while (appointments.step()) {
+    const std::int64_t appointment = appointments.column_int64(0);
+    const std::optional<std::int64_t> groomer = appointments.column_optional_int64(1);
+    const auto sale = sales.by_appointment.find(appointment);
+    if (sale == sales.by_appointment.end()) {
+      groomer_of_unmatched.emplace(appointment, groomer);
+    } else if (auto added = add_pair(by_groomer[groomer], sale->second); !added) {
+      return Unexpected(std::move(added).error());
+    }
   }
+  if (groomer_of_unmatched.empty()) return by_groomer;
+
+  std::vector<std::int64_t> unmatched;
+  for (const auto& [appointment, groomer] : groomer_of_unmatched) unmatched.push_back(appointment);
+  auto outside = connection.prepare(kSelectAppointmentSales);
+  outside.bind_text(1, fmt::format("[{}]", fmt::join(unmatched, ",")));
+  while (outside.step()) {
+    const SaleFigures sale{outside.column_int64(2), outside.column_int64(1)};
+    auto added = add_pair(by_groomer[groomer_of_unmatched.at(outside.column_int64(0))], sale);
+    if (!added) return Unexpected(std::move(added).error());
+  }
+  return by_groomer;
+}
+
+// One row per groomer, named from the staff row, highest service revenue first.
+RepositoryResult<std::vector<GroomerProduction>> load_groomers(database::Connection& connection,
+                                                               const WindowSales& sales, std::int64_t from,
+                                                               std::int64_t to) {
+  auto by_groomer = sum_groomer_pairs(connection, sales, from, to);
+  if (!by_groomer) return Unexpected(std::move(by_groomer).error());
+  std::vector<GroomerProduction> groomers;
+  auto staff = connection.prepare(kSelectGroomer);
+  for (const auto& [groomer, totals] : *by_groomer) {
+    auto ticket = checked_add(totals.service_cents, totals.tip_cents);
+    if (!ticket) return Unexpected(std::move(ticket).error());
+    GroomerProduction row{std::nullopt,         "Unassigned",     clamped(totals.pairs),
+                          totals.service_cents, totals.tip_cents, average(*ticket, totals.pairs)};
+    if (groomer) {
+      staff.reset();
+      staff.bind_int64(1, *groomer);
+      if (staff.step()) {
+        row.groomer_id = staff.column_text(0);
+        row.groomer_name = staff.column_text(1);
+      }
+    }
+    groomers.push_back(std::move(row));
+  }
+  std::stable_sort(groomers.begin(), groomers.end(), [](const GroomerProduction& left, const GroomerProduction& right) {
+    return left.service_revenue_cents > right.service_revenue_cents;
+  });
   return groomers;
 }
 
-std::vector<ServiceRevenue> load_services(database::Connection& connection, std::int64_t from, std::int64_t to) {
+// A line's service names its row; a line sold without one goes by its description.
+std::vector<ServiceRevenue> load_services(database::Connection& connection, const WindowSales& sales) {
   std::vector<ServiceRevenue> services;
-  auto select = connection.prepare(kSelectServices);
-  select.bind_all(from, to);
-  while (select.step()) {
-    const std::int64_t quantity = select.column_int64(2);
-    const std::int64_t revenue = select.column_int64(3);
-    services.push_back(ServiceRevenue{select.column_optional_text(0), select.column_text(1), clamped(quantity), revenue,
-                                      average(revenue, quantity)});
+  auto service = connection.prepare(kSelectService);
+  for (const auto& [key, totals] : sales.service_lines) {
+    const auto& [service_id, description] = key;
+    ServiceRevenue row{std::nullopt, description, clamped(totals.quantity), totals.revenue_cents,
+                       average(totals.revenue_cents, totals.quantity)};
+    if (service_id) {
+      service.reset();
+      service.bind_int64(1, *service_id);
+      if (service.step()) {
+        row.service_id = service.column_text(0);
+        row.service_name = service.column_text(1);
+      }
+    }
+    services.push_back(std::move(row));
   }
+  std::stable_sort(services.begin(), services.end(), [](const ServiceRevenue& left, const ServiceRevenue& right) {
+    return left.revenue_cents > right.revenue_cents;
+  });
   return services;
 }
 
 // `completed_sales` is the window's count of completed sales, read with its revenue.
-CustomerReport load_customers(database::Connection& connection, std::int64_t from, std::int64_t to,
-                              std::uint64_t completed_sales) {
+CustomerReport load_customers(database::Connection& connection, const WindowSales& sales, std::int64_t from,
+                              std::int64_t to, std::uint64_t completed_sales) {
   CustomerReport customers;
   customers.new_clients = clamped(count_in_window(connection, kCountNewClients, from, to));
-  auto clients = aggregate_row(connection, kCountServedAndReturningClients, from, to);
-  const std::int64_t served = clients.column_int64(0);
+  const auto served = static_cast<std::int64_t>(sales.clients_served.size());
   customers.clients_served = clamped(served);
-  customers.returning_clients = clamped(clients.column_int64(1));
+  auto returning = connection.prepare(kCountReturningClients);
+  returning.bind_all(fmt::format("[{}]", fmt::join(sales.clients_served, ",")), from);
+  if (!returning.step()) throw connection.last_error();
+  customers.returning_clients = clamped(returning.column_int64(0));
   auto inactive = connection.prepare(kCountInactiveClients);
   inactive.bind_int64(1, to - kInactiveAfterMs);
   if (!inactive.step()) throw connection.last_error();
@@ -247,17 +316,23 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> RepositoryResult<BusinessReport> {
     BusinessReport report{range, load_revenue(*connection, *from, *to), {}, {}, {}, {}};
-    auto groomers = load_groomers(*connection, *from, *to);
+    auto sales = read_window_sales(*connection, *from, *to);
+    if (!sales) return Unexpected(std::move(sales).error());
+    auto groomers = load_groomers(*connection, *sales, *from, *to);
     if (!groomers) return Unexpected(std::move(groomers).error());
     report.groomers = std::move(*groomers);
-    report.services = load_services(*connection, *from, *to);
-    report.customers = load_customers(*connection, *from, *to, report.revenue.transaction_count);
+    report.services = load_services(*connection, *sales);
+    report.customers = load_customers(*connection, *sales, *from, *to, report.revenue.transaction_count);
     report.appointments = load_appointment_report(*connection, *from, *to);
     return report;
   });
 }
 
-std::span<const std::string_view> report_statements() { return kReportStatements; }
+std::vector<std::string_view> report_statements() {
+  std::vector<std::string_view> statements(kReportStatements.begin(), kReportStatements.end());
+  statements.push_back(window_sales_statement());
+  return statements;
+}
 
 RepositoryResult<Json> handle_get_reports(const RepositoryContext& context, const OperationArguments& arguments) {
   auto range = arguments.record<DateRange>(0);

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +92,8 @@ void to_json(Json& json, const BusinessReport& report);
 [[nodiscard]] AppointmentReport load_appointment_report(database::Connection& connection, std::int64_t from,
                                                         std::int64_t to);
 
-// The statements get_reports runs, in order, bound to ?1 and ?2; for checks of
-// their query plans.
-[[nodiscard]] std::span<const std::string_view> report_statements();
+// The statements get_reports runs; for checks of their query plans.
+[[nodiscard]] std::vector<std::string_view> report_statements();
 
 // getReports (0: DateRange, required).
 [[nodiscard]] RepositoryResult<Json> handle_get_reports(const RepositoryContext& context,

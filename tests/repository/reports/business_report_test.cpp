@@ -237,8 +237,10 @@ TEST_F(BusinessReportTest, ABadWindowIsRefusedWithItsSentence) {
 // A report's cost must follow its window, not the shop's whole history: every
 // lookup made once per row of an outer query goes through an index keyed by
 // that row (a client's or a sale's own rows), and no query walks all the rows
-// of one status. Checked on the plans SQLite chooses for the report's statements.
-TEST_F(BusinessReportTest, NoQueryWalksTheWholeHistoryOfAStatus) {
+// of one status. Nor does any query sort its window's rows to group them,
+// which over years of sales costs more than reading them. Checked on the plans
+// SQLite chooses for the report's statements.
+TEST_F(BusinessReportTest, NoQueryWalksTheWholeHistoryOfAStatusOrSortsItsWindow) {
   auto db = connect();
   for (std::string_view sql : report_statements()) {
     auto plan = db.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
@@ -253,6 +255,7 @@ TEST_F(BusinessReportTest, NoQueryWalksTheWholeHistoryOfAStatus) {
             << detail << "\n  in " << sql;
       }
       EXPECT_EQ(detail.find("(status=?)"), std::string::npos) << detail << "\n  in " << sql;
+      EXPECT_FALSE(detail.starts_with("USE TEMP B-TREE")) << detail << "\n  in " << sql;
       steps.emplace(plan.column_int64(0), detail);
     }
   }
