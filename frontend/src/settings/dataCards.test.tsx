@@ -57,7 +57,7 @@ describe('the data cards', { timeout: 20_000 }, () => {
     [1204, 'Exported 1,204 rows to exports/one.csv'],
   ])('counts the noun of an export of %i', async (rowCount, notice) => {
     const { repository } = testRepository();
-    const exporting = { ...repository, exportRecords: async () => ({ rowCount, path: 'exports/one.csv' }) };
+    const exporting = { ...repository, exportRecords: async () => ({ kind: 'clients', rowCount, path: 'exports/one.csv' }) };
     render(
       <TolvaneProvider repository={exporting as typeof repository}>
         <ExportRecordsCard onOpenFolder={() => {}} />
