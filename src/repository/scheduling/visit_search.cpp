@@ -1,5 +1,7 @@
 #include "repository/scheduling/visit_search.h"
 
+#include <optional>
+
 #include "repository/clients/phones.h"
 #include "repository/shop/global_search.h"
 #include "util/search_fold.h"
@@ -15,23 +17,35 @@ constexpr std::string_view kSearchedTexts =
     "p.name, p.breed, c.first_name, c.last_name, c.primary_phone, c.alternate_phone, c.email, "
     "c.normalized_primary_phone, c.normalized_alternate_phone";
 
-std::vector<std::string> folded_words(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  const std::string folded = fold_for_search(text);
-  std::string_view rest = folded;
-  while (!rest.empty()) {
-    const auto character = decode_utf8_character(rest);
+// Calls visit(character, its bytes) for each character of `text`; a byte that
+// starts no well-formed sequence is visited alone as none.
+template <typename Visit>
+void for_each_character(std::string_view text, Visit&& visit) {
+  while (!text.empty()) {
+    const auto character = decode_utf8_character(text);
     const std::size_t length = character ? character->length : 1;
-    if (character && is_letter_or_digit(character->code_point)) {
-      word += rest.substr(0, length);
-    } else if (!word.empty()) {
-      words.push_back(std::move(word));
-      word.clear();
-    }
-    rest.remove_prefix(length);
+    visit(character ? std::optional<char32_t>(character->code_point) : std::nullopt, text.substr(0, length));
+    text.remove_prefix(length);
   }
-  if (!word.empty()) words.push_back(std::move(word));
+}
+
+// The folded runs of letters and digits. A byte of broken UTF-8 separates
+// words before the fold, so that the fold cannot join two such bytes into a
+// letter.
+std::vector<std::string> folded_words(std::string_view text) {
+  std::string well_formed;
+  for_each_character(text, [&](std::optional<char32_t> character, std::string_view bytes) {
+    well_formed += character ? bytes : std::string_view(" ");
+  });
+  const std::string folded = fold_for_search(well_formed);
+  std::vector<std::string> words(1);
+  for_each_character(folded, [&](std::optional<char32_t> character, std::string_view bytes) {
+    if (character && is_letter_or_digit(*character))
+      words.back() += bytes;
+    else if (!words.back().empty())
+      words.emplace_back();
+  });
+  if (words.back().empty()) words.pop_back();
   return words;
 }
 
