@@ -1,9 +1,10 @@
 // The Messages screen on the large shop, in headless Chromium against the
 // release test host: from the route's change to the first visit of the 61
 // days shown and chosen, with every page of visits and each visit's client and
-// pet loaded, and when the last page and the last look-up were answered. Then
-// a search across the whole list, watched for long tasks, until every visit
-// of the window has been searched.
+// pet loaded, and when the last page and the last look-up were answered. Then,
+// on each fresh open, "555" typed at speed into the search, watched for long
+// tasks: from the last key to the last change of the listed visits once no
+// request is left and nothing says it is still searching.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //   TOLVANE_TEST_HOST=build/bench/src/testhost/tolvane-test-host \
@@ -33,6 +34,7 @@ try {
   await page.addInitScript(() => {
     window.__calls = {};
     window.__answered = {};
+    window.__inFlight = 0;
     const send = window.fetch.bind(window);
     window.fetch = (url, init) => {
       if (!String(url).includes('/__ipc/')) return send(url, init);
@@ -41,10 +43,13 @@ try {
       const operations = (body.calls ?? [body]).map(({ operation }) => operation);
       window.__calls.messages = (window.__calls.messages ?? 0) + 1;
       for (const operation of operations) window.__calls[operation] = (window.__calls[operation] ?? 0) + 1;
+      window.__inFlight += 1;
       // When the last answer of each operation came, from the open's start.
-      return send(url, init).then((response) => {
+      return send(url, init).then(async (response) => {
+        const text = await response.text();
         for (const operation of operations) window.__answered[operation] = performance.now() - window.__started;
-        return response;
+        window.__inFlight -= 1;
+        return new Response(text, { status: response.status, headers: response.headers });
       });
     };
     window.__longTasks = [];
@@ -59,6 +64,9 @@ try {
   let calls;
   let listed;
   const phases = [];
+  const searches = [];
+  let searchCalls;
+  let matched;
   for (let run = 0; run < runs; run += 1) {
     await page.evaluate(() => {
       window.location.hash = '#/';
@@ -92,6 +100,39 @@ try {
       })),
     );
     listed = await candidates.locator('.count-badge').textContent();
+
+    // The search, timed in the page: from the last key to the last change of
+    // the candidate column, read once nothing is in flight and no line says
+    // "Searching…" (the page's old one named the whole window's count).
+    await page.evaluate(() => {
+      const column = document.querySelector('[aria-label="Upcoming appointment recipients"]');
+      window.__longTasks = [];
+      window.__calls = {};
+      window.__changed = undefined;
+      window.__searchObserver = new MutationObserver(() => {
+        window.__changed = performance.now();
+      });
+      window.__searchObserver.observe(column, { subtree: true, childList: true, characterData: true });
+      column.querySelector('input').addEventListener('keydown', () => (window.__lastKey = performance.now()));
+    });
+    await candidates.getByRole('searchbox').pressSequentially('555', { delay: 60 });
+    await page.waitForFunction(
+      () =>
+        window.__inFlight === 0 &&
+        window.__changed > window.__lastKey &&
+        !/^Searching/.test(document.querySelector('[aria-label="Upcoming appointment recipients"] [role="status"]')?.textContent ?? ''),
+      undefined,
+      { timeout: 900_000, polling: 50 },
+    );
+    // Nothing more comes once the answer is painted; a late change would be seen here.
+    await page.waitForTimeout(500);
+    const search = await page.evaluate(() => {
+      window.__searchObserver.disconnect();
+      return { ms: window.__changed - window.__lastKey, longTasks: window.__longTasks, calls: window.__calls };
+    });
+    searches.push(search);
+    searchCalls = search.calls;
+    matched = await candidates.locator('.count-badge').textContent();
   }
 
   // The baseline in the same run: one page of the window's visits, and 200
@@ -114,19 +155,6 @@ try {
     return { onePage, lookUps: performance.now() - started, count: items.length };
   });
 
-  await page.evaluate(() => {
-    window.__longTasks = [];
-  });
-  const search = page.getByLabel('Search clients, pets, and phone numbers');
-  await search.pressSequentially('555', { delay: 60 });
-  const typed = performance.now();
-  await page.waitForTimeout(800);
-  // A page that reads the window's visits only once a search needs them says so meanwhile.
-  await page.getByText(/^Searching all .* appointments…$/).waitFor({ state: 'detached', timeout: 900_000 });
-  const searched = performance.now() - typed;
-  const matched = await page.getByRole('region', { name: 'Upcoming appointment recipients' }).locator('.count-badge').textContent();
-  const longTasks = await page.evaluate(() => window.__longTasks);
-
   console.log(`61 days of the large shop: ${listed} visits listed; repository calls (and bridge messages) per open: ${JSON.stringify(calls)}`);
   console.log(
     `open to the first visit chosen, median of ${runs}: ${median(opens).toFixed(0)} ms ` +
@@ -140,9 +168,13 @@ try {
     `baseline: one page of 200 visits ${baseline.onePage.toFixed(0)} ms; ${baseline.count} client look-ups, eight in flight, ` +
       `${baseline.lookUps.toFixed(0)} ms (${(baseline.lookUps / baseline.count).toFixed(1)} ms a look-up)`,
   );
+  const longTasks = searches.flatMap((search) => search.longTasks);
   console.log(
-    `typing "555" (${matched} match, the whole window searched ${searched.toFixed(0)} ms after the last key, at least 800): ${longTasks.length} long tasks` +
-      `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}`,
+    `typing "555" at speed after each open (${matched} match), last key to the listed matches, median of ${runs}: ` +
+      `${median(searches.map((search) => search.ms)).toFixed(0)} ms (min ${Math.min(...searches.map((search) => search.ms)).toFixed(0)}, ` +
+      `max ${Math.max(...searches.map((search) => search.ms)).toFixed(0)}); target under 300 ms; ${longTasks.length} long tasks in all` +
+      `${longTasks.length ? `, longest ${Math.max(...longTasks).toFixed(0)} ms` : ''}; repository calls (and bridge messages) of the last search: ` +
+      JSON.stringify(searchCalls),
   );
   console.log(`load average: ${load()}`);
 } finally {

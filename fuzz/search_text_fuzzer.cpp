@@ -1,6 +1,7 @@
 // A search text as typed into the search boxes: trimmed, counted and
 // lower-cased as the client and pet searches read it, its phone digits taken,
-// and its full-text match expression built as the global search builds it.
+// its full-text match expression built as the global search builds it, and
+// its words and digits read as the appointment list's search reads them.
 // The expression is run against the real search index, so text that SQLite's
 // full-text syntax would refuse is a fault. The client and pet searches' text
 // test, contains_folded, must find the text in the raw text exactly when LIKE
@@ -12,11 +13,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "database/connection.h"
 #include "database/migrations.h"
 #include "fuzz_check.h"
 #include "repository/clients/phones.h"
+#include "repository/scheduling/visit_search.h"
 #include "repository/shop/global_search.h"
 #include "util/search_fold.h"
 #include "util/unicode_text.h"
@@ -52,7 +55,28 @@ void check_contains_folded(std::string_view needle, std::string_view text) {
   require(compare.column_int64(0) == compare.column_int64(1), "contains_folded answers as LIKE '%text%' does");
 }
 
+// The appointment list's search: any text up to the limit is read, its words
+// are non-empty and folded, its digits are digits, and its condition runs.
+void check_visit_search(std::string_view text) {
+  using namespace repository;
+  const auto search = read_visit_search(text);
+  require(search.has_value() == (character_count(text) <= kLongestSearchText), "only a text over the limit is refused");
+  if (!search) return;
+  for (const std::string& word : search->words) {
+    require(!word.empty(), "a word has characters");
+    require(fold_for_search(word) == word, "a word is folded");
+  }
+  require(search->phone_digits.find_first_not_of("0123456789") == std::string::npos, "the digits are digits");
+  if (!search->finds_some()) return;
+  auto count = search_index().prepare("SELECT count(*) FROM appointments WHERE " + visit_search_condition(*search));
+  int index = 0;
+  for (const auto& value : visit_search_values(*search))
+    std::visit([&](const auto& bound) { count.bind(++index, bound); }, value);
+  require(count.step(), "a count answers one row");
+}
+
 void check_search_text(std::string_view text) {
+  check_visit_search(text);
   using namespace repository;
   const std::string_view trimmed = trim_white_space(text);
   require(trimmed.size() <= text.size(), "trimming never adds");

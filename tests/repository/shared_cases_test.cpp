@@ -421,6 +421,42 @@ TEST_F(SharedCasesTest, RecordSearch) {
   }
 }
 
+TEST_F(SharedCasesTest, VisitSearch) {
+  const Json group = shared_group("visitSearch");
+  const std::int64_t starts_at = *parse_rfc3339_ms(group.at("startsAt").get<std::string>());
+  std::map<std::string, std::string> pet_names;  // by the visit's public id
+  for (const Json& client : group.at("clients")) {
+    Json input = client;
+    input.erase("pet");
+    input.update({{"address", kBlankAddress}, {"preferredContactMethod", "sms"}});
+    const std::string client_id = call("createClient", Json::array({input})).at("id");
+    Json pet = client.at("pet");
+    pet.update({{"clientId", client_id}, {"species", "dog"}, {"mixedBreed", false}, {"sex", "female"}});
+    const std::string pet_id = call("createPet", Json::array({pet})).at("id");
+    auto connection = connect();
+    const auto visit_start = starts_at + static_cast<std::int64_t>(pet_names.size()) * 3'600'000;
+    const std::int64_t row = testing::insert_appointment_row(connection, {.client_id = key_of("clients", client_id),
+                                                                          .pet_id = key_of("pets", pet_id),
+                                                                          .groomer_id = groomer_row_,
+                                                                          .starts_at = visit_start,
+                                                                          .ends_at = visit_start + 1'800'000});
+    pet_names[testing::public_id_of(connection, "appointments", row)] = pet.at("name");
+  }
+  const Json day = {{"startsFrom", group.at("startsAt")},
+                    {"startsBefore", *format_rfc3339_ms(starts_at + 86'400'000)},
+                    {"pageSize", 200}};
+  for (const Json& test : group.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    Json options = day;
+    options["search"] = test.at("text");
+    const Json page = call("listAppointments", Json::array({options}));
+    std::vector<std::string> found;
+    for (const Json& item : page.at("items"))
+      if (const auto named = pet_names.find(item.at("id")); named != pet_names.end()) found.push_back(named->second);
+    EXPECT_EQ(Json(found), native(test));
+  }
+}
+
 TEST_F(SharedCasesTest, ImportLinks) {
   const Json group = shared_group("importLinks");
   const auto import_request = [&](std::string_view type, const Json& rows, std::int64_t backup_id) {

@@ -14,3 +14,14 @@ export function normalizeSearchText(text: string): string {
     .trim()
     .toLocaleLowerCase();
 }
+
+/**
+ * The words of a search: folded as `normalizeSearchText` folds, split at every
+ * character that is not a letter, mark or digit of any script ("o'Brien
+ * 555-01" gives "o", "brien", "555", "01").
+ */
+export function searchWords(text: string): string[] {
+  return normalizeSearchText(text)
+    .split(/[^\p{L}\p{M}\p{N}]+/u)
+    .filter((word) => word !== '');
+}

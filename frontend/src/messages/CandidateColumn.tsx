@@ -9,22 +9,30 @@ import { WindowedList } from '../components/WindowedList';
 import { SearchBox } from '../components/SearchBox';
 import { clientFullName } from '../helpers/clientName';
 import { countText } from '../helpers/countText';
+import { InlineNotice } from '../components/InlineNotice';
 
 const rowHeight = 66;
 const appointmentIdOf = (candidate: MessageCandidate) => candidate.appointment.id;
 
-/** Visits of the window not read yet: `show` reads the next ones; without it a search is reading them all. */
+/** Visits listed but not read yet: `show` reads the next ones. */
 interface MoreVisits {
   total: number;
   reading: boolean;
-  show?: () => void;
+  show: () => void;
 }
 
-interface CandidateColumnProps {
+/** What the column lists: the window's visits, or those a search found. */
+export interface CandidateListing {
   candidates: readonly MessageCandidate[];
-  /** The number the header shows: the window's whole count until a search narrows it. */
-  count: number;
+  /** How many visits the window or the search holds in all; none before a search's first answer. */
+  count: number | undefined;
   more: MoreVisits | undefined;
+  /** The answer for the words typed is not in yet. */
+  searching?: boolean;
+  error?: string | undefined;
+}
+
+interface CandidateColumnProps extends CandidateListing {
   search: string;
   onSearch: (text: string) => void;
   selectedId: Id | undefined;
@@ -37,6 +45,8 @@ export function CandidateColumn({
   candidates,
   count,
   more,
+  searching = false,
+  error,
   search,
   onSearch,
   selectedId,
@@ -50,7 +60,7 @@ export function CandidateColumn({
           <p className="page-eyebrow">APPOINTMENTS</p>
           <h2>Choose a recipient</h2>
         </div>
-        <span className="count-badge">{countText(count)}</span>
+        {count !== undefined && <span className="count-badge">{countText(count)}</span>}
       </header>
       {confirmationsOnly && (
         <p className="messages-candidates__scope">
@@ -63,7 +73,11 @@ export function CandidateColumn({
         value={search}
         onChange={(event) => onSearch(event.target.value)}
       />
-      {candidates.length === 0 && !more?.reading ? (
+      {error !== undefined ? (
+        <div className="messages-candidates__list">
+          <InlineNotice tone="error">{error}</InlineNotice>
+        </div>
+      ) : candidates.length === 0 && !searching ? (
         <div className="messages-candidates__list">
           <div className="messages-empty">
             <strong>No matching appointments</strong>
@@ -100,19 +114,18 @@ export function CandidateColumn({
           }}
         />
       )}
-      {more !== undefined && <MoreVisitsLine shown={candidates.length} more={more} />}
+      {searching ? (
+        <p className="messages-candidates__more" role="status">
+          Searching appointments…
+        </p>
+      ) : (
+        more !== undefined && <MoreVisitsLine shown={candidates.length} more={more} />
+      )}
     </section>
   );
 }
 
 function MoreVisitsLine({ shown, more }: { shown: number; more: MoreVisits }) {
-  if (more.show === undefined) {
-    return (
-      <p className="messages-candidates__more" role="status">
-        Searching all {countText(more.total)} appointments…
-      </p>
-    );
-  }
   return (
     <p className="messages-candidates__more">
       <span>

@@ -5,15 +5,15 @@ import { MessagingService } from '../messaging/MessagingService';
 import { StoredMessageHistory } from '../messaging/messageHistories';
 import { TestMessageProvider } from '../messaging/TestMessageProvider';
 import { useRepository } from '../repository/TolvaneProvider';
-import { CandidateColumn } from './CandidateColumn';
+import { CandidateColumn, type CandidateListing } from './CandidateColumn';
 import { ComposeColumn } from './ComposeColumn';
 import { HistoryColumn } from './HistoryColumn';
-import { filterMessageCandidates, firstListed, searchWords } from './messageCandidates';
+import { firstListed, joinBooks } from './messageCandidates';
 import './messages.css';
 import { PreviewDraftHistory } from './previewDraftHistory';
 import { useCompose } from './useCompose';
 import { useMessageHistory } from './useMessageHistory';
-import { useMessagesScreen } from './useMessagesScreen';
+import { useCandidateSearch, useMessagesScreen, type MessagesScreenData } from './useMessagesScreen';
 import { useMessageTemplates } from './useMessageTemplates';
 
 interface MessagesPageProps {
@@ -25,11 +25,13 @@ interface MessagesPageProps {
 export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
   const { repository } = useRepository();
   const [search, setSearch] = useState('');
-  const deferredSearch = useDeferredValue(search);
+  const query = useDeferredValue(search);
   const [listedVisits, setListedVisits] = useState(firstListed);
-  // A search runs over every visit of the window, so the first one reads them all.
-  const [searchedOnce, setSearchedOnce] = useState(false);
-  const screen = useMessagesScreen(confirmationsOnly, searchedOnce ? Number.POSITIVE_INFINITY : listedVisits);
+  // "Show more" of a search reads more of that search's visits; a new query starts again at the first ones.
+  const [listedFound, setListedFound] = useState({ query, listed: firstListed });
+  const listedForQuery = listedFound.query === query ? listedFound.listed : firstListed;
+  const screen = useMessagesScreen(confirmationsOnly, listedVisits);
+  const searched = useCandidateSearch(screen.scope, query, listedForQuery);
   const templates = useMessageTemplates();
   const history = useMessageHistory();
   // E-mail is not delivered yet: previews go to the test provider and are kept as drafts.
@@ -46,13 +48,14 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
 
   const { data } = screen;
   const offered = useMemo(() => data?.candidates ?? [], [data]);
-  const listed = useMemo(() => filterMessageCandidates(offered, deferredSearch), [offered, deferredSearch]);
-  const searching = searchWords(deferredSearch).length > 0;
+  const found = searched?.found;
+  // A visit chosen from a search is composed for, and named in the history, like one of the window's first ones.
+  const known = useMemo((): MessagesScreenData | undefined => data && { ...data, ...joinBooks(data, found) }, [data, found]);
   const petNames = useMemo(
-    () => new Map((data?.candidates ?? []).map(({ appointment, pet }) => [appointment.id, pet.name])),
-    [data],
+    () => new Map((known?.candidates ?? []).map(({ appointment, pet }) => [appointment.id, pet.name])),
+    [known],
   );
-  const compose = useCompose(data, offered, templates, service, history.reload);
+  const compose = useCompose(known, data, offered, templates, service, history.reload);
 
   if (data === undefined) {
     return screen.error !== undefined ? (
@@ -63,6 +66,26 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
       <LoadingPanel message="Loading upcoming appointments…" />
     );
   }
+  const listing: CandidateListing =
+    searched === undefined
+      ? {
+          candidates: data.candidates,
+          count: data.total,
+          more: data.complete
+            ? undefined
+            : { reading: screen.loading, total: data.total, show: () => setListedVisits((shown) => shown + firstListed) },
+        }
+      : {
+          candidates: found?.candidates ?? [],
+          count: found?.total,
+          more:
+            found === undefined || found.complete || !searched.current
+              ? undefined
+              : { reading: searched.loading, total: found.total, show: () => setListedFound({ query, listed: listedForQuery + firstListed }) },
+          searching: !searched.current && searched.error === undefined,
+          error: searched.error,
+        };
+
   return (
     <div className="messages-page">
       <header className="page-heading page-heading--top">
@@ -78,20 +101,9 @@ export function MessagesPage({ confirmationsOnly = false }: MessagesPageProps) {
       </header>
       <div className="messages-columns">
         <CandidateColumn
-          candidates={listed}
-          count={searching || data.complete ? listed.length : data.total}
+          {...listing}
           search={search}
-          onSearch={(text) => {
-            setSearch(text);
-            if (searchWords(text).length > 0) setSearchedOnce(true);
-          }}
-          more={
-            data.complete
-              ? undefined
-              : searching
-                ? { reading: true, total: data.total }
-                : { reading: screen.loading, total: data.total, show: () => setListedVisits((shown) => shown + firstListed) }
-          }
+          onSearch={setSearch}
           selectedId={compose.candidate?.appointment.id}
           onChoose={compose.choose}
           confirmationsOnly={confirmationsOnly}

@@ -1,8 +1,7 @@
-// The appointments the front desk may text about: today and the next 60 days,
-// a first screenful at a time, with each visit's client, pet and groomer, and
-// the search over them.
+// The appointments the front desk may text about: today and the next 60 days
+// (or those of them the repository finds for a search), a first screenful at
+// a time, with each visit's client, pet and groomer.
 import { addDays, startOfDay } from 'date-fns';
-import { normalizeSearchText } from '../helpers/text';
 import type { MessageCandidate } from '../messaging/messageFieldValues';
 import { largestPageSize, loadPages } from '../repository/loadAllPages';
 import { lookUpEach } from '../repository/lookUpEach';
@@ -31,8 +30,8 @@ export interface CandidateBook {
   complete: boolean;
 }
 
-/** Which visits the screen lists: its window and statuses, as `listAppointments` filters them. */
-export type CandidateScope = Pick<AppointmentListOptions, 'startsFrom' | 'startsBefore' | 'statuses'>;
+/** Which visits the screen lists: its window and statuses, and the words searched for, as `listAppointments` filters them. */
+export type CandidateScope = Pick<AppointmentListOptions, 'startsFrom' | 'startsBefore' | 'statuses' | 'search'>;
 
 /**
  * From the local midnight that starts today to 61 days after it; or, for the
@@ -51,7 +50,7 @@ export function candidateScope(now: Date, confirmationsOnly: boolean): Candidate
 export const firstListed = 50;
 
 /**
- * The first `listed` visits of the scope (all of them for Infinity), each with
+ * The first `listed` visits of the scope, each with
  * its client and pet; a visit whose client or pet is gone is left out.
  */
 export async function loadMessageCandidates(
@@ -87,34 +86,17 @@ export async function loadMessageCandidates(
   return { candidates, appointments, pets: [...pets.values()], total, complete: appointments.length >= total };
 }
 
-export const searchWords = (text: string) =>
-  normalizeSearchText(text)
-    .replace(/[^a-z0-9]+/g, ' ')
-    .trim()
-    .split(' ')
-    .filter((word) => word !== '');
-
-const digitsOf = (text: string) => text.replace(/[^0-9]/g, '');
-
-/**
- * The candidates a search keeps. Three or more digits in the query also match
- * a phone number however it is written ("(541) 555" finds 5415551234);
- * otherwise every word must appear in the pet, breed, client, phones or e-mail.
- */
-export function filterMessageCandidates(candidates: readonly MessageCandidate[], query: string): readonly MessageCandidate[] {
-  const words = searchWords(query);
-  if (words.length === 0) return candidates;
-  const queryDigits = digitsOf(query);
-  return candidates.filter(({ pet, client }) => {
-    const searched = normalizeSearchText(
-      [pet.name, pet.breed, client.firstName, client.lastName, client.primaryPhone, client.alternatePhone, client.email]
-        .filter((part): part is string => typeof part === 'string' && part !== '')
-        .join(' '),
-    );
-    const digits = digitsOf(searched);
-    if (queryDigits.length >= 3 && digits.includes(queryDigits)) return true;
-    return words.every((word) => searched.includes(word) || digits.includes(word));
-  });
+/** The candidates, visits and pets of both books, each once (the first book's copy kept), with the first book's count. */
+export function joinBooks(first: CandidateBook, second: CandidateBook | undefined): CandidateBook {
+  if (second === undefined) return first;
+  const once = <T>(records: readonly T[], key: (record: T) => string) => [...new Map(records.map((record) => [key(record), record])).values()];
+  const id = (record: { id: string }) => record.id;
+  return {
+    ...first,
+    candidates: once([...second.candidates, ...first.candidates], (each) => each.appointment.id),
+    appointments: once([...second.appointments, ...first.appointments], id),
+    pets: once([...second.pets, ...first.pets], id),
+  };
 }
 
 /** The message a visit most likely needs, by its status. */

@@ -50,8 +50,14 @@ function usePreview(candidate: MessageCandidate | undefined, data: MessagesScree
   }, [candidate, data, template, type]);
 }
 
+/**
+ * `data`: every visit the screen knows (the window's first ones and those a
+ * search found); `reload` changes when the screen's visits are read again;
+ * `listed`: the window's visits, whose first is chosen when none is.
+ */
 export function useCompose(
   data: MessagesScreenData | undefined,
+  reload: unknown,
   listed: readonly MessageCandidate[],
   templates: MessageTemplates,
   service: MessagingService,
@@ -71,11 +77,12 @@ export function useCompose(
     if (selectedId === undefined && listed.length > 0) setSelectedId(listed[0]!.appointment.id);
   }, [selectedId, listed]);
 
-  const candidate = useMemo(
-    () => data?.candidates.find((each) => each.appointment.id === selectedId),
-    [data, selectedId],
-  );
-  const phones = useClientPhones(candidate?.client.id, candidate?.appointment.id, data);
+  const known = useMemo(() => data?.candidates.find((each) => each.appointment.id === selectedId), [data, selectedId]);
+  // A visit found by a search stays chosen after the words change and it is no longer listed.
+  const [held, setHeld] = useState<MessageCandidate>();
+  if (known !== undefined && known !== held) setHeld(known);
+  const candidate = known ?? (held?.appointment.id === selectedId ? held : undefined);
+  const phones = useClientPhones(candidate?.client.id, candidate?.appointment.id, reload);
 
   // A newly chosen visit starts fresh; a reload of the same one keeps what was written.
   useEffect(() => {

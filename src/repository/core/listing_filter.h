@@ -27,6 +27,11 @@ class ListingFilter {
     add_fixed(condition);
     values_.push_back(std::move(value));
   }
+  // A condition with one "?" for each of `values`, in their order.
+  void add_values(std::string_view condition, std::vector<std::variant<std::int64_t, std::string>> values) {
+    add_fixed(condition);
+    for (auto& value : values) values_.push_back(std::move(value));
+  }
   // A condition without parameters.
   void add_fixed(std::string_view condition) {
     if (!where_.empty()) where_ += " AND ";

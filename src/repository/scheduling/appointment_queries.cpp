@@ -11,12 +11,18 @@
 #include "repository/scheduling/appointment_record.h"
 #include "repository/scheduling/appointment_words.h"
 #include "repository/scheduling/groomer_overlap.h"
+#include "repository/scheduling/visit_search.h"
 
 namespace tolvane::repository {
 namespace {
 
-RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
-                                               const AppointmentListOptions& options) {
+struct AppointmentFilter {
+  ListingFilter filter;
+  bool searches = false;  // some words to find in each visit's client and pet
+};
+
+RepositoryResult<AppointmentFilter> listing_filter(database::Connection& connection,
+                                                   const AppointmentListOptions& options) {
   ListingFilter filter;
   for (const auto& [bound, condition] :
        {std::pair{&options.starts_from, "starts_at>=?"}, std::pair{&options.starts_before, "starts_at<?"}}) {
@@ -45,7 +51,43 @@ RepositoryResult<ListingFilter> listing_filter(database::Connection& connection,
                                  : "status IN (SELECT value FROM json_each(?))",
                Json(*options.statuses).dump());
   }
-  return filter;
+  if (options.search) {
+    auto search = read_visit_search(*options.search);
+    if (!search) return Unexpected(std::move(search).error());
+    if (search->finds_some()) {
+      filter.add_values(visit_search_condition(*search), visit_search_values(*search));
+      return AppointmentFilter{std::move(filter), true};
+    }
+  }
+  return AppointmentFilter{std::move(filter)};
+}
+
+// A search tests each visit's client and pet, so the page's rows carry the
+// number of all matches rather than making a second pass count them.
+RepositoryResult<Json> list_searched_appointments(database::Connection& connection, const ListingFilter& filter,
+                                                  const PageRequest& request) {
+  const PageWindow window = page_window(request);
+  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+    auto select = connection.prepare("SELECT id, count(*) OVER () FROM appointments WHERE " + filter.where() +
+                                     " ORDER BY starts_at,groomer_id,id LIMIT ? OFFSET ?");
+    const int next = filter.bind(select);
+    select.bind(next, window.limit).bind(next + 1, window.offset);
+    std::vector<std::int64_t> row_ids;
+    std::int64_t total = 0;
+    while (select.step()) {
+      row_ids.push_back(select.column_int64(0));
+      total = select.column_int64(1);
+    }
+    // A page past the end has no row to carry the total.
+    if (row_ids.empty() && window.offset > 0) {
+      auto count = connection.prepare("SELECT count(*) FROM appointments WHERE " + filter.where());
+      filter.bind(count);
+      total = count.step() ? count.column_int64(0) : 0;
+    }
+    auto appointments = load_appointments_by_ids(connection, row_ids);
+    if (!appointments) return Unexpected(std::move(appointments).error());
+    return page_json(normalize_page_request(std::move(*appointments), request, total));
+  });
 }
 
 RepositoryResult<Json> list_appointments(database::Connection& connection, const AppointmentListOptions& options) {
@@ -53,15 +95,16 @@ RepositoryResult<Json> list_appointments(database::Connection& connection, const
   const PageWindow window = page_window(request);
   auto filter = listing_filter(connection, options);
   if (!filter) return Unexpected(std::move(filter).error());
-  const std::string where = filter->where_or_true();
+  if (filter->searches) return list_searched_appointments(connection, filter->filter, request);
+  const std::string where = filter->filter.where_or_true();
   return returning_repository_errors([&]() -> RepositoryResult<Json> {
     auto count = connection.prepare("SELECT count(*) FROM appointments WHERE " + where);
-    filter->bind(count);
+    filter->filter.bind(count);
     const std::int64_t total = count.step() ? count.column_int64(0) : 0;
 
     auto select = connection.prepare("SELECT id FROM appointments WHERE " + where +
                                      " ORDER BY starts_at,groomer_id,id LIMIT ? OFFSET ?");
-    const int next = filter->bind(select);
+    const int next = filter->filter.bind(select);
     select.bind(next, window.limit).bind(next + 1, window.offset);
     std::vector<std::int64_t> row_ids;
     while (select.step()) row_ids.push_back(select.column_int64(0));

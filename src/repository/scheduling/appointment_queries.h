@@ -30,6 +30,7 @@ struct AppointmentListOptions {
   std::optional<std::string> pet_id;
   std::optional<std::string> groomer_id;
   std::optional<std::vector<std::string>> statuses;  // an empty list matches nothing
+  std::optional<std::string> search;                 // words of the pet or client (visit_search.h)
 };
 
 template <>
@@ -39,7 +40,8 @@ struct InputRecord<AppointmentListOptions> {
       field("pageSize", &AppointmentListOptions::page_size), field("startsFrom", &AppointmentListOptions::starts_from),
       field("startsBefore", &AppointmentListOptions::starts_before),
       field("clientId", &AppointmentListOptions::client_id), field("petId", &AppointmentListOptions::pet_id),
-      field("groomerId", &AppointmentListOptions::groomer_id), field("statuses", &AppointmentListOptions::statuses));
+      field("groomerId", &AppointmentListOptions::groomer_id), field("statuses", &AppointmentListOptions::statuses),
+      field("search", &AppointmentListOptions::search));
 };
 
 // listAppointments (0: AppointmentListOptions, optional) → Page of Appointment.

@@ -121,6 +121,68 @@ TEST_F(AppointmentQueriesTest, FiltersNarrowByStartClientPetGroomerAndStatus) {
             "Tolvane could not understand that request. Please try again.");
 }
 
+TEST_F(AppointmentQueriesTest, SearchFindsVisitsByTheirPetOrClientWithinTheOtherFiltersAPageAtATime) {
+  // A client and one pet; the pet's row id.
+  const auto household = [&](const Json& client, const Json& pet) {
+    Json input = client;
+    input.update({{"address", {{"street", ""}, {"city", ""}, {"state", ""}, {"postalCode", ""}}},
+                  {"preferredContactMethod", "sms"}});
+    const Json owner = call("createClient", Json::array({input}));
+    Json pet_input = pet;
+    pet_input.update({{"clientId", owner.at("id")}, {"species", "dog"}, {"mixedBreed", false}, {"sex", "female"}});
+    return number("SELECT id FROM pets WHERE public_id=?1",
+                  call("createPet", Json::array({pet_input})).at("id").get<std::string>());
+  };
+  const auto zoe = household({{"firstName", "Ana"}, {"lastName", "Peña"}, {"primaryPhone", "(541) 555-0142"}},
+                             {{"name", "Zoë"}, {"breed", "Shih Tzu"}});
+  const auto tank = household({{"firstName", "Greta"},
+                               {"lastName", "Olsen"},
+                               {"primaryPhone", "+1 541 555 0199"},
+                               {"email", "greta@example.com"}},
+                              {{"name", "Tank"}, {"breed", "Boxer"}});
+  const auto bo = household(
+      {{"firstName", "Cy"}, {"lastName", "Lund"}, {"primaryPhone", "503-555-7788"}, {"alternatePhone", "541-555-0142"}},
+      {{"name", "Bo"}, {"breed", "Poodle"}});
+  const std::string zoe_at_ten = visit(0, groomer_row_, "scheduled", zoe);
+  const std::string tank_at_eleven = visit(1, std::nullopt, "confirmed", tank);
+  const std::string bo_at_noon = visit(2, groomer_row_, "cancelled", bo);
+  visit(3, groomer_row_, "completed", tank);  // a status the window leaves out
+  visit(48, groomer_row_, "scheduled", zoe);  // after the window
+  visit(0.5, groomer_row_);                   // Rex of Ada Moss, found by none of the words below
+
+  const Json window = {{"startsFrom", at("00:00")},
+                       {"startsBefore", at("00:00", "2025-03-04")},
+                       {"statuses", {"scheduled", "confirmed", "cancelled"}}};
+  const auto found = [&](const std::string& text) {
+    Json options = window;
+    options["search"] = text;
+    return listed(options);
+  };
+  using Ids = std::vector<std::string>;
+  EXPECT_EQ(found("zoe"), Ids{zoe_at_ten});
+  EXPECT_EQ(found("SHIH pena"), Ids{zoe_at_ten});
+  EXPECT_EQ(found("greta boxer"), Ids{tank_at_eleven});
+  EXPECT_EQ(found("example.com"), Ids{tank_at_eleven});
+  EXPECT_EQ(found("(541) 555-01"), (Ids{zoe_at_ten, tank_at_eleven, bo_at_noon}));
+  EXPECT_EQ(found("1-541-555-0199"), Ids{tank_at_eleven});
+  EXPECT_EQ(found("5415 0142"), (Ids{zoe_at_ten, bo_at_noon}));  // a number typed in pieces
+  EXPECT_EQ(found("poodle lund"), Ids{bo_at_noon});
+  EXPECT_EQ(found("tank zebra"), Ids{});
+  EXPECT_EQ(found(" -- ").size(), 4U);
+
+  Json paged = window;
+  paged.update({{"search", "541"}, {"pageSize", 2}, {"page", 2}});
+  const Json second = list(paged);
+  EXPECT_EQ(ids_of(second.at("items")), Ids{bo_at_noon});
+  EXPECT_EQ(second.at("total"), 3);
+  EXPECT_EQ(second.at("totalPages"), 2);
+  paged["page"] = 3;
+  EXPECT_EQ(list(paged).at("total"), 3);
+
+  EXPECT_EQ(refusal("listAppointments", Json::array({{{"search", std::string(161, 'a')}}})),
+            "Search text must be 160 characters or fewer.");
+}
+
 TEST_F(AppointmentQueriesTest, GetAppointmentAnswersTheRecordOrNull) {
   const std::string id = visit(0, groomer_row_);
   EXPECT_EQ(call("getAppointment", Json::array({id})).at("groomerId"), groomer_);

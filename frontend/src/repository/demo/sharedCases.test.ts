@@ -109,6 +109,11 @@ interface SharedCases {
     clients: Array<{ firstName: string; lastName: string; pet: { name: string; breed: string } }>;
     cases: Array<{ name: string; search: 'clients' | 'pets'; text: string } & Expected<string[]>>;
   };
+  visitSearch: {
+    startsAt: string;
+    clients: Array<Pick<R.Client, 'firstName' | 'lastName' | 'primaryPhone' | 'alternatePhone' | 'email'> & { pet: { name: string; breed: string } }>;
+    cases: Array<{ name: string; text: string } & Expected<string[]>>;
+  };
 }
 
 type BlockHolder = 'groomer' | 'otherGroomer' | 'shop';
@@ -603,5 +608,40 @@ describe('shared cases, demo column: record search', () => {
         : [await repository.searchPets(test.text, { pageSize: 200 }), petNames];
     const found = page.items.flatMap(({ id }) => names.get(id) ?? []);
     expect(found.sort()).toEqual(test.expected.demo);
+  });
+});
+
+describe('shared cases, demo column: visit search', () => {
+  it('finds the visits of a day by their pets and clients', async () => {
+    const { repository } = testRepository();
+    const { startsAt, clients, cases } = shared.visitSearch;
+    const petNames = new Map<string, string>();
+    for (const [index, { pet, ...client }] of clients.entries()) {
+      const { id: clientId } = await repository.createClient({
+        ...client,
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'sms',
+      });
+      const { id: petId } = await repository.createPet({ clientId, ...pet, species: 'dog', mixedBreed: false, sex: 'female' });
+      const visit = await repository.bookAppointment({
+        clientId,
+        petId,
+        groomerId: 'staff-maren',
+        startsAt: new Date(Date.parse(startsAt) + index * 3_600_000).toISOString(),
+        durationMinutes: 30,
+        source: 'scheduled',
+        services: [{ serviceId: 'service-03' }],
+        allowOverlap: true,
+      });
+      petNames.set(visit.id, pet.name);
+    }
+    const day = { startsFrom: startsAt, startsBefore: new Date(Date.parse(startsAt) + 86_400_000).toISOString(), pageSize: 200 };
+    for (const { name, text, expected } of cases) {
+      const { items } = await repository.listAppointments({ ...day, search: text });
+      expect(
+        items.flatMap(({ id }) => petNames.get(id) ?? []),
+        name,
+      ).toEqual(expected.demo);
+    }
   });
 });

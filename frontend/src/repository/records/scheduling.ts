@@ -89,6 +89,8 @@ export interface AppointmentListOptions {
   petId?: Id;
   groomerId?: Id;
   statuses?: AppointmentStatus[];
+  /** Words of the pet (name, breed) or the client (name, phones, e-mail), each of which a visit's must hold; three or more digits also find a phone. */
+  search?: string;
 }
 
 export interface AppointmentServiceSelection {

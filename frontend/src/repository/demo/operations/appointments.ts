@@ -14,6 +14,7 @@ import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { requireInstant, requireText, requireWholeNumber } from '../validation';
+import { visitSearch } from '../visitSearch';
 import {
   bookableGroomer,
   bookAppointment,
@@ -29,6 +30,7 @@ function listAppointments(store: DemoStore, options: AppointmentListOptions | nu
   if (from !== undefined && to !== undefined && Date.parse(from) >= Date.parse(to)) {
     throw invalid('Appointment range must end after it begins.');
   }
+  const found = visitSearch(options?.search ?? '');
   const matches = [...store.appointments.values()].filter((visit) => {
     const start = Date.parse(visit.startsAt);
     return (
@@ -37,7 +39,8 @@ function listAppointments(store: DemoStore, options: AppointmentListOptions | nu
       (options?.clientId == null || visit.clientId === options.clientId) &&
       (options?.petId == null || visit.petId === options.petId) &&
       (options?.groomerId == null || visit.groomerId === options.groomerId) &&
-      (options?.statuses == null || options.statuses.includes(visit.status))
+      (options?.statuses == null || options.statuses.includes(visit.status)) &&
+      (found === undefined || found(store.clients.get(visit.clientId), store.pets.get(visit.petId)))
     );
   });
   matches.sort((left, right) => compareInstants(left.startsAt, right.startsAt) || compareInstants(left.id, right.id));
