@@ -22,16 +22,6 @@ namespace {
 // before the end of the window counts as inactive.
 constexpr std::int64_t kInactiveAfterMs = 31'536'000'000;
 
-// The window's reads name the indexes made for this report, which hold every
-// column they use: the planner's statistics, once a backup has gathered them,
-// would otherwise rate the narrower index of all sales by status as good
-// enough and fetch each sale from its table.
-constexpr std::string_view kSelectRevenue =
-    "SELECT count(*),coalesce(sum(subtotal_minor),0),coalesce(sum(discount_minor),0),coalesce(sum(tax_minor),0),"
-    "coalesce(sum(tip_minor),0),coalesce(sum(total_minor),0) FROM transactions "
-    "INDEXED BY idx_transactions_completed_sales "
-    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
-
 // The appointments completed in the window; the window is the appointment's
 // completion, not its sale's.
 constexpr std::string_view kSelectCompletedAppointments =
@@ -72,8 +62,8 @@ constexpr std::string_view kSelectAppointmentCounts =
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
 
 constexpr std::array kReportStatements = {
-    kSelectRevenue,   kSelectCompletedAppointments, kSelectAppointmentSales, kSelectGroomer,          kSelectService,
-    kCountNewClients, kCountReturningClients,       kCountInactiveClients,   kSelectAppointmentCounts};
+    kSelectCompletedAppointments, kSelectAppointmentSales, kSelectGroomer,          kSelectService, kCountNewClients,
+    kCountReturningClients,       kCountInactiveClients,   kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -97,16 +87,14 @@ std::int64_t count_in_window(database::Connection& connection, std::string_view 
   return aggregate_row(connection, sql, from, to).column_int64(0);
 }
 
-RevenueSummary load_revenue(database::Connection& connection, std::int64_t from, std::int64_t to) {
-  auto row = aggregate_row(connection, kSelectRevenue, from, to);
-  const std::int64_t count = row.column_int64(0);
-  return RevenueSummary{clamped(count),
-                        row.column_int64(1),
-                        row.column_int64(2),
-                        row.column_int64(3),
-                        row.column_int64(4),
-                        row.column_int64(5),
-                        average(row.column_int64(5), count)};
+RevenueSummary revenue_of(const SaleTotals& totals) {
+  return RevenueSummary{clamped(totals.count),
+                        totals.subtotal_cents,
+                        totals.discount_cents,
+                        totals.tax_cents,
+                        totals.tip_cents,
+                        totals.total_cents,
+                        average(totals.total_cents, totals.count)};
 }
 
 // Production summed per groomer (none for appointments without one).
@@ -139,10 +127,10 @@ RepositoryResult<TotalsByGroomer> sum_groomer_pairs(database::Connection& connec
   while (appointments.step()) {
     const std::int64_t appointment = appointments.column_int64(0);
     const std::optional<std::int64_t> groomer = appointments.column_optional_int64(1);
-    const auto sale = sales.by_appointment.find(appointment);
-    if (sale == sales.by_appointment.end()) {
+    const SaleFigures* sale = sales.sale_of(appointment);
+    if (sale == nullptr) {
       groomer_of_unmatched.emplace(appointment, groomer);
-    } else if (auto added = add_pair(by_groomer[groomer], sale->second); !added) {
+    } else if (auto added = add_pair(by_groomer[groomer], *sale); !added) {
       return Unexpected(std::move(added).error());
     }
   }
@@ -213,9 +201,8 @@ std::vector<ServiceRevenue> load_services(database::Connection& connection, cons
   return services;
 }
 
-// `completed_sales` is the window's count of completed sales, read with its revenue.
 CustomerReport load_customers(database::Connection& connection, const WindowSales& sales, std::int64_t from,
-                              std::int64_t to, std::uint64_t completed_sales) {
+                              std::int64_t to) {
   CustomerReport customers;
   customers.new_clients = clamped(count_in_window(connection, kCountNewClients, from, to));
   const auto served = static_cast<std::int64_t>(sales.clients_served.size());
@@ -228,7 +215,7 @@ CustomerReport load_customers(database::Connection& connection, const WindowSale
   inactive.bind_int64(1, to - kInactiveAfterMs);
   if (!inactive.step()) throw connection.last_error();
   customers.inactive_clients = clamped(inactive.column_int64(0));
-  customers.average_visits_per_client = fraction(static_cast<std::int64_t>(completed_sales), served);
+  customers.average_visits_per_client = fraction(sales.totals.count, served);
   return customers;
 }
 
@@ -315,22 +302,22 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
   auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> RepositoryResult<BusinessReport> {
-    BusinessReport report{range, load_revenue(*connection, *from, *to), {}, {}, {}, {}};
     auto sales = read_window_sales(*connection, *from, *to);
     if (!sales) return Unexpected(std::move(sales).error());
+    BusinessReport report{range, revenue_of(sales->totals), {}, {}, {}, {}};
     auto groomers = load_groomers(*connection, *sales, *from, *to);
     if (!groomers) return Unexpected(std::move(groomers).error());
     report.groomers = std::move(*groomers);
     report.services = load_services(*connection, *sales);
-    report.customers = load_customers(*connection, *sales, *from, *to, report.revenue.transaction_count);
+    report.customers = load_customers(*connection, *sales, *from, *to);
     report.appointments = load_appointment_report(*connection, *from, *to);
     return report;
   });
 }
 
 std::vector<std::string_view> report_statements() {
-  std::vector<std::string_view> statements(kReportStatements.begin(), kReportStatements.end());
-  statements.push_back(window_sales_statement());
+  std::vector<std::string_view> statements = window_sales_statements();
+  statements.insert(statements.end(), kReportStatements.begin(), kReportStatements.end());
   return statements;
 }
 
