@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -50,6 +51,12 @@ constexpr std::string_view kCountReturningClients =
     "AND EXISTS (SELECT 1 FROM transactions e INDEXED BY idx_transactions_client_completed "
     "WHERE e.client_id=c.id AND e.status='completed' AND e.completed_at<?2)";
 
+// The clients of the sales completed before ?1, at most ?2 rows (a client
+// once per such sale).
+constexpr std::string_view kSelectEarlierBuyers =
+    "SELECT client_id FROM transactions INDEXED BY idx_transactions_completed_sales "
+    "WHERE status='completed' AND completed_at<?1 LIMIT ?2";
+
 // Active clients who have bought, but not since ?1: their last completed sale,
 // read from the end of their own completed sales, is older.
 constexpr std::string_view kCountInactiveClients =
@@ -61,9 +68,15 @@ constexpr std::string_view kSelectAppointmentCounts =
     "SELECT count(*),coalesce(sum(status='completed'),0),coalesce(sum(status='cancelled'),0),"
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
 
-constexpr std::array kReportStatements = {
-    kSelectCompletedAppointments, kSelectAppointmentSales, kSelectGroomer,          kSelectService, kCountNewClients,
-    kCountReturningClients,       kCountInactiveClients,   kSelectAppointmentCounts};
+constexpr std::array kReportStatements = {kSelectCompletedAppointments,
+                                          kSelectAppointmentSales,
+                                          kSelectGroomer,
+                                          kSelectService,
+                                          kCountNewClients,
+                                          kCountReturningClients,
+                                          kSelectEarlierBuyers,
+                                          kCountInactiveClients,
+                                          kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -115,22 +128,33 @@ RepositoryResult<void> add_pair(GroomerTotals& totals, const SaleFigures& sale) 
   return {};
 }
 
+struct CompletedAppointment {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> groomer;
+};
+
 // Each completed appointment of the window paired with its completed sale:
-// found among the window's sales, or else (a sale completed before or after
-// the window, or none) looked up with the others so left in one statement.
+// found among the window's sales (both ascending by appointment, walked side
+// by side), or else (a sale completed before or after the window, or none)
+// looked up with the others so left in one statement.
 RepositoryResult<TotalsByGroomer> sum_groomer_pairs(database::Connection& connection, const WindowSales& sales,
                                                     std::int64_t from, std::int64_t to) {
-  TotalsByGroomer by_groomer;
-  std::unordered_map<std::int64_t, std::optional<std::int64_t>> groomer_of_unmatched;
+  std::vector<CompletedAppointment> completed;
   auto appointments = connection.prepare(kSelectCompletedAppointments);
   appointments.bind_all(from, to);
-  while (appointments.step()) {
-    const std::int64_t appointment = appointments.column_int64(0);
-    const std::optional<std::int64_t> groomer = appointments.column_optional_int64(1);
-    const SaleFigures* sale = sales.sale_of(appointment);
-    if (sale == nullptr) {
-      groomer_of_unmatched.emplace(appointment, groomer);
-    } else if (auto added = add_pair(by_groomer[groomer], *sale); !added) {
+  while (appointments.step())
+    completed.push_back({appointments.column_int64(0), appointments.column_optional_int64(1)});
+  std::sort(completed.begin(), completed.end(),
+            [](const CompletedAppointment& left, const CompletedAppointment& right) { return left.id < right.id; });
+
+  TotalsByGroomer by_groomer;
+  std::unordered_map<std::int64_t, std::optional<std::int64_t>> groomer_of_unmatched;
+  auto sale = sales.by_appointment.begin();
+  for (const CompletedAppointment& appointment : completed) {
+    while (sale != sales.by_appointment.end() && sale->appointment < appointment.id) ++sale;
+    if (sale == sales.by_appointment.end() || sale->appointment != appointment.id) {
+      groomer_of_unmatched.emplace(appointment.id, appointment.groomer);
+    } else if (auto added = add_pair(by_groomer[appointment.groomer], sale->figures); !added) {
       return Unexpected(std::move(added).error());
     }
   }
@@ -201,6 +225,24 @@ std::vector<ServiceRevenue> load_services(database::Connection& connection, cons
   return services;
 }
 
+// The clients served in the window who may have bought before it. When fewer
+// sales came before the window than it served clients (a window reaching back
+// to the shop's first days), only those of the served who made one of them;
+// otherwise every client served, each to be looked up.
+std::vector<std::int64_t> maybe_returning(database::Connection& connection, const std::vector<std::int64_t>& served,
+                                          std::int64_t from) {
+  std::vector<std::int64_t> earlier;
+  auto select = connection.prepare(kSelectEarlierBuyers);
+  select.bind_all(from, static_cast<std::int64_t>(served.size()));
+  while (select.step()) earlier.push_back(select.column_int64(0));
+  if (earlier.size() >= served.size()) return served;
+  std::sort(earlier.begin(), earlier.end());
+  std::vector<std::int64_t> both;
+  std::set_intersection(served.begin(), served.end(), earlier.begin(), earlier.end(), std::back_inserter(both));
+  both.erase(std::unique(both.begin(), both.end()), both.end());
+  return both;
+}
+
 CustomerReport load_customers(database::Connection& connection, const WindowSales& sales, std::int64_t from,
                               std::int64_t to) {
   CustomerReport customers;
@@ -208,7 +250,8 @@ CustomerReport load_customers(database::Connection& connection, const WindowSale
   const auto served = static_cast<std::int64_t>(sales.clients_served.size());
   customers.clients_served = clamped(served);
   auto returning = connection.prepare(kCountReturningClients);
-  returning.bind_all(fmt::format("[{}]", fmt::join(sales.clients_served, ",")), from);
+  returning.bind_all(fmt::format("[{}]", fmt::join(maybe_returning(connection, sales.clients_served, from), ",")),
+                     from);
   if (!returning.step()) throw connection.last_error();
   customers.returning_clients = clamped(returning.column_int64(0));
   auto inactive = connection.prepare(kCountInactiveClients);

@@ -95,13 +95,6 @@ struct Sale {
 
 }  // namespace
 
-const SaleFigures* WindowSales::sale_of(std::int64_t appointment) const {
-  const auto sale =
-      std::lower_bound(by_appointment.begin(), by_appointment.end(), appointment,
-                       [](const AppointmentSale& entry, std::int64_t wanted) { return entry.appointment < wanted; });
-  return sale != by_appointment.end() && sale->appointment == appointment ? &sale->figures : nullptr;
-}
-
 RepositoryResult<WindowSales> read_window_sales(database::Connection& connection, std::int64_t from, std::int64_t to) {
   WindowSales window;
   std::vector<Sale> sales;

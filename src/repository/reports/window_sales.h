@@ -9,7 +9,7 @@
 //
 //   auto sales = read_window_sales(connection, from, to);
 //   if (!sales) return Unexpected(sales.error());  // NumberOutOfRange when a sum overflows
-//   const SaleFigures* sale = sales->sale_of(appointment_id);
+//   for (const AppointmentSale& sale : sales->by_appointment) ...
 #pragma once
 
 #include <cstdint>
@@ -71,9 +71,6 @@ struct WindowSales {
   std::vector<AppointmentSale> by_appointment;
   std::map<ServiceLineKey, ServiceLineTotals, ServiceLineOrder> service_lines;
   std::vector<std::int64_t> clients_served;  // distinct, ascending
-
-  // The appointment's sale among the window's, or null.
-  [[nodiscard]] const SaleFigures* sale_of(std::int64_t appointment) const;
 };
 
 // Reads the window's completed sales. Throws SqliteError when a statement fails.
