@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -21,16 +22,6 @@ namespace {
 // 365 days of 86,400,000 ms: a client with no completed sale in this span
 // before the end of the window counts as inactive.
 constexpr std::int64_t kInactiveAfterMs = 31'536'000'000;
-
-// The window's reads name the indexes made for this report, which hold every
-// column they use: the planner's statistics, once a backup has gathered them,
-// would otherwise rate the narrower index of all sales by status as good
-// enough and fetch each sale from its table.
-constexpr std::string_view kSelectRevenue =
-    "SELECT count(*),coalesce(sum(subtotal_minor),0),coalesce(sum(discount_minor),0),coalesce(sum(tax_minor),0),"
-    "coalesce(sum(tip_minor),0),coalesce(sum(total_minor),0) FROM transactions "
-    "INDEXED BY idx_transactions_completed_sales "
-    "WHERE status='completed' AND completed_at>=?1 AND completed_at<?2";
 
 // The appointments completed in the window; the window is the appointment's
 // completion, not its sale's.
@@ -60,6 +51,12 @@ constexpr std::string_view kCountReturningClients =
     "AND EXISTS (SELECT 1 FROM transactions e INDEXED BY idx_transactions_client_completed "
     "WHERE e.client_id=c.id AND e.status='completed' AND e.completed_at<?2)";
 
+// The clients of the sales completed before ?1, at most ?2 rows (a client
+// once per such sale).
+constexpr std::string_view kSelectEarlierBuyers =
+    "SELECT client_id FROM transactions INDEXED BY idx_transactions_completed_sales "
+    "WHERE status='completed' AND completed_at<?1 LIMIT ?2";
+
 // Active clients who have bought, but not since ?1: their last completed sale,
 // read from the end of their own completed sales, is older.
 constexpr std::string_view kCountInactiveClients =
@@ -71,9 +68,15 @@ constexpr std::string_view kSelectAppointmentCounts =
     "SELECT count(*),coalesce(sum(status='completed'),0),coalesce(sum(status='cancelled'),0),"
     "coalesce(sum(status='no_show'),0) FROM appointments WHERE starts_at>=?1 AND starts_at<?2";
 
-constexpr std::array kReportStatements = {
-    kSelectRevenue,   kSelectCompletedAppointments, kSelectAppointmentSales, kSelectGroomer,          kSelectService,
-    kCountNewClients, kCountReturningClients,       kCountInactiveClients,   kSelectAppointmentCounts};
+constexpr std::array kReportStatements = {kSelectCompletedAppointments,
+                                          kSelectAppointmentSales,
+                                          kSelectGroomer,
+                                          kSelectService,
+                                          kCountNewClients,
+                                          kCountReturningClients,
+                                          kSelectEarlierBuyers,
+                                          kCountInactiveClients,
+                                          kSelectAppointmentCounts};
 
 std::uint64_t clamped(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
 
@@ -97,16 +100,14 @@ std::int64_t count_in_window(database::Connection& connection, std::string_view 
   return aggregate_row(connection, sql, from, to).column_int64(0);
 }
 
-RevenueSummary load_revenue(database::Connection& connection, std::int64_t from, std::int64_t to) {
-  auto row = aggregate_row(connection, kSelectRevenue, from, to);
-  const std::int64_t count = row.column_int64(0);
-  return RevenueSummary{clamped(count),
-                        row.column_int64(1),
-                        row.column_int64(2),
-                        row.column_int64(3),
-                        row.column_int64(4),
-                        row.column_int64(5),
-                        average(row.column_int64(5), count)};
+RevenueSummary revenue_of(const SaleTotals& totals) {
+  return RevenueSummary{clamped(totals.count),
+                        totals.subtotal_cents,
+                        totals.discount_cents,
+                        totals.tax_cents,
+                        totals.tip_cents,
+                        totals.total_cents,
+                        average(totals.total_cents, totals.count)};
 }
 
 // Production summed per groomer (none for appointments without one).
@@ -127,22 +128,33 @@ RepositoryResult<void> add_pair(GroomerTotals& totals, const SaleFigures& sale) 
   return {};
 }
 
+struct CompletedAppointment {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> groomer;
+};
+
 // Each completed appointment of the window paired with its completed sale:
-// found among the window's sales, or else (a sale completed before or after
-// the window, or none) looked up with the others so left in one statement.
+// found among the window's sales (both ascending by appointment, walked side
+// by side), or else (a sale completed before or after the window, or none)
+// looked up with the others so left in one statement.
 RepositoryResult<TotalsByGroomer> sum_groomer_pairs(database::Connection& connection, const WindowSales& sales,
                                                     std::int64_t from, std::int64_t to) {
-  TotalsByGroomer by_groomer;
-  std::unordered_map<std::int64_t, std::optional<std::int64_t>> groomer_of_unmatched;
+  std::vector<CompletedAppointment> completed;
   auto appointments = connection.prepare(kSelectCompletedAppointments);
   appointments.bind_all(from, to);
-  while (appointments.step()) {
-    const std::int64_t appointment = appointments.column_int64(0);
-    const std::optional<std::int64_t> groomer = appointments.column_optional_int64(1);
-    const auto sale = sales.by_appointment.find(appointment);
-    if (sale == sales.by_appointment.end()) {
-      groomer_of_unmatched.emplace(appointment, groomer);
-    } else if (auto added = add_pair(by_groomer[groomer], sale->second); !added) {
+  while (appointments.step())
+    completed.push_back({appointments.column_int64(0), appointments.column_optional_int64(1)});
+  std::sort(completed.begin(), completed.end(),
+            [](const CompletedAppointment& left, const CompletedAppointment& right) { return left.id < right.id; });
+
+  TotalsByGroomer by_groomer;
+  std::unordered_map<std::int64_t, std::optional<std::int64_t>> groomer_of_unmatched;
+  auto sale = sales.by_appointment.begin();
+  for (const CompletedAppointment& appointment : completed) {
+    while (sale != sales.by_appointment.end() && sale->appointment < appointment.id) ++sale;
+    if (sale == sales.by_appointment.end() || sale->appointment != appointment.id) {
+      groomer_of_unmatched.emplace(appointment.id, appointment.groomer);
+    } else if (auto added = add_pair(by_groomer[appointment.groomer], sale->figures); !added) {
       return Unexpected(std::move(added).error());
     }
   }
@@ -213,22 +225,40 @@ std::vector<ServiceRevenue> load_services(database::Connection& connection, cons
   return services;
 }
 
-// `completed_sales` is the window's count of completed sales, read with its revenue.
+// The clients served in the window who may have bought before it. When fewer
+// sales came before the window than it served clients (a window reaching back
+// to the shop's first days), only those of the served who made one of them;
+// otherwise every client served, each to be looked up.
+std::vector<std::int64_t> maybe_returning(database::Connection& connection, const std::vector<std::int64_t>& served,
+                                          std::int64_t from) {
+  std::vector<std::int64_t> earlier;
+  auto select = connection.prepare(kSelectEarlierBuyers);
+  select.bind_all(from, static_cast<std::int64_t>(served.size()));
+  while (select.step()) earlier.push_back(select.column_int64(0));
+  if (earlier.size() >= served.size()) return served;
+  std::sort(earlier.begin(), earlier.end());
+  std::vector<std::int64_t> both;
+  std::set_intersection(served.begin(), served.end(), earlier.begin(), earlier.end(), std::back_inserter(both));
+  both.erase(std::unique(both.begin(), both.end()), both.end());
+  return both;
+}
+
 CustomerReport load_customers(database::Connection& connection, const WindowSales& sales, std::int64_t from,
-                              std::int64_t to, std::uint64_t completed_sales) {
+                              std::int64_t to) {
   CustomerReport customers;
   customers.new_clients = clamped(count_in_window(connection, kCountNewClients, from, to));
   const auto served = static_cast<std::int64_t>(sales.clients_served.size());
   customers.clients_served = clamped(served);
   auto returning = connection.prepare(kCountReturningClients);
-  returning.bind_all(fmt::format("[{}]", fmt::join(sales.clients_served, ",")), from);
+  returning.bind_all(fmt::format("[{}]", fmt::join(maybe_returning(connection, sales.clients_served, from), ",")),
+                     from);
   if (!returning.step()) throw connection.last_error();
   customers.returning_clients = clamped(returning.column_int64(0));
   auto inactive = connection.prepare(kCountInactiveClients);
   inactive.bind_int64(1, to - kInactiveAfterMs);
   if (!inactive.step()) throw connection.last_error();
   customers.inactive_clients = clamped(inactive.column_int64(0));
-  customers.average_visits_per_client = fraction(static_cast<std::int64_t>(completed_sales), served);
+  customers.average_visits_per_client = fraction(sales.totals.count, served);
   return customers;
 }
 
@@ -315,22 +345,22 @@ RepositoryResult<BusinessReport> get_reports(const std::filesystem::path& databa
   auto connection = open_repository_connection(database_path);
   if (!connection) return Unexpected(std::move(connection).error());
   return returning_repository_errors([&]() -> RepositoryResult<BusinessReport> {
-    BusinessReport report{range, load_revenue(*connection, *from, *to), {}, {}, {}, {}};
     auto sales = read_window_sales(*connection, *from, *to);
     if (!sales) return Unexpected(std::move(sales).error());
+    BusinessReport report{range, revenue_of(sales->totals), {}, {}, {}, {}};
     auto groomers = load_groomers(*connection, *sales, *from, *to);
     if (!groomers) return Unexpected(std::move(groomers).error());
     report.groomers = std::move(*groomers);
     report.services = load_services(*connection, *sales);
-    report.customers = load_customers(*connection, *sales, *from, *to, report.revenue.transaction_count);
+    report.customers = load_customers(*connection, *sales, *from, *to);
     report.appointments = load_appointment_report(*connection, *from, *to);
     return report;
   });
 }
 
 std::vector<std::string_view> report_statements() {
-  std::vector<std::string_view> statements(kReportStatements.begin(), kReportStatements.end());
-  statements.push_back(window_sales_statement());
+  std::vector<std::string_view> statements = window_sales_statements();
+  statements.insert(statements.end(), kReportStatements.begin(), kReportStatements.end());
   return statements;
 }
 

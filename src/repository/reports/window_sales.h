@@ -1,6 +1,6 @@
-// The completed sales of a report's window [from, to), read once with their
-// service lines and summed here into what the report's figures need of them:
-// each appointment's sale (its service revenue and tip), the service lines per
+// The completed sales of a report's window [from, to), read once and summed
+// here into what the report's figures need of them: the revenue totals, each
+// appointment's sale (its service revenue and tip), the service lines per
 // service and description, and the clients served.
 //
 // SQLite would group these by sorting every line of the window, which on a
@@ -9,7 +9,7 @@
 //
 //   auto sales = read_window_sales(connection, from, to);
 //   if (!sales) return Unexpected(sales.error());  // NumberOutOfRange when a sum overflows
-//   sales->by_appointment.find(appointment_id);
+//   for (const AppointmentSale& sale : sales->by_appointment) ...
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +30,21 @@ struct SaleFigures {
   std::int64_t tip_cents = 0;
 };
 
+// The window's completed sales summed: their count and amounts.
+struct SaleTotals {
+  std::int64_t count = 0;
+  std::int64_t subtotal_cents = 0;
+  std::int64_t discount_cents = 0;
+  std::int64_t tax_cents = 0;
+  std::int64_t tip_cents = 0;
+  std::int64_t total_cents = 0;
+};
+
+struct AppointmentSale {
+  std::int64_t appointment = 0;
+  SaleFigures figures;
+};
+
 struct ServiceLineTotals {
   std::int64_t quantity = 0;  // whole units per line: 1,500 milli counts 1, 999 counts 0
   std::int64_t revenue_cents = 0;
@@ -39,11 +53,23 @@ struct ServiceLineTotals {
 // A service line's group: the line's service (none for a line sold without one) and description.
 using ServiceLineKey = std::pair<std::optional<std::int64_t>, std::string>;
 
+// Orders groups by service, then description, and finds one by a description
+// still in the statement's row, without copying it.
+struct ServiceLineOrder {
+  using is_transparent = void;
+  using View = std::pair<std::optional<std::int64_t>, std::string_view>;
+  static View viewed(const ServiceLineKey& key) { return {key.first, key.second}; }
+  static const View& viewed(const View& key) { return key; }
+  bool operator()(const auto& left, const auto& right) const { return viewed(left) < viewed(right); }
+};
+
 struct WindowSales {
+  SaleTotals totals;
   // The completed sale of each appointment, for the sales completed in the
-  // window that belong to an appointment (an appointment has at most one).
-  std::unordered_map<std::int64_t, SaleFigures> by_appointment;
-  std::map<ServiceLineKey, ServiceLineTotals> service_lines;
+  // window that belong to an appointment (an appointment has at most one),
+  // ascending by appointment.
+  std::vector<AppointmentSale> by_appointment;
+  std::map<ServiceLineKey, ServiceLineTotals, ServiceLineOrder> service_lines;
   std::vector<std::int64_t> clients_served;  // distinct, ascending
 };
 
@@ -51,7 +77,7 @@ struct WindowSales {
 [[nodiscard]] RepositoryResult<WindowSales> read_window_sales(database::Connection& connection, std::int64_t from,
                                                               std::int64_t to);
 
-// The statement read_window_sales runs, for checks of its query plan.
-[[nodiscard]] std::string_view window_sales_statement();
+// The statements read_window_sales runs, for checks of their query plans.
+[[nodiscard]] std::vector<std::string_view> window_sales_statements();
 
 }  // namespace tolvane::repository

@@ -332,6 +332,8 @@ TEST_F(BusinessReportYearsTest, EveryFigureOfEveryWindowMatchesTheStoredRowsSumm
       {"three years", kBookStart + 200 * kDayLength, kBookStart + 1295 * kDayLength},
       {"the whole book", kBookStart - kDayLength, kBookStart + (kBookDays + 30) * kDayLength},
       {"between two sales' completions", completion(40), completion(140)},
+      // Fewer sales before the window than clients served in it.
+      {"from the sixth sale on", completion(5), kBookStart + (kBookDays + 30) * kDayLength},
       {"before the shop", kBookStart - 400 * kDayLength, kBookStart - 300 * kDayLength, false},
   };
   for (const auto& window : windows) {
