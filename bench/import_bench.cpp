@@ -10,7 +10,8 @@
 // floor of our client import. The wizard's dry run of 20,000 client rows
 // (every row written in a savepoint of its own, all rolled back) stands
 // beside the real import of the same rows. The rows/s counter is the figure
-// to read; the shop is copied afresh, untimed, for every run.
+// to read; the shop is copied afresh, and its connection opened, untimed, for
+// every run.
 //
 //   tolvane-import-bench [--benchmark_repetitions=5]
 
@@ -30,6 +31,7 @@
 #include "repository/clients/phones.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
+#include "repository/core/repository_connection.h"
 #include "repository/imports/import_search_upkeep.h"
 
 namespace tolvane::bench {
@@ -71,17 +73,27 @@ std::vector<Json> pet_cells() {
   return rows;
 }
 
-// A fresh copy of the shop with a completed pre-import backup, whose history id is answered.
+// A fresh copy of the shop with a completed pre-import backup, whose history
+// id is answered.
 std::int64_t fresh_shop(repository::RepositoryContext& context) {
   const auto database_file = working_copy(pristine, "tolvane-import-bench");
   context = {database_file, database_file.parent_path() / "attachments", database_file.parent_path() / "exports"};
-  auto connection = database::open_connection(database_file);
-  if (!connection) throw std::runtime_error(connection.error().technical_text());
-  connection->exec(
-      "INSERT INTO backup_history(backup_type,status,archive_relative_path,sha256,schema_version,completed_at) "
-      "VALUES ('pre_import','completed','pre-import.tolvane-backup',"
-      "'9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08',1,1)");
-  return connection->last_insert_rowid();
+  std::int64_t backup_id = 0;
+  {
+    auto connection = database::open_connection(database_file);
+    if (!connection) throw std::runtime_error(connection.error().technical_text());
+    connection->exec(
+        "INSERT INTO backup_history(backup_type,status,archive_relative_path,sha256,schema_version,completed_at) "
+        "VALUES ('pre_import','completed','pre-import.tolvane-backup',"
+        "'9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08',1,1)");
+    backup_id = connection->last_insert_rowid();
+  }
+  // The app's connection to its shop is open long before an import, as the
+  // bare side's is: the kept connection is opened here, and the one to the
+  // previous copy closed, untimed.
+  if (auto kept = repository::open_repository_connection(database_file); !kept)
+    throw std::runtime_error(repository::repository_error_display(kept.error()));
+  return backup_id;
 }
 
 Json import_request(std::string_view type, const std::vector<Json>& cells, std::int64_t backup_id) {

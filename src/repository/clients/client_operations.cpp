@@ -71,8 +71,8 @@ RepositoryResult<Client> create_client(const std::filesystem::path& database_pat
     auto insert = connection.prepare(kInsertClient);
     bind_row_values(insert, *row).bind(18, archived_at).bind(19, now).run();
     const std::int64_t row_id = connection.last_insert_rowid();
-    if (auto phones = save_client_contact_phones(connection, row_id, input.primary_phone,
-                                                 input.alternate_phone.value_or(""), now);
+    if (auto phones = save_new_client_contact_phones(connection, row_id, input.primary_phone,
+                                                     input.alternate_phone.value_or(""), now);
         !phones) {
       return Unexpected(phones.error());
     }

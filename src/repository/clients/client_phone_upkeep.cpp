@@ -2,6 +2,7 @@
 // in step. Each function works inside the caller's transaction.
 #include <fmt/format.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -245,24 +246,53 @@ RepositoryResult<void> sync_client_contact_phones(database::Connection& connecti
   });
 }
 
+namespace {
+
+// The form's two numbers as the list can hold them: none for a number that
+// cannot be listed, and no alternate when its digits are the primary's
+// (compared by digits even when the primary itself cannot be listed).
+std::pair<std::optional<std::string>, std::optional<std::string>> listable_contact_phones(
+    std::string_view primary_phone, std::string_view alternate_phone) {
+  auto primary = listable_phone(primary_phone);
+  auto alternate = listable_phone(alternate_phone);
+  if (alternate && *alternate == normalize_phone(primary_phone)) alternate.reset();
+  return {std::move(primary), std::move(alternate)};
+}
+
+// An empty list takes its entries as they are, with no entry to find, demote
+// or count after.
+void insert_first_contact_phones(database::Connection& connection, std::int64_t client_row_id,
+                                 std::string_view primary_phone, const std::optional<std::string>& primary,
+                                 std::string_view alternate_phone, const std::optional<std::string>& alternate,
+                                 std::int64_t now) {
+  std::int64_t sort_order = 0;
+  if (primary)
+    insert_client_phone(connection, client_row_id, "Mobile", trim_white_space(primary_phone), *primary, true,
+                        sort_order++, now);
+  if (alternate)
+    insert_client_phone(connection, client_row_id, "Alternate", trim_white_space(alternate_phone), *alternate, false,
+                        sort_order, now);
+}
+
+}  // namespace
+
+RepositoryResult<void> save_new_client_contact_phones(database::Connection& connection, std::int64_t client_row_id,
+                                                      std::string_view primary_phone, std::string_view alternate_phone,
+                                                      std::int64_t now) {
+  return returning_repository_errors([&]() -> RepositoryResult<void> {
+    const auto [primary, alternate] = listable_contact_phones(primary_phone, alternate_phone);
+    insert_first_contact_phones(connection, client_row_id, primary_phone, primary, alternate_phone, alternate, now);
+    return {};
+  });
+}
+
 RepositoryResult<void> save_client_contact_phones(database::Connection& connection, std::int64_t client_row_id,
                                                   std::string_view primary_phone, std::string_view alternate_phone,
                                                   std::int64_t now) {
   return returning_repository_errors([&]() -> RepositoryResult<void> {
-    const auto primary = listable_phone(primary_phone);
-    auto alternate = listable_phone(alternate_phone);
-    // Compared by digits even when the primary itself cannot be listed.
-    if (alternate && *alternate == normalize_phone(primary_phone)) alternate.reset();
-    // A new client's empty list (every import row) takes its entries as they
-    // are, with no entry to find, demote or count after.
+    const auto [primary, alternate] = listable_contact_phones(primary_phone, alternate_phone);
     if (!has_client_phones(connection, client_row_id)) {
-      std::int64_t sort_order = 0;
-      if (primary)
-        insert_client_phone(connection, client_row_id, "Mobile", trim_white_space(primary_phone), *primary, true,
-                            sort_order++, now);
-      if (alternate)
-        insert_client_phone(connection, client_row_id, "Alternate", trim_white_space(alternate_phone), *alternate,
-                            false, sort_order, now);
+      insert_first_contact_phones(connection, client_row_id, primary_phone, primary, alternate_phone, alternate, now);
       return {};
     }
     if (primary) {

@@ -87,6 +87,13 @@ struct InputRecord<ClientPhoneInput> {
                                                                 std::string_view primary_phone,
                                                                 std::string_view alternate_phone, std::int64_t now);
 
+// save_client_contact_phones for a client whose list is known to be empty
+// (one just inserted): the entries go in without looking at the list first.
+[[nodiscard]] RepositoryResult<void> save_new_client_contact_phones(database::Connection& connection,
+                                                                    std::int64_t client_row_id,
+                                                                    std::string_view primary_phone,
+                                                                    std::string_view alternate_phone, std::int64_t now);
+
 // Adds a number beyond the form's two to the list as "Other", not primary;
 // one already listed keeps its entry. A number that cannot be listed (fewer
 // than 10 digits, an extension) is Validation, since the row has no place for it.

@@ -94,7 +94,7 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;
   // The same phone list a client typed in gets: every later change of the list
   // rewrites the client's phone columns from it, and would drop numbers it lacked.
-  if (auto listed = save_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now); !listed)
+  if (auto listed = save_new_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now); !listed)
     return listed;
   if (third_phone.empty()) return {};
   return save_client_other_phone(connection, client_id, third_phone, now);
