@@ -15,7 +15,12 @@ export function largeShopPath() {
 /** How many runs a figure is the median of: TOLVANE_TIMING_RUNS, else `usual`. */
 export const timingRuns = (usual) => Number(process.env.TOLVANE_TIMING_RUNS ?? usual);
 
-export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+/** The value at the given fraction of the sorted values: 0.5 the median, 0.9 the value nine in ten stay under. */
+const percentile = (values, fraction) =>
+  [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * fraction))];
+export const median = (values) => percentile(values, 0.5);
+export const p90 = (values) => percentile(values, 0.9);
+export const ms = (value) => `${value.toFixed(1)} ms`;
 
 /** The machine's load averages over 1, 5 and 15 minutes, as `uptime` shows them. */
 export const loadAverage = () => loadavg().map((value) => value.toFixed(2)).join(' ');

@@ -19,7 +19,8 @@
 // TOLVANE_SEARCH_BOXES=palette,booking times only the boxes named (clients, pets, palette, booking).
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
-import { largeShopPath, loadAverage as load, timingRuns } from './browserBench.mjs';
+import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
+import { bookingPetSearch, paletteSearch } from './searchBoxes.mjs';
 
 const shop = largeShopPath();
 const runs = timingRuns(5);
@@ -43,7 +44,7 @@ async function closeDialog(page, name) {
  * Each box: where it lives, the dialog that holds it, how it is made ready
  * for a word (emptied, or its dialog opened afresh), where its rows and their titles are drawn, the text
  * it shows while a search is still on its way, and the repository's own
- * titles for a word.
+ * titles for a word (asked through `ask(operation, args)`).
  */
 const boxes = [
   {
@@ -58,8 +59,8 @@ const boxes = [
       await this.box(page).fill('');
       await page.getByRole('region', { name: 'Client search results' }).getByText(/^[\d,]+ clients?$/).waitFor({ timeout: 120_000 });
     },
-    expected: async (host, word) =>
-      (await callRepository(host, 'searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
+    expected: async (ask, word) =>
+      (await ask('searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
   },
   {
     key: 'pets',
@@ -73,53 +74,38 @@ const boxes = [
       await this.box(page).fill('');
       await page.getByRole('region', { name: 'Pet search results' }).getByText(/^[\d,]+ pets?$/).waitFor({ timeout: 120_000 });
     },
-    expected: async (host, word) => (await callRepository(host, 'searchPets', [word, { page: 1, pageSize: 20 }])).items.map((p) => p.name),
+    expected: async (ask, word) => (await ask('searchPets', [word, { page: 1, pageSize: 20 }])).items.map((p) => p.name),
   },
   {
     // Each word is typed into a palette opened afresh, as a person opens it to look something up.
+    ...paletteSearch,
     key: 'palette',
     label: 'palette',
-    dialog: 'Search Tolvane',
     route: '/',
     box: paletteBox,
-    results: '.command-palette__results',
-    titles: '.search-result__title',
-    busy: 'Searching…',
     async ready(page) {
       await closeDialog(page, this.dialog);
       await page.getByRole('navigation').first().waitFor({ timeout: 120_000 });
       await page.keyboard.press('Control+k');
       await page.getByText('Find anything in Tolvane').waitFor();
     },
-    // The palette asks for one more than the eight it lists, to tell whether more match.
-    expected: async (host, word) => (await callRepository(host, 'searchGlobal', [word, { pageSize: 9 }])).slice(0, 8).map((hit) => hit.title),
   },
   {
     // Each word is typed into a booking panel opened afresh from the schedule.
+    ...bookingPetSearch,
     key: 'booking',
     label: 'booking panel',
-    dialog: 'New appointment',
     route: '/schedule',
     box: bookingBox,
-    results: '[aria-label="Matching pets"]',
-    titles: 'li strong',
-    busy: undefined,
     async ready(page) {
       await closeDialog(page, this.dialog);
       await page.getByRole('button', { name: 'New appointment' }).click({ timeout: 120_000 });
       await this.box(page).waitFor();
     },
-    expected: async (host, word) => (await callRepository(host, 'searchPets', [word, { pageSize: 8 }])).items.map((p) => p.name),
   },
 ];
 const only = process.env.TOLVANE_SEARCH_BOXES?.split(',');
 const screens = boxes.filter(({ key }) => !only || only.includes(key));
-
-/** The value at the given fraction of the sorted values: 0.5 the median, 0.9 the value nine in ten stay under. */
-const percentile = (values, fraction) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * fraction))];
-const median = (values) => percentile(values, 0.5);
-const p90 = (values) => percentile(values, 0.9);
-const ms = (value) => `${value.toFixed(1)} ms`;
 
 // Installed before the page's own scripts: each input event's time to the next
 // frame, the last input's time, and the long tasks.
@@ -200,7 +186,7 @@ async function measure(label, pooled) {
         let expected;
         for (let run = 0; run < runs; run += 1) {
           const started = performance.now();
-          expected = await screen.expected(host, word);
+          expected = await screen.expected((operation, args) => callRepository(host, operation, args), word);
           bare.push(performance.now() - started);
         }
         const keystrokes = [];

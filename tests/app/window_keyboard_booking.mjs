@@ -17,22 +17,12 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
 import { callRepository, runWindowStory } from './window_story.mjs';
+import { press, typeText } from './x_keys.mjs';
 
 const run = promisify(execFile);
 
 /** Waits until `script`, run in the page, answers something other than null or undefined. */
 const untilPage = (session, what, script, args = []) => waitFor(what, () => session.execute(script, args));
-
-/** Presses X keys (xdotool names, such as "shift+Tab") in the Tolvane window, one after the other. */
-async function press(...keys) {
-  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Tolvane$']);
-  const [window] = stdout.trim().split('\n');
-  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys]);
-}
-
-async function typeText(text) {
-  await run('xdotool', ['type', '--delay', '20', text]);
-}
 
 /** What has the focus: its accessible name, whether it lies in the open dialog, and the visit it shows. */
 const focused = (session) =>

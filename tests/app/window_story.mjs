@@ -38,19 +38,26 @@ const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join
  * Runs `story(session, { env, dataDir, step })` against the `tolvane`
  * executable; `step(text)` names what the story does next. Once the window
  * has closed, `afterwards({ env, dataDir, logFile, step })` may start the
- * program again on the same folders. Sets the exit code and prints "<name>
- * passed" or why it failed. The driver, and the window with it, is ended
- * after `lifetimeSeconds` whatever the story does.
+ * program again on the same folders. `prepareData(dataDir)`, when given,
+ * runs before the window starts, to place a shop's files in its data folder.
+ * Sets the exit code and prints "<name> passed" or why it failed. The driver,
+ * and the window with it, is ended after `lifetimeSeconds` whatever the story
+ * does.
  */
-export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170, afterwards } = {}) {
+export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170, prepareData, afterwards } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'tolvane-window-'));
   const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
   const dataDir = join(env.XDG_DATA_HOME, 'com.tolvane.desktop');
   const logFile = join(env.XDG_STATE_HOME, 'com.tolvane.desktop', 'logs', 'Tolvane.log');
-  let current = 'starting WebKitWebDriver';
+  let current;
   let driver;
   let session;
   try {
+    if (prepareData) {
+      current = 'placing the shop in the data folder';
+      await prepareData(dataDir);
+    }
+    current = 'starting WebKitWebDriver';
     driver = await startDriver(env, lifetimeSeconds);
     current = 'opening a session on the window';
     session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });

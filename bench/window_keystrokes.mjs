@@ -1,0 +1,267 @@
+// Keystrokes in the real window on the large shop: the release `tolvane`
+// binary, started by WebKitWebDriver on a copy of the shop, with real X keys
+// (xdotool) typed into the search palette (Ctrl+K) and the booking panel's pet
+// search, each opened afresh for every word. For each key, inside the page:
+// from the key event's own time stamp (keydown) to the next animation frame
+// after its input event, and to the frame after that one, which starts only
+// once the frame drawing the key is done ("shown"). Typed at a person's pace
+// (one xdotool call a key, TOLVANE_KEY_DELAY_MS apart) the key is also timed
+// from the start of its xdotool call, on the wall clock, which takes in the
+// X server, GTK and WebKit's hand-over to the page. Typed at speed (one call
+// for the word, TOLVANE_FAST_KEY_DELAY_MS apart), in-page figures only. Then
+// the last key to the first frame after the painted list of the whole word
+// (the rows equal to the repository's answer, asked through the window's own
+// bridge). Finally, with the box still open and holding the caret, the
+// animation frames the page is given over a few idle seconds.
+// Not a test: run it by hand and read the figures beside the load average.
+//   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
+//     tests/app/in_virtual_display.sh node bench/window_keystrokes.mjs build/default/src/app/tolvane
+import { copyFile, mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { waitFor } from '../tests/app/webdriver_client.mjs';
+import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
+import { press, typeText } from '../tests/app/x_keys.mjs';
+import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
+import { bookingPetSearch, paletteSearch } from './searchBoxes.mjs';
+
+const tolvane = process.argv[2];
+if (!tolvane) {
+  console.error('Name the tolvane executable: node bench/window_keystrokes.mjs <path of tolvane>');
+  process.exit(1);
+}
+const shop = largeShopPath();
+const runs = timingRuns(5);
+const paceMs = Number(process.env.TOLVANE_KEY_DELAY_MS ?? 120);
+const fastMs = Number(process.env.TOLVANE_FAST_KEY_DELAY_MS ?? 30);
+const idleMs = 3_000;
+// Words whose last letter changes the list on the large shop (see listsItsOwnRows); TOLVANE_WINDOW_WORDS types others.
+const chosenWords = process.env.TOLVANE_WINDOW_WORDS?.split(',');
+
+/** Runs `fn` in the page with `args`; answers its value. */
+const inPage = (session, fn, ...args) => session.execute(`return (${fn})(...arguments);`, args);
+
+/** Waits until `fn`, run in the page, answers something other than null or undefined. */
+const untilPage = (session, what, fn, ...args) => waitFor(what, () => inPage(session, fn, ...args), 60_000);
+
+// For each key, its keydown's time stamp to the next two animation frames after
+// its input event, and the second frame's wall-clock time; the input count and
+// the last key's time stamp, for the painted list.
+function instrument() {
+  if (window.__keys) return;
+  window.__keys = [];
+  window.__inputs = 0;
+  let pressed;
+  document.addEventListener('keydown', (event) => (pressed = event.timeStamp), true);
+  document.addEventListener(
+    'input',
+    (event) => {
+      const started = pressed ?? event.timeStamp;
+      pressed = undefined;
+      window.__inputs += 1;
+      window.__lastKey = started;
+      requestAnimationFrame(() => {
+        const next = performance.now() - started;
+        requestAnimationFrame(() => {
+          const now = performance.now();
+          window.__keys.push({ next, shown: now - started, shownAt: performance.timeOrigin + now });
+        });
+      });
+    },
+    true,
+  );
+}
+
+/**
+ * Notes in window.__painted, at the first frame after the list shows `names`
+ * once `keys` inputs have come, the time from the last key's time stamp.
+ */
+function watchList({ results, titles, busy, names, keys }) {
+  window.__keys = [];
+  window.__inputs = 0;
+  window.__painted = null;
+  const shows = () => {
+    if (window.__inputs < keys) return false;
+    const region = document.querySelector(results);
+    if (busy && (region?.textContent ?? '').includes(busy)) return false;
+    const rows = [...(region?.querySelectorAll(titles) ?? [])].map((title) => title.textContent);
+    return JSON.stringify(rows) === JSON.stringify(names);
+  };
+  const check = () => {
+    if (!shows()) {
+      requestAnimationFrame(check);
+      return;
+    }
+    requestAnimationFrame(() => (window.__painted = performance.now() - window.__lastKey));
+  };
+  check();
+}
+
+/** Counts the animation frames the page gets over `spanMs`, with the intervals between them, into window.__idle. */
+function countIdleFrames(spanMs) {
+  window.__idle = null;
+  const stamps = [];
+  const frame = (stamp) => {
+    stamps.push(stamp);
+    if (stamp - stamps[0] < spanMs) {
+      requestAnimationFrame(frame);
+      return;
+    }
+    window.__idle = { frames: stamps.length - 1, spanMs: stamp - stamps[0], intervals: stamps.slice(1).map((at, index) => at - stamps[index]) };
+  };
+  requestAnimationFrame(frame);
+}
+
+/** Whether a dialog named `name` (by its label or its labelling title) is open. */
+const openDialog = (name) =>
+  [...document.querySelectorAll('[role="dialog"]')].some(
+    (dialog) => (dialog.getAttribute('aria-label') ?? document.getElementById(dialog.getAttribute('aria-labelledby'))?.textContent) === name,
+  );
+
+/** Presses Escape until no dialog named `name` is open (a search box may take the first one). */
+async function closeDialog(session, name) {
+  for (let presses = 0; await inPage(session, openDialog, name); presses += 1) {
+    if (presses === 3) throw new Error(`Escape did not close the "${name}" dialog`);
+    await press('Escape');
+    await waitFor(`the "${name}" dialog to close`, async () => ((await inPage(session, openDialog, name)) ? undefined : true), 5_000).catch(() => {});
+  }
+}
+
+/** Whether the focus is on the box labelled `label` (with no label, a combobox) inside the dialog named `name`. */
+const focusIn = ({ name, label }) => {
+  const active = document.activeElement;
+  const dialog = active?.closest('[role="dialog"]');
+  if (!dialog) return null;
+  const title = dialog.getAttribute('aria-label') ?? document.getElementById(dialog.getAttribute('aria-labelledby'))?.textContent;
+  if (title !== name) return null;
+  return (label ? active.getAttribute('aria-label') === label : active.getAttribute('role') === 'combobox') || null;
+};
+
+const boxes = [
+  {
+    ...paletteSearch,
+    label: 'palette',
+    boxLabel: undefined,
+    words: chosenWords ?? ['ross', 'rosi'],
+    async open(session) {
+      await closeDialog(session, this.dialog);
+      await untilPage(session, 'the screen behind the palette', () => document.querySelector('nav') !== null || null);
+      await press('ctrl+k');
+      await untilPage(session, 'the palette’s box to take the focus', focusIn, { name: this.dialog });
+    },
+  },
+  {
+    ...bookingPetSearch,
+    label: 'booking panel',
+    boxLabel: 'Search for a client or pet',
+    words: chosenWords ?? ['rosi', 'bella'],
+    async open(session) {
+      await closeDialog(session, this.dialog);
+      if ((await session.url()).includes('#/schedule') === false) await session.execute("location.hash = '#/schedule'");
+      // The schedule's own button, focused and pressed with a real Enter.
+      await untilPage(session, 'the schedule’s "New appointment" button', () => {
+        const button = [...document.querySelectorAll('main button')].find((candidate) => candidate.textContent.trim() === 'New appointment');
+        button?.focus();
+        return (button !== undefined && document.activeElement === button) || null;
+      });
+      await press('Return');
+      await untilPage(session, 'the pet search to take the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+    },
+  },
+];
+
+/** Types `word` a key per xdotool call, `paceMs` from one call's start to the next; answers each call's wall-clock start. */
+async function typeAtPace(word) {
+  const sent = [];
+  for (const key of word) {
+    const started = Date.now();
+    sent.push(started);
+    await typeText(key, 0);
+    await sleep(Math.max(0, started + paceMs - Date.now()));
+  }
+  return sent;
+}
+
+/** Types the word once into a freshly opened box; answers the page's figures and, at pace, each key from its xdotool start. */
+async function typeOnce(session, box, word, names, atPace) {
+  await box.open(session);
+  await inPage(session, watchList, { results: box.results, titles: box.titles, busy: box.busy, names, keys: word.length });
+  const sent = atPace ? await typeAtPace(word) : (await typeText(word, fastMs), undefined);
+  const toList = await untilPage(session, `the painted list of "${word}"`, () => window.__painted);
+  const keys = await untilPage(session, `the frames of all ${word.length} keys`, (count) => (window.__keys.length >= count ? window.__keys : null), word.length);
+  return { keys, toList, fromX: sent?.map((at, index) => keys[index].shownAt - at) ?? [] };
+}
+
+/**
+ * Whether the word lists rows other than the word without its last letter,
+ * the answer a list may still show when the last key arrives: else a painted
+ * list equal to the word's could be that answer's.
+ */
+async function listsItsOwnRows(ask, box, word, names) {
+  return names.length > 0 && JSON.stringify(await box.expected(ask, word.slice(0, -1))) !== JSON.stringify(names);
+}
+
+await runWindowStory(
+  'window keystrokes benchmark',
+  tolvane,
+  async (session, { step }) => {
+    step('marking the copied shop as set up');
+    const ask = (operation, args) => callRepository(session, operation, args);
+    await ask('updateShopSettings', [{ firstRunComplete: true }]);
+    await session.execute('window.__beforeReload = true;');
+    await session.refresh();
+    await untilPage(session, 'the dashboard of the large shop', () =>
+      (window.__beforeReload === undefined && document.querySelector('nav') !== null && !document.body.innerText.includes('Opening Tolvane')) || null,
+    );
+    await session.resize(1440, 900);
+    await inPage(session, instrument);
+    console.log(`large shop ${shop}; ${tolvane}; ${runs} runs a word; pace ${paceMs} ms, at speed ${fastMs} ms; load average ${load()}`);
+
+    for (const box of boxes) {
+      for (const word of box.words) {
+        step(`typing "${word}" into the ${box.label}`);
+        const names = await box.expected(ask, word);
+        if (!(await listsItsOwnRows(ask, box, word, names))) {
+          console.log(`${box.label} "${word}": skipped, as it lists no rows or the same ones as without its last letter`);
+          continue;
+        }
+        for (const [pace, atPace] of [[`at ${paceMs} ms a key`, true], [`at speed (${fastMs} ms a key)`, false]]) {
+          const next = [];
+          const shown = [];
+          const fromX = [];
+          const toList = [];
+          for (let run = 0; run < runs; run += 1) {
+            const once = await typeOnce(session, box, word, names, atPace);
+            next.push(...once.keys.map((key) => key.next));
+            shown.push(...once.keys.map((key) => key.shown));
+            fromX.push(...once.fromX);
+            toList.push(once.toList);
+          }
+          const spread = (values) => `median ${ms(median(values))}, p90 ${ms(p90(values))}, worst ${ms(Math.max(...values))}`;
+          console.log(
+            `${box.label} "${word}" ${pace} (${names.length} rows, ${shown.length} keys): key to next frame ${spread(next)}; ` +
+              `key to its frame shown (second frame) ${spread(shown)}` +
+              `${fromX.length ? `; from the xdotool call's start to shown ${spread(fromX)}` : ''}; ` +
+              `last key to painted list median ${ms(median(toList))}, worst ${ms(Math.max(...toList))}; load average ${load()}`,
+          );
+        }
+      }
+      step(`counting frames with the ${box.label} open and idle`);
+      await untilPage(session, 'the box to hold the focus', focusIn, { name: box.dialog, label: box.boxLabel });
+      await inPage(session, countIdleFrames, idleMs);
+      const idle = await untilPage(session, 'the idle frames', () => window.__idle);
+      console.log(
+        `${box.label} open and idle ${(idle.spanMs / 1000).toFixed(1)} s: ${idle.frames} frames (${((idle.frames * 1000) / idle.spanMs).toFixed(1)} a second), ` +
+          `interval median ${ms(median(idle.intervals))}, worst ${ms(Math.max(...idle.intervals))}; load average ${load()}`,
+      );
+      await closeDialog(session, box.dialog);
+    }
+  },
+  {
+    lifetimeSeconds: 1_200,
+    async prepareData(dataDir) {
+      await mkdir(dataDir, { recursive: true });
+      await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
+    },
+  },
+);
