@@ -9,6 +9,7 @@
 
 #include "app/main_loop.h"
 #include "app/page_scheme.h"
+#include "app/page_painting.h"
 #include "app/page_view.h"
 #include "app/window_theme.h"
 #include "runtime/logging.h"
@@ -152,6 +153,7 @@ void GtkShell::open_window() {
 
   const WindowTheme theme = window_theme(hooks_.appearance_mode(), desktop_asks_for_dark());
   paint_window_background(window_, theme);
+  paint_pages_on_cpu_without_graphics_card();
   WebKitWebView* view = create_page_view(
       context_.assets,
       [this](std::string_view command, const Json& args, commands::ReplyFn reply) {

@@ -3,6 +3,7 @@ import { gridWindowFor } from './gridGeometry';
 import { GroomerLane, type LaneHandlers } from './GroomerLane';
 import type { ScheduleData } from './loadScheduleRange';
 import { laneBlocks, laneItems } from './scheduleItems';
+import { ScheduleScroller } from './ScheduleScroller';
 import { ShopClosureBanner } from './ShopClosureBanner';
 import { TimeAxis } from './TimeAxis';
 
@@ -30,7 +31,7 @@ export function DayView({ day, data, selectedId, ...handlers }: DayViewProps) {
   return (
     <>
       <ShopClosureBanner blocks={data?.blocks ?? []} />
-      <div className="schedule-scroller">
+      <ScheduleScroller>
         <div
           className="day-schedule"
           style={{ gridTemplateColumns: `var(--time-axis-width) repeat(${Math.max(1, lanes.length)}, minmax(var(--lane-width), 1fr))` }}
@@ -48,7 +49,7 @@ export function DayView({ day, data, selectedId, ...handlers }: DayViewProps) {
             />
           ))}
         </div>
-      </div>
+      </ScheduleScroller>
     </>
   );
 }

@@ -4,6 +4,7 @@ import { memo, useMemo } from 'react';
 import type { ScheduleData, ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, dayItems, visitName } from './scheduleItems';
 import { daysOfRange, type ScheduleRange } from './scheduleRange';
+import { ScheduleScroller } from './ScheduleScroller';
 
 interface WeekViewProps {
   range: ScheduleRange;
@@ -18,13 +19,13 @@ export function WeekView({ range, data, onSelect }: WeekViewProps) {
     [range, data],
   );
   return (
-    <div className="schedule-scroller">
+    <ScheduleScroller>
       <div className="week-schedule">
         {columns.map(({ day, items }) => (
           <WeekColumn key={day.getTime()} day={day} items={items} onSelect={onSelect} />
         ))}
       </div>
-    </div>
+    </ScheduleScroller>
   );
 }
 
