@@ -2,12 +2,15 @@
 // rows and then 75,000 pet rows (their owners found by phone among those
 // clients), each file imported by one executeImport as the page sends it
 // ("ours"), beside the bare insert of the same rows through the SQLite C API:
-// one prepared statement per table, bound per row, in one transaction, the
-// pets' owners looked up by phone, on a connection opened as ours are
-// ("bare"). The client rows are also timed without their search documents
-// ("bare_without_search"), and those documents alone, written at once as the
-// import writes them ("bare_search_documents"): the two together are the
-// floor of our client import. The wizard's dry run of 20,000 client rows
+// one prepared statement per table, bound per row, in one transaction, each
+// client with the phone-list entry the schema keeps for every client with a
+// phone, the pets' owners looked up by phone, on a connection opened as ours
+// are, with the page cache the import writes with ("bare"). The client rows
+// and their phone lists are also timed without their search documents
+// ("bare_without_search", committed), and those documents alone, written at
+// once as the import writes them and committed ("bare_search_documents"): the
+// two together store what our client import stores (its run record aside)
+// and are its floor. The wizard's dry run of 20,000 client rows
 // (every row written in a savepoint of its own, all rolled back) stands
 // beside the real import of the same rows. The rows/s counter is the figure
 // to read; the shop is copied afresh, and its connection opened, untimed, for
@@ -32,6 +35,7 @@
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/repository_connection.h"
+#include "repository/imports/import_run.h"
 #include "repository/imports/import_search_upkeep.h"
 
 namespace tolvane::bench {
@@ -121,12 +125,14 @@ void run_import(const repository::RepositoryContext& context, const Json& reques
 // The bare side: the C API over one connection, statements prepared once.
 class BareShop {
  public:
-  // Opened as ours are (the same pragmas: the search triggers rely on recursive triggers).
+  // Opened as ours are (the same pragmas: the search triggers rely on
+  // recursive triggers), with the page cache the import writes with.
   explicit BareShop(const std::filesystem::path& database_file) {
     auto opened = database::open_connection(database_file);
     if (!opened) throw std::runtime_error(opened.error().technical_text());
     owner_.emplace(std::move(*opened));
     connection_ = owner_->handle();
+    exec(fmt::format("PRAGMA cache_size = -{}", repository::kImportRunCacheKibibytes).c_str());
   }
 
   // Without search upkeep the clients' insert trigger is dropped first (the
@@ -139,18 +145,23 @@ class BareShop {
     exec("COMMIT");
   }
 
-  // The full-text work alone: the rows inserted untimed without their search
-  // documents, then (timed) the documents of all of them written at once, as
-  // the import writes them (repository/imports/import_search_upkeep.h), the
-  // search index's tokenising and merging included; the commit is not timed.
+  // The full-text work alone: the rows inserted and committed untimed without
+  // their search documents, then (timed) the documents of all of them written
+  // at once, as the import writes them (repository/imports/import_search_upkeep.h),
+  // the search index's tokenising and merging included, and committed. The
+  // import's one commit writes and checkpoints the documents' pages as well as
+  // the rows'; the rows' share is timed with them (bare_without_search), the
+  // documents' share here.
   void time_client_search_documents(benchmark::State& state) {
     exec("BEGIN IMMEDIATE");
     auto upkeep = repository::DeferredSearchUpkeep::begin(*owner_, "clients");
     insert_client_rows();
+    exec("COMMIT");
+    exec("BEGIN IMMEDIATE");
     state.ResumeTiming();
     upkeep.finish(*owner_);
-    state.PauseTiming();
     exec("COMMIT");
+    state.PauseTiming();
   }
 
   void insert_pets() {
@@ -177,23 +188,36 @@ class BareShop {
   }
 
  private:
+  // Each client with its phone list as the schema keeps it for every client
+  // with a phone (client_phones): its one number, the primary entry that may
+  // be texted and gets pickup notices, as the import stores it.
   void insert_client_rows() {
     sqlite3_stmt* insert = prepare(
         "INSERT INTO clients(first_name,last_name,primary_phone,normalized_primary_phone,email,normalized_email,"
         "street_address,city,state_region,postal_code,created_at,updated_at) VALUES (?1,'Moss',?2,?3,?4,?5,?6,"
         "'Dayton','OH','45402',?7,?7)");
+    sqlite3_stmt* insert_phone = prepare(
+        "INSERT INTO client_phones(client_id,label,phone,normalized_phone,is_primary,sms_enabled,"
+        "pickup_notifications,sort_order,created_at,updated_at) VALUES (?1,'Mobile',?2,?3,1,1,1,0,?4,?4)");
     for (int i = 0; i < kClientRows; ++i) {
       const std::string phone = client_phone(i);
+      const std::string digits = repository::phone_digits(phone);
       bind_text(insert, 1, fmt::format("Imported{}", i));
       bind_text(insert, 2, phone);
-      bind_text(insert, 3, repository::phone_digits(phone));
+      bind_text(insert, 3, digits);
       bind_text(insert, 4, fmt::format("Client{}@Example.com", i));
       bind_text(insert, 5, fmt::format("client{}@example.com", i));
       bind_text(insert, 6, fmt::format("{} Elm St", i));
       sqlite3_bind_int64(insert, 7, 1'700'000'000'000);
       step_done(insert);
+      sqlite3_bind_int64(insert_phone, 1, sqlite3_last_insert_rowid(connection_));
+      bind_text(insert_phone, 2, phone);
+      bind_text(insert_phone, 3, digits);
+      sqlite3_bind_int64(insert_phone, 4, 1'700'000'000'000);
+      step_done(insert_phone);
     }
     sqlite3_finalize(insert);
+    sqlite3_finalize(insert_phone);
   }
 
   void exec(const char* sql) {

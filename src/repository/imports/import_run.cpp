@@ -88,16 +88,17 @@ constexpr std::string_view kLastImport =
     "SELECT import_type,source_filename,imported_row_count,completed_at,status "
     "FROM import_runs ORDER BY id DESC LIMIT 1";
 
-// The page cache of the import's connection, enlarged for the run and put
-// back after it (kept connections outlive the run; shrinking frees the pages
-// once the commit has written them). Tens of thousands of rows, their phone
-// lists and search documents dirty more pages than the usual 32 MiB holds, and
-// every page spilled to the WAL mid-run was written again at commit.
+// The page cache of the import's connection, enlarged for the run
+// (kImportRunCacheKibibytes) and put back after it (kept connections outlive
+// the run; shrinking frees the pages once the commit has written them). Every
+// page spilled to the WAL mid-run from the usual 32 MiB was written again at
+// commit.
 class BulkWriteCache {
  public:
   explicit BulkWriteCache(database::Connection& connection)
       : connection_(connection), kibibytes_before_(connection.query_int64("PRAGMA cache_size")) {
-    connection_.exec("PRAGMA cache_size = -262144");  // up to 256 MiB, taken only as pages are needed
+    // Taken only as pages are needed.
+    connection_.exec(fmt::format("PRAGMA cache_size = -{}", kImportRunCacheKibibytes));
   }
   BulkWriteCache(const BulkWriteCache&) = delete;
   BulkWriteCache& operator=(const BulkWriteCache&) = delete;

@@ -18,6 +18,7 @@
 // One import (or dry run) runs at a time per shop (import_claim.h).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "repository/core/arguments.h"
@@ -32,6 +33,11 @@ inline constexpr std::string_view kImportRolledBackSentence =
     "The import was stopped and rolled back because one or more rows failed validation. No records were imported.";
 inline constexpr std::string_view kPreImportBackupSentence =
     "A verified pre-import backup is required before Tolvane writes imported records.";
+
+// The page cache (KiB) of the import's connection while a run writes: tens of
+// thousands of rows, their phone lists and search documents dirty more pages
+// than a connection's usual cache holds. Put back after the run.
+inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 
 // The answer, ImportResult, as JSON: {committed, dryRun, runPublicId,
 // imported, rejected, ignored, warnings, errors, message, previousImport}. A
