@@ -32,7 +32,8 @@ export function BackupHistoryCard({ entries, loading, error, onRefresh }: Backup
 }
 
 function HistoryBody({ entries, loading, error }: Omit<BackupHistoryCardProps, 'onRefresh'>) {
-  if (loading) {
+  // A reload (Refresh, or a backup that ended) keeps the listed entries until the new ones come.
+  if (loading && entries.length === 0) {
     return (
       <p className="settings-loading" role="status">
         <LoaderCircle className="settings-loading__spinner" size={18} aria-hidden="true" />

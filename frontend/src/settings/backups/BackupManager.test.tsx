@@ -393,4 +393,23 @@ describe('the backup history', () => {
       ['Before import', 'completed', '50.0 MB', 'v6'],
     ]);
   });
+
+  it('keeps the listed entries on screen while it loads them again', async () => {
+    const entry: BackupHistoryEntry = { id: 1, kind: 'manual', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2025, 2, 10, 14) };
+    let answerAgain: (entries: BackupHistoryEntry[]) => void = () => {};
+    const listBackups = vi
+      .fn<RuntimeAdapter['listBackups']>()
+      .mockResolvedValueOnce([entry])
+      .mockImplementationOnce(() => new Promise((resolve) => (answerAgain = resolve)));
+    renderManager({ runtimeAdapter: nativeAdapter({ listBackups }) });
+    const table = await screen.findByRole('table', { name: 'Tolvane backup history' });
+
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
+    await waitFor(() => expect(listBackups).toHaveBeenCalledTimes(2));
+    expect(table.isConnected).toBe(true);
+    expect(within(table).getAllByRole('row')).toHaveLength(2);
+
+    await act(async () => answerAgain([{ ...entry, id: 2 }, entry]));
+    expect(within(screen.getByRole('table', { name: 'Tolvane backup history' })).getAllByRole('row')).toHaveLength(3);
+  });
 });
