@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "app/main_loop.h"
-#include "app/page_scheme.h"
 #include "app/page_painting.h"
+#include "app/page_scheme.h"
 #include "app/page_view.h"
 #include "app/window_theme.h"
 #include "runtime/logging.h"

@@ -8,23 +8,15 @@
 #include <cctype>
 
 #include "runtime/logging.h"
+#include "util/unicode_text.h"
 
 namespace tolvane::app {
-namespace {
-
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-}  // namespace
 
 bool renders_in_software(std::string_view gl_renderer) {
   // Mesa's software drivers, and the old classic one ("Software Rasterizer").
   constexpr std::array kSoftwareDrivers{std::string_view("llvmpipe"), std::string_view("softpipe"),
                                         std::string_view("swr"), std::string_view("software rasterizer")};
-  const std::string name = lowercase(gl_renderer);
+  const std::string name = lower_case(gl_renderer);
   return std::ranges::any_of(kSoftwareDrivers, [&](std::string_view driver) {
     // "swr" only as a word of its own, not inside another name.
     const auto at = name.find(driver);

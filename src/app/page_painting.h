@@ -9,7 +9,6 @@
 //
 //   paint_pages_on_cpu_without_graphics_card();  // before the first web view loads
 
-
 #include <optional>
 #include <string>
 #include <string_view>
