@@ -4,7 +4,7 @@ import { useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
-import { readLocalDateTime, toLocalDateTimeValue } from '../../helpers/localDateTime';
+import { readLocalDateTime, repeatedIn, showingOf, toLocalDateTimeValue } from '../../helpers/localDateTime';
 import type { Appointment, Id, Pet, Staff } from '../../repository/records';
 import { BookingFields } from './BookingFields';
 import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
@@ -37,6 +37,7 @@ export interface BookingDialogProps {
 export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
   const id = useId();
   const [start, setStart] = useState(() => toLocalDateTimeValue(parseISO(startsAt)));
+  const [showing, setShowing] = useState(() => showingOf(startsAt));
   const [startEdited, setStartEdited] = useState(false);
   const [draft, setDraft] = useState(initialBookingDraft);
   const [searchText, setSearchText] = useState('');
@@ -64,13 +65,14 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
   const setPerService = (key: 'priceTexts' | 'adjustmentReasons') => (serviceId: Id, text: string) =>
     setDraft((current) => ({ ...current, [key]: { ...current[key], [serviceId]: text } }));
 
-  const startReading = readLocalDateTime(start);
+  const startReading = readLocalDateTime(start, showing);
   const startInstant = startReading !== undefined && 'instant' in startReading ? startReading.instant : undefined;
 
   /** The start to book, or the sentence that stops the save. A proposal left untouched never books into the past. */
   function startToBook(): { instant: string } | { error: string } {
     if (startReading === undefined) return { error: bookingSentences.unreadableStart };
     if ('skipped' in startReading) return { error: startReading.skipped };
+    if ('unchosen' in startReading) return { error: startReading.unchosen };
     const proposalPassed = !startChosen && !startEdited && new Date(startReading.instant) < new Date();
     if (proposalPassed) return { error: bookingSentences.proposedStartPassed(format(parseISO(startReading.instant), 'h:mm a')) };
     return startReading;
@@ -163,6 +165,12 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
             start={start}
             onStartChange={(value) => {
               setStart(value);
+              setStartEdited(true);
+            }}
+            repeatedStart={repeatedIn(startReading)}
+            startShowing={showing}
+            onStartShowingChange={(chosen) => {
+              setShowing(chosen);
               setStartEdited(true);
             }}
             groomers={groomers}
