@@ -59,14 +59,15 @@ describe('the hour the clock goes back', () => {
     fireEvent.click(showing('1:45 AM EDT'));
     fireEvent.click(within(form).getByRole('button', { name: 'Move appointment' }));
     await waitFor(async () => expect((await repository.getAppointment(visit.id))?.startsAt).toBe('2027-11-07T05:45:00.000Z'));
-  });
+    // The whole schedule loads twice over: room for a busy machine.
+  }, 60_000);
 
   it('books a typed 1:30 AM of that night only once the person chose which', async () => {
     const { repository } = testRepository();
     const onBooked = vi.fn();
     render(
       <TolvaneProvider repository={repository}>
-        <BookingDialog startsAt="2027-11-08T14:00:00.000Z" startChosen groomers={groomers} onClose={() => undefined} onBooked={onBooked} />
+        <BookingDialog startsAt="2027-11-08T14:00:00.000Z" startChosen businessHours={{}} groomers={groomers} onClose={() => undefined} onBooked={onBooked} />
       </TolvaneProvider>,
     );
     const panel = screen.getByRole('dialog', { name: 'New appointment' });

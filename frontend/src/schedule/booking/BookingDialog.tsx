@@ -5,7 +5,8 @@ import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
 import { readLocalDateTime, repeatedIn, showingOf, toLocalDateTimeValue } from '../../helpers/localDateTime';
-import type { Appointment, Id, Pet, Staff } from '../../repository/records';
+import type { Appointment, Id, Pet, Staff, WeeklyBusinessHours } from '../../repository/records';
+import { nextFreeStart } from '../bookingProposal';
 import { BookingFields } from './BookingFields';
 import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
 import { bookingSentences, estimatePriceCents, selectedServices } from './bookingInput';
@@ -19,13 +20,16 @@ import { ServicePicker } from './ServicePicker';
 import { useBookingSave } from './useBookingSave';
 import { useBookingServices, useLastGroomRecord } from './useBookingLoads';
 import { useNewHousehold } from './useNewHousehold';
+import { useProposedStart } from './useProposedStart';
 import './booking.css';
 
 export interface BookingDialogProps {
-  /** The proposed start, an RFC 3339 instant. */
+  /** The start the person picked, or where the panel looks for a start to propose; an RFC 3339 instant. */
   startsAt: string;
   /** Whether the person picked the start (a slot of a lane) rather than the schedule proposing it. */
   startChosen?: boolean;
+  /** The shop's hours, inside which a proposed visit must fit. */
+  businessHours: WeeklyBusinessHours;
   proposedGroomerId?: string;
   /** The groomers of the schedule's loaded range, in lane order. */
   groomers: readonly Pick<Staff, 'id' | 'displayName'>[];
@@ -34,12 +38,22 @@ export interface BookingDialogProps {
 }
 
 /** The fast-booking panel of the schedule: find or add the pet, pick and price services, book. */
-export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
+export function BookingDialog({
+  startsAt,
+  startChosen = false,
+  businessHours,
+  proposedGroomerId,
+  groomers,
+  onClose,
+  onBooked,
+}: BookingDialogProps) {
   const id = useId();
-  const [start, setStart] = useState(() => toLocalDateTimeValue(parseISO(startsAt)));
+  const [draft, setDraft] = useState(initialBookingDraft);
+  const [start, setStart] = useState(() =>
+    toLocalDateTimeValue(startChosen ? parseISO(startsAt) : nextFreeStart(parseISO(startsAt), draft.durationMinutes, businessHours, [])),
+  );
   const [showing, setShowing] = useState(() => showingOf(startsAt));
   const [startEdited, setStartEdited] = useState(false);
-  const [draft, setDraft] = useState(initialBookingDraft);
   const [searchText, setSearchText] = useState('');
   const [newHouseholdShown, setNewHouseholdShown] = useState(false);
   const [error, setError] = useState<string>();
@@ -51,6 +65,17 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
   const { saving, booked, save } = useBookingSave(onBooked, setError);
   const locked = booked !== undefined;
   const groomerId = groomerFor(draft, proposedGroomerId, groomers);
+
+  // Until the person sets the time, the start follows the groomer and the length
+  // to the first slot the whole visit fits.
+  const proposing = !startChosen && !startEdited && !locked;
+  const proposal = useProposedStart(startsAt, proposing, groomerId, draft.durationMinutes, businessHours)?.toISOString();
+  const [shownProposal, setShownProposal] = useState<string>();
+  if (proposal !== undefined && proposal !== shownProposal) {
+    setShownProposal(proposal);
+    setStart(toLocalDateTimeValue(parseISO(proposal)));
+    setShowing(showingOf(proposal));
+  }
 
   const details = useRef<HTMLFormElement>(null);
   const choosePet = (pet: Pet) => {
