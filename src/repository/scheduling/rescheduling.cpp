@@ -30,7 +30,8 @@ struct StoredSlot {
 };
 
 RepositoryResult<StoredSlot> read_slot(database::Connection& connection, std::int64_t row_id) {
-  auto row = connection.prepare("SELECT status,groomer_id,starts_at,(ends_at-starts_at)/60000 FROM appointments WHERE id=?1");
+  auto row =
+      connection.prepare("SELECT status,groomer_id,starts_at,(ends_at-starts_at)/60000 FROM appointments WHERE id=?1");
   row.bind_int64(1, row_id);
   if (!row.step()) return Unexpected(RepositoryError::not_found("appointment"));
   auto status = validate_appointment_status(row.column_text(0));

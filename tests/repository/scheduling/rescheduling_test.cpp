@@ -1,8 +1,7 @@
 #include "repository/scheduling/rescheduling.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -80,9 +79,10 @@ TEST_F(ReschedulingTest, AMoveWithoutAStartKeepsTheStoredInstant) {
   const std::string id = id_of(book({{"durationMinutes", 60}}));
   const std::int64_t stored = number("SELECT starts_at FROM appointments WHERE public_id=?1", id);
   const auto slot = [&] {
-    return text("SELECT a.starts_at||'|'||a.ends_at||'|'||s.display_name FROM appointments a JOIN staff s ON "
-                "s.id=a.groomer_id WHERE a.public_id=?1",
-                id);
+    return text(
+        "SELECT a.starts_at||'|'||a.ends_at||'|'||s.display_name FROM appointments a JOIN staff s ON "
+        "s.id=a.groomer_id WHERE a.public_id=?1",
+        id);
   };
   reschedule(id, {{"groomerId", cal}});
   EXPECT_EQ(slot(), fmt::format("{}|{}|Cal", stored, stored + 60 * 60'000));
