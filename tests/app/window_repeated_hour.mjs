@@ -72,12 +72,12 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
   };
 
   step('opening the visit in the schedule’s inspector');
+  // The page learns of the records written behind it by loading again; the old page is marked so nothing waits on it.
+  await session.execute('window.__beforeReload = true;');
+  await session.refresh();
+  await untilPage(session, 'the loaded page', "return (window.__beforeReload === undefined && document.querySelector('main') !== null) || null");
   await session.execute(`location.hash = ${JSON.stringify(`#/schedule?appointment=${visit.id}`)}`);
-  await untilPage(
-    session,
-    'the inspector with the standard-time showing chosen',
-    `return document.querySelector('form[aria-label="Move or resize"] input[type="radio"]:checked')?.parentElement.textContent === '1:45 AM EST' || null`,
-  );
+  await untilPage(session, 'the inspector', `return document.querySelector('form[aria-label="Move or resize"] select') !== null || null`);
 
   step('choosing the other groomer with keys, and "Move appointment" with Enter');
   await session.execute(`document.querySelector('form[aria-label="Move or resize"] input[type="text"]').focus()`);
@@ -89,6 +89,8 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
   await press('Return');
   await untilPage(session, 'the notice', `return document.body.innerText.includes('Appointment rescheduled.') || null`);
   assert.deepEqual(await stored(), { startsAt: secondShowing, groomer: 'Zola' });
+  const shownShowing = `return document.querySelector('form[aria-label="Move or resize"] input[type="radio"]:checked')?.parentElement.textContent ?? null`;
+  assert.equal(await untilPage(session, 'the showing chosen', shownShowing), '1:45 AM EST');
 
   step('typing 1:30 AM and choosing its daylight-time showing with an arrow key');
   await untilPage(session, 'the moved visit in the inspector', `return document.querySelector('form[aria-label="Move or resize"] select')?.selectedOptions[0]?.textContent === 'Zola' || null`);
