@@ -98,7 +98,8 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   it('stores the visit with the changed price and its reason, and the unchanged line at its default', async () => {
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
-    // Proposed from 2:30 PM on; moved to 9:00 by hand, a time the desk chose.
+    // Proposed from 2:30 PM on, where the visit fits; moved to 9:00 that day by hand, a time the desk chose.
+    await panel.getByRole('textbox', { name: 'Start date' }).fill('03/12/2025');
     await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByText('Wednesday, March 12 · 9:00 AM').waitFor();
     await panel.getByRole('searchbox', { name: 'Search for a client or pet' }).fill('hon');
@@ -144,6 +145,7 @@ describe('the booking panel against the native test host', { timeout: 180_000 },
   it('after a repeat refused by a later visit, saves the repeat again without booking the first visit twice', async () => {
     await page.getByRole('button', { name: 'New appointment' }).click();
     const panel = page.getByRole('dialog', { name: 'New appointment' });
+    await panel.getByRole('textbox', { name: 'Start date' }).fill('03/12/2025');
     await panel.getByRole('textbox', { name: 'Start time' }).fill('9:00 AM');
     await panel.getByRole('searchbox', { name: 'Search for a client or pet' }).fill('pip');
     await panel.getByRole('button', { name: /^Pip Beagle / }).click();

@@ -208,6 +208,39 @@ TEST_F(SharedCasesTest, StatusMoves) {
   }
 }
 
+TEST_F(SharedCasesTest, PetSearch) {
+  const Json group = shared_group("petSearch");
+  std::map<std::string, std::string> labels;  // pet id -> "Name Lastname"
+  for (const Json& household : group.at("households")) {
+    const std::string owner = call("createClient", Json::array({{{"firstName", household.at("firstName")},
+                                                                 {"lastName", household.at("lastName")},
+                                                                 {"primaryPhone", household.at("phone")},
+                                                                 {"email", household.at("email")},
+                                                                 {"address", kBlankAddress},
+                                                                 {"preferredContactMethod", "sms"}}}))
+                                  .at("id");
+    for (const Json& pet : household.at("pets")) {
+      const std::string id = call("createPet", Json::array({{{"clientId", owner},
+                                                             {"name", pet.at("name")},
+                                                             {"species", "dog"},
+                                                             {"breed", pet.at("breed")},
+                                                             {"mixedBreed", false},
+                                                             {"sex", "unknown"}}}))
+                                 .at("id");
+      labels[id] = pet.at("name").get<std::string>() + " " + household.at("lastName").get<std::string>();
+    }
+  }
+  for (const Json& test : group.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    std::vector<std::string> found;
+    const Json page = call("searchPets", Json::array({test.at("text"), {{"pageSize", 100}}}));
+    for (const Json& pet : page.at("items"))
+      if (const auto label = labels.find(pet.at("id")); label != labels.end()) found.push_back(label->second);
+    std::ranges::sort(found);
+    EXPECT_EQ(Json(found), native(test));
+  }
+}
+
 TEST_F(SharedCasesTest, StaffOrder) {
   for (const Json& test : shared_cases("staffOrder")) {
     SCOPED_TRACE(test.at("name").get<std::string>());

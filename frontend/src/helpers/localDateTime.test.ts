@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { inTimeZone } from '../test/timeZone';
-import { localDateTimeToInstant, localDateTimeValueAt, readLocalDateTime, toLocalDateTimeValue } from './localDateTime';
+import { localDateTimeToInstant, localDateTimeValueAt, readLocalDateTime, showingOf, toLocalDateTimeValue } from './localDateTime';
 
 describe('date-and-time input values', () => {
   inTimeZone('America/Chicago');
@@ -26,10 +26,26 @@ describe('date-and-time input values', () => {
     expect(readLocalDateTime('2025-03-09T02:30')).toEqual({ skipped });
     expect(readLocalDateTime('2025-03-09T02:00')).toEqual({ skipped: skipped.replace('so 2:30', 'so 2:00') });
     expect(localDateTimeToInstant('2025-03-09T02:30')).toBeUndefined();
-    // Either edge of the gap, and the hour shown twice in autumn (its first showing).
+    // Either edge of the gap.
     expect(readLocalDateTime('2025-03-09T01:59')).toEqual({ instant: '2025-03-09T07:59:00.000Z' });
     expect(readLocalDateTime('2025-03-09T03:00')).toEqual({ instant: '2025-03-09T08:00:00.000Z' });
-    expect(readLocalDateTime('2025-11-02T01:30')).toEqual({ instant: '2025-11-02T06:30:00.000Z' });
+  });
+
+  it('asks which showing of a time the clock shows twice is meant, and reads the one chosen', () => {
+    const repeated = {
+      question: 'The clock goes back on November 2, 2025, so 1:30 AM happens twice that night. Choose 1:30 AM CDT or 1:30 AM CST.',
+      first: { instant: '2025-11-02T06:30:00.000Z', label: '1:30 AM CDT' },
+      second: { instant: '2025-11-02T07:30:00.000Z', label: '1:30 AM CST' },
+    };
+    expect(readLocalDateTime('2025-11-02T01:30')).toEqual({ unchosen: repeated.question, repeated });
+    expect(readLocalDateTime('2025-11-02T01:30', 'first')).toEqual({ instant: repeated.first.instant, repeated });
+    expect(readLocalDateTime('2025-11-02T01:30', 'second')).toEqual({ instant: repeated.second.instant, repeated });
+    expect(localDateTimeToInstant('2025-11-02T01:30')).toBe(repeated.first.instant);
+    expect([showingOf(repeated.first.instant), showingOf(repeated.second.instant)]).toEqual(['first', 'second']);
+    // Either side of the hour shown twice happens once.
+    expect(readLocalDateTime('2025-11-02T00:59', 'second')).toEqual({ instant: '2025-11-02T05:59:00.000Z' });
+    expect(readLocalDateTime('2025-11-02T02:00')).toEqual({ instant: '2025-11-02T08:00:00.000Z' });
+    expect(showingOf('2025-11-02T08:00:00.000Z')).toBeUndefined();
   });
 
   it('writes local wall-clock values, counting days on the calendar across a time change', () => {

@@ -18,13 +18,33 @@ export function localDateTimeValueAt(daysFromToday: number, hour: number, today 
   return toLocalDateTimeValue(setHours(addDays(startOfDay(today), daysFromToday), hour));
 }
 
+/** Which of the two showings of a clock time the night the clock goes back: before the change or after it. */
+export type Showing = 'first' | 'second';
+
+/** A clock time that happens twice: each showing's instant and its words ("1:30 AM EDT", "1:30 AM EST"). */
+export interface RepeatedClockTime {
+  /** The sentence that asks which showing is meant. */
+  question: string;
+  first: { instant: string; label: string };
+  second: { instant: string; label: string };
+}
+
+export type LocalDateTimeReading =
+  /** `repeated` is there when the clock shows this time twice that day; `instant` is then the chosen showing. */
+  | { instant: string; repeated?: RepeatedClockTime }
+  | { skipped: string }
+  /** A time that happens twice, with no showing chosen. */
+  | { unchosen: string; repeated: RepeatedClockTime };
+
 /**
  * The RFC 3339 UTC instant of a date-and-time input's text; undefined when it
  * does not read, and when this computer's clock never shows that time (the
  * hour it skips when daylight-saving time begins): no time is moved unseen.
+ * A time the clock shows twice is its first showing here; a field that lets
+ * the person choose reads it with `readLocalDateTime`.
  */
 export function localDateTimeToInstant(value: string): string | undefined {
-  const reading = readLocalDateTime(value);
+  const reading = readLocalDateTime(value, 'first');
   return reading !== undefined && 'instant' in reading ? reading.instant : undefined;
 }
 
@@ -32,19 +52,64 @@ export function localDateTimeToInstant(value: string): string | undefined {
  * The instant of a date-and-time input's text, or, for a time the clock skips
  * that day, the sentence that says so; undefined when the text does not read.
  * The browser would take 2:30 on a night that jumps from 2:00 to 3:00 as 3:30:
- * the person chooses instead.
+ * the person chooses instead. A time the clock shows twice (the night it goes
+ * back) is the `showing` asked for; with none, the question that asks for one.
  */
-export function readLocalDateTime(value: string): { instant: string } | { skipped: string } | undefined {
+export function readLocalDateTime(value: string, showing?: Showing): LocalDateTimeReading | undefined {
   const text = value.trim();
   if (!inputShape.test(text)) return undefined;
   const moment = parse(text, inputPattern, new Date());
   if (!isValid(moment)) return undefined;
-  if (format(moment, inputPattern) === text) return { instant: moment.toISOString() };
-  return { skipped: skippedTimeSentence(text, moment) };
+  if (format(moment, inputPattern) !== text) return { skipped: skippedTimeSentence(text, moment) };
+  const repeated = repeatedClockTime(text, moment);
+  if (repeated === undefined) return { instant: moment.toISOString() };
+  if (showing === undefined) return { unchosen: repeated.question, repeated };
+  return { instant: repeated[showing].instant, repeated };
+}
+
+/** The two showings to choose from, when the reading is of a time the clock shows twice. */
+export const repeatedIn = (reading: LocalDateTimeReading | undefined): RepeatedClockTime | undefined =>
+  reading !== undefined && 'repeated' in reading ? reading.repeated : undefined;
+
+/** Which showing of its clock time an instant is, when that clock time happens twice; else undefined. */
+export function showingOf(instant: string): Showing | undefined {
+  const repeated = repeatedIn(readLocalDateTime(toLocalDateTimeValue(new Date(instant)), 'first'));
+  if (repeated === undefined) return undefined;
+  return repeated.second.instant === new Date(instant).toISOString() ? 'second' : 'first';
 }
 
 const minuteMs = 60_000;
 const offsetAt = (instant: number) => new Date(instant).getTimezoneOffset();
+/** Longer than any step a clock takes back, so the offset after the change is read past it. */
+const longestStepBackMs = 3 * 60 * minuteMs;
+
+/** The zone's short name at an instant ("EDT"), or its offset from GMT where the zone has none. */
+function zoneName(instant: number): string {
+  const parts = new Intl.DateTimeFormat('en-US', { timeZoneName: 'short' }).formatToParts(new Date(instant));
+  return parts.find((part) => part.type === 'timeZoneName')?.value ?? '';
+}
+
+/**
+ * Both showings of a clock time the clock passes twice, when it does. The
+ * browser reads such a time as its first showing (`firstShowing`); the second
+ * is as many minutes later as the clock steps back.
+ */
+function repeatedClockTime(text: string, firstShowing: Date): RepeatedClockTime | undefined {
+  const first = firstShowing.getTime();
+  const stepBack = offsetAt(first + longestStepBackMs) - offsetAt(first);
+  if (stepBack <= 0) return undefined;
+  const second = first + stepBack * minuteMs;
+  if (format(second, inputPattern) !== text) return undefined;
+  const [day = '', asked = ''] = text.split('T');
+  const clock = showTime(asked);
+  const labels = { first: `${clock} ${zoneName(first)}`, second: `${clock} ${zoneName(second)}` };
+  const dayWords = format(parse(day, 'yyyy-MM-dd', new Date()), 'MMMM d, yyyy');
+  return {
+    question: `The clock goes back on ${dayWords}, so ${clock} happens twice that night. Choose ${labels.first} or ${labels.second}.`,
+    first: { instant: new Date(first).toISOString(), label: labels.first },
+    second: { instant: new Date(second).toISOString(), label: labels.second },
+  };
+}
 
 /** Names the span the clock skips around a time it never shows; `shownAs` is where the browser put it. */
 function skippedTimeSentence(text: string, shownAs: Date): string {

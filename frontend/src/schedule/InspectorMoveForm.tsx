@@ -1,9 +1,10 @@
-import { format } from 'date-fns';
 import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
+import { RepeatedTimeChoice } from '../components/RepeatedTimeChoice';
 import { TimeField } from '../components/TimeField';
+import { readLocalDateTime, repeatedIn } from '../helpers/localDateTime';
 import type { Appointment, Staff } from '../repository/records';
 import { snapMinutes } from './gridGeometry';
-import { readInspectorMove, type InspectorMove } from './inspectorMove';
+import { inspectorMoveValues, onVisitDay, readInspectorMove, type InspectorMove, type InspectorMoveValues } from './inspectorMove';
 
 interface InspectorMoveFormProps {
   appointment: Appointment;
@@ -21,13 +22,11 @@ interface InspectorMoveFormProps {
  * length, sent together as one reschedule, the same write a drag makes.
  */
 export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequest, onMove, onUnreadable }: InspectorMoveFormProps) {
-  const start = new Date(appointment.startsAt);
-  const storedLength = Math.round((new Date(appointment.endsAt).getTime() - start.getTime()) / 60_000);
-  const [time, setTime] = useState(format(start, 'HH:mm'));
-  const [groomerId, setGroomerId] = useState(appointment.groomerId ?? '');
-  const [length, setLength] = useState(String(storedLength));
+  const [values, setValues] = useState(() => inspectorMoveValues(appointment.startsAt, appointment.endsAt, appointment.groomerId));
+  const change = (next: Partial<InspectorMoveValues>) => setValues((current) => ({ ...current, ...next }));
   const lengthField = useRef<HTMLInputElement>(null);
   const ids = { time: useId(), groomer: useId(), length: useId() };
+  const repeated = repeatedIn(readLocalDateTime(onVisitDay(appointment.startsAt, values.time), values.showing));
 
   useEffect(() => {
     if (lengthFocusRequest > 0) lengthField.current?.focus();
@@ -35,7 +34,7 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    const reading = readInspectorMove(start, time, groomerId, length);
+    const reading = readInspectorMove(appointment.startsAt, values);
     if ('error' in reading) onUnreadable(reading.error);
     else onMove(reading.move);
   };
@@ -43,10 +42,13 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
   return (
     <form className="appointment-move-form" aria-label="Move or resize" noValidate onSubmit={submit}>
       <label htmlFor={ids.time}>Start time</label>
-      <TimeField id={ids.time} required value={time} onChange={setTime} />
+      <TimeField id={ids.time} required value={values.time} onChange={(time) => change({ time })} />
+      {repeated !== undefined && (
+        <RepeatedTimeChoice repeated={repeated} showing={values.showing} onChoose={(showing) => change({ showing })} />
+      )}
       <label htmlFor={ids.groomer}>Groomer</label>
-      <select id={ids.groomer} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>
-        {groomerId === '' && <option value="">Unassigned</option>}
+      <select id={ids.groomer} value={values.groomerId} onChange={(event) => change({ groomerId: event.target.value })}>
+        {values.groomerId === '' && <option value="">Unassigned</option>}
         {groomers.map((groomer) => (
           <option key={groomer.id} value={groomer.id}>
             {groomer.displayName}
@@ -61,8 +63,8 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
         min={snapMinutes}
         max={1440}
         required
-        value={length}
-        onChange={(event) => setLength(event.target.value)}
+        value={values.length}
+        onChange={(event) => change({ length: event.target.value })}
       />
       <button type="submit" className="button" disabled={busy}>
         Move appointment

@@ -1,9 +1,10 @@
-import type { Appointment, Staff } from '../repository/records';
+import type { Appointment, Staff, WeeklyBusinessHours } from '../repository/records';
 import { BlockTimeDialog } from './blocks/BlockTimeDialog';
 import { BookingDialog } from './booking/BookingDialog';
 import { WaitlistDrawer } from './waitlist/WaitlistDrawer';
 
 export interface BookingRequest {
+  /** The slot picked, or where the panel looks for a start to propose. */
   startsAt: Date;
   groomerId?: string | undefined;
   /** The person picked the start (a slot of a lane); else the schedule proposed it. */
@@ -15,6 +16,7 @@ export type OpenDialog = { kind: 'booking'; request: BookingRequest } | { kind: 
 interface ScheduleDialogsProps {
   open?: OpenDialog | undefined;
   groomers: readonly Staff[];
+  businessHours: WeeklyBusinessHours;
   onClose: () => void;
   /** Closes the dialog, shows its sentence and reloads the book. */
   onDone: (notice?: string) => void;
@@ -22,13 +24,14 @@ interface ScheduleDialogsProps {
 }
 
 /** The booking panel, the blocked-time dialog and the waitlist, one at a time. */
-export function ScheduleDialogs({ open, groomers, onClose, onDone, onBooked }: ScheduleDialogsProps) {
+export function ScheduleDialogs({ open, groomers, businessHours, onClose, onDone, onBooked }: ScheduleDialogsProps) {
   switch (open?.kind) {
     case 'booking':
       return (
         <BookingDialog
           startsAt={open.request.startsAt.toISOString()}
           startChosen={open.request.chosen}
+          businessHours={businessHours}
           {...(open.request.groomerId === undefined ? {} : { proposedGroomerId: open.request.groomerId })}
           groomers={groomers}
           onClose={onClose}

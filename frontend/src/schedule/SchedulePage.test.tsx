@@ -100,10 +100,51 @@ describe('the day view', () => {
     expect(document.activeElement).toBe(screen.getByRole('button', { name: 'New appointment' }));
   });
 
+  it('proposes a start the whole visit fits, again for the pet’s own groomer, until the person types a time', async () => {
+    const repository = await showSchedule();
+    // A pet whose own groomer has a visit at 11:30 today, when now is 10:30: the first
+    // groomer is free from 10:45, where a 120-minute visit with the pet's runs into it.
+    const at1130 = await repository.listAppointments({ startsFrom: '2025-03-12T16:30:00.000Z', startsBefore: '2025-03-12T16:30:01.000Z' });
+    const groomerIds = new Set(at1130.items.map(({ groomerId }) => groomerId));
+    const pet = (await repository.searchPets('', { pageSize: 200 })).items.find(
+      ({ preferredGroomerId, typicalServiceId }) => groomerIds.has(preferredGroomerId) && typicalServiceId != null,
+    )!;
+    const openPanel = async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'New appointment' }));
+      const panel = await screen.findByRole('dialog', { name: 'New appointment' });
+      return { panel, startTime: within(panel).getByRole<HTMLInputElement>('textbox', { name: 'Start time' }) };
+    };
+
+    // A time typed stays whatever else changes.
+    const typed = await openPanel();
+    fireEvent.change(typed.startTime, { target: { value: '6:15 PM' } });
+    fireEvent.change(within(typed.panel).getByRole('combobox', { name: 'Duration' }), { target: { value: '240' } });
+    fireEvent.change(within(typed.panel).getByRole('combobox', { name: 'Groomer' }), { target: { value: pet.preferredGroomerId } });
+    await waitFor(() => expect(within(typed.panel).getByText(/ · 6:15 PM$/)).toBeTruthy());
+    expect(typed.startTime.value).toBe('6:15 PM');
+    fireEvent.click(within(typed.panel).getByRole('button', { name: 'Cancel' }));
+
+    const { panel, startTime } = await openPanel();
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: pet.name } });
+    fireEvent.click(await within(panel).findByRole('button', { name: new RegExp(`^${pet.name} `) }));
+    expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe(pet.preferredGroomerId);
+    await waitFor(() => expect(startTime.value).not.toBe('10:45 AM'));
+    fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
+    await screen.findByText('Appointment booked.');
+
+    // Read back: the new visit meets none of the groomer's other visits.
+    const days = await repository.listAppointments({ groomerId: pet.preferredGroomerId!, startsFrom: demoNow, pageSize: 200 });
+    const booked = days.items.find((visit) => visit.petId === pet.id && visit.createdAt === demoNow)!;
+    expect(booked.endsAt).toBe(new Date(Date.parse(booked.startsAt) + 120 * 60_000).toISOString());
+    const live = days.items.filter((visit) => visit.id !== booked.id && !['cancelled', 'no_show', 'completed'].includes(visit.status));
+    expect(live.filter((visit) => visit.startsAt < booked.endsAt && booked.startsAt < visit.endsAt)).toEqual([]);
+  });
+
   it('gives the focus to the new visit’s card once it is booked', async () => {
     const repository = await showSchedule();
     fireEvent.click(screen.getByRole('button', { name: 'New appointment' }));
     const panel = await screen.findByRole('dialog', { name: 'New appointment' });
+    fireEvent.change(within(panel).getByRole('textbox', { name: 'Start date' }), { target: { value: '03/12/2025' } });
     fireEvent.change(within(panel).getByRole('textbox', { name: 'Start time' }), { target: { value: '6:15 PM' } });
     fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
     fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));

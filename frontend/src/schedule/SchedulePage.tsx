@@ -5,7 +5,7 @@ import { LoadingPanel } from '../components/LoadingPanel';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment } from '../repository/records';
 import { useShopState } from '../shell/ShopState';
-import { proposedStart, type BusyTime } from './bookingProposal';
+import { proposalOrigin } from './bookingProposal';
 import { AppointmentInspector } from './AppointmentInspector';
 import { DayView } from './DayView';
 import type { ScheduleData, ScheduleItem } from './loadScheduleRange';
@@ -33,13 +33,6 @@ interface Selection {
   lengthFocusRequest: number;
 }
 
-/** The visits that take a groomer's time, among those loaded. */
-const busyTimes = (data: ScheduleData | undefined, groomerId: string | undefined): BusyTime[] =>
-  (data?.items ?? [])
-    .map(({ appointment }) => appointment)
-    .filter(({ groomerId: id, status }) => id === groomerId && status !== 'cancelled' && status !== 'no_show')
-    .map(({ startsAt, endsAt }) => ({ start: new Date(startsAt), end: new Date(endsAt) }));
-
 /** The card of a visit, in either view. */
 const cardOf = (appointmentId: string) =>
   document.querySelector<HTMLElement>(`[data-appointment-id=${JSON.stringify(appointmentId)}]`);
@@ -61,13 +54,13 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
   // The visit just booked, whose card takes the focus once a load newer than `shownWith` draws it.
   const [bookedCard, setBookedCard] = useState<{ id: string; shownWith: ScheduleData | undefined }>();
 
-  /** " New appointment": the proposed start (bookingProposal.ts) with the first groomer. */
+  /** " New appointment": the panel proposes a start (bookingProposal.ts), with the first groomer. */
   const newAppointmentDialog = useCallback(
     (day: Date, groomerId: string | undefined): OpenDialog => ({
       kind: 'booking',
-      request: { startsAt: proposedStart(day, new Date(), settings.businessHours, busyTimes(data, groomerId)), groomerId, chosen: false },
+      request: { startsAt: proposalOrigin(day, new Date()), groomerId, chosen: false },
     }),
-    [data, settings.businessHours],
+    [],
   );
 
   // A dialog asked for by the link opens once the groomers it offers are known.
@@ -195,7 +188,11 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
           onClose={() => setSelection(undefined)}
         />
       )}
-      <ScheduleDialogs open={dialog} groomers={groomers} onClose={closeDialog} onDone={finishDialog} onBooked={finishBooking} />
+      <ScheduleDialogs
+        open={dialog}
+        groomers={groomers}
+        businessHours={settings.businessHours}
+        onClose={closeDialog} onDone={finishDialog} onBooked={finishBooking} />
     </div>
   );
 }

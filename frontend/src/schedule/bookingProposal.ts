@@ -1,7 +1,8 @@
-// Where " New appointment" proposes a visit. On today (or a day gone by) it is
-// the next free quarter hour from now on a working day, so a booking made
-// without touching the time never lands in the past; on a day ahead it is that
-// day at 09:00. The person may change either in the panel.
+// Where " New appointment" proposes a visit: the first quarter hour, from now
+// on today (or a day gone by) or from 09:00 on a day ahead, at which the whole
+// visit fits the groomer's free time inside the shop's hours. A booking made
+// without touching the time so never lands in the past, nor on a slot the
+// save then refuses. The person may change it in the panel.
 import { addDays, addMinutes, isBefore, setHours, startOfDay } from 'date-fns';
 import type { WeeklyBusinessHours } from '../repository/records';
 
@@ -11,41 +12,45 @@ export interface BusyTime {
 }
 
 const quarterHourMs = 15 * 60_000;
-/** How far ahead a working day is looked for before the next quarter hour is proposed as it is. */
-const daysLookedAhead = 14;
+/** How far ahead a working day is looked for before the first quarter hour is proposed as it is. */
+export const daysLookedAhead = 14;
 
 const nextQuarterHour = (moment: Date) => new Date(Math.ceil(moment.getTime() / quarterHourMs) * quarterHourMs);
 
+/** The clock time ("HH:MM") on a day; set on the local calendar, so a day the clock changes keeps its hours. */
 function atClockTime(day: Date, clockTime: string): Date {
   const [hours = 0, minutes = 0] = clockTime.split(':').map((part) => Number.parseInt(part, 10) || 0);
-  return addMinutes(startOfDay(day), hours * 60 + minutes);
+  const moment = startOfDay(day);
+  moment.setHours(hours, minutes);
+  return moment;
+}
+
+/** Where the search for a proposal begins with `day` shown: 09:00 on a day ahead, else now. */
+export function proposalOrigin(day: Date, now: Date): Date {
+  return startOfDay(day) > startOfDay(now) ? setHours(startOfDay(day), 9) : now;
 }
 
 /**
- * The first quarter hour at or after `now` that lies in the shop's hours of a
- * working day (a weekday without hours counts as closed) and outside every busy
- * time of the groomer. With no working day in the next two weeks, the next
- * quarter hour.
+ * The first quarter hour at or after `from` at which a visit of `minutes`
+ * starts and ends within the shop's hours of a working day (a weekday without
+ * hours counts as closed) and meets none of the groomer's busy times. With no
+ * such start in the next two weeks, the first quarter hour from `from`.
  */
-export function nextFreeStart(now: Date, hours: WeeklyBusinessHours, busy: readonly BusyTime[]): Date {
-  let candidate = nextQuarterHour(now);
-  for (let day = startOfDay(now); day < addDays(startOfDay(now), daysLookedAhead); day = addDays(day, 1)) {
+export function nextFreeStart(from: Date, minutes: number, hours: WeeklyBusinessHours, busy: readonly BusyTime[]): Date {
+  let candidate = nextQuarterHour(from);
+  for (let day = startOfDay(from); day < addDays(startOfDay(from), daysLookedAhead); day = addDays(day, 1)) {
     const open = hours[String(day.getDay())];
     if (open === undefined || open.closed) continue;
     const opening = atClockTime(day, open.open);
     const closing = atClockTime(day, open.close);
     if (isBefore(candidate, opening)) candidate = opening;
     for (;;) {
-      if (!isBefore(candidate, closing)) break;
-      const taken = busy.find(({ start, end }) => start <= candidate && candidate < end);
+      const end = addMinutes(candidate, minutes);
+      if (isBefore(closing, end)) break;
+      const taken = busy.find(({ start, end: busyEnd }) => start < end && candidate < busyEnd);
       if (taken === undefined) return candidate;
       candidate = nextQuarterHour(taken.end);
     }
   }
-  return nextQuarterHour(now);
-}
-
-/** The start " New appointment" proposes with `day` shown. */
-export function proposedStart(day: Date, now: Date, hours: WeeklyBusinessHours, busy: readonly BusyTime[]): Date {
-  return startOfDay(day) > startOfDay(now) ? setHours(startOfDay(day), 9) : nextFreeStart(now, hours, busy);
+  return nextQuarterHour(from);
 }

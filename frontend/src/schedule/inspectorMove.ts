@@ -1,5 +1,5 @@
 import { format } from 'date-fns';
-import { readLocalDateTime } from '../helpers/localDateTime';
+import { readLocalDateTime, showingOf, toLocalDateTimeValue, type Showing } from '../helpers/localDateTime';
 import { readWholeNumberWithin } from '../helpers/wholeNumber';
 import { snapMinutes } from './gridGeometry';
 
@@ -11,24 +11,49 @@ export const moveSentences = {
 } as const;
 
 export interface InspectorMove {
-  startsAt: string;
+  /** Absent when the person left the start as it was: the visit keeps its instant. */
+  startsAt?: string;
   groomerId: string | null;
   durationMinutes: number;
 }
 
+/** What the inspector's form holds: the start time ("HH:MM"), which showing of it, the groomer and the length. */
+export interface InspectorMoveValues {
+  time: string;
+  showing: Showing | undefined;
+  groomerId: string;
+  length: string;
+}
+
+/** A start as the form shows it: its clock time and which showing of it. */
+const shownStart = (startsAt: string) => ({ time: format(new Date(startsAt), 'HH:mm'), showing: showingOf(startsAt) });
+
+/** The form's first values for a visit: its own start, groomer and length. */
+export function inspectorMoveValues(startsAt: string, endsAt: string, groomerId: string | null | undefined): InspectorMoveValues {
+  const length = Math.round((new Date(endsAt).getTime() - new Date(startsAt).getTime()) / 60_000);
+  return { ...shownStart(startsAt), groomerId: groomerId ?? '', length: String(length) };
+}
+
+/** The date-and-time text of a typed time on the visit's own day. */
+export const onVisitDay = (startsAt: string, time: string) => `${toLocalDateTimeValue(new Date(startsAt)).slice(0, 10)}T${time.trim()}`;
+
 /**
- * The reschedule the inspector's form asks for: the start time ("HH:MM") on the
- * visit's own day, the groomer and the length; or the sentence that stops it.
+ * The reschedule the inspector's form asks for, or the sentence that stops it.
+ * The start is sent only when the time or its showing changed: a start rebuilt
+ * from the shown clock time could land on the other showing of a repeated hour.
  */
-export function readInspectorMove(day: Date, time: string, groomerId: string, length: string): { move: InspectorMove } | { error: string } {
+export function readInspectorMove(startsAt: string, values: InspectorMoveValues): { move: InspectorMove } | { error: string } {
+  const { time, showing, groomerId, length } = values;
   const clock = /^(\d{2}):(\d{2})$/.exec(time.trim());
-  const hours = Number(clock?.[1]);
-  const minutes = Number(clock?.[2]);
-  if (clock === null || hours > 23 || minutes > 59) return { error: moveSentences.unreadableStart };
+  if (clock === null || Number(clock[1]) > 23 || Number(clock[2]) > 59) return { error: moveSentences.unreadableStart };
   const durationMinutes = readWholeNumberWithin(length, snapMinutes, longestMinutes);
   if (durationMinutes === undefined) return { error: moveSentences.unreadableLength };
-  const start = readLocalDateTime(`${format(day, 'yyyy-MM-dd')}T${time.trim()}`);
+  const move = { groomerId: groomerId === '' ? null : groomerId, durationMinutes };
+  const stored = shownStart(startsAt);
+  if (time.trim() === stored.time && showing === stored.showing) return { move };
+  const start = readLocalDateTime(onVisitDay(startsAt, time), showing);
   if (start === undefined) return { error: moveSentences.unreadableStart };
   if ('skipped' in start) return { error: start.skipped };
-  return { move: { startsAt: start.instant, groomerId: groomerId === '' ? null : groomerId, durationMinutes } };
+  if ('unchosen' in start) return { error: start.unchosen };
+  return { move: { ...move, startsAt: start.instant } };
 }

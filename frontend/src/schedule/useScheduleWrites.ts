@@ -4,7 +4,8 @@ import { addDays, addWeeks, differenceInMinutes, format } from 'date-fns';
 import { useMemo } from 'react';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { useRepository } from '../repository/TolvaneProvider';
-import type { Appointment, AppointmentStatus, RescheduleAppointmentInput } from '../repository/records';
+import type { Appointment, AppointmentStatus } from '../repository/records';
+import type { InspectorMove } from './inspectorMove';
 import { failureSentence } from '../helpers/failureSentence';
 
 const bookedFor = (appointment: Appointment) => format(new Date(appointment.startsAt), "EEEE, MMM d 'at' h:mm a");
@@ -13,7 +14,7 @@ export interface ScheduleWrites {
   moveTo(appointmentId: string, groomerId: string, startsAt: Date): Promise<Appointment | undefined>;
   resize(appointment: Appointment, minutes: number): Promise<Appointment | undefined>;
   /** The inspector's time, groomer and length fields. */
-  reschedule(appointment: Appointment, change: Required<Omit<RescheduleAppointmentInput, 'allowOverlap'>>): Promise<Appointment | undefined>;
+  reschedule(appointment: Appointment, change: InspectorMove): Promise<Appointment | undefined>;
   transition(appointment: Appointment, status: AppointmentStatus, reason: string): Promise<Appointment | undefined>;
   duplicate(appointment: Appointment): Promise<Appointment | undefined>;
   bookFourWeeksOut(appointment: Appointment): Promise<Appointment | undefined>;
@@ -63,8 +64,7 @@ export function useScheduleWrites(showNotice: (sentence: string) => void): Sched
           { refreshAfterFailure: true },
         ),
       reschedule: (appointment, change) => {
-        const lengthOnly =
-          change.startsAt === new Date(appointment.startsAt).toISOString() && change.groomerId === (appointment.groomerId ?? null);
+        const lengthOnly = change.startsAt === undefined && change.groomerId === (appointment.groomerId ?? null);
         return write(
           () => repository.rescheduleAppointment(appointment.id, change),
           () => (lengthOnly ? `Duration updated to ${change.durationMinutes} minutes.` : 'Appointment rescheduled.'),

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,28 +16,79 @@
 namespace tolvane::repository {
 namespace {
 
-// ?1 include archived, ?2 owner row id or NULL, ?3 the trimmed text ('' for
-// any), ?6 its digits ('' when too few to be a phone). contains_folded reads
-// the text and every stored one alike, letter case and accents folded; a "%"
-// or "_" typed keeps its LIKE meaning. The owners whose names, e-mail or phone
-// digits match are found as one set in a single pass over the clients, instead
-// of looking up the owner of every pet; the digits are matched as the client
-// search matches them, as one unbroken run anywhere in either number.
-constexpr std::string_view kFilter =
-    "(?1 = 1 OR p.status = 'active') "
-    "AND (?2 IS NULL OR p.client_id = ?2) "
-    "AND (?3 = '' OR contains_folded(?3, p.name, p.breed) "
-    "OR p.client_id IN (SELECT c.id FROM clients c "
-    "WHERE contains_folded(?3, trim(c.first_name || ' ' || c.last_name), c.preferred_name, c.email) "
-    "OR (?6 <> '' AND contains_folded(?6, c.normalized_primary_phone, c.normalized_alternate_phone))))";
+// ?1 include archived, ?2 owner row id or NULL, ?3 and ?4 the page's limit and
+// offset; the text's values follow from ?5. contains_folded reads a word and
+// every stored text alike, letter case and accents folded; a "%" or "_" typed
+// keeps its LIKE meaning. Each word's owners (names, e-mail or phone digits)
+// are found as one set in a single pass over the clients, instead of looking
+// up the owner of every pet; digits are matched as the client search matches
+// them, as one unbroken run anywhere in either number.
+constexpr std::string_view kPetsOfPage = "(?1 = 1 OR p.status = 'active') AND (?2 IS NULL OR p.client_id = ?2)";
+constexpr int kFirstTextValue = 5;
+
+constexpr std::string_view kOwnersByPhone =
+    "contains_folded(?{0}, c.normalized_primary_phone, c.normalized_alternate_phone)";
 
 // The page with the number of all matches beside each row, so one pass over
 // the pets gives both.
 constexpr std::string_view kList =
     "SELECT p.id, count(*) OVER () FROM pets p WHERE {} "
-    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?4 OFFSET ?5";
+    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?3 OFFSET ?4";
 
 constexpr std::string_view kCount = "SELECT count(*) FROM pets p WHERE {}";
+
+// What the text asks of a pet's record: every word must be found in it, so
+// words typed together narrow the list. A text of digits and phone punctuation
+// alone is also one phone number, found whole ("+1 (830) 937-3948").
+struct PetSearchText {
+  std::vector<std::string> words;
+  std::vector<std::string> word_digits;  // per word; empty with fewer than three
+  std::string phone_digits;              // the whole text's, when it is a phone number alone
+};
+
+bool is_phone_number_alone(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) {
+    return (c >= '0' && c <= '9') || std::string_view(" \t()+-./").find(c) != std::string_view::npos;
+  });
+}
+
+std::string enough_digits(std::string_view text) {
+  std::string digits = phone_digits(text);
+  if (digits.size() < kFewestPhoneDigits) digits.clear();
+  return digits;
+}
+
+PetSearchText read_pet_search_text(std::string_view text) {
+  PetSearchText search;
+  for (const std::string_view word : white_space_words(text)) {
+    search.words.emplace_back(word);
+    search.word_digits.push_back(enough_digits(word));
+  }
+  if (is_phone_number_alone(trim_white_space(text))) search.phone_digits = enough_digits(text);
+  return search;
+}
+
+// The condition on a pet `p` and the values of its "?" from ?5 on, in order.
+std::string text_condition(const PetSearchText& search, std::vector<std::string>& values) {
+  const auto next_value = [&](std::string value) {
+    values.push_back(std::move(value));
+    return kFirstTextValue + static_cast<int>(values.size()) - 1;
+  };
+  std::string every_word = "1";
+  for (std::size_t i = 0; i < search.words.size(); ++i) {
+    const int word = next_value(search.words[i]);
+    std::string owners =
+        fmt::format("contains_folded(?{0}, trim(c.first_name || ' ' || c.last_name), c.preferred_name, c.email)", word);
+    if (!search.word_digits[i].empty())
+      owners += " OR " + fmt::format(fmt::runtime(kOwnersByPhone), next_value(search.word_digits[i]));
+    every_word += fmt::format(
+        " AND (contains_folded(?{0}, p.name, p.breed) OR p.client_id IN (SELECT c.id FROM clients c WHERE {1}))", word,
+        owners);
+  }
+  if (search.phone_digits.empty()) return every_word;
+  const std::string whole_number = fmt::format(fmt::runtime(kOwnersByPhone), next_value(search.phone_digits));
+  return "(p.client_id IN (SELECT c.id FROM clients c WHERE " + whole_number + ") OR (" + every_word + "))";
+}
 
 }  // namespace
 
@@ -57,14 +109,17 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
       if (!found) return Unexpected(std::move(found).error());
       owner_row_id = *found;
     }
-    const std::string prepared(trim_white_space(text));
-    std::string digits = phone_digits(prepared);
-    if (digits.size() < kFewestPhoneDigits) digits.clear();
+    std::vector<std::string> values;
+    const std::string filter = std::string(kPetsOfPage) + " AND " + text_condition(read_pet_search_text(text), values);
     const bool include_archived = options.include_archived.value_or(false);
+    const auto bind_filter = [&](database::Statement& statement) {
+      statement.bind_all(include_archived, owner_row_id);
+      for (std::size_t i = 0; i < values.size(); ++i) statement.bind(kFirstTextValue + static_cast<int>(i), values[i]);
+    };
 
-    static const std::string list_sql = fmt::format(fmt::runtime(kList), kFilter);
-    auto ids = connection.prepare(list_sql);
-    ids.bind_all(include_archived, owner_row_id, prepared, window.limit, window.offset, digits);
+    auto ids = connection.prepare(fmt::format(fmt::runtime(kList), filter));
+    bind_filter(ids);
+    ids.bind(3, window.limit).bind(4, window.offset);
     std::vector<std::int64_t> row_ids;
     std::int64_t total = 0;
     while (ids.step()) {
@@ -73,9 +128,8 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
     }
     // A page past the end has no row to carry the total.
     if (row_ids.empty() && window.offset > 0) {
-      static const std::string count_sql = fmt::format(fmt::runtime(kCount), kFilter);
-      auto count = connection.prepare(count_sql);
-      count.bind_all(include_archived, owner_row_id, prepared).bind(6, digits);
+      auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
+      bind_filter(count);
       total = count.step() ? count.column_int64(0) : 0;
     }
     auto pets = load_pets(connection, row_ids);

@@ -25,16 +25,18 @@ constexpr std::string_view kMoveLinesToGroomer =
 struct StoredSlot {
   AppointmentStatus status;
   std::optional<std::int64_t> groomer_id;
+  std::int64_t starts_at;
   std::int64_t length_minutes;
 };
 
 RepositoryResult<StoredSlot> read_slot(database::Connection& connection, std::int64_t row_id) {
-  auto row = connection.prepare("SELECT status,groomer_id,(ends_at-starts_at)/60000 FROM appointments WHERE id=?1");
+  auto row =
+      connection.prepare("SELECT status,groomer_id,starts_at,(ends_at-starts_at)/60000 FROM appointments WHERE id=?1");
   row.bind_int64(1, row_id);
   if (!row.step()) return Unexpected(RepositoryError::not_found("appointment"));
   auto status = validate_appointment_status(row.column_text(0));
   if (!status) return Unexpected(std::move(status).error());
-  return StoredSlot{*status, row.column_optional_int64(1), row.column_int64(2)};
+  return StoredSlot{*status, row.column_optional_int64(1), row.column_int64(2), row.column_int64(3)};
 }
 
 RepositoryResult<Appointment> reschedule(database::Connection& connection, std::int64_t row_id,
@@ -44,7 +46,9 @@ RepositoryResult<Appointment> reschedule(database::Connection& connection, std::
   if (!is_live_appointment_status(stored->status))
     return Unexpected(
         RepositoryError::invalid_state("Completed, cancelled, and no-show appointments cannot be rescheduled."));
-  auto starts_at = parse_schedule_start(changes.starts_at);
+  // A start left out is the stored instant, never one rebuilt from a clock time.
+  RepositoryResult<std::int64_t> starts_at = stored->starts_at;
+  if (changes.starts_at) starts_at = parse_schedule_start(*changes.starts_at);
   if (!starts_at) return Unexpected(std::move(starts_at).error());
   const std::int64_t minutes = changes.duration_minutes ? *changes.duration_minutes : stored->length_minutes;
   if (auto length = check_appointment_length(minutes); !length) return Unexpected(std::move(length).error());

@@ -1,7 +1,7 @@
-// rescheduleAppointment: moves an appointment to a new start, optionally with
-// a new length and a new groomer, under the overlap rule (the appointment
-// itself left out). The status stays; completed, cancelled and no-show
-// appointments are not moved. Lines that were with the old groomer go with
+// rescheduleAppointment: moves an appointment to a new start (or keeps its
+// own), optionally with a new length and a new groomer, under the overlap rule
+// (the appointment itself left out). The status stays; completed, cancelled
+// and no-show appointments are not moved. Lines that were with the old groomer go with
 // the appointment to the new one, so checkout credits who does the work.
 #pragma once
 
@@ -19,7 +19,7 @@ namespace tolvane::repository {
 
 // rescheduleAppointment's changes (label "schedule changes").
 struct RescheduleAppointmentInput {
-  std::string starts_at;                          // RFC 3339
+  std::optional<std::string> starts_at;           // RFC 3339; none: the stored start
   std::optional<std::string> groomer_id;          // none: the stored groomer, unchecked
   std::optional<std::uint32_t> duration_minutes;  // none: the stored length
   std::optional<bool> allow_overlap;

@@ -422,7 +422,8 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   EXPECT_EQ(names("REX"), (Names{"rex"}));
   EXPECT_EQ(names("pood"), (Names{"rex"}));
   EXPECT_EQ(names("bo lane"), (Names{"Zed", "Émile"}));
-  EXPECT_EQ(names("lane bo"), Names{});
+  EXPECT_EQ(names("lane bo"), (Names{"Zed", "Émile"}));  // each word on its own, in any order
+  EXPECT_EQ(names("lane rex"), Names{});                 // and every word must be found
   EXPECT_EQ(names("bobby"), (Names{"Zed", "Émile"}));
   EXPECT_EQ(names("%"), (Names{"rex", "Zed", "Émile"}));
   EXPECT_EQ(names("émi"), (Names{"Émile"}));  // letter case and accents folded alike

@@ -1,7 +1,9 @@
 #include "repository/scheduling/rescheduling.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "repository/fixtures/appointment_book.h"
@@ -70,6 +72,23 @@ TEST_F(ReschedulingTest, EndedVisitsStayAndTheNewSlotIsChecked) {
             "Completed, cancelled, and no-show appointments cannot be rescheduled.");
   EXPECT_EQ(refused(testing::kUnknownId, {{"startsAt", at("14:00")}}), "That appointment no longer exists.");
   EXPECT_EQ(refusal("rescheduleAppointment", Json::array({id})), "The schedule changes is required.");
+}
+
+TEST_F(ReschedulingTest, AMoveWithoutAStartKeepsTheStoredInstant) {
+  const std::string cal = add_staff({.display_name = "Cal"});
+  const std::string id = id_of(book({{"durationMinutes", 60}}));
+  const std::int64_t stored = number("SELECT starts_at FROM appointments WHERE public_id=?1", id);
+  const auto slot = [&] {
+    return text(
+        "SELECT a.starts_at||'|'||a.ends_at||'|'||s.display_name FROM appointments a JOIN staff s ON "
+        "s.id=a.groomer_id WHERE a.public_id=?1",
+        id);
+  };
+  reschedule(id, {{"groomerId", cal}});
+  EXPECT_EQ(slot(), fmt::format("{}|{}|Cal", stored, stored + 60 * 60'000));
+  reschedule(id, {{"startsAt", nullptr}, {"durationMinutes", 45}});
+  EXPECT_EQ(slot(), fmt::format("{}|{}|Cal", stored, stored + 45 * 60'000));
+  EXPECT_EQ(text("SELECT action FROM audit_log ORDER BY id DESC LIMIT 1"), "appointment.rescheduled");
 }
 
 TEST_F(ReschedulingTest, LinesThatWereWithTheOldGroomerMoveToTheNewOne) {

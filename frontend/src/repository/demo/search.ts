@@ -52,6 +52,33 @@ export function matchScore(
   return score;
 }
 
+const phoneNumberAlone = /^[\d\s()+\-./]+$/;
+const enoughDigits = (text: string) => {
+  const digits = digitsOf(text);
+  return digits.length >= 3 ? digits : '';
+};
+
+/**
+ * Whether a record holds every word of `query`: each in one of its texts or,
+ * with three or more digits, in one of its phones. Words typed together so
+ * narrow the list. A query of digits and phone punctuation alone is also one
+ * number, found whole ("+1 (830) 937-3948").
+ */
+export function everyWordFound(
+  query: string,
+  texts: ReadonlyArray<string | null | undefined>,
+  phones: ReadonlyArray<string | null | undefined>,
+): boolean {
+  const foldedTexts = texts.filter((text): text is string => typeof text === 'string').map(normalizeSearchText);
+  const phoneDigits = phones.filter((phone): phone is string => typeof phone === 'string').map(digitsOf);
+  const inPhones = (digits: string) => digits !== '' && phoneDigits.some((phone) => phone.includes(digits));
+  if (phoneNumberAlone.test(query.trim()) && inPhones(enoughDigits(query))) return true;
+  return normalizeSearchText(query)
+    .split(/\s+/)
+    .filter((word) => word !== '')
+    .every((word) => foldedTexts.some((text) => text.includes(word)) || inPhones(enoughDigits(word)));
+}
+
 /** The records scoring above 0, best first, then by `compare`. */
 export function rankByScore<T>(
   records: Iterable<T>,

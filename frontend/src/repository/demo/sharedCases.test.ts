@@ -75,6 +75,10 @@ interface SharedCases {
       } & Expected<string>
     >;
   };
+  petSearch: {
+    households: Array<{ firstName: string; lastName: string; phone: string; email: string; pets: Array<{ name: string; breed: string }> }>;
+    cases: Array<{ name: string; text: string } & Expected<string[]>>;
+  };
   paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
@@ -425,6 +429,27 @@ describe('shared cases, demo column', () => {
     const names = members.map(({ displayName }) => displayName);
     const listed = (await repository.listStaff()).map(({ displayName }) => displayName);
     expect(listed.filter((name) => names.includes(name))).toEqual(expected.demo);
+  });
+
+  it.each(shared.petSearch.cases)('finds pets for a search: $name', async ({ text, expected }) => {
+    const { repository } = oneVisitShop({});
+    const labels = new Map<string, string>();
+    for (const { firstName, lastName, phone, email, pets } of shared.petSearch.households) {
+      const owner = await repository.createClient({
+        firstName,
+        lastName,
+        primaryPhone: phone,
+        email,
+        address: { street: '', city: '', state: '', postalCode: '' },
+        preferredContactMethod: 'sms',
+      });
+      for (const { name, breed } of pets) {
+        const pet = await repository.createPet({ clientId: owner.id, name, species: 'dog', breed, mixedBreed: false, sex: 'unknown' });
+        labels.set(pet.id, `${name} ${lastName}`);
+      }
+    }
+    const found = await repository.searchPets(text, { pageSize: 100 });
+    expect(found.items.flatMap(({ id }) => labels.get(id) ?? []).sort()).toEqual(expected.demo);
   });
 
   it.each(shared.staffLogin.cases)('keeps staff login within reach: $name', async (test) => {

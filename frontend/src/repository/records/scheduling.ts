@@ -115,7 +115,8 @@ export interface BookAppointmentInput {
 }
 
 export interface RescheduleAppointmentInput {
-  startsAt: Instant;
+  /** Absent: the visit keeps its start. */
+  startsAt?: Instant;
   groomerId?: Id | null;
   durationMinutes?: number;
   allowOverlap?: boolean;

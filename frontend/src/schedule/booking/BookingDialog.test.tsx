@@ -25,6 +25,7 @@ function renderPanel(offered: typeof groomers = groomers, { proposed = false } =
       <BookingDialog
         startsAt={startsAt}
         startChosen={!proposed}
+        businessHours={{}}
         proposedGroomerId="staff-maren"
         groomers={lanes}
         onClose={onClose}

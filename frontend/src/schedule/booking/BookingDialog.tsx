@@ -4,8 +4,9 @@ import { useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
-import { readLocalDateTime, toLocalDateTimeValue } from '../../helpers/localDateTime';
-import type { Appointment, Id, Pet, Staff } from '../../repository/records';
+import { readLocalDateTime, repeatedIn, showingOf, toLocalDateTimeValue } from '../../helpers/localDateTime';
+import type { Appointment, Id, Pet, Staff, WeeklyBusinessHours } from '../../repository/records';
+import { nextFreeStart } from '../bookingProposal';
 import { BookingFields } from './BookingFields';
 import { groomerFor, initialBookingDraft, withChosenPet, type BookingDraft } from './bookingDraft';
 import { bookingSentences, estimatePriceCents, selectedServices } from './bookingInput';
@@ -19,13 +20,16 @@ import { ServicePicker } from './ServicePicker';
 import { useBookingSave } from './useBookingSave';
 import { useBookingServices, useLastGroomRecord } from './useBookingLoads';
 import { useNewHousehold } from './useNewHousehold';
+import { useProposedStart } from './useProposedStart';
 import './booking.css';
 
 export interface BookingDialogProps {
-  /** The proposed start, an RFC 3339 instant. */
+  /** The start the person picked, or where the panel looks for a start to propose; an RFC 3339 instant. */
   startsAt: string;
   /** Whether the person picked the start (a slot of a lane) rather than the schedule proposing it. */
   startChosen?: boolean;
+  /** The shop's hours, inside which a proposed visit must fit. */
+  businessHours: WeeklyBusinessHours;
   proposedGroomerId?: string;
   /** The groomers of the schedule's loaded range, in lane order. */
   groomers: readonly Pick<Staff, 'id' | 'displayName'>[];
@@ -34,11 +38,22 @@ export interface BookingDialogProps {
 }
 
 /** The fast-booking panel of the schedule: find or add the pet, pick and price services, book. */
-export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId, groomers, onClose, onBooked }: BookingDialogProps) {
+export function BookingDialog({
+  startsAt,
+  startChosen = false,
+  businessHours,
+  proposedGroomerId,
+  groomers,
+  onClose,
+  onBooked,
+}: BookingDialogProps) {
   const id = useId();
-  const [start, setStart] = useState(() => toLocalDateTimeValue(parseISO(startsAt)));
-  const [startEdited, setStartEdited] = useState(false);
   const [draft, setDraft] = useState(initialBookingDraft);
+  const [start, setStart] = useState(() =>
+    toLocalDateTimeValue(startChosen ? parseISO(startsAt) : nextFreeStart(parseISO(startsAt), draft.durationMinutes, businessHours, [])),
+  );
+  const [showing, setShowing] = useState(() => showingOf(startsAt));
+  const [startEdited, setStartEdited] = useState(false);
   const [searchText, setSearchText] = useState('');
   const [newHouseholdShown, setNewHouseholdShown] = useState(false);
   const [error, setError] = useState<string>();
@@ -50,6 +65,17 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
   const { saving, booked, save } = useBookingSave(onBooked, setError);
   const locked = booked !== undefined;
   const groomerId = groomerFor(draft, proposedGroomerId, groomers);
+
+  // Until the person sets the time, the start follows the groomer and the length
+  // to the first slot the whole visit fits.
+  const proposing = !startChosen && !startEdited && !locked;
+  const proposal = useProposedStart(startsAt, proposing, groomerId, draft.durationMinutes, businessHours)?.toISOString();
+  const [shownProposal, setShownProposal] = useState<string>();
+  if (proposal !== undefined && proposal !== shownProposal) {
+    setShownProposal(proposal);
+    setStart(toLocalDateTimeValue(parseISO(proposal)));
+    setShowing(showingOf(proposal));
+  }
 
   const details = useRef<HTMLFormElement>(null);
   const choosePet = (pet: Pet) => {
@@ -64,13 +90,14 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
   const setPerService = (key: 'priceTexts' | 'adjustmentReasons') => (serviceId: Id, text: string) =>
     setDraft((current) => ({ ...current, [key]: { ...current[key], [serviceId]: text } }));
 
-  const startReading = readLocalDateTime(start);
+  const startReading = readLocalDateTime(start, showing);
   const startInstant = startReading !== undefined && 'instant' in startReading ? startReading.instant : undefined;
 
   /** The start to book, or the sentence that stops the save. A proposal left untouched never books into the past. */
   function startToBook(): { instant: string } | { error: string } {
     if (startReading === undefined) return { error: bookingSentences.unreadableStart };
     if ('skipped' in startReading) return { error: startReading.skipped };
+    if ('unchosen' in startReading) return { error: startReading.unchosen };
     const proposalPassed = !startChosen && !startEdited && new Date(startReading.instant) < new Date();
     if (proposalPassed) return { error: bookingSentences.proposedStartPassed(format(parseISO(startReading.instant), 'h:mm a')) };
     return startReading;
@@ -163,6 +190,12 @@ export function BookingDialog({ startsAt, startChosen = false, proposedGroomerId
             start={start}
             onStartChange={(value) => {
               setStart(value);
+              setStartEdited(true);
+            }}
+            repeatedStart={repeatedIn(startReading)}
+            startShowing={showing}
+            onStartShowingChange={(chosen) => {
+              setShowing(chosen);
               setStartEdited(true);
             }}
             groomers={groomers}

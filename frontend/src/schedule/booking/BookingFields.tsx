@@ -1,6 +1,8 @@
 import { useId } from 'react';
 import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
+import { RepeatedTimeChoice } from '../../components/RepeatedTimeChoice';
+import type { RepeatedClockTime, Showing } from '../../helpers/localDateTime';
 import { formatCents } from '../../helpers/money';
 import { durationChoices, type OfferedGroomer } from './bookingDraft';
 
@@ -8,6 +10,10 @@ interface BookingFieldsProps {
   /** `YYYY-MM-DDTHH:MM` on this computer's clock, as the date-and-time field hands it. */
   start: string;
   onStartChange: (value: string) => void;
+  /** The two showings of the start, the night the clock goes back and shows it twice. */
+  repeatedStart: RepeatedClockTime | undefined;
+  startShowing: Showing | undefined;
+  onStartShowingChange: (showing: Showing) => void;
   groomers: readonly OfferedGroomer[];
   groomerId: string;
   onGroomerChange: (groomerId: string) => void;
@@ -24,6 +30,14 @@ export function BookingFields(props: BookingFieldsProps) {
     <div className="booking-fields">
       <FormField label="Start" htmlFor={`${id}-start`} span="full">
         <DateTimeField id={`${id}-start`} label="Start" value={props.start} onChange={props.onStartChange} required disabled={props.disabled} />
+        {props.repeatedStart !== undefined && (
+          <RepeatedTimeChoice
+            repeated={props.repeatedStart}
+            showing={props.startShowing}
+            onChoose={props.onStartShowingChange}
+            disabled={props.disabled}
+          />
+        )}
       </FormField>
       <FormField label="Groomer" htmlFor={`${id}-groomer`}>
         <select

@@ -1,4 +1,4 @@
-import { readLocalDateTime } from '../../helpers/localDateTime';
+import { readLocalDateTime, type Showing } from '../../helpers/localDateTime';
 import type { BookFromWaitlistInput, Id, Staff, WaitlistEntry } from '../../repository/records';
 
 export const bookingSentences = {
@@ -20,11 +20,13 @@ export function startingGroomer(entry: WaitlistEntry, groomers: readonly Pick<St
 export function readWaitlistBooking(
   entryId: Id,
   dateTime: string,
+  showing: Showing | undefined,
   groomerId: Id | '',
 ): { input: BookFromWaitlistInput } | { error: string } {
-  const start = readLocalDateTime(dateTime);
+  const start = readLocalDateTime(dateTime, showing);
   if (start === undefined) return { error: bookingSentences.unreadableStart };
   if ('skipped' in start) return { error: start.skipped };
+  if ('unchosen' in start) return { error: start.unchosen };
   if (groomerId === '') return { error: bookingSentences.noGroomer };
   return { input: { entryId, startsAt: start.instant, groomerId } };
 }

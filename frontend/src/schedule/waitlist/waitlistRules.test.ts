@@ -72,11 +72,11 @@ describe('booking an entry', () => {
   });
 
   it('always sends the chosen groomer, and stops a booking with no groomer or no time on the page', () => {
-    expect(readWaitlistBooking('e', '2025-03-13T09:00', 'staff-maya')).toEqual({
+    expect(readWaitlistBooking('e', '2025-03-13T09:00', undefined, 'staff-maya')).toEqual({
       input: { entryId: 'e', startsAt: '2025-03-13T14:00:00.000Z', groomerId: 'staff-maya' },
     });
-    expect(readWaitlistBooking('e', '2025-03-13T09:00', '')).toEqual({ error: bookingSentences.noGroomer });
-    expect(readWaitlistBooking('e', '', 'staff-maya')).toEqual({ error: bookingSentences.unreadableStart });
+    expect(readWaitlistBooking('e', '2025-03-13T09:00', undefined, '')).toEqual({ error: bookingSentences.noGroomer });
+    expect(readWaitlistBooking('e', '', undefined, 'staff-maya')).toEqual({ error: bookingSentences.unreadableStart });
   });
 
   it('words the booked line with the visit start in local time', () => {

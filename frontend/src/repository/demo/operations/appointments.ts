@@ -67,7 +67,8 @@ function rescheduleAppointment(store: DemoStore, appointmentId: Id, input: Resch
     throw invalid('Only scheduled or confirmed appointments can be rescheduled.');
   }
   const groomer = bookableGroomer(store, input.groomerId ?? current.groomerId);
-  const startsAt = requireInstant(input.startsAt, 'Appointment start');
+  // No start given keeps the stored one.
+  const startsAt = input.startsAt == null ? current.startsAt : requireInstant(input.startsAt, 'Appointment start');
   const duration = requireWholeNumber(
     input.durationMinutes ?? minutesBetween(current.startsAt, current.endsAt),
     'Appointment duration',

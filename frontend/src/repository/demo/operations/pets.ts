@@ -5,7 +5,7 @@ import { invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
-import { compareByName, matchScore, rankByScore } from '../search';
+import { compareByName, everyWordFound, matchScore, rankByScore } from '../search';
 import type { DemoStore } from '../store';
 import { optionalText, requireDateOnly, requireOneOf, requireText, requireWholeNumber } from '../validation';
 import { clientFullName } from '../../../helpers/clientName';
@@ -132,18 +132,10 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
     candidates,
     (pet) => {
       const owner = store.clients.get(pet.clientId);
-      return matchScore(
-        text,
-        [
-          pet.name,
-          pet.breed,
-          owner?.firstName,
-          owner?.lastName,
-          owner && clientFullName(owner),
-          owner?.email,
-        ],
-        [owner?.primaryPhone, owner?.alternatePhone],
-      );
+      const texts = [pet.name, pet.breed, owner?.firstName, owner?.lastName, owner && clientFullName(owner), owner?.email];
+      const phones = [owner?.primaryPhone, owner?.alternatePhone];
+      // Found when every word is; the score only ranks what is found.
+      return everyWordFound(text, texts, phones) ? Math.max(1, matchScore(text, texts, phones)) : 0;
     },
     compareByName,
   );
