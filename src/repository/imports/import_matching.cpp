@@ -6,6 +6,7 @@
 
 #include "repository/clients/phones.h"
 #include "repository/imports/import_external_ids.h"
+#include "repository/imports/import_link_names.h"
 #include "repository/imports/import_values.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -30,12 +31,16 @@ const std::string kOwnersByPhone = kOwnerColumns +
                                    "ORDER BY c.id";
 const std::string kOwnersByEmail =
     kOwnerColumns + "WHERE c.normalized_email=?1 AND c.normalized_email<>'' ORDER BY c.id";
-constexpr std::string_view kPetOfOwner =
-    "SELECT id,status FROM pets WHERE name=?1 COLLATE NOCASE AND client_id=?2 ORDER BY status='active' DESC,id "
-    "LIMIT 1";
-constexpr std::string_view kActivePetsByName =
-    "SELECT id FROM pets WHERE name=?1 COLLATE NOCASE AND status='active' ORDER BY id LIMIT 2";
-constexpr std::string_view kPetByNameOfAnyStatus = "SELECT status FROM pets WHERE name=?1 COLLATE NOCASE LIMIT 1";
+// A pet the row's pet name may mean, with what tells it apart and its owner's name.
+const std::string kPetColumns = fmt::format(
+    "SELECT p.id,p.name,p.status,coalesce(nullif(p.breed,''),p.species),{} FROM pets p JOIN clients c ON "
+    "c.id=p.client_id ",
+    kImportClientNameColumn);
+const std::string kPetsOfOwner = kPetColumns + "WHERE p.client_id=?1 ORDER BY p.id";
+// ?1 the name as written, ?2 the same with its words one space apart; the
+// pets' name index compares without ASCII letter case.
+const std::string kPetsByName =
+    kPetColumns + "WHERE p.name=?1 COLLATE NOCASE OR p.name=?2 COLLATE NOCASE ORDER BY p.id";
 const std::string kOwnerOfPet =
     fmt::format("SELECT {},c.account_status='archived' FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
                 kImportClientNameColumn);
@@ -79,19 +84,10 @@ RepositoryError inactive_pet(std::string_view name, std::string_view status) {
                   status == "deceased" ? "Leave this row out." : "Restore the pet first, or leave this row out."));
 }
 
-// "Ann Lee", "Ann Lee and Bo Lee", "Ann Lee, Bo Lee, and Cy Lee".
 std::string joined_names(const std::vector<const OwnerCandidate*>& candidates) {
-  std::string joined;
-  for (std::size_t at = 0; at < candidates.size(); ++at) {
-    if (at > 0) joined += candidates.size() == 2 ? " and " : (at + 1 == candidates.size() ? ", and " : ", ");
-    joined += candidates[at]->name;
-  }
-  return joined;
-}
-
-std::optional<std::int64_t> first_id(database::Statement&& query) {
-  if (query.step()) return query.column_int64(0);
-  return std::nullopt;
+  std::vector<std::string> names;
+  for (const OwnerCandidate* candidate : candidates) names.push_back(candidate->name);
+  return listed_names(names);
 }
 
 std::vector<OwnerCandidate> owner_candidates(database::Statement&& query) {
@@ -230,28 +226,64 @@ RepositoryResult<std::optional<std::int64_t>> pet_by_external_id(database::Conne
   return std::optional<std::int64_t>(active.front()->id);
 }
 
+struct PetCandidate {
+  std::int64_t id = 0;
+  std::string name;
+  std::string status;
+  std::string kind;  // its breed, else its species
+  std::string owner;
+};
+
+// The pets of `owner` (of any owner when none) whose name is `name` but for
+// letter case and spacing, of any status.
+std::vector<PetCandidate> pets_named(database::Connection& connection, std::string_view name,
+                                     std::optional<std::int64_t> owner) {
+  const std::string key = import_name_key(name);
+  auto query = connection.prepare(owner ? kPetsOfOwner : kPetsByName);
+  if (owner)
+    query.bind_all(*owner);
+  else
+    query.bind_all(name, single_spaced(name));
+  std::vector<PetCandidate> pets;
+  while (query.step())
+    if (import_name_key(query.column_text(1)) == key)
+      pets.push_back({query.column_int64(0), query.column_text(1), query.column_text(2), query.column_text(3),
+                      query.column_text(4)});
+  return pets;
+}
+
+std::vector<const PetCandidate*> active_pets(const std::vector<PetCandidate>& pets) {
+  std::vector<const PetCandidate*> active;
+  for (const PetCandidate& pet : pets)
+    if (pet.status == "active") active.push_back(&pet);
+  return active;
+}
+
+// The one sentence for a pet name that fits several active pets, of the
+// owner the row names or, for a row naming none, of any client.
+RepositoryError several_pets(std::string_view name, const std::vector<const PetCandidate*>& pets, bool owner_named) {
+  std::vector<std::string> described;
+  for (const PetCandidate* pet : pets)
+    described.push_back(owner_named ? fmt::format("{} ({})", pet->name, pet->kind)
+                                    : fmt::format("{} ({}) of {}", pet->name, pet->kind, pet->owner));
+  if (owner_named)
+    return RepositoryError::validation(
+        fmt::format("The pet name \u201c{}\u201d matches several pets of {}: {}. Add the pet ID the old system gave "
+                    "them to tell which one it is, or leave this row out.",
+                    name, pets.front()->owner, listed_names(described)));
+  return RepositoryError::validation(
+      fmt::format("The pet name \u201c{}\u201d matches several pets: {}. Include the owner phone to disambiguate.",
+                  name, listed_names(described)));
+}
+
 // The pet called `name`: the owner's, or, for a row naming no owner, the only active pet of that name.
 RepositoryResult<std::optional<std::int64_t>> pet_by_name(database::Connection& connection, std::string_view name,
                                                           std::optional<std::int64_t> owner) {
-  if (owner) {
-    auto pet = connection.prepare(kPetOfOwner);
-    pet.bind_all(name, *owner);
-    if (!pet.step()) return std::optional<std::int64_t>();
-    const std::string status = pet.column_text(1);
-    if (status != "active") return Unexpected(inactive_pet(name, status));
-    return std::optional<std::int64_t>(pet.column_int64(0));
-  }
-  auto pets = connection.prepare(kActivePetsByName);
-  pets.bind_all(name);
-  std::vector<std::int64_t> found;
-  while (pets.step()) found.push_back(pets.column_int64(0));
-  if (found.size() > 1)
-    return Unexpected(
-        RepositoryError::validation("That pet name matches several pets; include the owner phone to disambiguate."));
-  if (found.size() == 1) return std::optional<std::int64_t>(found.front());
-  auto other = connection.prepare(kPetByNameOfAnyStatus);
-  other.bind_all(name);
-  if (other.step()) return Unexpected(inactive_pet(name, other.column_text(0)));
+  const std::vector<PetCandidate> pets = pets_named(connection, name, owner);
+  const std::vector<const PetCandidate*> active = active_pets(pets);
+  if (active.size() == 1) return std::optional<std::int64_t>(active.front()->id);
+  if (active.size() > 1) return Unexpected(several_pets(name, active, owner.has_value()));
+  if (!pets.empty()) return Unexpected(inactive_pet(pets.front().name, pets.front().status));
   return std::optional<std::int64_t>();
 }
 
@@ -296,37 +328,74 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
   return *pet;
 }
 
-std::optional<std::int64_t> match_import_groomer(database::Connection& connection, std::string_view text) {
-  const std::string wanted = lower_case(trim_white_space(text));
-  if (wanted.empty()) return std::nullopt;
-  struct Member {
-    std::int64_t id;
-    std::string full_name;
-    std::string display_name;
-  };
-  std::vector<Member> members;
-  auto staff = connection.prepare("SELECT id,first_name||' '||last_name,display_name FROM staff WHERE status='active'");
-  while (staff.step()) members.push_back({staff.column_int64(0), staff.column_text(1), staff.column_text(2)});
-  for (const Member& member : members) {
-    const std::string full_name = lower_case(member.full_name);
-    if (trim_white_space(full_name) == wanted || lower_case(trim_white_space(member.display_name)) == wanted)
-      return member.id;
-    for (const std::string_view word : white_space_words(full_name))
-      if (word == wanted) return member.id;
-  }
-  return std::nullopt;
+std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
+                                            std::string_view name) {
+  const std::vector<PetCandidate> pets = pets_named(connection, name, owner_id);
+  const std::vector<const PetCandidate*> active = active_pets(pets);
+  if (active.empty()) return std::nullopt;
+  return fmt::format(
+      "{} already has an active pet named {}, so this row adds a second one. Later appointment and grooming history "
+      "rows for either pet need the pet ID the old system gave them to tell which one they mean.",
+      active.front()->owner, active.front()->name);
 }
+
+namespace {
+
+struct ServiceName {
+  std::int64_t id = 0;
+  std::string name;
+  bool active = false;
+};
+
+// The services whose name is `name` but for letter case and spacing, of either state.
+std::vector<ServiceName> services_named(database::Connection& connection, std::string_view name) {
+  const std::string key = import_name_key(name);
+  std::vector<ServiceName> services;
+  auto query = connection.prepare("SELECT id,name,is_active=1 FROM services ORDER BY id");
+  while (query.step())
+    if (import_name_key(query.column_text(1)) == key)
+      services.push_back({query.column_int64(0), query.column_text(1), query.column_int64(2) != 0});
+  return services;
+}
+
+RepositoryError several_services(std::string_view name, const std::vector<const ServiceName*>& services) {
+  std::vector<std::string> names;
+  for (const ServiceName* service : services) names.push_back(fmt::format("\u201c{}\u201d", service->name));
+  return RepositoryError::validation(
+      fmt::format("The service \u201c{}\u201d fits more than one service: {}. Write the name exactly as the Services "
+                  "screen shows it.",
+                  name, listed_names(names)));
+}
+
+RepositoryError retired_service(std::string_view name) {
+  return RepositoryError::validation(
+      fmt::format("\u201c{}\u201d is a retired service (Inactive on the Services screen). To bring it back, open "
+                  "Services, set Status to Inactive, select it and choose Reactivate; then validate this file again.",
+                  name));
+}
+
+}  // namespace
 
 RepositoryResult<std::optional<std::int64_t>> find_active_service_by_name(database::Connection& connection,
                                                                           std::optional<std::string_view> name) {
   if (!name) return std::optional<std::int64_t>();
-  auto service = first_id(
-      std::move(connection.prepare("SELECT id FROM services WHERE name=?1 COLLATE NOCASE AND is_active=1 LIMIT 1")
-                    .bind_all(*name)));
-  if (!service)
-    return Unexpected(RepositoryError::validation(
-        fmt::format("No active service named \u201c{}\u201d exists. Import services first.", *name)));
-  return service;
+  const std::vector<ServiceName> services = services_named(connection, *name);
+  std::vector<const ServiceName*> active;
+  for (const ServiceName& service : services)
+    if (service.active) active.push_back(&service);
+  // Names the letter-case rule of the services table keeps apart ("Über Bath", "über bath"):
+  // the one written exactly as the file writes it is meant.
+  if (active.size() > 1) {
+    std::vector<const ServiceName*> exact;
+    for (const ServiceName* service : active)
+      if (service->name == *name) exact.push_back(service);
+    if (exact.size() == 1) active = std::move(exact);
+  }
+  if (active.size() == 1) return std::optional<std::int64_t>(active.front()->id);
+  if (active.size() > 1) return Unexpected(several_services(*name, active));
+  if (!services.empty()) return Unexpected(retired_service(services.front().name));
+  return Unexpected(RepositoryError::validation(
+      fmt::format("No active service named \u201c{}\u201d exists. Import services first.", *name)));
 }
 
 RepositoryResult<ServiceSnapshot> load_service_snapshot(database::Connection& connection, std::int64_t service_id) {

@@ -1,10 +1,12 @@
 // Finding the existing records an imported row refers to: the owner a pet or
-// visit row names by the other program's ID, phone or e-mail, the pet itself,
-// the groomer by name and a service by name. They read inside the import's transaction and write
-// nothing; statements failing throw SqliteError.
+// visit row names by the other program's ID, phone or e-mail, the pet itself
+// and a service by name (the groomer: import_groomer_matching.h). Each link is
+// to the one record the row names, or the row stops with a sentence saying
+// which records it could mean; a name never goes to the first of several.
+// They read inside the import's transaction and write nothing; statements
+// failing throw SqliteError.
 //
 //   auto pet = match_import_pet(connection, row);   // "No existing pet matches ..."
-//   auto groomer = match_import_groomer(connection, "gina");  // none is not an error
 #pragma once
 
 #include <cstdint>
@@ -39,16 +41,21 @@ inline constexpr std::string_view kNoOwnerSentence =
 // "pet.external_id" (a pet ID held only by another client's pet stops the
 // row, as pet IDs are often numbered per customer), else by "pet.name". A row
 // naming no owner finds the one active pet with that ID, else the one active
-// pet of that name. Validation when the pet or its owner is archived, when an
-// ID or name fits several pets, or when nothing fits.
+// pet of that name. Names compare in any letter case and spacing. Validation
+// when the pet or its owner is archived, when an ID or name fits several pets
+// (naming them), or when nothing fits.
 [[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
 
-// The active staff member whose full name, display name or one word of the
-// full name equals `text` in any letter case; none for no match.
-[[nodiscard]] std::optional<std::int64_t> match_import_groomer(database::Connection& connection, std::string_view text);
+// The warning for a new active pet of `owner_id` called `name` when one of
+// their active pets already has that name (in any letter case and spacing):
+// visit rows naming it then need the pet ID. None otherwise.
+[[nodiscard]] std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
+                                                          std::string_view name);
 
-// The active service of that name in any letter case; none stays none;
-// Validation "No active service named “{}” exists. Import services first.".
+// The active service of that name in any letter case and spacing (of several
+// such, the one written exactly so); none stays none. Validation naming them
+// when the name fits several, saying how to reactivate a retired service of
+// that name, else "No active service named “{}” exists. Import services first.".
 [[nodiscard]] RepositoryResult<std::optional<std::int64_t>> find_active_service_by_name(
     database::Connection& connection, std::optional<std::string_view> name);
 

@@ -113,6 +113,8 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   if (!status_of_sex) return Unexpected(std::move(status_of_sex).error());
   if (*status_of_sex) sex.reproductive_status = **status_of_sex;
   const bool mixed_breed = parse_import_flag(import_row_value(row, "pet.mixed_breed")).value_or(false);
+  if (*status == "active")
+    if (auto second = second_pet_named(connection, *owner, *name)) warnings.push_back(std::move(*second));
   connection.prepare(kInsertPet)
       .bind_all(*owner, *name, species.species, kept.breed, mixed_breed, sex.sex, sex.reproductive_status, birth_date,
                 weight_grams, cell("pet.coat_type"), cell("pet.coat_condition"), cell("pet.allergies"),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "repository/core/time.h"
+#include "repository/imports/import_groomer_matching.h"
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
@@ -43,8 +44,14 @@ RepositoryResult<VisitPet> find_visit_pet(database::Connection& connection, cons
   return VisitPet{*pet, owner.column_int64(0)};
 }
 
-std::optional<std::int64_t> visit_groomer(database::Connection& connection, std::optional<std::string_view> name) {
-  return name ? match_import_groomer(connection, *name) : std::nullopt;
+// The groomer the row names, its warning (a groomer the shop does not have) added to the row's.
+RepositoryResult<std::optional<std::int64_t>> visit_groomer(database::Connection& connection,
+                                                            std::optional<std::string_view> name,
+                                                            ImportRowWarnings& warnings) {
+  auto groomer = match_import_groomer(connection, name);
+  if (!groomer) return Unexpected(std::move(groomer).error());
+  if (groomer->warning) warnings.push_back(std::move(*groomer->warning));
+  return groomer->staff_id;
 }
 
 // The stored status of another program's status word (already lower-cased).
@@ -131,14 +138,15 @@ std::optional<BookedVisit> imported_visit_to_groom(database::Connection& connect
 }  // namespace
 
 RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row,
-                                              ImportRowWarnings& /*warnings*/) {
+                                              ImportRowWarnings& warnings) {
   const auto date = import_row_value(row, "appointment.date");
   if (!date) return Unexpected(RepositoryError::validation("Appointment date is required."));
   auto starts_at = parse_import_time(*date, import_row_value(row, "appointment.time").value_or("09:00"));
   if (!starts_at) return Unexpected(std::move(starts_at).error());
   auto visit = find_visit_pet(connection, row);
   if (!visit) return Unexpected(std::move(visit).error());
-  const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"));
+  const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"), warnings);
+  if (!groomer) return Unexpected(std::move(groomer).error());
   const auto service_text = import_row_value(row, "appointment.service");
   auto services = read_visit_services(connection, service_text);
   if (!services) return Unexpected(std::move(services).error());
@@ -159,7 +167,7 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
   auto scheduled_date = utc_date_text(*starts_at);
   if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
   connection.prepare(kInsertAppointment)
-      .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *starts_at, *ends_at, *status,
+      .bind_all(visit->client_id, visit->pet_id, *groomer, *scheduled_date, *starts_at, *ends_at, *status,
                 service_text.value_or("Imported appointment"), price->value_or(0),
                 import_row_value(row, "appointment.notes").value_or(""), times.completed_at, times.cancelled_at,
                 times.no_show_at, now)
@@ -171,12 +179,12 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
       {.minutes = minutes,
        .price_minor = price->value_or(0),
        .adjustment_reason = import_row_value(row, "appointment.price_override_reason").value_or(""),
-       .groomer_id = groomer});
+       .groomer_id = *groomer});
   return {};
 }
 
 RepositoryResult<void> import_grooming_history_row(database::Connection& connection, const ImportRow& row,
-                                                   ImportRowWarnings& /*warnings*/) {
+                                                   ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto date = import_row_value(row, "groom.date");
   if (!date) return Unexpected(RepositoryError::validation("Groom date is required."));
@@ -184,7 +192,9 @@ RepositoryResult<void> import_grooming_history_row(database::Connection& connect
   if (!groomed_at) return Unexpected(std::move(groomed_at).error());
   auto visit = find_visit_pet(connection, row);
   if (!visit) return Unexpected(std::move(visit).error());
-  auto groomer = visit_groomer(connection, import_row_value(row, "groom.groomer"));
+  const auto groomer_name = import_row_value(row, "groom.groomer");
+  auto groomer = visit_groomer(connection, groomer_name, warnings);
+  if (!groomer) return Unexpected(std::move(groomer).error());
   auto price = parse_import_price(import_row_value(row, "groom.price"));
   if (!price) return Unexpected(std::move(price).error());
   const std::string_view services = cell("groom.services");
@@ -196,19 +206,20 @@ RepositoryResult<void> import_grooming_history_row(database::Connection& connect
     // The appointments import brought this visit already: the record joins it.
     appointment_id = booked->appointment_id;
     groomed_at = booked->starts_at;
-    if (!groomer) groomer = booked->groomer_id;
+    // A row naming a groomer the shop does not have keeps none, as it said.
+    if (!groomer_name) *groomer = booked->groomer_id;
   } else {
     auto scheduled_date = utc_date_text(*groomed_at);
     if (!scheduled_date) return Unexpected(std::move(scheduled_date).error());
     connection.prepare(kInsertAppointment)
-        .bind_all(visit->client_id, visit->pet_id, groomer, *scheduled_date, *groomed_at,
+        .bind_all(visit->client_id, visit->pet_id, *groomer, *scheduled_date, *groomed_at,
                   *groomed_at + std::int64_t{kDefaultMinutes} * 60'000, "completed", services, total_price, "",
                   *groomed_at, std::nullopt, std::nullopt, now)
         .run();
     appointment_id = connection.last_insert_rowid();
   }
   connection.prepare(kInsertGroomingRecord)
-      .bind_all(appointment_id, visit->pet_id, groomer, *groomed_at, total_price, cell("groom.style"),
+      .bind_all(appointment_id, visit->pet_id, *groomer, *groomed_at, total_price, cell("groom.style"),
                 cell("groom.blade"), cell("groom.guard"), cell("groom.shampoo"), cell("groom.coat_condition"),
                 cell("groom.behavior"), cell("groom.notes"), "Imported from historical records", now)
       .run();

@@ -110,10 +110,13 @@ TEST_F(ImportVisitRowsTest, AppointmentRowsThatCannotBeMatchedOrReadFail) {
       {{{"appointment.time", "9:30"}}, "Enter a valid time (HH:MM)."},
       {{{"appointment.status", "Pending"}}, "Unknown appointment status \u201cpending\u201d."},
       {{{"appointment.service", "Retired"}},
-       "No active service named \u201cRetired\u201d exists. Import services first."},
+       "\u201cRetired\u201d is a retired service (Inactive on the Services screen). To bring it back, open Services, "
+       "set Status to Inactive, select it and choose Reactivate; then validate this file again."},
       {{{"owner.email", "nobody@example.com"}},
        "No existing client matches this pet's owner phone or email. Import clients first."},
-      {{{"pet.name", "Rex"}}, "That pet name matches several pets; include the owner phone to disambiguate."},
+      {{{"pet.name", "Rex"}},
+       "The pet name \u201cRex\u201d matches several pets: Rex (dog) of Ada and Rex (dog) of Bo. Include the owner "
+       "phone to disambiguate."},
       {{{"pet.name", "Biscuit"}}, "No existing pet matches this name and owner. Import pets first."},
       {{{"appointment.price", "12,50"}}, "Enter a valid price."},
       {{{"appointment.date", "1969-12-31"}},
