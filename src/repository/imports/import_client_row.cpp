@@ -104,8 +104,7 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   connection.prepare(kInsertClient)
       .bind_all(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
-                cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at,
-                now)
+                cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at, now)
       .run();
   const std::int64_t client_id = connection.last_insert_rowid();
   if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;

@@ -1,17 +1,15 @@
 #include "repository/imports/import_file_columns.h"
 
-#include <date/date.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "repository/imports/import_date_text.h"
 #include "repository/imports/import_values.h"
-#include "util/clock.h"
 #include "util/white_space.h"
 
 namespace tolvane::repository {
@@ -19,12 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kDateFields = {"pet.birthday", "appointment.date", "groom.date"};
 constexpr std::string_view kWeightField = "pet.weight";
-
-int this_year() {
-  const auto today =
-      date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
-  return static_cast<int>(date::year_month_day(today).year());
-}
 
 // A cell of `field`, trimmed, when the row has one.
 std::optional<std::string_view> cell_of(const ImportRow& row, std::string_view field) {
@@ -100,7 +92,7 @@ void read_weight_column(ExecuteImportInput& input) {
 }  // namespace
 
 void read_file_columns(ExecuteImportInput& input) {
-  const int year = this_year();
+  const int year = import_this_year();
   for (const std::string_view field : kDateFields) read_date_column(input.rows, field, year);
   read_weight_column(input);
 }

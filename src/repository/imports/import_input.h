@@ -33,7 +33,7 @@ struct ImportRow {
   TextMap values;
   // Not sent: the sentence of a row the file's own columns refuse
   // (import_file_columns.h), set before any row is written.
-  std::optional<std::string> refusal;
+  std::optional<std::string> refusal = std::nullopt;
 };
 
 // executeImport's record (label "import").

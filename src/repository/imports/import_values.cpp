@@ -30,7 +30,7 @@ constexpr std::int64_t kMostWeightGrams = 500'000;
 
 bool is_digit(char character) { return character >= '0' && character <= '9'; }
 
-bool is_ascii_letter(char character) {
+bool is_latin_letter(char character) {
   return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
@@ -89,11 +89,15 @@ std::optional<std::string_view> import_row_value(const ImportRow& row, std::stri
   return unguard_formula_text(trimmed);
 }
 
-RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
+int import_this_year() {
   const auto today =
       date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
-  const auto day = read_import_date_text(trimmed, static_cast<int>(date::year_month_day(today).year()));
+  return static_cast<int>(date::year_month_day(today).year());
+}
+
+RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  const auto day = read_import_date_text(trimmed, import_this_year());
   if (!day)
     return Unexpected(RepositoryError::validation(
         fmt::format("Enter a valid date (YYYY-MM-DD): \u201c{}\u201d is not a calendar date.", trimmed)));
@@ -108,8 +112,8 @@ RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std
   // Spreadsheets write "14:30:00"; a visit starts on a whole minute.
   if (clock.size() == 8 && clock[5] == ':') {
     if (clock.substr(6) != "00")
-      return Unexpected(RepositoryError::validation(
-          fmt::format("Enter a time to the minute: \u201c{}\u201d has seconds.", clock)));
+      return Unexpected(
+          RepositoryError::validation(fmt::format("Enter a time to the minute: \u201c{}\u201d has seconds.", clock)));
     clock.resize(5);
   }
   if (clock.size() != 5) clock += ":00";
@@ -186,9 +190,9 @@ std::vector<std::string_view> import_weight_units_named(std::string_view heading
   std::vector<double> sizes;
   std::size_t at = 0;
   while (at < heading.size()) {
-    while (at < heading.size() && !is_ascii_letter(heading[at])) ++at;
+    while (at < heading.size() && !is_latin_letter(heading[at])) ++at;
     const std::size_t from = at;
-    while (at < heading.size() && is_ascii_letter(heading[at])) ++at;
+    while (at < heading.size() && is_latin_letter(heading[at])) ++at;
     const std::string_view word = heading.substr(from, at - from);
     const auto grams = import_weight_unit_grams(word);
     // "lb" and "pounds" in one heading name one unit.
@@ -245,7 +249,8 @@ ImportPhone split_import_phone(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
   if (!phone_has_extension(trimmed)) return {trimmed, ""};
   const std::size_t first_digit = trimmed.find_first_of("0123456789");
-  const std::size_t marker = trimmed.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#,;", first_digit);
+  const std::size_t marker =
+      trimmed.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#,;", first_digit);
   std::string_view number = trimmed.substr(0, marker);
   // "555-301-4444 (cell) x4" leaves "555-301-4444 (": the number ends at its last digit.
   number = number.substr(0, number.find_last_of("0123456789") + 1);

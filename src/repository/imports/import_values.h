@@ -25,6 +25,9 @@ namespace tolvane::repository {
 // guarded against spreadsheet formulas ("'=x") reads without that apostrophe.
 [[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
 
+// This clock's year, which places two-digit years.
+[[nodiscard]] int import_this_year();
+
 // Days since 1970-01-01 of the calendar day a date cell names, in any form
 // import_date_text.h reads ("2021-03-04", "3/4/21", "March 4, 2021", a date
 // followed by a time), surrounding white space allowed; two-digit years are

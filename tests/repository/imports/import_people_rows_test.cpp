@@ -305,8 +305,9 @@ TEST_F(ImportFileReadingTest, APhonesExtensionIsKeptApartSoLaterRowsFindTheClien
 TEST_F(ImportFileReadingTest, AnUnknownPetStatusNamesTheWordsThatAreRead) {
   import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
   EXPECT_EQ(refusal_of("pets", {{{"pet.name", "Rex"}, {"owner.phone", "5550100123"}, {"pet.status", "Inactive"}}}),
-            rolled_back(2, "Unknown pet status \u201cInactive\u201d. Write Active, Archived or Deceased, or leave it "
-                           "blank for an active pet."));
+            rolled_back(2,
+                        "Unknown pet status \u201cInactive\u201d. Write Active, Archived or Deceased, or leave it "
+                        "blank for an active pet."));
 }
 
 }  // namespace

@@ -111,9 +111,9 @@ TEST(ParseImportFlagTest, OnlyTheYesWordsAreTrue) {
 TEST(ParseImportWeightTest, EachUnitBecomesWholeGrams) {
   const std::vector<std::pair<std::string_view, std::int64_t>> weights = {
       // To the nearest gram, not cut: 10.0 lb is 4,535.9237 g. No unit is pounds.
-      {"10.0", 4'536},     {"12.5 lb", 5'670},  {"12.5LBS", 5'670}, {"9 pounds", 4'082},   {"0", 0},
-      {"4.2 kg", 4'200},   {"4.2kg", 4'200},    {"4.2 Kilograms", 4'200}, {"1900 g", 1'900}, {"250 grams", 250},
-      {"10 oz", 283},      {"1102.32", 500'000}, {"500 kg", 500'000},
+      {"10.0", 4'536},   {"12.5 lb", 5'670},   {"12.5LBS", 5'670},       {"9 pounds", 4'082}, {"0", 0},
+      {"4.2 kg", 4'200}, {"4.2kg", 4'200},     {"4.2 Kilograms", 4'200}, {"1900 g", 1'900},   {"250 grams", 250},
+      {"10 oz", 283},    {"1102.31", 499'999}, {"500 kg", 500'000},
   };
   for (const auto& [text, grams] : weights) EXPECT_EQ(value_of(parse_import_weight_grams(text)), grams) << text;
 }
@@ -124,7 +124,7 @@ TEST(ParseImportWeightTest, RefusesWhatItCannotReadExactlyRatherThanClampingIt) 
   for (const std::string_view refused : {"-5", "5-6 lb", "lb", "", ".", "1.2.3", "4.2 stone", "lbs: 30", "2,000"})
     EXPECT_EQ(sentence_of(parse_import_weight_grams(refused)), "Enter a valid weight.") << refused;
   // More than is kept was stored as 500,000 g.
-  for (const std::string_view heavy : {"1102.4", "501 kg"})
+  for (const std::string_view heavy : {"1102.32", "501 kg"})
     EXPECT_EQ(sentence_of(parse_import_weight_grams(heavy)),
               fmt::format("\u201c{}\u201d is more than a pet's weight can be here (1,102 lb or 500 kg).", heavy));
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -131,6 +130,16 @@ TEST_F(ImportVisitRowsTest, AppointmentRowsThatCannotBeMatchedOrReadFail) {
     EXPECT_EQ(refusal_of("appointments", {row}), rolled_back(2, sentence)) << cells.dump();
   }
   EXPECT_EQ(count("SELECT count(*) FROM appointments"), 0);
+}
+
+// Spreadsheets write times with seconds; "14:30:00" was refused.
+TEST_F(ImportVisitRowsTest, TimesWrittenWithSecondsBookTheirMinute) {
+  import_rows("appointments",
+              {{{"appointment.date", "2024-03-05"}, {"appointment.time", "14:30:00"}, {"pet.name", "Fig"}}});
+  EXPECT_EQ(count("SELECT starts_at FROM appointments"), kMarch5th + 14 * kHour + 1'800'000);
+  EXPECT_EQ(refusal_of("appointments",
+                       {{{"appointment.date", "2024-03-05"}, {"appointment.time", "14:30:15"}, {"pet.name", "Fig"}}}),
+            rolled_back(2, "Enter a time to the minute: \u201c14:30:15\u201d has seconds."));
 }
 
 // A package priced below its services' menu prices: the lines give up the
