@@ -3,19 +3,23 @@
 // its column mappings and its rows of cells, then every cell read through the
 // import's one cell rule, which also takes off the apostrophe the exports put
 // before a text that starts like a spreadsheet formula, and every other
-// program's ID through the rule that reads IDs as written, within their bound.
+// program's ID through the rule that reads IDs as written, within their bound,
+// and the file's columns read (dates day first, weights in their heading's unit).
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "repository/imports/import_external_ids.h"
+#include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_input.h"
 #include "repository/imports/import_values.h"
 #include "util/formula_text.h"
 #include "util/request_text.h"
 #include "util/unicode_text.h"
+#include "util/white_space.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -42,6 +46,28 @@ void check_cells(const repository::ImportRow& row) {
   }
 }
 
+// The file's columns rewrite a date only as YYYY-MM-DD and a weight only by
+// its unit, and refuse a row only with a sentence.
+void check_file_columns(repository::ExecuteImportInput input) {
+  const std::vector<repository::ImportRow> sent = input.rows;
+  repository::read_file_columns(input);
+  require(input.rows.size() == sent.size(), "reading the columns keeps every row");
+  for (std::size_t at = 0; at < sent.size(); ++at) {
+    const repository::ImportRow& row = input.rows[at];
+    require(row.values.size() == sent[at].values.size(), "reading the columns keeps every cell");
+    require(!row.refusal || !row.refusal->empty(), "a refused row has its sentence");
+    for (const auto& [field, cell] : row.values) {
+      const std::string& written = sent[at].values.at(field);
+      if (cell == written) continue;
+      if (field == "pet.weight") {
+        require(cell.starts_with(trim_white_space(written)), "a weight keeps its number and gains a unit");
+        continue;
+      }
+      require(cell.size() == 10 && cell[4] == '-' && cell[7] == '-', "a date is rewritten only as YYYY-MM-DD");
+    }
+  }
+}
+
 void check_request(const Json& value) {
   auto input = repository::decode_record<repository::ExecuteImportInput>(value, "import");
   if (!input) {
@@ -52,6 +78,7 @@ void check_request(const Json& value) {
   const Json& rows = value.is_object() ? value["rows"] : value[4];
   require(rows.is_array() && rows.size() == input->rows.size(), "every row sent is decoded, in order");
   for (const repository::ImportRow& row : input->rows) check_cells(row);
+  check_file_columns(*input);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The cells of an imported CSV file as another program wrote them: dates (in
 // every form the import reads, with what may follow them), clock times,
-// durations, prices, flags, weights, phones and pet words, each parser given the whole text (and
+// durations, prices, flags, weights (with their units), phones (and their
+// extensions) and pet words, each parser given the whole text (and
 // the clock time the text after its first line feed). The clock is fixed, so
 // two-digit years are placed the same way in every run.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -86,6 +88,13 @@ void check_phone(std::string_view text) {
   require(checked || is_validation(checked.error()),
           "a phone a spreadsheet turned into a number is a Validation sentence");
   require(checked || text.find_first_of("eE") != std::string_view::npos, "only a text with an exponent is refused");
+  const repository::ImportPhone phone = repository::split_import_phone(text);
+  require(text.find(phone.number) != std::string_view::npos, "a phone's number is a piece of its cell");
+  require(std::all_of(phone.extension.begin(), phone.extension.end(), [](char c) { return c >= '0' && c <= '9'; }),
+          "an extension is digits");
+  require(
+      phone.extension.empty() || (!phone.number.empty() && phone.number.back() >= '0' && phone.number.back() <= '9'),
+      "a number split from its extension ends at a digit");
 }
 
 void check_pet_words(std::string_view text) {

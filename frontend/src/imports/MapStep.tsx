@@ -1,4 +1,5 @@
 import { targetFields } from './importTypes';
+import { weightColumnNote } from './fileColumns';
 import type { ColumnMatch } from './columnMatching';
 import { countText } from '../helpers/countText';
 import { StepFrame, StepMoves } from './StepFrame';
@@ -17,6 +18,8 @@ export function MapStep({ wizard }: { wizard: CsvImportWizardState }) {
   const { matches, source, entity, missingRequired } = wizard;
   const fields = targetFields(entity);
   const mappedCount = matches.filter((match) => match.targetField !== null).length;
+  const weightColumn = matches.find((match) => match.targetField === 'pet.weight');
+  const weightNote = weightColumn && weightColumnNote(weightColumn.sourceColumn);
   return (
     <StepFrame
       number={2}
@@ -40,6 +43,12 @@ export function MapStep({ wizard }: { wizard: CsvImportWizardState }) {
         <div className="import-notice import-notice--warning" role="status">
           <strong>Required fields still need a source column</strong>
           <span>{missingRequired.map((field) => field.label).join(', ')}</span>
+        </div>
+      )}
+      {weightNote && (
+        <div className="import-notice import-notice--warning" role="status">
+          <strong>{weightNote.title}</strong>
+          <span>{weightNote.detail}</span>
         </div>
       )}
       <table className="mapping-table">

@@ -141,6 +141,12 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
             />
             <ValidationMetric label="Warnings" value={warnings} tone={warnings > 0 ? 'warning' : undefined} />
           </div>
+          {preview.columnNotes.map((note) => (
+            <div key={note} className="import-notice import-notice--warning" role="status">
+              <strong>Read as one order</strong>
+              <span>{note}</span>
+            </div>
+          ))}
           {dryRun?.status === 'done' ? (
             <Verdict preview={preview} onChooseAgain={wizard.removeFile} />
           ) : (

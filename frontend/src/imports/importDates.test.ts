@@ -5,10 +5,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import casesText from '../../../tests/shared_cases/import_dates.json?raw';
 import { storedForms } from './importForms';
 import { checkRecord } from './recordChecks';
+import { matchColumns } from './columnMatching';
+import { buildPreview, csvRowNumber } from './importPreview';
 
 interface DateCases {
   today: string;
   cases: Array<{ text: string; day: string | null }>;
+  columns: Array<{ about: string; cells: string[]; days: Array<string | null> }>;
 }
 
 const table = JSON.parse(casesText) as DateCases;
@@ -31,5 +34,16 @@ describe('date cells shared with the repository', () => {
       expect(issues).toEqual([]);
       expect(storedForms(record)['pet.birthday']).toBe(day);
     }
+  });
+
+  it.each(table.columns)('a column $about', ({ cells, days }) => {
+    const document = { headers: ['Pet', 'Owner phone', 'Birthday'], rows: cells.map((cell) => ['Biscuit', '555-010-0123', cell]) };
+    const preview = buildPreview('pets', document, matchColumns('pets', document.headers));
+    const read = preview.records.map((record, index) =>
+      preview.issues.some((issue) => issue.row === csvRowNumber(index) && issue.severity === 'error')
+        ? null
+        : storedForms(record)['pet.birthday'],
+    );
+    expect(read).toEqual(days);
   });
 });

@@ -4,7 +4,7 @@
 // tests/shared_cases/import_dates.json holds the cases both must answer alike.
 //
 // A date is "2021-03-04" (month and day may have one digit), "3/4/2021" or
-// "3/4/21" (month first), "March 4, 2021", "4 March 2021" or "4-Mar-21"
+// "3/4/21" (month first, or day first in a column read so), "March 4, 2021", "4 March 2021" or "4-Mar-21"
 // (full or short month names), letter case ignored. A clock time may follow
 // ("T" only after a year-month-day date, else a space or ", "): "H:MM" with
 // optional seconds and fraction, optional AM or PM, optional offset. It is
@@ -34,7 +34,9 @@ const oneOrTwo = '(\\d{1,2})';
 // Nothing, or what starts a clock time: the year's digits are never split.
 const afterDate = '((?:[t, \\t].*)?)';
 
-// Each form's date part; what follows it is left for `clockSuffix`.
+// Each form's date part; what follows it is left for `clockSuffix`. The
+// numeric form is month first unless its column is read day first.
+const numericForm = 1;
 const forms: ReadonlyArray<{ pattern: RegExp; order: 'ymd' | 'mdy' | 'dmy'; named: boolean }> = [
   { pattern: new RegExp(`^(\\d{4})-${oneOrTwo}-${oneOrTwo}${afterDate}$`, 'i'), order: 'ymd', named: false },
   { pattern: new RegExp(`^${oneOrTwo}/${oneOrTwo}/${year}${afterDate}$`, 'i'), order: 'mdy', named: false },
@@ -72,21 +74,32 @@ function realDay(day: CalendarDay): CalendarDay | undefined {
   return day.day <= length ? day : undefined;
 }
 
+/** How a column's numeric dates ("03/04/2020") are read (fileColumns.ts). */
+export type DateOrder = 'month first' | 'day first';
+
 /** The day a date cell names, or undefined; two-digit years are placed by this clock's UTC year. */
-export function readDate(text: string): CalendarDay | undefined {
+export function readDate(text: string, order: DateOrder = 'month first'): CalendarDay | undefined {
   const value = text.trim();
   const thisYear = new Date().getUTCFullYear();
-  for (const { pattern, order, named } of forms) {
+  for (const [index, { pattern, order: written, named }] of forms.entries()) {
     const parts = pattern.exec(value);
     if (!parts) continue;
     const [, first = '', second = '', third = '', rest = ''] = parts;
-    if (!clockFollows(rest, order === 'ymd')) return undefined;
+    if (!clockFollows(rest, written === 'ymd')) return undefined;
     const month = (word: string) => (named ? monthNumbers.get(word.toLowerCase()) ?? 0 : Number(word));
-    if (order === 'ymd') return realDay({ year: Number(first), month: Number(second), day: Number(third) });
-    if (order === 'mdy') return realDay({ year: fullYear(third, thisYear), month: month(first), day: Number(second) });
+    const dayFirst = written === 'dmy' || (index === numericForm && order === 'day first');
+    if (written === 'ymd') return realDay({ year: Number(first), month: Number(second), day: Number(third) });
+    if (!dayFirst) return realDay({ year: fullYear(third, thisYear), month: month(first), day: Number(second) });
     return realDay({ year: fullYear(third, thisYear), month: month(second), day: Number(first) });
   }
   return undefined;
+}
+
+/** The two numbers before the year of a numeric date ("25/03/2019"), as written; undefined for other forms. */
+export function readNumericDate(text: string): { first: number; second: number } | undefined {
+  const parts = forms[numericForm]?.pattern.exec(text.trim());
+  if (!parts || !clockFollows(parts[4] ?? '', false)) return undefined;
+  return { first: Number(parts[1]), second: Number(parts[2]) };
 }
 
 export function formatCalendarDay({ year: y, month, day }: CalendarDay): string {

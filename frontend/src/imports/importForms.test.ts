@@ -13,11 +13,14 @@ describe('storedForms', () => {
     ['appointment.time', '12:15 a.m.', '00:15'],
     ['appointment.time', '12 PM', '12:00'],
     ['appointment.time', '14', '14:00'],
+    ['appointment.time', '14:30:00', '14:30'],
+    ['appointment.time', '2:30:00 PM', '14:30'],
     ['service.price', '$1,200.5', '1200.50'],
     ['service.price', '45', '45.00'],
     ['service.price', '.5', '0.50'],
     ['service.duration_minutes', ' 090 ', '90'],
     ['pet.weight', '12.50', '12.50'],
+    ['pet.weight', '4.2KG', '4.2 KG'],
     ['service.taxable', 'Yes', 'true'],
     ['service.active', 'inactive', 'false'],
     ['client.notes', 'as written', 'as written'],
@@ -36,7 +39,7 @@ describe('storedForms', () => {
     },
   );
 
-  it.each(['9:30', '24:00', '09:30:00', '13 PM', '0:30 AM', '09:60'])('reads no time from “%s”', (text) => {
+  it.each(['9:30', '24:00', '9:30:00', '14:30:15', '2:30:15 PM', '13 PM', '0:30 AM', '09:60'])('reads no time from “%s”', (text) => {
     expect(readTime(text)).toBeUndefined();
   });
 });

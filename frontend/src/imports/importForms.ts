@@ -11,7 +11,7 @@ import {
   readFlag,
   readPrice,
   readTime,
-  readWeight,
+  weightText,
   valueKind,
   type ClockTime,
   type ValueKind,
@@ -36,7 +36,7 @@ const forms: Partial<Record<ValueKind, (value: string) => string>> = {
   date: (value) => formatCalendarDay(required(readDate(value))),
   time: (value) => formatClockTime(required(readTime(value))),
   price: (value) => required(readPrice(value)),
-  weight: (value) => required(readWeight(value)),
+  weight: (value) => required(weightText(value)),
   duration: (value) => required(readDuration(value)),
   flag: (value) => required(readFlag(value)),
 };

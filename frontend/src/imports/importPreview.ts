@@ -4,6 +4,7 @@ import type { ColumnMatch } from './columnMatching';
 import { separatorNames, type CsvDocument, type CsvTable } from './csvParser';
 import { targetFields, type ImportTargetField, type ImportType } from './importTypes';
 import { isOwnExport } from './ownExports';
+import { readFileColumns } from './fileColumns';
 import { checkRecord, type ImportIssue, type ImportRecord } from './recordChecks';
 import { runToEnd, type Steps } from './slices';
 
@@ -12,6 +13,8 @@ export interface ImportPreview {
   mappings: ColumnMatch[];
   records: ImportRecord[];
   issues: ImportIssue[];
+  /** What the file's columns say of every row (fileColumns.ts), such as dates read day first. */
+  columnNotes: string[];
   validRows: number;
   invalidRows: number;
 }
@@ -46,19 +49,32 @@ export function* buildPreviewSteps(
   const mappedKeys = mapped.map(({ key }) => key);
   const ownExport = isOwnExport(entity, document.headers);
   const records: ImportRecord[] = [];
-  const issues: ImportIssue[] = [];
-  let invalidRows = 0;
   for (let index = 0; index < document.rows.length; index += 1) {
     if (index % rowsPerStep === rowsPerStep - 1) yield;
     const cells = document.rows[index] ?? [];
     const record: ImportRecord = {};
     for (const { key, column } of mapped) record[key] = (cells[column] ?? '').trim();
     records.push(record);
-    const rowIssues = checkRecord(entity, record, csvRowNumber(index), mappedKeys, ownExport);
+  }
+  const headings = new Map(mapped.map(({ key, column }) => [key, document.headers[column] ?? '']));
+  const columns = readFileColumns(records, headings, csvRowNumber);
+  // A cell its column stops is said once, by the column's sentence.
+  const stoppedByColumn = new Set(columns.issues.map((issue) => `${issue.row} ${issue.field ?? ''}`));
+  const columnIssues = new Map<number, ImportIssue[]>();
+  for (const issue of columns.issues) columnIssues.set(issue.row, [...(columnIssues.get(issue.row) ?? []), issue]);
+  const issues: ImportIssue[] = [];
+  let invalidRows = 0;
+  for (let index = 0; index < records.length; index += 1) {
+    if (index % rowsPerStep === rowsPerStep - 1) yield;
+    const row = csvRowNumber(index);
+    const rowIssues = checkRecord(entity, records[index] ?? {}, row, mappedKeys, ownExport).filter(
+      (issue) => !stoppedByColumn.has(`${row} ${issue.field ?? ''}`),
+    );
+    rowIssues.push(...(columnIssues.get(row) ?? []));
     const cellCount = overfull.get(index);
     if (cellCount !== undefined) {
       const message = overfullRowSentence(cellCount, document.headers.length, separator);
-      rowIssues.unshift({ row: csvRowNumber(index), field: null, severity: 'error', message });
+      rowIssues.unshift({ row, field: null, severity: 'error', message });
     }
     if (rowIssues.some((issue) => issue.severity === 'error')) invalidRows += 1;
     for (const issue of rowIssues) issues.push(issue);
@@ -68,6 +84,7 @@ export function* buildPreviewSteps(
     mappings: mappings.map((match) => ({ ...match })),
     records,
     issues,
+    columnNotes: columns.notes,
     validRows: records.length - invalidRows,
     invalidRows,
   };

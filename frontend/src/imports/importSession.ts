@@ -33,6 +33,7 @@ export interface PreviewSummary {
   warningCount: number;
   firstRecords: ImportRecord[];
   firstIssues: ImportIssue[];
+  columnNotes: string[];
 }
 
 /** Everything an import sends and reports, for the check the wizard shows. */
@@ -130,6 +131,7 @@ export class ImportSession {
       warningCount,
       firstRecords: preview.records.slice(0, firstRowsKept),
       firstIssues: preview.issues.slice(0, firstIssuesKept),
+      columnNotes: preview.columnNotes,
     };
   }
 

@@ -12,9 +12,11 @@ export interface ClockTime {
 }
 
 // "09:30", "14:05" or a bare "09"; a one-digit hour needs AM or PM, since
-// "2:30" from a twelve-hour export may mean the afternoon.
-const twentyFourHour = /^(\d{2})(?::(\d{2}))?$/;
-const twelveHour = /^(\d{1,2})(?::(\d{2}))?\s*([ap])\.?\s*m\.?$/i;
+// "2:30" from a twelve-hour export may mean the afternoon. Spreadsheets add
+// seconds ("14:30:00", "2:30:00 PM"); a visit starts on a whole minute, so
+// other seconds are refused rather than dropped.
+const twentyFourHour = /^(\d{2})(?::(\d{2})(?::(00))?)?$/;
+const twelveHour = /^(\d{1,2})(?::(\d{2})(?::(00))?)?\s*([ap])\.?\s*m\.?$/i;
 
 export function readTime(text: string): ClockTime | undefined {
   const value = text.trim();
@@ -29,7 +31,7 @@ export function readTime(text: string): ClockTime | undefined {
   const hour = Number(parts[1]);
   const minute = Number(parts[2] ?? 0);
   if (hour < 1 || hour > 12 || minute > 59) return undefined;
-  const afternoon = parts[3]?.toLowerCase() === 'p';
+  const afternoon = parts[4]?.toLowerCase() === 'p';
   return { hour: (hour % 12) + (afternoon ? 12 : 0), minute };
 }
 
@@ -62,12 +64,48 @@ export function readPrice(text: string): string | undefined {
   return Number(amount) <= mostDollars ? amount : undefined;
 }
 
-const poundsForm = /^(?:\d+(?:\.\d*)?|\.\d+)$/;
+const gramsPerPound = 453.59237;
+// Each unit a weight may be written in, by the words that name it.
+const weightUnits: ReadonlyMap<string, number> = new Map([
+  ...['lb', 'lbs', 'pound', 'pounds'].map((word) => [word, gramsPerPound] as const),
+  ...['kg', 'kgs', 'kilogram', 'kilograms'].map((word) => [word, 1000] as const),
+  ...['g', 'gram', 'grams'].map((word) => [word, 1] as const),
+  ...['oz', 'ounce', 'ounces'].map((word) => [word, gramsPerPound / 16] as const),
+]);
+// The most a pet's weight can be, as the repository keeps it.
+const mostGrams = 500_000;
+const weightForm = /^(\d+(?:\.\d*)?|\.\d+)\s*([a-z]*)$/i;
 
-/** Pounds as a plain unsigned decimal ("12.5"). */
-export function readWeight(text: string): string | undefined {
-  const value = text.trim();
-  return poundsForm.test(value) ? value : undefined;
+/** The units a weight column's heading names, each once: "Weight (kg)" → ["kg"], "Weight" → []. */
+export function weightUnitsNamed(heading: string): string[] {
+  const units: string[] = [];
+  const sizes = new Set<number>();
+  for (const word of heading.split(/[^a-z]+/i)) {
+    const grams = weightUnits.get(word.toLowerCase());
+    if (grams === undefined || sizes.has(grams)) continue;
+    units.push(word);
+    sizes.add(grams);
+  }
+  return units;
+}
+
+export type WeightReading = { amount: string; unit: string } | 'unreadable' | 'too heavy';
+
+/** "12.5", "4.2 kg", "10oz": the number and the unit it names (pounds when it names none). */
+export function readWeight(text: string): WeightReading {
+  const parts = weightForm.exec(text.trim());
+  const unit = parts?.[2] ?? '';
+  const grams = weightUnits.get(unit === '' ? 'lb' : unit.toLowerCase());
+  if (!parts?.[1] || grams === undefined) return 'unreadable';
+  if (Math.round(Number(parts[1]) * grams) > mostGrams) return 'too heavy';
+  return { amount: parts[1], unit };
+}
+
+/** A readable weight as sent: its number, then the unit the cell named. */
+export function weightText(text: string): string | undefined {
+  const reading = readWeight(text);
+  if (typeof reading === 'string') return undefined;
+  return reading.unit === '' ? reading.amount : `${reading.amount} ${reading.unit}`;
 }
 
 // The repository reads only the first list as true and everything else as

@@ -3,7 +3,7 @@
 import type { LastImport, PreviousImport } from '../repository/records';
 import { countOf } from '../helpers/countText';
 import { localMomentText } from './importFormatting';
-import { importTypeInfo, importTypes, type ImportType } from './importTypes';
+import { importTypes, type ImportType } from './importTypes';
 import { isUnstartedImport, unstartedImportSentence } from './unstartedImport';
 
 // One record of each type, as "1 client imported" says it.
@@ -16,9 +16,20 @@ const oneRecord: Record<ImportType, string> = {
   grooming_history: 'grooming history',
 };
 
-/** "1 client", "3 clients", "2 grooming history". */
+// The records an import of each type brings, one and several.
+const recordWords: Record<ImportType, readonly [string, string]> = {
+  clients: ['client', 'clients'],
+  pets: ['pet', 'pets'],
+  services: ['service', 'services'],
+  staff: ['staff member', 'staff members'],
+  appointments: ['appointment', 'appointments'],
+  grooming_history: ['grooming record', 'grooming records'],
+};
+
+/** "1 client", "3 clients", "2 grooming records", "1 staff member". */
 export function recordsOfType(type: ImportType, count: number): string {
-  return countOf(count, oneRecord[type], importTypeInfo(type).label.toLowerCase());
+  const [one, several] = recordWords[type];
+  return countOf(count, one, several);
 }
 
 const isImportType = (text: string): text is ImportType => (importTypes as readonly string[]).includes(text);

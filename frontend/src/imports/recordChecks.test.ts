@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { matchColumns } from './columnMatching';
 import { parseCsv } from './csvParser';
 import { buildPreview, missingRequiredFields } from './importPreview';
+import { storedForms } from './importForms';
 import { checkRecord, type ImportRecord } from './recordChecks';
 
 const messagesOf = (type: Parameters<typeof checkRecord>[0], record: ImportRecord) =>
@@ -37,9 +38,12 @@ describe('checkRecord', () => {
   it.each([
     ['pets', 'pet.birthday', '2019-02-29', 'error', '“2019-02-29” is not a recognized date.'],
     ['pets', 'pet.birthday', '2020-02-29', null, null],
-    ['pets', 'pet.weight', '12 lbs', 'error', '“12 lbs” is not a valid weight in pounds.'],
-    ['pets', 'pet.weight', '-5', 'error', '“-5” is not a valid weight in pounds.'],
+    ['pets', 'pet.weight', '12 lbs', null, null],
+    ['pets', 'pet.weight', '4.2 kg', null, null],
     ['pets', 'pet.weight', '12.5', null, null],
+    ['pets', 'pet.weight', '-5', 'error', '“-5” is not a weight. Write a number and its unit, such as 12.5 lb or 4.2 kg.'],
+    ['pets', 'pet.weight', '4.2 stone', 'error', '“4.2 stone” is not a weight. Write a number and its unit, such as 12.5 lb or 4.2 kg.'],
+    ['pets', 'pet.weight', '501 kg', 'error', "“501 kg” is more than a pet's weight can be here (1,102 lb or 500 kg)."],
     ['services', 'service.price', '$1,200.00', null, null],
     ['services', 'service.price', '$', 'error', '“$” is not a valid price.'],
     ['services', 'service.price', '12,50', 'error', '“12,50” is not a valid price.'],
@@ -50,6 +54,7 @@ describe('checkRecord', () => {
     ['services', 'service.active', 'No', null, null],
     ['appointments', 'appointment.time', '9:30', 'error', '“9:30” is not a recognized time. Use 09:30 or 9:30 AM.'],
     ['appointments', 'appointment.time', '9:30 pm', null, null],
+    ['appointments', 'appointment.time', '14:30:15', 'error', '“14:30:15” is not a recognized time. Use 09:30 or 9:30 AM.'],
     ['appointments', 'appointment.status', 'Pending', 'error', '“Pending” is not a known appointment status.'],
     ['appointments', 'appointment.status', 'No Show', null, null],
     ['clients', 'client.email', 'ada at example.com', 'error', '“ada at example.com” is not a valid email address.'],
@@ -72,6 +77,41 @@ describe('buildPreview', () => {
     ]);
     expect([preview.validRows, preview.invalidRows]).toEqual([1, 2]);
     expect(missingRequiredFields('appointments', matches).map((field) => field.label)).toEqual(['Date', 'Time']);
+  });
+});
+
+describe('the columns of a file', () => {
+  const petsPreview = (csv: string) => {
+    const document = parseCsv(csv);
+    return buildPreview('pets', document, matchColumns('pets', document.headers));
+  };
+
+  it('reads a weight in the unit its cell or heading names, and stops a bare number under two units', () => {
+    const kilograms = petsPreview('Pet,Owner Phone,Weight (kg)\nRex,541-555-0100,4.2\nFig,541-555-0100,9 lb\n');
+    expect(kilograms.issues).toEqual([]);
+    expect(kilograms.records.map((record) => storedForms(record)['pet.weight'])).toEqual(['4.2 kg', '9 lb']);
+    const twoUnits = petsPreview('Pet,Owner Phone,Weight lb/kg\nRex,541-555-0100,4.2 kg\nFig,541-555-0100,4.2\n');
+    expect(twoUnits.issues.map(({ row, message }) => [row, message])).toEqual([
+      [3, '“4.2” names no unit, and its column “Weight lb/kg” names more than one. Write the unit beside each weight, as 4.2 kg.'],
+    ]);
+  });
+
+  it('reads a date column with a day above 12 first day first throughout, and says so once', () => {
+    const preview = petsPreview('Pet,Owner Phone,Birthday\nRex,541-555-0100,03/04/2020\nFig,541-555-0100,25/03/2019\n');
+    expect(preview.issues).toEqual([]);
+    expect(preview.records.map((record) => storedForms(record)['pet.birthday'])).toEqual(['2020-04-03', '2019-03-25']);
+    expect(preview.columnNotes).toEqual([
+      'The dates under “Birthday” are read day first, as “25/03/2019” on CSV row 3 is written: 03/04/2020 is 3 April 2020.',
+    ]);
+  });
+
+  it('stops each numeric date of a column written both ways with one sentence, the one the repository says', () => {
+    const preview = petsPreview('Pet,Owner Phone,Birthday\nRex,541-555-0100,25/03/2019\nFig,541-555-0100,03/25/2019\n');
+    expect(preview.issues.map(({ row, message }) => [row, message])).toEqual([
+      [2, '“25/03/2019” cannot be read safely: its column holds dates written day first (“25/03/2019”) and month first (“03/25/2019”). Write the column\'s dates one way, as YYYY-MM-DD.'],
+      [3, '“03/25/2019” cannot be read safely: its column holds dates written day first (“25/03/2019”) and month first (“03/25/2019”). Write the column\'s dates one way, as YYYY-MM-DD.'],
+    ]);
+    expect(preview.invalidRows).toBe(2);
   });
 });
 

@@ -69,7 +69,12 @@ const checkDate = readable(readDate, (value) => `“${value}” is not a recogni
 const checkTime = readable(readTime, (value) => `“${value}” is not a recognized time. Use 09:30 or 9:30 AM.`);
 const checkPrice = readable(readPrice, (value) => `“${value}” is not a valid price.`);
 const checkCents = readable(readCents, (value) => `“${value}” is not a whole number of cents.`);
-const checkWeight = readable(readWeight, (value) => `“${value}” is not a valid weight in pounds.`);
+const checkWeight: ValueCheck = (value) => {
+  const reading = readWeight(value);
+  if (reading === 'unreadable') return error(`“${value}” is not a weight. Write a number and its unit, such as 12.5 lb or 4.2 kg.`);
+  if (reading === 'too heavy') return error(`“${value}” is more than a pet's weight can be here (1,102 lb or 500 kg).`);
+  return undefined;
+};
 const checkDuration = readable(
   readDuration,
   (value) => `“${value}” is not a whole number of minutes from 1 to 1,440.`,

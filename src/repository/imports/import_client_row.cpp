@@ -59,24 +59,41 @@ RepositoryResult<std::string_view> contact_method(std::optional<std::string_view
   return client_word(kMethods, "contact method", text, "phone");
 }
 
+// The number of a phone cell. A phone here holds no extension, and one joined
+// to the number would make digits no later row could find the client by: the
+// extension goes to the client's notes, and the row says so.
+std::string_view phone_without_extension(std::string_view text, std::string& notes, ImportRowWarnings& warnings) {
+  const ImportPhone phone = split_import_phone(text);
+  if (phone.extension.empty()) return text;
+  notes += fmt::format("{}Phone {} extension {}", notes.empty() ? "" : "\n", phone.number, phone.extension);
+  warnings.push_back(fmt::format(
+      "\u201c{}\u201d is stored as the phone {}; its extension {} is kept in the client's notes, since a phone "
+      "number here holds no extension.",
+      text, phone.number, phone.extension));
+  return phone.number;
+}
+
 }  // namespace
 
 RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row,
-                                         ImportRowWarnings& /*warnings*/) {
+                                         ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const std::string_view first_name = cell("client.first_name");
   const std::string_view last_name = cell("client.last_name");
   const std::string_view preferred_name = cell("client.preferred_name");
   if (first_name.empty() && last_name.empty() && preferred_name.empty())
     return Unexpected(RepositoryError::validation("Client first name, last name, or preferred name is required."));
-  const std::string_view primary_phone = cell("client.primary_phone");
-  const std::string_view alternate_phone = cell("client.alternate_phone");
-  const std::string_view third_phone = cell("client.third_phone");
+  // "5.55301E+09" would otherwise read as a number with an extension.
+  for (const std::string_view field : {"client.primary_phone", "client.alternate_phone", "client.third_phone"})
+    if (auto readable = check_import_phone(cell(field)); !readable) return readable;
+  std::string notes(cell("client.notes"));
+  const auto phone_cell = [&](std::string_view field) { return phone_without_extension(cell(field), notes, warnings); };
+  const std::string_view primary_phone = phone_cell("client.primary_phone");
+  const std::string_view alternate_phone = phone_cell("client.alternate_phone");
+  const std::string_view third_phone = phone_cell("client.third_phone");
   const std::string_view email = cell("client.email");
-  for (const std::string_view phone : {primary_phone, alternate_phone, third_phone}) {
-    if (auto readable = check_import_phone(phone); !readable) return readable;
+  for (const std::string_view phone : {primary_phone, alternate_phone, third_phone})
     if (auto valid = validate_phone(phone, PhoneRequirement::optional); !valid) return valid;
-  }
   if (auto valid = validate_email(email); !valid) return valid;
   auto status = account_status(import_row_value(row, "client.account_status"));
   if (!status) return Unexpected(std::move(status).error());
@@ -87,8 +104,7 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   connection.prepare(kInsertClient)
       .bind_all(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
-                cell("client.state"), cell("client.postal_code"), *contact, cell("client.notes"), *status, archived_at,
-                now)
+                cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at, now)
       .run();
   const std::int64_t client_id = connection.last_insert_rowid();
   if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;

@@ -185,14 +185,27 @@ std::optional<ImportCalendarDay> year_first_form(DateCellReader& reader, int /*t
   return calendar_day(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
 }
 
-std::optional<ImportCalendarDay> month_first_numeric_form(DateCellReader& reader, int this_year) {
-  const auto month = reader.short_number();
-  if (!month || !reader.take('/')) return std::nullopt;
-  const auto day = reader.short_number();
-  if (!day || !reader.take('/')) return std::nullopt;
+// The two numbers before the year of "3/4/2021" (or "3/4/21"), any time after it allowed.
+std::optional<ImportNumericDate> numeric_form(DateCellReader& reader, int this_year) {
+  const auto first = reader.short_number();
+  if (!first || !reader.take('/')) return std::nullopt;
+  const auto second = reader.short_number();
+  if (!second || !reader.take('/')) return std::nullopt;
   const auto year = reader.year(this_year);
   if (!year || !reader.clock_suffix_to_end(false)) return std::nullopt;
-  return calendar_day(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+  return ImportNumericDate{*first, *second, *year};
+}
+
+std::optional<ImportCalendarDay> month_first_numeric_form(DateCellReader& reader, int this_year) {
+  const auto date = numeric_form(reader, this_year);
+  if (!date) return std::nullopt;
+  return calendar_day(date->year, static_cast<unsigned>(date->first), static_cast<unsigned>(date->second));
+}
+
+std::optional<ImportCalendarDay> day_first_numeric_form(DateCellReader& reader, int this_year) {
+  const auto date = numeric_form(reader, this_year);
+  if (!date) return std::nullopt;
+  return calendar_day(date->year, static_cast<unsigned>(date->second), static_cast<unsigned>(date->first));
 }
 
 std::optional<ImportCalendarDay> month_name_first_form(DateCellReader& reader, int this_year) {
@@ -227,14 +240,21 @@ std::optional<ImportCalendarDay> day_first_named_form(DateCellReader& reader, in
 
 }  // namespace
 
-std::optional<ImportCalendarDay> read_import_date_text(std::string_view text, int this_year) {
-  static constexpr std::array<DateForm, 4> kForms = {year_first_form, month_first_numeric_form, month_name_first_form,
-                                                     day_first_named_form};
-  for (const DateForm form : kForms) {
+std::optional<ImportCalendarDay> read_import_date_text(std::string_view text, int this_year, ImportDateOrder order) {
+  static constexpr std::array<DateForm, 4> kMonthFirstForms = {year_first_form, month_first_numeric_form,
+                                                               month_name_first_form, day_first_named_form};
+  static constexpr std::array<DateForm, 4> kDayFirstForms = {year_first_form, day_first_numeric_form,
+                                                             month_name_first_form, day_first_named_form};
+  for (const DateForm form : order == ImportDateOrder::day_first ? kDayFirstForms : kMonthFirstForms) {
     DateCellReader reader(text);
     if (const auto day = form(reader, this_year)) return day;
   }
   return std::nullopt;
+}
+
+std::optional<ImportNumericDate> read_import_numeric_date(std::string_view text, int this_year) {
+  DateCellReader reader(text);
+  return numeric_form(reader, this_year);
 }
 
 }  // namespace tolvane::repository

@@ -5,7 +5,7 @@
 //
 // A date is written one of these ways, letter case ignored:
 //   2021-03-04          year, month, day (month and day may have one digit)
-//   3/4/2021, 3/4/21    month/day/year
+//   3/4/2021, 3/4/21    month/day/year, or day/month/year in a column read day first
 //   March 4, 2021       month name (or "Mar", "Mar.", "Sept") day year
 //   4 March 2021        day month-name year
 //   4-Mar-21            day-month-name-year
@@ -30,8 +30,22 @@ struct ImportCalendarDay {
   unsigned day;
 };
 
+// How a column's numeric dates ("03/04/2020") are read: month first unless
+// the column shows it is written day first (import_file_columns.h).
+enum class ImportDateOrder { month_first, day_first };
+
 // The day `text` (already trimmed) names, or none when it is not one of the
 // forms above or not a day of the calendar. `this_year` places two-digit years.
-[[nodiscard]] std::optional<ImportCalendarDay> read_import_date_text(std::string_view text, int this_year);
+[[nodiscard]] std::optional<ImportCalendarDay> read_import_date_text(
+    std::string_view text, int this_year, ImportDateOrder order = ImportDateOrder::month_first);
+
+// The numbers of a numeric date "25/03/2019" as written, before either is
+// taken for the month; none for every other form.
+struct ImportNumericDate {
+  int first;
+  int second;
+  int year;
+};
+[[nodiscard]] std::optional<ImportNumericDate> read_import_numeric_date(std::string_view text, int this_year);
 
 }  // namespace tolvane::repository

@@ -31,6 +31,9 @@ struct ImportColumnMapping {
 struct ImportRow {
   std::uint32_t source_row = 0;
   TextMap values;
+  // Not sent: the sentence of a row the file's own columns refuse
+  // (import_file_columns.h), set before any row is written.
+  std::optional<std::string> refusal = std::nullopt;
 };
 
 // executeImport's record (label "import").

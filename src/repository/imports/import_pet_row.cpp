@@ -31,7 +31,10 @@ constexpr std::string_view kInsertPet =
 RepositoryResult<std::string> pet_status(std::optional<std::string_view> text) {
   const std::string word = lower_case(text.value_or("active"));
   if (word == "active" || word == "archived" || word == "deceased") return word;
-  return Unexpected(RepositoryError::validation(fmt::format("Unknown pet status \u201c{}\u201d.", *text)));
+  return Unexpected(RepositoryError::validation(
+      fmt::format("Unknown pet status \u201c{}\u201d. Write Active, Archived or Deceased, or leave it blank for an "
+                  "active pet.",
+                  *text)));
 }
 
 // Where the file's own word for an animal the form files under "other" is

@@ -13,6 +13,7 @@
 #include "repository/core/validators.h"
 #include "repository/imports/import_claim.h"
 #include "repository/imports/import_external_ids.h"
+#include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
 #include "repository/imports/unstarted_import.h"
@@ -143,6 +144,7 @@ void insert_import_row_issues(database::Connection& connection, std::int64_t run
 RepositoryResult<void> write_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
                                  const std::optional<std::string>& repeated_id, ImportRowWarnings& warnings) {
   if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
+  if (row.refusal) return Unexpected(RepositoryError::validation(*row.refusal));
   return returning_repository_errors([&] { return writer(connection, row, warnings); });
 }
 
@@ -296,6 +298,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments) {
   auto input = arguments.record<ExecuteImportInput>(0);
   if (!input) return Unexpected(std::move(input).error());
+  read_file_columns(*input);
   return execute_import(context.database_file, *input);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "repository/clients/phones.h"
 #include "repository/core/time.h"
 #include "repository/imports/import_date_text.h"
 #include "util/clock.h"
@@ -24,9 +25,14 @@ namespace {
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 constexpr std::int64_t kMostPriceMinorUnits = 10'000'000'000;
 constexpr double kGramsPerPound = 453.59237;
+constexpr double kGramsPerOunce = kGramsPerPound / 16;
 constexpr std::int64_t kMostWeightGrams = 500'000;
 
 bool is_digit(char character) { return character >= '0' && character <= '9'; }
+
+bool is_latin_letter(char character) {
+  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
 
 int two_digits(std::string_view text, std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); }
 
@@ -83,11 +89,15 @@ std::optional<std::string_view> import_row_value(const ImportRow& row, std::stri
   return unguard_formula_text(trimmed);
 }
 
-RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
+int import_this_year() {
   const auto today =
       date::floor<date::days>(date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(now_unix_ms())));
-  const auto day = read_import_date_text(trimmed, static_cast<int>(date::year_month_day(today).year()));
+  return static_cast<int>(date::year_month_day(today).year());
+}
+
+RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  const auto day = read_import_date_text(trimmed, import_this_year());
   if (!day)
     return Unexpected(RepositoryError::validation(
         fmt::format("Enter a valid date (YYYY-MM-DD): \u201c{}\u201d is not a calendar date.", trimmed)));
@@ -99,6 +109,13 @@ RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std
   auto day = parse_import_date(date_text);
   if (!day) return Unexpected(std::move(day).error());
   std::string clock(trim_white_space(time_text));
+  // Spreadsheets write "14:30:00"; a visit starts on a whole minute.
+  if (clock.size() == 8 && clock[5] == ':') {
+    if (clock.substr(6) != "00")
+      return Unexpected(
+          RepositoryError::validation(fmt::format("Enter a time to the minute: \u201c{}\u201d has seconds.", clock)));
+    clock.resize(5);
+  }
   if (clock.size() != 5) clock += ":00";
   if (!is_clock_time(clock)) return Unexpected(RepositoryError::validation("Enter a valid time (HH:MM)."));
   const std::int64_t minute_of_day = two_digits(clock, 0) * 60 + two_digits(clock, 3);
@@ -145,20 +162,68 @@ std::optional<bool> parse_import_flag(std::optional<std::string_view> text) {
   return std::find(kTrue.begin(), kTrue.end(), word) != kTrue.end();
 }
 
+std::optional<double> import_weight_unit_grams(std::string_view word) {
+  static constexpr std::array<std::pair<std::string_view, double>, 14> kUnits = {{
+      {"lb", kGramsPerPound},
+      {"lbs", kGramsPerPound},
+      {"pound", kGramsPerPound},
+      {"pounds", kGramsPerPound},
+      {"kg", 1000.0},
+      {"kgs", 1000.0},
+      {"kilogram", 1000.0},
+      {"kilograms", 1000.0},
+      {"g", 1.0},
+      {"gram", 1.0},
+      {"grams", 1.0},
+      {"oz", kGramsPerOunce},
+      {"ounce", kGramsPerOunce},
+      {"ounces", kGramsPerOunce},
+  }};
+  const std::string lowered = lower_case(word);
+  for (const auto& [unit, grams] : kUnits)
+    if (unit == lowered) return grams;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> import_weight_units_named(std::string_view heading) {
+  std::vector<std::string_view> units;
+  std::vector<double> sizes;
+  std::size_t at = 0;
+  while (at < heading.size()) {
+    while (at < heading.size() && !is_latin_letter(heading[at])) ++at;
+    const std::size_t from = at;
+    while (at < heading.size() && is_latin_letter(heading[at])) ++at;
+    const std::string_view word = heading.substr(from, at - from);
+    const auto grams = import_weight_unit_grams(word);
+    // "lb" and "pounds" in one heading name one unit.
+    if (grams && std::find(sizes.begin(), sizes.end(), *grams) == sizes.end()) {
+      units.push_back(word);
+      sizes.push_back(*grams);
+    }
+  }
+  return units;
+}
+
 RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text) {
+  const std::string_view written = trim_white_space(text);
   const auto invalid_weight = [] { return Unexpected(RepositoryError::validation("Enter a valid weight.")); };
-  // Dropping the sign would turn "-5" into 5 lb and "5-6 lb" into 56 lb.
-  if (text.find('-') != std::string_view::npos) return invalid_weight();
-  std::string number;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(number), [](char c) { return is_digit(c) || c == '.'; });
-  double pounds = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), pounds);
-  if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(pounds))
+  std::size_t number_end = 0;
+  while (number_end < written.size() && (is_digit(written[number_end]) || written[number_end] == '.')) ++number_end;
+  const std::string_view number = written.substr(0, number_end);
+  const std::string_view unit = trim_white_space(written.substr(number_end));
+  double amount = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), amount);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(amount))
     return invalid_weight();
+  // A weight that names no unit is in pounds, as the pet screens show it.
+  const auto grams_per_unit = unit.empty() ? std::optional(kGramsPerPound) : import_weight_unit_grams(unit);
+  if (!grams_per_unit) return invalid_weight();
   // To the nearest gram: 10.0 lb is 4,536 g, which reads back as 10.0 lb.
-  const double grams = std::round(pounds * kGramsPerPound);
-  if (grams >= static_cast<double>(kMostWeightGrams)) return kMostWeightGrams;
-  return grams <= 0 ? std::int64_t{0} : static_cast<std::int64_t>(grams);
+  const double grams = std::round(amount * *grams_per_unit);
+  if (grams > static_cast<double>(kMostWeightGrams))
+    return Unexpected(RepositoryError::validation(
+        fmt::format("\u201c{}\u201d is more than a pet's weight can be here (1,102 lb or 500 kg).", written)));
+  return static_cast<std::int64_t>(grams);
 }
 
 RepositoryResult<void> check_import_phone(std::string_view text) {
@@ -178,6 +243,21 @@ RepositoryResult<void> check_import_phone(std::string_view text) {
       mantissa == ".")
     return {};
   return Unexpected(RepositoryError::validation(fmt::format(kSpreadsheetNumberPhoneSentence, number)));
+}
+
+ImportPhone split_import_phone(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (!phone_has_extension(trimmed)) return {trimmed, ""};
+  const std::size_t first_digit = trimmed.find_first_of("0123456789");
+  const std::size_t marker =
+      trimmed.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#,;", first_digit);
+  std::string_view number = trimmed.substr(0, marker);
+  // "555-301-4444 (cell) x4" leaves "555-301-4444 (": the number ends at its last digit.
+  number = number.substr(0, number.find_last_of("0123456789") + 1);
+  ImportPhone phone{number, ""};
+  std::copy_if(trimmed.begin() + static_cast<std::ptrdiff_t>(marker), trimmed.end(),
+               std::back_inserter(phone.extension), is_digit);
+  return phone;
 }
 
 }  // namespace tolvane::repository

@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "repository/core/repository_error.h"
 #include "repository/imports/import_input.h"
@@ -24,6 +25,9 @@ namespace tolvane::repository {
 // guarded against spreadsheet formulas ("'=x") reads without that apostrophe.
 [[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
 
+// This clock's year, which places two-digit years.
+[[nodiscard]] int import_this_year();
+
 // Days since 1970-01-01 of the calendar day a date cell names, in any form
 // import_date_text.h reads ("2021-03-04", "3/4/21", "March 4, 2021", a date
 // followed by a time), surrounding white space allowed; two-digit years are
@@ -32,7 +36,9 @@ namespace tolvane::repository {
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_date(std::string_view text);
 
 // The UTC instant of a date and a clock time "HH:MM" (a bare "HH" means the
-// whole hour). The date's own failure, or Validation "Enter a valid time (HH:MM).".
+// whole hour, "HH:MM:00" the minute). The date's own failure, Validation
+// "Enter a time to the minute: ..." for other seconds, or Validation "Enter a
+// valid time (HH:MM).".
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std::string_view time_text);
 
 // Whole minutes, 1 to 1,440, with an optional sign; none stays none.
@@ -57,11 +63,20 @@ using ImportAlias = std::pair<std::string_view, std::string_view>;
 // case, false for every other text; none stays none.
 [[nodiscard]] std::optional<bool> parse_import_flag(std::optional<std::string_view> text);
 
-// Whole grams of a weight in pounds such as "12.5 lb": its digits and points
-// are read as the number, rounded to the nearest gram, at most 500,000 g.
-// A text with a minus sign is refused, as is one without a number
-// (Validation "Enter a valid weight.").
+// Whole grams of a weight such as "12.5 lb", "4.2 kg", "150 g" or "10 oz":
+// a number, then optionally the unit it is written in (lb, lbs, pound(s), kg,
+// kgs, kilogram(s), g, gram(s), oz, ounce(s); any letter case). A weight
+// without a unit is in pounds. Rounded to the nearest gram. Refused: a sign,
+// any other text or an unknown unit (Validation "Enter a valid weight."), and
+// more than 500,000 g (Validation, saying the most a weight can be).
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_weight_grams(std::string_view text);
+
+// Grams in one `word` of weight ("kg" -> 1000), any letter case; none for a word that is no unit.
+[[nodiscard]] std::optional<double> import_weight_unit_grams(std::string_view word);
+
+// The units a weight column's heading names, each once, in order:
+// "Weight (kg)" -> {"kg"}, "Weight" -> {}, "lb / kg" -> {"lb", "kg"}.
+[[nodiscard]] std::vector<std::string_view> import_weight_units_named(std::string_view heading);
 
 inline constexpr std::string_view kSpreadsheetNumberPhoneSentence =
     "\u201c{}\u201d is a phone number a spreadsheet turned into a number, and its last digits are lost. "
@@ -70,5 +85,15 @@ inline constexpr std::string_view kSpreadsheetNumberPhoneSentence =
 // A phone cell written in a spreadsheet's scientific notation ("5.55301E+09")
 // is refused with kSpreadsheetNumberPhoneSentence; any other text passes here.
 [[nodiscard]] RepositoryResult<void> check_import_phone(std::string_view text);
+
+// A phone cell split where an extension follows the number, as the phone
+// rules tell one (phones.h: a letter, "#", "," or ";" after a digit, then more
+// digits): "555-301-4444 ext 4" is the number "555-301-4444" and the extension
+// "4". A cell without one is all number, with an empty extension.
+struct ImportPhone {
+  std::string_view number;
+  std::string extension;  // its digits
+};
+[[nodiscard]] ImportPhone split_import_phone(std::string_view text);
 
 }  // namespace tolvane::repository

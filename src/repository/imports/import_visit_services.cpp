@@ -1,5 +1,6 @@
 #include "repository/imports/import_visit_services.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "util/white_space.h"
@@ -18,6 +19,30 @@ RepositoryResult<VisitService> visit_service(database::Connection& connection, s
   auto snapshot = load_service_snapshot(connection, **id);
   if (!snapshot) return Unexpected(std::move(snapshot).error());
   return VisitService{**id, std::move(*snapshot)};
+}
+
+// Each line's price, in order.
+std::vector<std::int64_t> visit_line_prices(const std::vector<VisitService>& services, std::int64_t price_minor) {
+  std::vector<std::int64_t> prices;
+  std::int64_t default_total = 0;
+  for (const VisitService& service : services) {
+    prices.push_back(service.snapshot.default_price_minor);
+    default_total += service.snapshot.default_price_minor;
+  }
+  if (prices.empty() || price_minor == 0) return prices;
+  if (prices.size() == 1 || price_minor > default_total) {
+    prices.back() += price_minor - default_total;
+    return prices;
+  }
+  // A package price below the menu's: the lines give up the difference, last
+  // first, each down to nothing at most, so they still add up to the price.
+  std::int64_t left_to_take = default_total - price_minor;
+  for (auto line = prices.rbegin(); line != prices.rend() && left_to_take > 0; ++line) {
+    const std::int64_t taken = std::min(*line, left_to_take);
+    *line -= taken;
+    left_to_take -= taken;
+  }
+  return prices;
 }
 
 }  // namespace
@@ -54,22 +79,14 @@ std::int64_t default_minutes(const std::vector<VisitService>& services) {
 void insert_visit_service_lines(database::Connection& connection, std::int64_t appointment_id,
                                 const std::vector<VisitService>& services, const VisitLineTerms& terms) {
   const bool lone = services.size() == 1;
-  std::int64_t default_total = 0;
-  for (const VisitService& service : services) default_total += service.snapshot.default_price_minor;
-  // What the last line's price moves by so the lines add up to the row's price.
-  std::int64_t difference = terms.price_minor != 0 ? terms.price_minor - default_total : 0;
-  if (!services.empty() && services.back().snapshot.default_price_minor + difference < 0) difference = 0;
+  const std::vector<std::int64_t> prices = visit_line_prices(services, terms.price_minor);
   const std::string_view reason = terms.adjustment_reason.empty() ? "Imported price" : terms.adjustment_reason;
   for (std::size_t index = 0; index < services.size(); ++index) {
     const ServiceSnapshot& service = services[index].snapshot;
-    const bool last = index + 1 == services.size();
-    const std::int64_t adjusted = service.default_price_minor + (last ? difference : 0);
-    const bool changed =
-        lone ? terms.price_minor != 0 && terms.price_minor != service.default_price_minor : (last && difference != 0);
-    const std::int64_t price = lone && changed ? terms.price_minor : adjusted;
+    const bool changed = prices[index] != service.default_price_minor;
     connection.prepare(kInsertVisitServiceLine)
         .bind_all(appointment_id, services[index].id, service.name, service.category_name,
-                  lone ? terms.minutes : service.default_duration_minutes, service.default_price_minor, price,
+                  lone ? terms.minutes : service.default_duration_minutes, service.default_price_minor, prices[index],
                   changed ? reason : std::string_view(""), service.taxable, terms.groomer_id,
                   static_cast<std::int64_t>(index))
         .run();

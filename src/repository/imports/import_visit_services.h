@@ -39,12 +39,13 @@ struct VisitLineTerms {
   std::optional<std::int64_t> groomer_id;
 };
 
-// One line per service in order. A lone service takes the visit's length, and
-// the row's price when it gives one. Several keep their default lengths and
-// prices, except that a row price other than their total moves the last
-// line's price by the difference (when that leaves it at 0 or more), so the
-// lines add up to the price the visit was booked at. A changed price carries
-// the file's reason, or "Imported price".
+// One line per service in order, adding up to the row's price when it gives
+// one (not 0). A lone service takes the visit's length and that price. Several
+// keep their default lengths and menu prices, except that a price above their
+// total is added to the last line, and one below it is taken from the lines,
+// last first, each down to nothing at most. A line whose price is not its menu
+// price carries the file's reason, or "Imported price". Without a price every
+// line keeps its menu price.
 void insert_visit_service_lines(database::Connection& connection, std::int64_t appointment_id,
                                 const std::vector<VisitService>& services, const VisitLineTerms& terms);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "repository/core/time.h"
+#include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_values.h"
 #include "util/clock.h"
 #include "util/json.h"
@@ -50,6 +51,26 @@ TEST_F(ImportDatesSharedTest, EachCellGivesTheDayThePageReads) {
       continue;
     }
     EXPECT_EQ(*utc_date_text(*day * 86'400'000), test.at("day").get<std::string>()) << text;
+  }
+}
+
+TEST_F(ImportDatesSharedTest, EachColumnIsReadInTheOneOrderThePageReads) {
+  const Json table = import_date_cases();
+  set_now_unix_ms_for_testing(*parse_rfc3339_ms(table.at("today").get<std::string>()));
+  ASSERT_GT(table.at("columns").size(), 0U);
+  for (const Json& column : table.at("columns")) {
+    ExecuteImportInput input;
+    for (const Json& cell : column.at("cells"))
+      input.rows.push_back({.source_row = 2, .values = {{"pet.birthday", cell.get<std::string>()}}});
+    read_file_columns(input);
+    for (std::size_t at = 0; at < input.rows.size(); ++at) {
+      const ImportRow& row = input.rows[at];
+      const Json& wanted = column.at("days").at(at);
+      const auto day = row.refusal ? std::nullopt : std::optional(parse_import_date(row.values.at("pet.birthday")));
+      const std::string read = day && *day ? *utc_date_text(**day * 86'400'000) : "refused";
+      EXPECT_EQ(read, wanted.is_null() ? "refused" : wanted.get<std::string>())
+          << column.at("about") << ": " << column.at("cells").at(at);
+    }
   }
 }
 

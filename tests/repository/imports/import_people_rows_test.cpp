@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "repository/fixtures/import_shop.h"
+#include "repository/imports/import_values.h"
 #include "util/clock.h"
 
 namespace tolvane::repository::testing {
@@ -206,6 +208,106 @@ TEST_F(ImportPeopleRowsTest, StaffRowsGetARoleAndNoCredentials) {
   EXPECT_EQ(refusal_of("staff", {{{"staff.last_name", "Lo"}}}), rolled_back(2, "Staff first name is required."));
   EXPECT_EQ(refusal_of("staff", {{{"staff.first_name", "Al"}, {"staff.phone", "12345"}}}),
             rolled_back(2, "Enter a phone number with at least 7 digits."));
+}
+
+}  // namespace
+}  // namespace tolvane::repository::testing
+
+namespace tolvane::repository::testing {
+namespace {
+
+class ImportFileReadingTest : public ImportPeopleRowsTest {
+ protected:
+  // The request of pets `rows` whose weight column is headed `weight_heading`.
+  Json pets_with_weight_heading(std::string_view weight_heading, const std::vector<Json>& rows) const {
+    Json input = request("pets", rows);
+    input["columns"] = Json::array({{{"sourceColumn", "Pet"}, {"targetField", "pet.name"}},
+                                    {{"sourceColumn", weight_heading}, {"targetField", "pet.weight"}}});
+    return input;
+  }
+  std::string stored_weights() const {
+    return text("SELECT json_group_array(json_array(name,weight_grams)) FROM (SELECT * FROM pets ORDER BY id)");
+  }
+};
+
+// A weight column headed in kilograms was read as pounds: 4.2 became 1,905 g.
+TEST_F(ImportFileReadingTest, WeightsAreReadInTheUnitTheirCellOrHeadingNames) {
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  const auto pet = [](std::string_view name, std::string_view weight) {
+    return Json{{"pet.name", name}, {"owner.phone", "5550100123"}, {"pet.weight", weight}};
+  };
+  ASSERT_TRUE(run(pets_with_weight_heading("Weight (kg)", {pet("Rex", "4.2"), pet("Fig", "9 lb")})));
+  ASSERT_TRUE(run(pets_with_weight_heading("Weight", {pet("Pip", "9")})));
+  EXPECT_EQ(stored_weights(), R"([["Rex",4200],["Fig",4082],["Pip",4082]])");
+
+  // A heading naming two units tells nothing about a bare number, in the dry run and the import alike.
+  const std::string two_units =
+      "\u201c4.2\u201d names no unit, and its column \u201cWeight lb/kg\u201d names more than one. Write the unit "
+      "beside each weight, as 4.2 kg.";
+  Json input = pets_with_weight_heading("Weight lb/kg", {pet("Ivy", "4.2 kg"), pet("Max", "4.2")});
+  EXPECT_EQ(refusal(input), rolled_back(3, two_units));
+  input.erase("backupHistoryId");
+  input["dryRun"] = true;
+  const auto answer = run(input);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(refused_rows(*answer), std::vector<std::string>{"3: " + two_units});
+  EXPECT_EQ(count("SELECT count(*) FROM pets"), 3);
+}
+
+// "03/04/2020" was read month first while "25/03/2019" in the same column was refused.
+TEST_F(ImportFileReadingTest, ADateColumnWrittenDayFirstIsReadDayFirstThroughout) {
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  const auto pet = [](std::string_view name, std::string_view birthday) {
+    return Json{{"pet.name", name}, {"owner.phone", "5550100123"}, {"pet.birthday", birthday}};
+  };
+  import_rows("pets", {pet("Rex", "03/04/2020"), pet("Fig", "25/03/2019"), pet("Pip", "2018-07-01")});
+  EXPECT_EQ(text("SELECT json_group_array(json_array(name,birth_date)) FROM (SELECT * FROM pets ORDER BY id)"),
+            R"([["Rex","2020-04-03"],["Fig","2019-03-25"],["Pip","2018-07-01"]])");
+  // Written both ways, no numeric date of the column can be trusted.
+  const std::vector<Json> mixed = {pet("Ivy", "03/04/2020"), pet("Max", "25/03/2019"), pet("Bo", "03/25/2019"),
+                                   pet("Oz", "March 4, 2020")};
+  const auto sentence = [](std::string_view cell) {
+    return fmt::format(
+        "\u201c{}\u201d cannot be read safely: its column holds dates written day first (\u201c25/03/2019\u201d) "
+        "and month first (\u201c03/25/2019\u201d). Write the column's dates one way, as YYYY-MM-DD.",
+        cell);
+  };
+  EXPECT_EQ(refused_rows(dry_run("pets", mixed)),
+            (std::vector<std::string>{"2: " + sentence("03/04/2020"), "3: " + sentence("25/03/2019"),
+                                      "4: " + sentence("03/25/2019")}));
+  EXPECT_EQ(refusal_of("pets", mixed), rolled_back(2, sentence("03/04/2020")));
+  EXPECT_EQ(count("SELECT count(*) FROM pets"), 3);
+}
+
+// "5553014444 ext 4" was stored as the phone 55530144444, which no later row could find.
+TEST_F(ImportFileReadingTest, APhonesExtensionIsKeptApartSoLaterRowsFindTheClient) {
+  const Json answer = import_rows("clients", {{{"client.first_name", "Ada"},
+                                               {"client.primary_phone", "5553014444 ext 4"},
+                                               {"client.alternate_phone", "(555) 301-5555 x12"},
+                                               {"client.notes", "Gate code 12"}}});
+  EXPECT_EQ(text("SELECT json_array(primary_phone,normalized_primary_phone,alternate_phone,"
+                 "normalized_alternate_phone,internal_notes) FROM clients"),
+            Json::array({"5553014444", "5553014444", "(555) 301-5555", "5553015555",
+                         "Gate code 12\nPhone 5553014444 extension 4\nPhone (555) 301-5555 extension 12"})
+                .dump());
+  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM client_phones"), R"(["5553014444","5553015555"])");
+  ASSERT_EQ(answer["warnings"].size(), 2U);
+  EXPECT_EQ(answer["warnings"][0]["message"],
+            "\u201c5553014444 ext 4\u201d is stored as the phone 5553014444; its extension 4 is kept in the client's "
+            "notes, since a phone number here holds no extension.");
+  import_rows("pets", {{{"pet.name", "Rex"}, {"owner.phone", "555-301-4444"}}});
+  EXPECT_EQ(text("SELECT c.first_name FROM pets p JOIN clients c ON c.id=p.client_id"), "Ada");
+  // What a spreadsheet made of a phone column is still refused, not split at its "E".
+  EXPECT_EQ(refusal_of("clients", {{{"client.first_name", "Bo"}, {"client.primary_phone", "5.55301E+09"}}}),
+            rolled_back(2, fmt::format(kSpreadsheetNumberPhoneSentence, "5.55301E+09")));
+}
+
+TEST_F(ImportFileReadingTest, AnUnknownPetStatusNamesTheWordsThatAreRead) {
+  import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
+  EXPECT_EQ(refusal_of("pets", {{{"pet.name", "Rex"}, {"owner.phone", "5550100123"}, {"pet.status", "Inactive"}}}),
+            rolled_back(2,
+                        "Unknown pet status \u201cInactive\u201d. Write Active, Archived or Deceased, or leave it "
+                        "blank for an active pet."));
 }
 
 }  // namespace

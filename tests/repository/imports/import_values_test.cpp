@@ -1,5 +1,6 @@
 #include "repository/imports/import_values.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,8 +44,12 @@ TEST(ParseImportTimeTest, TakesTheClockTimeAsUtcOnThatDate) {
   EXPECT_EQ(value_of(parse_import_time("2024-03-05", "09:00")), midnight + 32'400'000);
   EXPECT_EQ(value_of(parse_import_time("2024-03-05", " 09 ")), midnight + 32'400'000);  // a bare hour
   EXPECT_EQ(value_of(parse_import_time("2024-03-05", "23:59")), midnight + 86'340'000);
-  for (const std::string_view refused : {"9:30", "24:00", "09:60", "09:30:00", "9", "noon", ""})
+  EXPECT_EQ(value_of(parse_import_time("2024-03-05", "14:30:00")), midnight + 52'200'000);  // as spreadsheets write it
+  for (const std::string_view refused : {"9:30", "24:00", "09:60", "9:30:00", "14:30:0", "9", "noon", ""})
     EXPECT_EQ(sentence_of(parse_import_time("2024-03-05", refused)), "Enter a valid time (HH:MM).") << refused;
+  // A visit starts on a whole minute: seconds are not dropped without a word.
+  EXPECT_EQ(sentence_of(parse_import_time("2024-03-05", "14:30:15")),
+            "Enter a time to the minute: \u201c14:30:15\u201d has seconds.");
   EXPECT_TRUE(sentence_of(parse_import_time("2024-02-30", "09:00")).starts_with("Enter a valid date"));
 }
 
@@ -103,19 +108,35 @@ TEST(ParseImportFlagTest, OnlyTheYesWordsAreTrue) {
   EXPECT_EQ(parse_import_flag(std::nullopt), std::nullopt);
 }
 
-TEST(ParseImportWeightTest, PoundsBecomeWholeGramsWithinTheStoredRange) {
+TEST(ParseImportWeightTest, EachUnitBecomesWholeGrams) {
   const std::vector<std::pair<std::string_view, std::int64_t>> weights = {
-      // To the nearest gram, not cut: 10.0 lb is 4,535.9237 g.
-      {"10.0", 4'536},      {"12.5 lb", 5'670},  {"0", 0}, {"1", 454}, {"2,000", 500'000}, {"1102.31", 499'999},
-      {"1102.32", 500'000}, {"lbs: 30", 13'608},
+      // To the nearest gram, not cut: 10.0 lb is 4,535.9237 g. No unit is pounds.
+      {"10.0", 4'536},   {"12.5 lb", 5'670},   {"12.5LBS", 5'670},       {"9 pounds", 4'082}, {"0", 0},
+      {"4.2 kg", 4'200}, {"4.2kg", 4'200},     {"4.2 Kilograms", 4'200}, {"1900 g", 1'900},   {"250 grams", 250},
+      {"10 oz", 283},    {"1102.31", 499'999}, {"500 kg", 500'000},
   };
   for (const auto& [text, grams] : weights) EXPECT_EQ(value_of(parse_import_weight_grams(text)), grams) << text;
 }
 
-TEST(ParseImportWeightTest, RefusesASignAndTextWithoutANumber) {
-  // Dropping the sign read "-5" as 5 lb and "5-6 lb" as 56 lb.
-  for (const std::string_view refused : {"-5", "5-6 lb", "lb", "", ".", "1.2.3"})
+TEST(ParseImportWeightTest, RefusesWhatItCannotReadExactlyRatherThanClampingIt) {
+  // Dropping the sign read "-5" as 5 lb and "5-6 lb" as 56 lb; a unit it does
+  // not know, or a number after the unit, is not guessed at.
+  for (const std::string_view refused : {"-5", "5-6 lb", "lb", "", ".", "1.2.3", "4.2 stone", "lbs: 30", "2,000"})
     EXPECT_EQ(sentence_of(parse_import_weight_grams(refused)), "Enter a valid weight.") << refused;
+  // More than is kept was stored as 500,000 g.
+  for (const std::string_view heavy : {"1102.32", "501 kg"})
+    EXPECT_EQ(sentence_of(parse_import_weight_grams(heavy)),
+              fmt::format("\u201c{}\u201d is more than a pet's weight can be here (1,102 lb or 500 kg).", heavy));
+}
+
+TEST(ParseImportWeightTest, AHeadingNamesEachOfItsUnitsOnce) {
+  using Units = std::vector<std::string_view>;
+  EXPECT_EQ(import_weight_units_named("Weight (kg)"), Units{"kg"});
+  EXPECT_EQ(import_weight_units_named("Weight"), Units{});
+  EXPECT_EQ(import_weight_units_named("weight_lbs"), Units{"lbs"});
+  EXPECT_EQ(import_weight_units_named("Weight in grams"), Units{"grams"});
+  EXPECT_EQ(import_weight_units_named("Weight (lb / pounds)"), Units{"lb"});
+  EXPECT_EQ(import_weight_units_named("Weight lb/kg"), (Units{"lb", "kg"}));
 }
 
 TEST(ImportRowValueTest, ABlankCellReadsAsAMissingOne) {

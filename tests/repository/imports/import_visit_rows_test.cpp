@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "repository/fixtures/import_shop.h"
 #include "repository/fixtures/staff_rows.h"
+#include "repository/visits/checkout.h"
 #include "util/clock.h"
 
 namespace tolvane::repository::testing {
@@ -131,6 +133,47 @@ TEST_F(ImportVisitRowsTest, AppointmentRowsThatCannotBeMatchedOrReadFail) {
     EXPECT_EQ(refusal_of("appointments", {row}), rolled_back(2, sentence)) << cells.dump();
   }
   EXPECT_EQ(count("SELECT count(*) FROM appointments"), 0);
+}
+
+// Spreadsheets write times with seconds; "14:30:00" was refused.
+TEST_F(ImportVisitRowsTest, TimesWrittenWithSecondsBookTheirMinute) {
+  import_rows("appointments",
+              {{{"appointment.date", "2024-03-05"}, {"appointment.time", "14:30:00"}, {"pet.name", "Fig"}}});
+  EXPECT_EQ(count("SELECT starts_at FROM appointments"), kMarch5th + 14 * kHour + 1'800'000);
+  EXPECT_EQ(refusal_of("appointments",
+                       {{{"appointment.date", "2024-03-05"}, {"appointment.time", "14:30:15"}, {"pet.name", "Fig"}}}),
+            rolled_back(2, "Enter a time to the minute: \u201c14:30:15\u201d has seconds."));
+}
+
+// A package priced below its services' menu prices: the lines give up the
+// difference, last first, and checkout bills the file's price.
+TEST_F(ImportVisitRowsTest, ServiceLinesAddUpToTheFilesPriceForCheckout) {
+  import_rows("services", {{{"service.name", "Full Groom"}, {"service.price", "65"}},
+                           {{"service.name", "Nail Trim"}, {"service.price", "15"}}});
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"50", Json::array({Json::array({6500, 5000, "Imported price"}), Json::array({1500, 0, "Imported price"})})},
+      {"10", Json::array({Json::array({6500, 1000, "Imported price"}), Json::array({1500, 0, "Imported price"})})},
+      {"70", Json::array({Json::array({6500, 6500, ""}), Json::array({1500, 500, "Imported price"})})},
+      {"95", Json::array({Json::array({6500, 6500, ""}), Json::array({1500, 3000, "Imported price"})})},
+      {"80", Json::array({Json::array({6500, 6500, ""}), Json::array({1500, 1500, ""})})},
+  };
+  for (const auto& [price, lines] : cases) {
+    import_rows("appointments", {{{"appointment.date", "2024-03-05"},
+                                  {"pet.name", "Fig"},
+                                  {"appointment.service", "Full Groom, Nail Trim"},
+                                  {"appointment.price", price}}});
+    const std::int64_t visit = count("SELECT max(id) FROM appointments");
+    EXPECT_EQ(text(fmt::format("SELECT json_group_array(json_array(original_unit_price_minor,"
+                               "adjusted_unit_price_minor,adjustment_reason)) FROM (SELECT * FROM "
+                               "appointment_services WHERE appointment_id={} ORDER BY sort_order)",
+                               visit)),
+              lines.dump())
+        << price;
+    auto connection = connect();
+    const auto billed = appointment_services_subtotal(connection, visit);
+    ASSERT_TRUE(billed);
+    EXPECT_EQ(*billed, std::stoi(price) * 100) << price;
+  }
 }
 
 TEST_F(ImportVisitRowsTest, GroomingHistoryRowsAreCompletedVisitsAtNoonWithTheirRecord) {
