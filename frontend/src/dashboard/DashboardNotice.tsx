@@ -8,7 +8,7 @@ interface DashboardNoticeProps {
   sentence: string;
   /** The buttons that act on it, Dismiss last. */
   actions: ReactNode;
-  error?: string;
+  error?: string | undefined;
 }
 
 /**
