@@ -57,13 +57,21 @@ expect_refusal() {
   failures_before=$failures
   before=$(shop_state)
   : >"$home/dialog"
-  timeout -k 5 120 env -u NO_AT_BRIDGE "$@" "$tolvane" >"$home/stdout" 2>"$home/stderr" &
+  # Another user has no way onto this session's accessibility bus either.
+  timeout -k 5 120 env -u NO_AT_BRIDGE ${other_user:+NO_AT_BRIDGE=1} "$@" "$tolvane" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --name "^$heading\$" | head -n 1) || true
+  # The dialog, or the program's end without one.
+  window= tenths=0
+  while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt 600 ]; do
+    sleep 0.1
+    tenths=$((tenths + 1))
+    window=$(xdotool search --name "^$heading\$" 2>/dev/null | head -n 1) || true
+  done
   if [ -z "$window" ]; then
     env kill -KILL -- "-$pid" 2>/dev/null || true
-    wait "$pid" || true
-    fail "no dialog titled \"$heading\" within 60 s"
+    status=0
+    wait "$pid" || status=$?
+    fail "no dialog titled \"$heading\" (the program ended with status $status)"
     return
   fi
   if [ -z "${other_user:-}" ]; then
