@@ -156,7 +156,8 @@ void GtkShell::refuse_start(const std::string& sentence) {
         refusal_dialog_ = nullptr;
         quit(EXIT_FAILURE);
       });
-  if (window_ != nullptr) gtk_widget_destroy(window_);
+  // Hidden, not destroyed: the page goes with the window when the program ends.
+  if (window_ != nullptr) gtk_widget_hide(window_);
 }
 
 void GtkShell::open_window() {

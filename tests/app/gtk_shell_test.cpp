@@ -86,6 +86,7 @@ class ShellStory {
     return shell_->run({
         .setup = [] { return Expected<void, std::string>(); },
         .appearance_mode = [] { return runtime::AppearanceMode::system; },
+        .backups_folder = nullptr,
         .invoke = [](std::string_view, const Json&,
                      commands::ReplyFn reply) { reply(commands::CommandReply::success(nullptr)); },
         .exit_requested =
@@ -143,7 +144,7 @@ struct RefusalSeen {
   std::string title;
   std::string sentence;
   bool offers_folder = false;
-  unsigned windows = 0;  // the application's windows then
+  unsigned shown_windows = 0;  // the application's windows on the screen then
 };
 
 GtkMessageDialog* refusal_dialog() {
@@ -168,7 +169,9 @@ void watch_for_refusal(RefusalSeen& seen) {
         seen.sentence = sentence != nullptr ? sentence : "";
         g_free(sentence);
         seen.offers_folder = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1) != nullptr;
-        seen.windows = g_list_length(gtk_application_get_windows(GTK_APPLICATION(g_application_get_default())));
+        for (GList* item = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default())); item != nullptr;
+             item = item->next)
+          seen.shown_windows += gtk_widget_get_visible(GTK_WIDGET(item->data)) ? 1 : 0;
         gtk_window_close(GTK_WINDOW(dialog));
         return G_SOURCE_REMOVE;
       },
@@ -211,6 +214,7 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
                                           return {};
                                         },
                                         .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                        .backups_folder = nullptr,
                                         .invoke =
                                             [&](std::string_view command, const Json&, commands::ReplyFn reply) {
                                               invoked.emplace_back(command, started.load());
@@ -266,6 +270,7 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
                                             return {};
                                           },
                                           .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                          .backups_folder = nullptr,
                                           .invoke =
                                               [&](std::string_view command, const Json&, commands::ReplyFn reply) {
                                                 invoked.emplace_back(command, setup_returned.load());
@@ -322,7 +327,7 @@ TEST(GtkShell, ARefusedStartShowsItsSentenceInADialogAndEndsWithFailureWhenItIsC
     EXPECT_EQ(seen.title, kStartupRefusalTitle);
     EXPECT_EQ(seen.sentence, c.sentence);
     EXPECT_EQ(seen.offers_folder, c.offers_folder);
-    EXPECT_EQ(seen.windows, 1U) << "the page's window went when the dialog came";
+    EXPECT_EQ(seen.shown_windows, 1U) << "the page's window went when the dialog came";
   }
   std::filesystem::remove_all(backups);
 }

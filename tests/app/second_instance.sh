@@ -10,6 +10,7 @@
 #   second_instance.sh <path of the tolvane executable>
 set -eu
 tolvane=$1
+. "$(cd "$(dirname "$0")" && pwd)/refusal_window.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state"
@@ -55,8 +56,8 @@ echo "ok: a second start hands over to the open window"
 DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" timeout 60 "$tolvane" >"$home/second.stdout" \
   2>"$home/second.stderr" &
 second=$!
-dialog=$(timeout 60 xdotool search --sync --name '^Tolvane could not start$' | head -n 1) ||
-  fail "a start without the session bus showed no refusal"
+dialog=$(refusal_window "$second")
+[ -n "$dialog" ] || fail "a start without the session bus showed no refusal"
 xdotool windowfocus --sync "$dialog" key --clearmodifiers Return
 status=0
 wait "$second" || status=$?

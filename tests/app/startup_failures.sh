@@ -15,6 +15,7 @@
 set -eu
 tolvane=$1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/refusal_window.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 chmod 755 "$home"
@@ -44,6 +45,7 @@ make_shop() {
   rm -rf "$home/data" "$home/state"
   mkdir -p "$data/backups"
   : >"$data/.tolvane-shop-database"
+  : >"$data/.tolvane.lock"
   sqlite3 "$data/tolvane.sqlite3" "PRAGMA application_id = 1414483030; CREATE TABLE notes (note TEXT);
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
     INSERT INTO notes SELECT printf('note %d of the shop', i) FROM n;"
@@ -60,13 +62,7 @@ expect_refusal() {
   # Another user has no way onto this session's accessibility bus either.
   timeout -k 5 120 env -u NO_AT_BRIDGE ${other_user:+NO_AT_BRIDGE=1} "$@" "$tolvane" >"$home/stdout" 2>"$home/stderr" &
   pid=$!
-  # The dialog, or the program's end without one.
-  window= tenths=0
-  while [ -z "$window" ] && kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt 600 ]; do
-    sleep 0.1
-    tenths=$((tenths + 1))
-    window=$(xdotool search --name "^$heading\$" 2>/dev/null | head -n 1) || true
-  done
+  window=$(refusal_window "$pid")
   if [ -z "$window" ]; then
     env kill -KILL -- "-$pid" 2>/dev/null || true
     status=0
@@ -88,7 +84,8 @@ expect_refusal() {
   [ "$status" -eq 1 ] || fail "ended with status $status once its dialog was closed, expected 1"
   [ "$(cat "$home/stderr")" = "Failed to setup app: error encountered during setup hook: $sentence" ] ||
     fail "standard error did not hold the sentence alone"
-  [ "$(shop_state)" = "$before" ] || fail "the refused start changed the shop's place"
+  shop_state >"$home/after"
+  echo "$before" | diff - "$home/after" >&2 || fail "the refused start changed the shop's place"
   [ "$failures" -gt "$failures_before" ] || echo "ok: $story"
 }
 
