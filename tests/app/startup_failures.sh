@@ -43,7 +43,8 @@ shop_state() {
 # few pages (a Tolvane file, as far as its header goes).
 make_shop() {
   rm -rf "$home/data" "$home/state"
-  mkdir -p "$data/backups"
+  mkdir -p -m 700 "$data"
+  mkdir -m 700 "$data/attachments" "$data/backups" "$data/exports" "$data/imports"
   : >"$data/.tolvane-shop-database"
   : >"$data/.tolvane.lock"
   sqlite3 "$data/tolvane.sqlite3" "PRAGMA application_id = 1414483030; CREATE TABLE notes (note TEXT);
@@ -57,7 +58,7 @@ expect_refusal() {
   sentence=$1 buttons=$2
   shift 2
   failures_before=$failures
-  before=$(shop_state)
+  shop_state >"$home/before"
   : >"$home/dialog"
   # Another user has no way onto this session's accessibility bus either.
   timeout -k 5 120 env -u NO_AT_BRIDGE ${other_user:+NO_AT_BRIDGE=1} "$@" "$tolvane" >"$home/stdout" 2>"$home/stderr" &
@@ -85,7 +86,7 @@ expect_refusal() {
   [ "$(cat "$home/stderr")" = "Failed to setup app: error encountered during setup hook: $sentence" ] ||
     fail "standard error did not hold the sentence alone"
   shop_state >"$home/after"
-  echo "$before" | diff - "$home/after" >&2 || fail "the refused start changed the shop's place"
+  diff "$home/before" "$home/after" >&2 || fail "the refused start changed the shop's place"
   [ "$failures" -gt "$failures_before" ] || echo "ok: $story"
 }
 
