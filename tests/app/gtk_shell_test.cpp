@@ -316,13 +316,22 @@ TEST(GtkShell, ARefusedStartShowsItsSentenceInADialogAndEndsWithFailureWhenItIsC
     ASSERT_TRUE(story.valid());
     RefusalSeen seen;
     watch_for_refusal(seen);
-    const int status = story.shell().run({
-        .setup = [&]() -> Expected<void, std::string> { return Unexpected(c.sentence); },
-        .appearance_mode = [] { return runtime::AppearanceMode::system; },
-        .backups_folder = [&]() -> std::optional<std::filesystem::path> { return backups; },
-        .invoke = [](std::string_view, const Json&, commands::ReplyFn) { ADD_FAILURE() << "a command ran"; },
-        .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
-    });
+    Flag page_asked;
+    const int status = story.run_page(
+        {
+            .setup = [&]() -> Expected<void, std::string> {
+              // Refused once the page is up and waiting, as a real start-up is.
+              if (!on_event_loop()) page_asked.wait();
+              return Unexpected(c.sentence);
+            },
+            .appearance_mode = [] { return runtime::AppearanceMode::system; },
+            .backups_folder = [&]() -> std::optional<std::filesystem::path> { return backups; },
+            .invoke = [](std::string_view, const Json&, commands::ReplyFn) { ADD_FAILURE() << "a command ran"; },
+            .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+        },
+        [&](std::string_view title) {
+          if (title == "asked") page_asked.raise();
+        });
     EXPECT_EQ(status, EXIT_FAILURE);
     EXPECT_EQ(seen.title, kStartupRefusalTitle);
     EXPECT_EQ(seen.sentence, c.sentence);
