@@ -77,6 +77,10 @@ int run_application(std::span<const char* const> arguments) {
             const std::filesystem::path& data = *directories.data_directory;
             return runtime::starting_appearance(data, data / runtime::kDatabaseFileName);
           },
+      .backups_folder = [&]() -> std::optional<std::filesystem::path> {
+        if (!directories.data_directory || !directories.logs_directory) return std::nullopt;
+        return runtime::runtime_paths_for(*directories.data_directory, *directories.logs_directory).backup_directory;
+      },
       .invoke = [&](std::string_view command, const Json& args,
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =

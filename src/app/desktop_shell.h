@@ -9,7 +9,9 @@
 // The application (entry, router, exit policy) is written against this
 // interface only; nothing above it knows which toolkit draws the window.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,9 @@ struct ShellHooks {
   // once on the event-loop thread before the window opens and before setup
   // runs, so the window is drawn in it from the first frame.
   std::function<runtime::AppearanceMode()> appearance_mode;
+  // The shop's backups folder, offered to open when a refused start-up's
+  // sentence names it; asked only then. May be left empty.
+  std::function<std::optional<std::filesystem::path>()> backups_folder;
   // Every command the page invokes, on the event-loop thread, once setup has
   // succeeded: what the page invokes earlier waits for it, in order. `reply`
   // may be called later and from any thread; the shell answers the page once.

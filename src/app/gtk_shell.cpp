@@ -11,6 +11,7 @@
 #include "app/page_painting.h"
 #include "app/page_scheme.h"
 #include "app/page_view.h"
+#include "app/startup_refusal_dialog.h"
 #include "app/window_theme.h"
 #include "runtime/logging.h"
 
@@ -34,7 +35,9 @@ bool desktop_asks_for_dark() {
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
                &theme_name, nullptr);
   const char* forced = g_getenv("GTK_THEME");
-  const bool dark = desktop_prefers_dark(prefer_dark, forced != nullptr ? forced : theme_name != nullptr ? theme_name : "");
+  const bool dark = desktop_prefers_dark(prefer_dark, forced != nullptr       ? forced
+                                                      : theme_name != nullptr ? theme_name
+                                                                              : "");
   g_free(theme_name);
   return dark;
 }
@@ -105,6 +108,10 @@ void GtkShell::exit(int code) {
 // program hands over to this one: that brings the window to the front, unless
 // the window is gone or hidden while the program ends.
 void GtkShell::on_activate() {
+  if (refusal_dialog_ != nullptr) {
+    gtk_window_present(GTK_WINDOW(refusal_dialog_));
+    return;
+  }
   if (set_up_) {
     if (window_ != nullptr && !quitting_ && gtk_widget_get_visible(window_)) {
       gtk_window_present(GTK_WINDOW(window_));
@@ -132,10 +139,25 @@ void GtkShell::on_started(const Expected<void, std::string>& ready) {
   if (quitting_) return;
   if (!ready) {
     fmt::print(stderr, "Failed to setup app: error encountered during setup hook: {}\n", ready.error());
-    quit(EXIT_FAILURE);
+    refuse_start(ready.error());
     return;
   }
   commands_.open();
+}
+
+// The page never opens on a refused start: the window gives way to the
+// refusal, and the program ends, with a failure status, once that is closed.
+void GtkShell::refuse_start(const std::string& sentence) {
+  refused_ = true;
+  refusal_dialog_ = show_startup_refusal(
+      application_, {sentence, hooks_.backups_folder ? hooks_.backups_folder() : std::nullopt},
+      [this](const std::filesystem::path& folder) { services_.open_path(folder); },
+      [this] {
+        refusal_dialog_ = nullptr;
+        quit(EXIT_FAILURE);
+      });
+  // Hidden, not destroyed: the page goes with the window when the program ends.
+  if (window_ != nullptr) gtk_widget_hide(window_);
 }
 
 void GtkShell::open_window() {
@@ -194,7 +216,7 @@ void GtkShell::request_exit(std::optional<int> code) {
     if (window_ != nullptr) gtk_widget_hide(window_);
     return;
   }
-  quit(code.value_or(0));
+  quit(code.value_or(refused_ ? EXIT_FAILURE : 0));
 }
 
 void GtkShell::quit(int code) {

@@ -9,7 +9,9 @@
 //
 // The window opens as soon as the loop runs; start-up (`hooks.setup`) runs
 // meanwhile on a thread of its own, and the page's commands wait for it. A
-// failed start-up ends the program with its sentence on standard error.
+// failed start-up puts its sentence on standard error and in a dialog of its
+// own in the window's place (startup_refusal_dialog.h); closing that ends the
+// program with a failure status.
 //
 // Closing the window, SIGTERM and SIGINT all become exit requests that
 // `hooks.exit_requested` may hold; a held exit hides the window and keeps the
@@ -54,6 +56,7 @@ class GtkShell final : public DesktopShell {
   // on_started on the loop.
   void start_up();
   void on_started(const Expected<void, std::string>& ready);
+  void refuse_start(const std::string& sentence);
   // Asks the exit hook; on proceed ends the loop with the code (0 when the
   // request carried none).
   void request_exit(std::optional<int> code);
@@ -72,6 +75,8 @@ class GtkShell final : public DesktopShell {
   // shell is gone (in a later loop of the process) does nothing.
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   bool set_up_ = false;  // the window has opened and the setup hook started
+  GtkWidget* refusal_dialog_ = nullptr;
+  bool refused_ = false;  // start-up failed: every way out is a failure
   bool quitting_ = false;
   int exit_status_ = 0;
 };

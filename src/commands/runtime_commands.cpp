@@ -3,12 +3,13 @@
 #include "database/connection.h"
 #include "database/migrations.h"
 #include "runtime/logging.h"
+#include "runtime/startup.h"
 #include "runtime/stored_appearance.h"
 #include "util/text.h"
 
 namespace tolvane::commands {
 
-Json build_runtime_information(const runtime::RuntimePaths& paths) {
+Json build_runtime_information(const runtime::RuntimePaths& paths, bool restore_rolled_back) {
   return Json{{"version", kApplicationVersion},
               {"dataDirectory", path_text(paths.data_directory)},
               {"databasePath", path_text(paths.database_path)},
@@ -17,7 +18,8 @@ Json build_runtime_information(const runtime::RuntimePaths& paths) {
               {"exportDirectory", path_text(paths.export_directory)},
               {"importDirectory", path_text(paths.import_directory)},
               {"logsDirectory", path_text(paths.logs_directory)},
-              {"schemaVersion", database::kNewestSchemaVersion}};
+              {"schemaVersion", database::kNewestSchemaVersion},
+              {"restoreRolledBack", restore_rolled_back}};
 }
 
 CommandJob prepare_health_check(const CommandArguments&) {
@@ -26,7 +28,8 @@ CommandJob prepare_health_check(const CommandArguments&) {
 
 CommandJob prepare_runtime_information(const CommandArguments& arguments) {
   return [application = arguments.application()] {
-    return CommandReply::success(build_runtime_information(application->paths));
+    return CommandReply::success(
+        build_runtime_information(application->paths, runtime::restore_rolled_back_at_start()));
   };
 }
 

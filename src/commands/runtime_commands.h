@@ -30,7 +30,9 @@ CommandJob prepare_verify_database(const CommandArguments& arguments);
 // (runtime/stored_appearance.h).
 CommandJob prepare_remember_appearance(const CommandArguments& arguments);
 
-// The runtime information record; reads neither the disk nor the database.
-Json build_runtime_information(const runtime::RuntimePaths& paths);
+// The runtime information record: the folders, the schema generation, and
+// whether this start put back the shop data from before a restore that was
+// cut short. Reads neither the disk nor the database.
+Json build_runtime_information(const runtime::RuntimePaths& paths, bool restore_rolled_back);
 
 }  // namespace tolvane::commands

@@ -1,13 +1,16 @@
 #include "database/connection.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "database/immutable_connection.h"
 #include "database/kept_connections.h"
 #include "database/live_data_gate.h"
 #include "database/schema.h"
@@ -59,6 +62,21 @@ std::string sqlite_file_name(const std::filesystem::path& path) {
   return name;
 }
 
+// `path` as a "file:" URI, every byte but the unreserved ones and '/'
+// percent-encoded, so that none is read as a query or fragment.
+std::string file_uri(const std::filesystem::path& path) {
+  std::string uri = "file:";
+  for (const char byte : std::filesystem::absolute(path).string()) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == 0) throw SqliteError(SQLITE_CANTOPEN, "the database path contains a NUL character");
+    if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+      uri.push_back(byte);
+    else
+      uri += fmt::format("%{:02X}", c);
+  }
+  return uri;
+}
+
 }  // namespace
 
 // The one place that opens connections (see Connection::OpenerKey).
@@ -66,6 +84,9 @@ class Openers {
  public:
   static Connection open(const std::filesystem::path& path, int flags) {
     return Connection::open(sqlite_file_name(path), flags, {});
+  }
+  static Connection open_uri(const std::string& uri, int flags) {
+    return Connection::open(uri, flags | SQLITE_OPEN_URI, {});
   }
 };
 
@@ -208,6 +229,18 @@ DatabaseResult<Connection> open_read_only_connection(const std::filesystem::path
   return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
     Connection connection = Openers::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+    connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
+    return connection;
+  });
+}
+
+DatabaseResult<Connection> open_immutable_connection(const std::filesystem::path& path) {
+  auto pass = LiveDataGate::instance().enter_connection(path, kRestoreSwapPatience);
+  if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
+  return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
+    Connection connection =
+        Openers::open_uri(file_uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+    turn_on_defensive_mode(connection);
     connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
     return connection;
   });

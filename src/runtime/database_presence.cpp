@@ -1,14 +1,17 @@
 #include "runtime/database_presence.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <optional>
 
 #include "backup/file_system.h"
+#include "database/untouched_look.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -64,11 +67,43 @@ std::string lost(const RuntimePaths& paths, std::string_view what_happened) {
       path_text(paths.database_path), what_happened, path_text(paths.backup_directory));
 }
 
+// A log beside a damaged file is named: it may be one left behind when the
+// file was copied over from elsewhere, and it must not be thrown away.
 std::string damaged(const RuntimePaths& paths, std::string_view what_happened) {
+  const std::string left_as_it_is =
+      database::has_write_ahead_log(paths.database_path)
+          ? fmt::format(
+                "It has been left as it is, and so has the file {}-wal beside it, which may belong to another copy of "
+                "the database",
+                path_text(paths.database_path))
+          : std::string("It has been left as it is");
+  return fmt::format("Tolvane will not start: the shop database {} is damaged ({}). {}; the shop's backups are in {}.",
+                     path_text(paths.database_path), what_happened, left_as_it_is, path_text(paths.backup_directory));
+}
+
+// What of the database and its folder this user may not change, said as the
+// refusal says it, or nothing. A shop cannot run read-only: every change
+// would fail after the person had made it.
+std::optional<std::string> read_only_part(const RuntimePaths& paths) {
+  const auto writable = [](const std::filesystem::path& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 || errno == ENOENT;
+  };
+  if (!writable(paths.database_path, W_OK)) return fmt::format("the shop database {}", path_text(paths.database_path));
+  if (!writable(paths.data_directory, W_OK | X_OK))
+    return fmt::format("the folder {} that holds the shop database", path_text(paths.data_directory));
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path sidecar = paths.database_path.native() + suffix;
+    if (!writable(sidecar, W_OK)) return fmt::format("the file {} beside the shop database", path_text(sidecar));
+  }
+  return std::nullopt;
+}
+
+std::string read_only(const RuntimePaths& paths, std::string_view part) {
   return fmt::format(
-      "Tolvane will not start: the shop database {} is damaged ({}). It has been left as it is; the shop's backups "
-      "are in {}.",
-      path_text(paths.database_path), what_happened, path_text(paths.backup_directory));
+      "Tolvane will not start: {} is read-only for this user, so nothing done in the shop could be saved. Everything "
+      "has been left as it is. Let this user change it (in its Properties, under Permissions), then start Tolvane "
+      "again. The shop's backups are in {}.",
+      part, path_text(paths.backup_directory));
 }
 
 // Why nothing is at the database path: missing, or a link whose target is.
@@ -103,10 +138,14 @@ Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths) {
   const auto actual = static_cast<std::uint64_t>(status.st_size);
   if (length && actual < *length && !journal_may_complete(database))
     return Unexpected(damaged(paths, fmt::format("it holds {} bytes of the {} its header counts", actual, *length)));
+  if (const auto part = read_only_part(paths)) return Unexpected(read_only(paths, *part));
+  auto looked = database::look_at_database_untouched(database, paths.data_directory / std::string(kLookFolderName));
+  if (!looked) return Unexpected(database_open_failure(paths, looked.error()));
   return {};
 }
 
 std::string database_open_failure(const RuntimePaths& paths, const database::DatabaseError& error) {
+  if (error.is<database::DatabaseError::IntegrityCheckFailed>()) return damaged(paths, error.technical_text());
   const auto* sqlite = error.get_if<database::DatabaseError::Sqlite>();
   if (sqlite == nullptr) return error.technical_text();
   const int code = sqlite->error.primary_code();

@@ -27,14 +27,20 @@
 namespace tolvane::runtime {
 
 inline constexpr std::string_view kDatabaseMarkerName = ".tolvane-shop-database";
+// Where the database is looked at with its write-ahead log, for a moment.
+inline constexpr std::string_view kLookFolderName = ".tolvane-database-look";
 
 // Fails with the sentence start-up reports, which names the backups folder,
 // when the marker stands and nothing is at the database path (links
 // followed), something other than a file is, or a file that holds no SQLite
 // database (emptied, cut inside its header, or something else); and, marker
-// or not, when the file is shorter than its own header says it is. Reads at
-// most the header; changes nothing. A path that cannot be looked at is left
-// to the open, which names why.
+// or not, when the file is shorter than its own header says it is, when this
+// user may not change it, its folder, its -wal or its -shm (the sentence says
+// which and what to do), or when a look that writes nothing
+// (database/untouched_look.h) finds what the open would fail on: damage
+// (naming a -wal beside the file, which may belong to another copy), another
+// application's file, or a newer release's. Changes nothing, no mode either.
+// A path that cannot be looked at is left to the open, which names why.
 [[nodiscard]] Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths);
 
 // What start-up reports when the database did not open: for a file SQLite

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <atomic>
 #include <system_error>
 #include <utility>
 
@@ -42,8 +43,10 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 
 namespace {
 
+std::atomic<bool> restore_rolled_back{false};
+
 // Undoes or finishes a restore that a crash or a failed rollback cut short.
-Expected<void, std::string> finish_interrupted_restore(const RuntimePaths& paths) {
+Expected<backup::InterruptedRestore, std::string> finish_interrupted_restore(const RuntimePaths& paths) {
   const BackupPaths backup_paths{paths.database_path, paths.data_directory, paths.database_path,
                                  paths.attachments_directory, paths.backup_directory};
   auto finished = backup::finish_interrupted_restore(backup_paths);
@@ -57,7 +60,7 @@ Expected<void, std::string> finish_interrupted_restore(const RuntimePaths& paths
     log->warn("a restore was cut short; the shop data from before it is back in place");
   else if (*finished == backup::InterruptedRestore::completed)
     log->info("a restore was cut short after it had replaced the shop data; its clean-up is finished");
-  return {};
+  return *finished;
 }
 
 // What backups of earlier runs left when their process died. A leftover that
@@ -135,7 +138,9 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   // The attachments folder is made only after an interrupted restore has had
   // the chance to put the shop's own back.
   if (auto made = ensure_data_subdirectory(paths.data_directory, "business data"); !made) return made;
-  if (auto finished = finish_interrupted_restore(paths); !finished) return finished;
+  const auto restore = finish_interrupted_restore(paths);
+  if (!restore) return Unexpected(restore.error());
+  restore_rolled_back = *restore == backup::InterruptedRestore::rolled_back;
   const std::array<std::pair<const std::filesystem::path*, std::string_view>, 5> folders = {{
       {&paths.attachments_directory, "attachments"},
       {&paths.backup_directory, "backup"},
@@ -145,9 +150,9 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   }};
   for (const auto& [folder, role_word] : folders)
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
-  keep_shop_files_to_owner(paths);
-
+  // Before any mode is tightened: a refused start changes nothing it refuses.
   if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
+  keep_shop_files_to_owner(paths);
   auto handle = database::open_and_migrate_database(paths.database_path);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (auto marked = remember_database(paths); !marked) return marked;
@@ -170,6 +175,8 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }
+
+bool restore_rolled_back_at_start() { return restore_rolled_back; }
 
 Expected<platform::InstanceLock, std::string> start_runtime(ManagedState& state, const ShellDirectories& directories,
                                                             TaskPool& pool) {

@@ -56,16 +56,23 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // The rest of start-up, once the data directory is claimed; the error is the
 // text the shell reports. A restore cut short by a crash or a failed rollback
 // is undone or finished before the database is opened
-// (backup/interrupted_restore.h); the data and log folders and everything in
-// them are made owner-only (util/private_files.h); a database that has gone
-// missing from a folder that had one, was emptied there, or is damaged is
-// refused with a sentence that names the backups folder, also kept in the
-// log, and not replaced by an empty shop (database_presence.h). A support session a crash left open is
-// ended (support_session.h). When the shop's schedule asks for daily backups
+// (backup/interrupted_restore.h), and the page is told when one was undone
+// (restore_rolled_back_at_start); a database that has gone missing
+// from a folder that had one, was emptied there, is damaged or read-only for
+// this user is refused with a sentence that names the backups folder, also
+// kept in the log, and neither replaced by an empty shop nor changed, its
+// mode included (database_presence.h); only then are the data and log folders
+// and everything in them made owner-only (util/private_files.h). A support
+// session a crash left open is ended (support_session.h). When the shop's schedule asks for daily backups
 // and one is due, the start-up backup is started on `pool` in the background.
 [[nodiscard]] Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state,
                                                                      const ShellDirectories& directories,
                                                                      TaskPool& pool);
+
+// Whether this process's start-up put back the shop data from before a
+// restore that a crash or a power cut had cut short; the page tells the
+// person (runtime_information).
+[[nodiscard]] bool restore_rolled_back_at_start();
 
 // claim_data_directory, then setup_runtime_on_app_start: the whole start-up
 // of a process that serves the shop. Answers the lock to hold until the

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/startup_refusal_dialog.h"
 #include "compressed_page.h"
 
 namespace tolvane::app {
@@ -84,6 +86,7 @@ class ShellStory {
     return shell_->run({
         .setup = [] { return Expected<void, std::string>(); },
         .appearance_mode = [] { return runtime::AppearanceMode::system; },
+        .backups_folder = nullptr,
         .invoke = [](std::string_view, const Json&,
                      commands::ReplyFn reply) { reply(commands::CommandReply::success(nullptr)); },
         .exit_requested =
@@ -136,6 +139,57 @@ class ShellStory {
   std::function<void(std::string_view title)> on_title_;
 };
 
+// What the refusal dialog showed once it was up, before it was closed.
+struct RefusalSeen {
+  std::string title;
+  std::string sentence;
+  bool offers_folder = false;
+  unsigned shown_windows = 0;  // the application's windows on the screen then
+};
+
+GtkMessageDialog* refusal_dialog() {
+  for (GList* item = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default())); item != nullptr;
+       item = item->next)
+    if (GTK_IS_MESSAGE_DIALOG(item->data)) return GTK_MESSAGE_DIALOG(item->data);
+  return nullptr;
+}
+
+// Once the refusal dialog is up, notes what it shows in `seen` and closes it
+// as a person does.
+void watch_for_refusal(RefusalSeen& seen) {
+  g_timeout_add(
+      20,
+      +[](gpointer data) -> gboolean {
+        GtkMessageDialog* dialog = refusal_dialog();
+        if (dialog == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(dialog))) return G_SOURCE_CONTINUE;
+        auto& seen = *static_cast<RefusalSeen*>(data);
+        seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+        char* sentence = nullptr;
+        g_object_get(dialog, "secondary-text", &sentence, nullptr);
+        seen.sentence = sentence != nullptr ? sentence : "";
+        g_free(sentence);
+        seen.offers_folder = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1) != nullptr;
+        for (GList* item = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default())); item != nullptr;
+             item = item->next)
+          seen.shown_windows += gtk_widget_get_visible(GTK_WIDGET(item->data)) ? 1 : 0;
+        gtk_window_close(GTK_WINDOW(dialog));
+        return G_SOURCE_REMOVE;
+      },
+      &seen);
+}
+
+void close_refusal_when_shown() {
+  g_timeout_add(
+      20,
+      +[](gpointer) -> gboolean {
+        GtkMessageDialog* dialog = refusal_dialog();
+        if (dialog == nullptr) return G_SOURCE_CONTINUE;
+        gtk_window_close(GTK_WINDOW(dialog));
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
 // The page's commands as the hook saw them: each with whether start-up had
 // ended by then.
 using Invoked = std::vector<std::pair<std::string, bool>>;
@@ -160,6 +214,7 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
                                           return {};
                                         },
                                         .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                        .backups_folder = nullptr,
                                         .invoke =
                                             [&](std::string_view command, const Json&, commands::ReplyFn reply) {
                                               invoked.emplace_back(command, started.load());
@@ -186,7 +241,8 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
 
 // Closing the window or a quit signal while start-up runs ends the loop at
 // once; run() returns once start-up has finished, and nothing the page asked
-// for runs. A failed start-up ends with a failure status, its commands unrun.
+// for runs. A failed start-up ends with a failure status, its commands unrun,
+// once its dialog is closed.
 TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
   enum class Ending { window_closed, quit_signal, start_up_failed };
   struct Case {
@@ -214,6 +270,7 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
                                             return {};
                                           },
                                           .appearance_mode = [] { return runtime::AppearanceMode::system; },
+                                          .backups_folder = nullptr,
                                           .invoke =
                                               [&](std::string_view command, const Json&, commands::ReplyFn reply) {
                                                 invoked.emplace_back(command, setup_returned.load());
@@ -227,6 +284,7 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
                                       },
                                       [&](std::string_view title) {
                                         if (title != "asked") return;
+                                        if (c.ending == Ending::start_up_failed) close_refusal_when_shown();
                                         page_asked.raise();
                                         if (c.ending == Ending::window_closed) gtk_window_close(ShellStory::window());
                                         if (c.ending == Ending::quit_signal) std::raise(SIGTERM);
@@ -235,6 +293,52 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
     EXPECT_TRUE(setup_returned) << "run() returned while start-up still ran";
     EXPECT_EQ(invoked, Invoked{});
   }
+}
+
+// A refused start-up: the page's window gives way to a dialog of its own
+// with the sentence, offering the backups folder where the sentence names
+// it; the program ends with a failure status once the dialog is closed.
+TEST(GtkShell, ARefusedStartShowsItsSentenceInADialogAndEndsWithFailureWhenItIsClosed) {
+  const std::filesystem::path backups = std::filesystem::temp_directory_path() / "tolvane-refusal-backups";
+  std::filesystem::create_directories(backups);
+  struct Case {
+    std::string sentence;
+    bool offers_folder;
+  };
+  const Case cases[] = {
+      {"Tolvane will not start: the shop database is missing. The shop's backups are in " + backups.string() + ".",
+       true},
+      {"Tolvane is already open on this computer.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    ShellStory story;
+    ASSERT_TRUE(story.valid());
+    RefusalSeen seen;
+    watch_for_refusal(seen);
+    Flag page_asked;
+    const int status = story.run_page(
+        {
+            .setup = [&]() -> Expected<void, std::string> {
+              // Refused once the page is up and waiting, as a real start-up is.
+              if (!on_event_loop()) page_asked.wait();
+              return Unexpected(c.sentence);
+            },
+            .appearance_mode = [] { return runtime::AppearanceMode::system; },
+            .backups_folder = [&]() -> std::optional<std::filesystem::path> { return backups; },
+            .invoke = [](std::string_view, const Json&, commands::ReplyFn) { ADD_FAILURE() << "a command ran"; },
+            .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+        },
+        [&](std::string_view title) {
+          if (title == "asked") page_asked.raise();
+        });
+    EXPECT_EQ(status, EXIT_FAILURE);
+    EXPECT_EQ(seen.title, kStartupRefusalTitle);
+    EXPECT_EQ(seen.sentence, c.sentence);
+    EXPECT_EQ(seen.offers_folder, c.offers_folder);
+    EXPECT_EQ(seen.shown_windows, 1U) << "the page's window went when the dialog came";
+  }
+  std::filesystem::remove_all(backups);
 }
 
 TEST(GtkShell, ClosingTheWindowWhileAnExitIsHeldEndsWithTheHoldersCode) {

@@ -3,12 +3,14 @@
 # launcher): the second start brings the open window to the front and ends
 # with status 0, and no second window appears. A second start that cannot
 # reach the first over the session bus is turned away by the data folder's
-# lock with one sentence and a failure status. Needs a display
+# lock with one sentence, in a dialog and on standard error, and a failure
+# status once the dialog is closed. Needs a display
 # and a session bus of its own (in_virtual_display.sh gives both).
 #
 #   second_instance.sh <path of the tolvane executable>
 set -eu
 tolvane=$1
+. "$(cd "$(dirname "$0")" && pwd)/refusal_window.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state"
@@ -51,11 +53,16 @@ wait_for_log 'another start of Tolvane brought this window to the front' "the fi
 [ "$(tolvane_windows)" -eq 1 ] || fail "a second Tolvane window appeared"
 echo "ok: a second start hands over to the open window"
 
-status=0
 DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" timeout 60 "$tolvane" >"$home/second.stdout" \
-  2>"$home/second.stderr" || status=$?
+  2>"$home/second.stderr" &
+second=$!
+dialog=$(refusal_window "$second")
+[ -n "$dialog" ] || fail "a start without the session bus showed no refusal"
+xdotool windowfocus --sync "$dialog" key --clearmodifiers Return
+status=0
+wait "$second" || status=$?
 expected="Failed to setup app: error encountered during setup hook: Tolvane is already open on this computer."
-[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "a start without the session bus ended with status $status"
+[ "$status" -eq 1 ] || fail "a start without the session bus ended with status $status once its dialog was closed"
 [ "$(cat "$home/second.stderr")" = "$expected" ] || fail "a start without the session bus did not say why it ended"
 kill -0 "$first" 2>/dev/null || fail "the first Tolvane ended"
 echo "ok: a start that cannot reach the open one is turned away by the data folder's lock"

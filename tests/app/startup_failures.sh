@@ -1,54 +1,166 @@
 #!/bin/sh
-# Start-ups that cannot succeed end at once with one sentence on standard
-# error and a failure status. Needs a display for the second story
-# (in_virtual_display.sh); the first one takes the display away itself.
+# Start-ups that cannot succeed. Without a display the program ends at once
+# with one sentence on standard error. Every start-up that is refused once
+# the window could open shows the refusal in a dialog of its own (read here
+# through the accessibility tree, as a screen reader reads it), with the
+# backups folder offered where the sentence names it; the same sentence goes
+# to standard error, and the program ends with status 1 once the dialog is
+# closed (by a real key, xdotool). Nothing at the shop's place changes, modes
+# included. A read-only database is tried as a user who is not root (root
+# may write to any file). Needs a display and a session bus
+# (in_virtual_display.sh); the first story takes the display away itself.
 #
 #   startup_failures.sh <path of the tolvane executable>
+#   REFUSAL_SHOTS=/tmp/refusals startup_failures.sh ...   # also a PNG of each dialog
 set -eu
 tolvane=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/refusal_window.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+chmod 755 "$home"
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state"
+data="$home/data/com.tolvane.desktop"
 failures=0
+heading="Tolvane could not start"
 
-# expect_failure <story> <expected standard error> <command...>
-expect_failure() {
-  story=$1 expected=$2
-  shift 2
-  status=0
-  timeout -k 5 60 "$@" >"$home/stdout" 2>"$home/stderr" || status=$?
-  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$(cat "$home/stderr")" != "$expected" ]; then
-    echo "FAILED: $story (status $status); standard error was:" >&2
-    cat "$home/stderr" >&2
-    failures=$((failures + 1))
-  else
-    echo "ok: $story"
-  fi
+fail() {
+  echo "FAILED: $story: $1" >&2
+  for file in "$home/stderr" "$home/dialog"; do
+    [ -s "$file" ] && { echo "--- $file" >&2; cat "$file" >&2; }
+  done
+  failures=$((failures + 1))
 }
 
-expect_failure "no display to open the window on" \
-  "Tolvane could not start. Technical details: cannot open display: " \
-  env -u DISPLAY -u WAYLAND_DISPLAY "$tolvane"
+# Every entry at the shop's place with its mode and checksum.
+shop_state() {
+  [ -e "$data" ] || return 0
+  find "$data" -exec stat -c '%n %a %F' {} + | sort
+  find "$data" -type f -exec sha256sum {} + | sort
+}
 
-# The business data directory cannot be created below a plain file.
+# A shop folder that has had its database: the marker, and a database of a
+# few pages (a Tolvane file, as far as its header goes).
+make_shop() {
+  rm -rf "$home/data" "$home/state"
+  mkdir -p -m 700 "$data"
+  mkdir -m 700 "$data/attachments" "$data/backups" "$data/exports" "$data/imports"
+  : >"$data/.tolvane-shop-database"
+  : >"$data/.tolvane.lock"
+  sqlite3 "$data/tolvane.sqlite3" "PRAGMA application_id = 1414483030; CREATE TABLE notes (note TEXT);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+    INSERT INTO notes SELECT printf('note %d of the shop', i) FROM n;"
+}
+
+# expect_refusal <sentence> <buttons> [runner...]: starts Tolvane (through
+# the runner, such as a change of user) and checks its refusal.
+expect_refusal() {
+  sentence=$1 buttons=$2
+  shift 2
+  failures_before=$failures
+  shop_state >"$home/before"
+  : >"$home/dialog"
+  # Another user has no way onto this session's accessibility bus either.
+  timeout -k 5 120 env -u NO_AT_BRIDGE ${other_user:+NO_AT_BRIDGE=1} "$@" "$tolvane" >"$home/stdout" 2>"$home/stderr" &
+  pid=$!
+  window=$(refusal_window "$pid")
+  if [ -z "$window" ]; then
+    env kill -KILL -- "-$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" || status=$?
+    fail "no dialog titled \"$heading\" (the program ended with status $status)"
+    return
+  fi
+  if [ -z "${other_user:-}" ]; then
+    # On this session bus: the dialog as a screen reader finds it.
+    timeout 60 "$here/refusal_dialog.py" >"$home/dialog" || fail "the dialog could not be read"
+    expected_dialog=$(printf '%s\n%s\n%s' "$heading" "$sentence" "$buttons")
+    [ "$(cat "$home/dialog")" = "$expected_dialog" ] || fail "the dialog did not say the sentence"
+  fi
+  [ -z "${REFUSAL_SHOTS:-}" ] || "$here/window_png.py" "$window" "$REFUSAL_SHOTS/$(echo "$story" | tr -c 'a-z0-9\n' '-').png"
+  # Close has the focus, as the dialog opens.
+  xdotool windowfocus --sync "$window" key --clearmodifiers Return
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 1 ] || fail "ended with status $status once its dialog was closed, expected 1"
+  [ "$(cat "$home/stderr")" = "Failed to setup app: error encountered during setup hook: $sentence" ] ||
+    fail "standard error did not hold the sentence alone"
+  shop_state >"$home/after"
+  diff "$home/before" "$home/after" >&2 || fail "the refused start changed the shop's place"
+  [ "$failures" -gt "$failures_before" ] || echo "ok: $story"
+}
+
+story="no display to open the window on"
+status=0
+timeout -k 5 60 env -u DISPLAY -u WAYLAND_DISPLAY "$tolvane" >"$home/stdout" 2>"$home/stderr" || status=$?
+if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] ||
+  [ "$(cat "$home/stderr")" != "Tolvane could not start. Technical details: cannot open display: " ]; then
+  fail "status $status"
+else
+  echo "ok: $story"
+fi
+
+story="the data directory cannot be made below a plain file"
 touch "$home/not-a-folder"
-expect_failure "the setup hook cannot create the data directory" \
-  "Failed to setup app: error encountered during setup hook: Tolvane could not create its business data directory at $home/not-a-folder/com.tolvane.desktop: Not a directory" \
-  env XDG_DATA_HOME="$home/not-a-folder" "$tolvane"
+expect_refusal \
+  "Tolvane could not create its business data directory at $home/not-a-folder/com.tolvane.desktop: Not a directory" \
+  "Close" env XDG_DATA_HOME="$home/not-a-folder"
 
-# A shop that has had its database, which now lies behind a link to a drive
-# that is not mounted: refused, in the log too, and nothing written there.
-data="$home/data/com.tolvane.desktop"
-mkdir -p "$data"
-: >"$data/.tolvane-shop-database"
+lost() {
+  echo "Tolvane will not start: the shop database $data/tolvane.sqlite3 $1, and starting would replace the shop with an empty one. The shop's backups are in $data/backups."
+}
+offered="Open Backups Folder | Close"
+
+story="the shop database missing"
+make_shop
+rm "$data/tolvane.sqlite3"
+expect_refusal "$(lost "is missing")" "$offered"
+
+story="the shop database behind a link to a drive that is not mounted"
+make_shop
+rm "$data/tolvane.sqlite3"
 ln -s "$home/unmounted/tolvane.sqlite3" "$data/tolvane.sqlite3"
-refusal="Tolvane will not start: the shop database $data/tolvane.sqlite3 is a link to $home/unmounted/tolvane.sqlite3, which is missing, and starting would replace the shop with an empty one. The shop's backups are in $data/backups."
-expect_failure "the shop database behind a link to nothing" \
-  "Failed to setup app: error encountered during setup hook: $refusal" \
-  "$tolvane"
-if [ -e "$home/unmounted" ] || ! grep -qF "$refusal" "$home/state/com.tolvane.desktop/logs/Tolvane.log"; then
-  echo "FAILED: the refusal wrote where the link points, or is not in the log" >&2
-  failures=$((failures + 1))
+expect_refusal "$(lost "is a link to $home/unmounted/tolvane.sqlite3, which is missing")" "$offered"
+[ ! -e "$home/unmounted" ] || fail "the refusal wrote where the link points"
+grep -qF "$(lost "is a link to $home/unmounted/tolvane.sqlite3, which is missing")" \
+  "$home/state/com.tolvane.desktop/logs/Tolvane.log" || fail "the log does not keep the sentence"
+
+story="a folder in the shop database's place"
+make_shop
+rm "$data/tolvane.sqlite3"
+mkdir -m 755 "$data/tolvane.sqlite3"
+expect_refusal "$(lost "is a folder, not a file")" "$offered"
+
+story="the shop database emptied to 0 bytes"
+make_shop
+: >"$data/tolvane.sqlite3"
+expect_refusal "$(lost "holds no shop data")" "$offered"
+
+story="the shop database cut short"
+make_shop
+size=$(stat -c %s "$data/tolvane.sqlite3")
+truncate -s 4096 "$data/tolvane.sqlite3"
+expect_refusal "Tolvane will not start: the shop database $data/tolvane.sqlite3 is damaged (it holds 4096 bytes of the $size its header counts). It has been left as it is; the shop's backups are in $data/backups." "$offered"
+
+story="a read-only shop database, for a user who is not root"
+make_shop
+chmod 444 "$data/tolvane.sqlite3"
+if [ "$(id -u)" -eq 0 ]; then
+  # The user needs the display's cookie and a home of its own; it has no way
+  # onto this session bus, so its dialog is found by its title.
+  chown -R nobody:nogroup "$home"
+  cp "$XAUTHORITY" "$home/xauthority"
+  chown nobody "$home/xauthority"
+  other_user=1
+  expect_refusal \
+    "Tolvane will not start: the shop database $data/tolvane.sqlite3 is read-only for this user, so nothing done in the shop could be saved. Everything has been left as it is. Let this user change it (in its Properties, under Permissions), then start Tolvane again. The shop's backups are in $data/backups." \
+    "$offered" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env XAUTHORITY="$home/xauthority" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus"
+  [ "$(stat -c %a "$data/tolvane.sqlite3")" = 444 ] || fail "the file's mode changed"
+else
+  expect_refusal \
+    "Tolvane will not start: the shop database $data/tolvane.sqlite3 is read-only for this user, so nothing done in the shop could be saved. Everything has been left as it is. Let this user change it (in its Properties, under Permissions), then start Tolvane again. The shop's backups are in $data/backups." \
+    "$offered"
 fi
 
 [ "$failures" -eq 0 ]

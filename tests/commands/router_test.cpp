@@ -9,10 +9,13 @@
 #include <mutex>
 #include <optional>
 
+#include "backup/live_data_swap.h"
+#include "backup/restore_journal.h"
 #include "database/schema.h"
 #include "runtime/startup.h"
 #include "runtime/stored_appearance.h"
 #include "shell/bridge.h"
+#include "support/migrated_database_copy.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::commands {
@@ -117,8 +120,26 @@ TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {
                          {"exportDirectory", data + "/exports"},
                          {"importDirectory", data + "/imports"},
                          {"logsDirectory", (dir_ / "logs").string()},
-                         {"schemaVersion", database::kNewestSchemaVersion}};
+                         {"schemaVersion", database::kNewestSchemaVersion},
+                         {"restoreRolledBack", false}};
   EXPECT_EQ(reply.value.dump(), expected.dump());
+}
+
+// A restore whose swap a crash cut short: the database it had set aside lies
+// in the rollback folder, and the journal says the swap never committed. The
+// start puts it back, and the page is told so.
+TEST_F(RouterTest, RuntimeInformationSaysThisStartPutBackTheDataFromBeforeARestoreCutShort) {
+  const auto data = dir_ / "data";
+  const std::string rollback = std::string(backup::kRollbackFolderPrefix) + "Ab12Cd";
+  std::filesystem::create_directories(data / rollback);
+  tolvane::testing::write_migrated_database(data / rollback / "tolvane.sqlite3");
+  const backup::RestoreJournal journal{backup::SwapState::swapping, rollback, /*live_attachments_existed=*/false};
+  ASSERT_TRUE(backup::write_restore_journal(data, journal, backup::real_file_system()));
+  start_up();
+  const auto reply = invoke("runtime_information");
+  ASSERT_TRUE(reply.ok) << reply.value;
+  EXPECT_EQ(reply.value["restoreRolledBack"], true);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "tolvane.sqlite3")) << "the database from before is back";
 }
 
 TEST_F(RouterTest, VerifyDatabaseAnswersNullOnAHealthyFileAndASentenceWhenItIsGone) {

@@ -1,6 +1,12 @@
 #include "runtime/database_presence.h"
 
+#include <fmt/format.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -12,6 +18,8 @@
 #include "runtime/startup.h"
 #include "support/migrated_database_copy.h"
 #include "support/temp_dir.h"
+#include "util/files.h"
+#include "util/sha256.h"
 
 namespace tolvane::runtime {
 namespace {
@@ -21,18 +29,21 @@ std::string file_bytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every entry under `root` with what it holds: a file's bytes, a link's
-// target, or nothing for a folder.
+// Every entry under `root` with its mode and what it holds: a file's
+// checksum, a link's target, or nothing for a folder.
 std::map<std::string, std::string> tree_of(const std::filesystem::path& root) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const auto relative = std::filesystem::relative(entry.path(), root).string();
+    struct stat status {};
+    ::lstat(entry.path().c_str(), &status);
+    const std::string mode = fmt::format("{:04o} ", status.st_mode & 07777);
     if (entry.is_symlink())
       tree[relative] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     else if (entry.is_regular_file())
-      tree[relative] = file_bytes(entry.path());
+      tree[relative] = mode + sha256_hex_of_bytes(file_bytes(entry.path()));
     else
-      tree[relative] = entry.is_directory() ? "folder" : "other";
+      tree[relative] = mode + (entry.is_directory() ? "folder" : "other");
   }
   return tree;
 }
@@ -151,6 +162,148 @@ TEST(UnreadableShopDatabase, AFileSQLiteFindsMalformedIsRefusedWithWhatItSaid) {
                                "as it is; the shop's backups are in " +
                                (dir / "data/backups").string() + ".");
   EXPECT_EQ(file_bytes(database), before);
+}
+
+// A plain SQLite connection of the test's own, outside the program's gate.
+class RawDatabase {
+ public:
+  explicit RawDatabase(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &handle_); }
+  ~RawDatabase() { sqlite3_close(handle_); }
+  RawDatabase(const RawDatabase&) = delete;
+  RawDatabase& operator=(const RawDatabase&) = delete;
+  void exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+      ADD_FAILURE() << sql << ": " << error;
+    sqlite3_free(error);
+  }
+  // Rows to `table` in one transaction, as many as fill some pages.
+  void add_rows(const char* table) {
+    exec("BEGIN");
+    for (int row = 0; row < 2000; ++row)
+      exec(fmt::format("INSERT INTO {} VALUES ('row {} of one shop, not of the other')", table, row));
+    exec("COMMIT");
+  }
+
+ private:
+  sqlite3* handle_ = nullptr;
+};
+
+// A shop's file replaced by hand with another shop's healthy one, while the
+// first shop's write-ahead log (left by a crash) stays beside it: the log's
+// pages do not belong to the new file. Read with it, the file is damaged;
+// the start refuses, names the log, and leaves the file, the log and the
+// folder byte for byte and mode for mode as they were.
+TEST(UnreadableShopDatabase, ALogLeftBesideAFileCopiedOverItIsNamedAndNeitherIsTouched) {
+  testing::TempDir dir;
+  TaskPool pool(1);
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  const auto database = dir / "data/tolvane.sqlite3";
+  make_shop(directories, pool);
+  // Both shops start from the same file, then each gains rows of its own.
+  RawDatabase(database).exec("CREATE TABLE this_shop (note TEXT); CREATE TABLE other_shop (note TEXT)");
+  const auto other = dir / "other/tolvane.sqlite3";
+  std::filesystem::create_directories(other.parent_path());
+  std::filesystem::copy_file(database, other);
+  RawDatabase(other).add_rows("other_shop");
+  {
+    // This shop's last rows are in its log when the computer stops.
+    RawDatabase shop(database);
+    shop.exec("PRAGMA wal_autocheckpoint = 0");
+    shop.add_rows("this_shop");
+    std::filesystem::copy_file(database.string() + "-wal", dir / "left.wal");
+  }
+  std::filesystem::remove(database.string() + "-shm");
+  std::filesystem::copy_file(other, database, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(dir / "left.wal", database.string() + "-wal",
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto before = tree_of(dir / "data");
+
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_FALSE(ready);
+  const std::string opening = "Tolvane will not start: the shop database " + database.string() + " is damaged (";
+  EXPECT_TRUE(ready.error().starts_with(opening)) << ready.error();
+  EXPECT_NE(ready.error().find("It has been left as it is, and so has the file " + database.string() +
+                               "-wal beside it, which may belong to another copy of the database; the shop's "
+                               "backups are in " +
+                               (dir / "data/backups").string() + "."),
+            std::string::npos)
+      << ready.error();
+  EXPECT_EQ(tree_of(dir / "data"), before) << "the file, its log and its folder are as they were";
+}
+
+// Whoever runs this as root (as CI does) cannot see a read-only file, so the
+// start runs as `nobody` there, in a process of its own, on a shop that
+// user owns. Answers the refusal, or "started".
+std::string start_as_a_user_who_is_not_root(const ShellDirectories& directories) {
+  int answer[2];
+  if (::pipe(answer) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    const bool dropped =
+        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+    std::string said = "could not drop root";
+    if (dropped) {
+      TaskPool pool(1);
+      ManagedState state;
+      auto ready = setup_runtime_on_app_start(state, directories, pool);
+      said = ready ? "started" : ready.error();
+    }
+    (void)write_all(answer[1], said);
+    ::_exit(0);
+  }
+  ::close(answer[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  ::close(answer[0]);
+  ::waitpid(child, nullptr, 0);
+  return said;
+}
+
+void give_to_nobody(const std::filesystem::path& root) {
+  ASSERT_EQ(::lchown(root.c_str(), 65534, 65534), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+}
+
+// A shop cannot run read-only: every change would fail once it was made. A
+// database, or its folder, that this user may not change is refused at start
+// with what to do, and nothing, modes included, is changed.
+TEST(UnreadableShopDatabase, ADatabaseThisUserMayNotChangeIsRefusedAndKeepsItsMode) {
+  struct Case {
+    const char* story;
+    const char* read_only;  // below the case's folder
+    mode_t mode;
+    const char* part;  // as the sentence names it, with {} for its path
+  };
+  const Case cases[] = {
+      {"the file at 0444", "data/tolvane.sqlite3", 0444, "the shop database {}"},
+      {"its folder at 0555", "data", 0555, "the folder {} that holds the shop database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    testing::TempDir dir;
+    TaskPool pool(1);
+    const ShellDirectories directories{dir / "data", dir / "logs"};
+    make_shop(directories, pool);
+    if (::geteuid() == 0) give_to_nobody(dir.path());
+    std::filesystem::permissions(dir / c.read_only, static_cast<std::filesystem::perms>(c.mode));
+    const auto before = tree_of(dir / "data");
+
+    const std::string said = start_as_a_user_who_is_not_root(directories);
+
+    EXPECT_EQ(said, fmt::format("Tolvane will not start: {} is read-only for this user, so nothing done in the shop "
+                                "could be saved. Everything has been left as it is. Let this user change it (in its "
+                                "Properties, under Permissions), then start Tolvane again. The shop's backups are in "
+                                "{}.",
+                                fmt::format(fmt::runtime(c.part), (dir / c.read_only).string()),
+                                (dir / "data/backups").string()));
+    EXPECT_EQ(tree_of(dir / "data"), before) << "nothing changed, no mode either";
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace

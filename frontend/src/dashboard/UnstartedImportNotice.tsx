@@ -1,10 +1,9 @@
-import { TriangleAlert } from 'lucide-react';
 import { useState } from 'react';
-import { InlineNotice } from '../components/InlineNotice';
 import { useSubmission } from '../components/useSubmission';
 import { isUnstartedImport, unstartedImportSentence } from '../imports/unstartedImport';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
+import { DashboardNotice } from './DashboardNotice';
 
 const dismissFailure = 'Tolvane could not dismiss the import that was not run. Please try again.';
 
@@ -26,18 +25,20 @@ export function UnstartedImportNotice({ onNavigate }: { onNavigate: (path: strin
       setDismissed(true);
     });
   return (
-    <section className="unstarted-import-notice" aria-label="Import not run">
-      <TriangleAlert size={18} aria-hidden="true" />
-      <p>{unstartedImportSentence(lastImport)}</p>
-      <div className="unstarted-import-notice__actions">
-        <button type="button" className="button" onClick={() => onNavigate('/settings/imports')}>
-          Open import
-        </button>
-        <button type="button" className="button button--quiet" disabled={busy} onClick={() => void dismiss()}>
-          Dismiss
-        </button>
-      </div>
-      {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
-    </section>
+    <DashboardNotice
+      label="Import not run"
+      sentence={unstartedImportSentence(lastImport)}
+      error={error}
+      actions={
+        <>
+          <button type="button" className="button" onClick={() => onNavigate('/settings/imports')}>
+            Open import
+          </button>
+          <button type="button" className="button button--quiet" disabled={busy} onClick={() => void dismiss()}>
+            Dismiss
+          </button>
+        </>
+      }
+    />
   );
 }

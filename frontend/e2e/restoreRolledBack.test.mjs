@@ -1,0 +1,57 @@
+// A restore cut short by a crash in the middle of its swap, against the real
+// back end: the next start puts the shop data from before it back, and the
+// home screen says so until the person dismisses it.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launchChromium, openShopPage } from './browser.mjs';
+import { openShop } from './shopRecords.mjs';
+import { callCommand, startTestHost } from './testHost.mjs';
+
+const rollbackFolder = '.tolvane-restore-rollback-Ab12Cd';
+const undone =
+  'A restore was cut short the last time Tolvane ran, so Tolvane put back the shop data from before it. Nothing ' +
+  'from that backup was restored; restore it again if you still need it.';
+
+describe('a restore cut short and undone at the next start', { timeout: 180_000 }, () => {
+  let host;
+  let browser;
+  let page;
+  let problems;
+
+  before(async () => {
+    host = await startTestHost({
+      // The swap had set the live data aside and not yet committed when the computer stopped.
+      async prepareData(dataDir) {
+        await mkdir(join(dataDir, rollbackFolder), { recursive: true });
+        await writeFile(
+          join(dataDir, '.tolvane-restore-journal'),
+          `Tolvane restore journal 1\nstate swapping\nrollback-folder ${rollbackFolder}\nlive-attachments absent\n`,
+        );
+      },
+    });
+    await openShop(host);
+    browser = await launchChromium();
+    ({ page, problems } = await openShopPage(browser));
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  it('is told on the home screen until it is dismissed', async () => {
+    assert.equal((await callCommand(host, 'runtime_information')).value.restoreRolledBack, true);
+    await page.goto(`${host.url}#/`);
+    const notice = page.getByRole('region', { name: 'Restore undone' });
+    await notice.getByText(undone).waitFor();
+
+    await notice.getByRole('button', { name: 'Open backups' }).click();
+    await page.getByRole('region', { name: 'Protect today’s shop data' }).waitFor();
+    await page.goBack();
+    await notice.getByRole('button', { name: 'Dismiss' }).click();
+    await notice.waitFor({ state: 'detached' });
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,28 @@
+import { TriangleAlert } from 'lucide-react';
+import type { ReactNode } from 'react';
+import { InlineNotice } from '../components/InlineNotice';
+
+interface DashboardNoticeProps {
+  /** The region's name, for screen readers. */
+  label: string;
+  sentence: string;
+  /** The buttons that act on it, Dismiss last. */
+  actions: ReactNode;
+  error?: string | undefined;
+}
+
+/**
+ * Something that happened while no one was at the screen (an import the
+ * window's closing kept from running, a restore cut short), told at the top
+ * of the home screen with what can be done about it.
+ */
+export function DashboardNotice({ label, sentence, actions, error }: DashboardNoticeProps) {
+  return (
+    <section className="dashboard-notice" aria-label={label}>
+      <TriangleAlert size={18} aria-hidden="true" />
+      <p>{sentence}</p>
+      <div className="dashboard-notice__actions">{actions}</div>
+      {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
+    </section>
+  );
+}

@@ -1,0 +1,40 @@
+import { useState } from 'react';
+import { useAsyncData } from '../repository/useAsyncData';
+import { restoreRolledBackAtStart } from '../runtime/restoreRolledBack';
+import { DashboardNotice } from './DashboardNotice';
+
+export const restoreRolledBackSentence =
+  'A restore was cut short the last time Tolvane ran, so Tolvane put back the shop data from before it. Nothing ' +
+  'from that backup was restored; restore it again if you still need it.';
+
+// The person dismissed it: it stays away for the rest of this run, as the
+// start it tells of is this run's.
+let dismissedThisRun = false;
+
+/** A restore cut short and undone at this start, told on the home screen until the person dismisses it. */
+export function RestoreRolledBackNotice({ onNavigate }: { onNavigate: (path: string) => void }) {
+  const { data: rolledBack } = useAsyncData(() => restoreRolledBackAtStart(), []);
+  const [dismissed, setDismissed] = useState(dismissedThisRun);
+  if (dismissed || rolledBack !== true) return null;
+
+  const dismiss = () => {
+    dismissedThisRun = true;
+    setDismissed(true);
+  };
+  return (
+    <DashboardNotice
+      label="Restore undone"
+      sentence={restoreRolledBackSentence}
+      actions={
+        <>
+          <button type="button" className="button" onClick={() => onNavigate('/settings?panel=backups')}>
+            Open backups
+          </button>
+          <button type="button" className="button button--quiet" onClick={dismiss}>
+            Dismiss
+          </button>
+        </>
+      }
+    />
+  );
+}

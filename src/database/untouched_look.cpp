@@ -1,0 +1,93 @@
+#include "database/untouched_look.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <system_error>
+
+#include "database/immutable_connection.h"
+#include "database/schema.h"
+#include "util/private_files.h"
+
+namespace tolvane::database {
+namespace {
+
+std::filesystem::path with_suffix(const std::filesystem::path& database, const char* suffix) {
+  return database.native() + suffix;
+}
+
+// SQLite finds a database's -wal beside the file a link points to.
+std::filesystem::path real_file(const std::filesystem::path& database) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(database, error);
+  return error ? database : real;
+}
+
+DatabaseResult<void> read_what_an_open_reads(Connection& connection) {
+  const std::int64_t application_id = connection.query_int64("PRAGMA application_id");
+  if (application_id != 0 && application_id != kApplicationId)
+    return Unexpected(DatabaseError(DatabaseError::ForeignApplicationDatabase{application_id}));
+  const std::int64_t schema_version = connection.query_int64("PRAGMA user_version");
+  if (schema_version > kNewestSchemaVersion)
+    return Unexpected(DatabaseError(DatabaseError::SchemaTooNew{schema_version, kNewestSchemaVersion}));
+  // Reads every page of the schema, as the open's first statement does.
+  (void)connection.query_int64("SELECT count(*) FROM sqlite_schema");
+  return {};
+}
+
+DatabaseResult<void> check_whole_content(Connection& connection) {
+  Statement check = connection.prepare("PRAGMA quick_check(1)");
+  const std::string first_row = check.step() ? check.column_text(0) : std::string("ok");
+  if (first_row == "ok") return {};
+  return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{first_row}));
+}
+
+// The file and its log side by side in `scratch`: the file hard-linked (its
+// bytes are opened read-only there) or, where the file system has no links,
+// copied; the log copied.
+std::error_code place_in_scratch(const std::filesystem::path& real, const std::filesystem::path& scratch,
+                                 const std::filesystem::path& copy) {
+  std::error_code error;
+  std::filesystem::remove_all(scratch, error);
+  if (error) return error;
+  if ((error = create_private_directories(scratch))) return error;
+  std::filesystem::create_hard_link(real, copy, error);
+  if (error && !std::filesystem::copy_file(real, copy, error)) return error;
+  std::filesystem::copy_file(with_suffix(real, "-wal"), with_suffix(copy, "-wal"), error);
+  return error;
+}
+
+DatabaseResult<void> look_with_log(const std::filesystem::path& real, const std::filesystem::path& scratch) {
+  const std::filesystem::path copy = scratch / real.filename();
+  DatabaseResult<void> looked = [&]() -> DatabaseResult<void> {
+    if (const std::error_code error = place_in_scratch(real, scratch, copy))
+      return Unexpected(DatabaseError(DatabaseError::CreateDataDirectory{scratch, error}));
+    return returning_sqlite_errors([&]() -> DatabaseResult<void> {
+      Connection connection = open_plain_connection(copy, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+      if (auto read = read_what_an_open_reads(connection); !read) return read;
+      return check_whole_content(connection);
+    });
+  }();
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return looked;
+}
+
+}  // namespace
+
+bool has_write_ahead_log(const std::filesystem::path& database) {
+  struct stat status {};
+  return ::stat(with_suffix(real_file(database), "-wal").c_str(), &status) == 0 && status.st_size > 0;
+}
+
+DatabaseResult<void> look_at_database_untouched(const std::filesystem::path& database,
+                                                const std::filesystem::path& scratch_folder) {
+  const std::filesystem::path real = real_file(database);
+  if (has_write_ahead_log(real)) return look_with_log(real, scratch_folder);
+  auto connection = open_immutable_connection(real);
+  if (!connection) return Unexpected(std::move(connection).error());
+  return returning_sqlite_errors([&] { return read_what_an_open_reads(*connection); });
+}
+
+}  // namespace tolvane::database
