@@ -21,7 +21,7 @@ async function openForm(repository: DemoRepository) {
       <PetForm pet={pet} onSaved={saved} onCancel={() => undefined} />
     </TolvaneProvider>,
   );
-  await waitFor(() => expect((screen.getByRole('textbox', { name: /Owner/ }) as HTMLInputElement).value).not.toBe(''));
+  await waitFor(() => expect((screen.getByRole('combobox', { name: /Owner/ }) as HTMLInputElement).value).not.toBe(''));
   const save = () => fireEvent.click(screen.getByRole('button', { name: 'Save pet' }));
   return { pet, saved, save };
 }
@@ -110,7 +110,7 @@ it('gives the focus back to the owner box once an owner is chosen, so the next T
       <PetForm onSaved={vi.fn()} onCancel={() => undefined} />
     </TolvaneProvider>,
   );
-  const owner = screen.getByRole('textbox', { name: /Owner/ });
+  const owner = screen.getByRole('combobox', { name: /Owner/ });
   fireEvent.change(owner, { target: { value: 'Greta' } });
   const option = await screen.findByRole('option', { name: /Greta Lindholm/ });
   option.focus();
