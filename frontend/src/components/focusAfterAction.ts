@@ -9,7 +9,6 @@
 // closes, a step that moves on), so the focus is placed once the page has
 // drawn the outcome, and placed again while the page settles if the reload
 // takes it away. A focus the person or the screen moved elsewhere stands.
-
 import { focusableWithin } from './useFocusTrap';
 
 /** Finds an element once the page has drawn the outcome; absent or null when there is none. */
@@ -18,10 +17,9 @@ export type FocusTarget = () => Element | null | undefined;
 /** About three seconds at 60 frames a second: longer than the reload that follows a write. */
 const settleFrames = 180;
 
-/** The one watch running: a newer action's placement replaces an older one's. */
+/** The one watch running, and the targets it tries while it runs. */
 let watching = 0;
-/** Whether a watch is still placing the focus after an action. */
-let watchRunning = false;
+let settlingTo: FocusTarget[] = [];
 
 /** Whether the keyboard has nothing to act on: the body, or a control that went away or was disabled. */
 export function focusIsLost(): boolean {
@@ -43,100 +41,66 @@ export function focusable(element: Element | null | undefined): element is HTMLE
   );
 }
 
-function place(element: HTMLElement): void {
-  // A heading or a notice takes the focus from a script without joining the Tab order.
-  if (element.tabIndex < 0 && !element.hasAttribute('tabindex')) element.tabIndex = -1;
-  element.focus();
-}
-
 /**
- * Gives the focus to the first of `targets` that can take it, whenever the
- * focus is lost during the frames after an action ended. Call it as the
- * action ends; `targets` are looked up on each frame, so one the outcome
+ * Gives the focus to the first of `targets` that can take it (else to the
+ * targets of a placement still running, else to the screen's heading),
+ * whenever the focus is lost during the frames after an action ended or a
+ * dialog closed. `targets` are looked up on each frame, so one the outcome
  * draws later (a new row, the next step's button) is found once it shows.
  */
-export function settleFocus(...targets: FocusTarget[]): void {
+function settleFocus(...targets: FocusTarget[]): void {
   const watch = ++watching;
-  let placed: Element | undefined;
   let frames = 0;
-  watchRunning = true;
+  // A dialog closed by the action inside it: the dialog's way back comes first, the action's after.
+  targets.push(...settlingTo.filter((target) => target !== screenHeading && !targets.includes(target)), screenHeading);
+  settlingTo = targets;
+  const stop = () => {
+    if (watch === watching) settlingTo = [];
+  };
   const step = () => {
     if (watch !== watching) return;
-    const active = document.activeElement;
-    if (!focusIsLost() && active !== placed) {
-      // Placed by someone else: on a target still coming (the focus rests there meanwhile), or elsewhere for good.
-      if (!targets.some((target) => target() === active)) {
-        watchRunning = false;
-        return;
-      }
-      placed = active ?? undefined;
-    }
     if (focusIsLost()) {
       const target = targets.map((find) => find()).find(focusable);
-      if (target !== undefined) {
-        place(target);
-        placed = target;
-      }
+      // A heading or a notice takes the focus from a script without joining the Tab order.
+      if (target !== undefined && !target.hasAttribute('tabindex') && target.tabIndex < 0) target.tabIndex = -1;
+      target?.focus();
+    } else if (!targets.some((find) => find() === document.activeElement)) {
+      // Placed by the person or the screen itself: theirs stands.
+      stop();
+      return;
     }
     frames += 1;
     if (frames < settleFrames) requestAnimationFrame(step);
-    else watchRunning = false;
+    else stop();
   };
   requestAnimationFrame(step);
 }
 
 const nameOf = (element: Element) => element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
 
-/** The parts of the screen around `control`, nearest first, up to the screen's own area. */
-function surroundings(control: Element): Element[] {
+/** The ways back to the page from `control`, nearest first; its surroundings are read now, while it is drawn. */
+function fromControl(control: Element, next?: FocusTarget): FocusTarget[] {
+  const name = nameOf(control);
   const parents: Element[] = [];
   for (let parent = control.parentElement; parent !== null && parent !== document.body; parent = parent.parentElement) {
     parents.push(parent);
     if (parent.id === 'main-content') break;
   }
-  return parents;
-}
-
-/** Where the control's own place on the screen is now: the nearest part of the screen around it still drawn. */
-function remainingPlace(parents: Element[]): HTMLElement | undefined {
-  return parents.find((parent): parent is HTMLElement => parent instanceof HTMLElement && parent.isConnected);
-}
-
-/**
- * The control that acted: itself while it can take the focus, or the control
- * of the same name the screen drew in its place (a part drawn anew once its
- * record changed).
- */
-export function theControl(control: Element): FocusTarget {
-  const name = nameOf(control);
-  const parents = surroundings(control);
-  return () => {
-    if (focusable(control)) return control;
-    const place = remainingPlace(parents);
-    return place && focusableWithin(place).find((candidate) => focusable(candidate) && nameOf(candidate) === name);
-  };
-}
-
-/** The first control left in the nearest part of the screen that held `control` and still holds one. */
-export function itsPlace(control: Element): FocusTarget {
-  const parents = surroundings(control);
-  return () => {
+  /** The controls left in the nearest part of the screen that held `control` and still holds some. */
+  const left = () => {
     for (const parent of parents) {
-      if (!(parent instanceof HTMLElement) || !parent.isConnected) continue;
-      const first = focusableWithin(parent).find(focusable);
-      if (first !== undefined) return first;
+      const controls = parent.isConnected ? focusableWithin(parent as HTMLElement).filter(focusable) : [];
+      if (controls.length > 0) return controls;
     }
-    return undefined;
+    return [];
   };
+  return [
+    // Itself, or the control of the same name drawn in its place once its record changed.
+    () => (focusable(control) ? control : left().find((candidate) => nameOf(candidate) === name)),
+    next ?? (() => undefined),
+    () => left()[0],
+  ];
 }
-
-/** The ways back to the page from `control`, nearest first, ending at the screen's heading. */
-const fromControl = (control: Element, next?: FocusTarget): FocusTarget[] => [
-  theControl(control),
-  ...(next === undefined ? [] : [next]),
-  itsPlace(control),
-  screenHeading,
-];
 
 /**
  * Remembers the control an action starts from; the returned function, called
@@ -146,11 +110,10 @@ const fromControl = (control: Element, next?: FocusTarget): FocusTarget[] => [
 export function startAction(next?: FocusTarget): () => void {
   // A new action ends the placement after the last one: its own follows when it ends.
   watching += 1;
-  watchRunning = false;
+  settlingTo = [];
   const actor = document.activeElement;
   // An action nobody started from a control (a timer, a drop) leaves the focus alone.
   if (actor === null || actor === document.body) return () => undefined;
-  // Its surroundings are read now, while it is still drawn.
   const targets = fromControl(actor, next);
   return () => settleFocus(...targets);
 }
@@ -159,15 +122,13 @@ export function startAction(next?: FocusTarget): () => void {
  * Remembers the control that opens a dialog; the returned function, called as
  * the dialog closes, gives the focus back to it, or, when it is gone (the
  * screen it was opened from was left, its step moved on) or disabled, to the
- * control drawn in its place or the first one left there, unless an action's
- * own placement is under way.
+ * control drawn in its place or the first one left there.
  */
 export function focusReturn(opener: Element | null): () => void {
   const fromNowhere = opener === null || opener === document.body || opener === document.documentElement;
-  // Its surroundings are read now, while it is still drawn.
-  const targets = fromNowhere ? [screenHeading] : fromControl(opener);
+  const targets = fromNowhere ? [] : fromControl(opener);
   return () => {
     if (focusable(opener)) opener.focus();
-    else if (!watchRunning) settleFocus(...targets);
+    else settleFocus(...targets);
   };
 }
