@@ -17,9 +17,19 @@ export type FocusTarget = () => Element | null | undefined;
 /** About three seconds at 60 frames a second: longer than the reload that follows a write. */
 const settleFrames = 180;
 
-/** The one watch running, and the targets it tries while it runs. */
+/** The ways back to the page from a control that acted or opened a dialog, tried in this order. */
+interface WayBack {
+  /** The control itself, or the one of the same name drawn in its place. */
+  control: FocusTarget;
+  /** The action's result or next step. */
+  next?: FocusTarget | undefined;
+  /** The first control left in the part of the screen that held it. */
+  left: FocusTarget;
+}
+
+/** The one watch running, and the ways it tries while it runs. */
 let watching = 0;
-let settlingTo: FocusTarget[] = [];
+let settlingBy: WayBack[] = [];
 
 /** Whether the keyboard has nothing to act on: the body, or a control that went away or was disabled. */
 export function focusIsLost(): boolean {
@@ -42,20 +52,27 @@ export function focusable(element: Element | null | undefined): element is HTMLE
 }
 
 /**
- * Gives the focus to the first of `targets` that can take it (else to the
- * targets of a placement still running, else to the screen's heading),
- * whenever the focus is lost during the frames after an action ended or a
- * dialog closed. `targets` are looked up on each frame, so one the outcome
- * draws later (a new row, the next step's button) is found once it shows.
+ * Gives the focus to the first target that can take it, whenever the focus is
+ * lost during the frames after an action ended or a dialog closed: the
+ * controls of `ways` and of a placement still running (a dialog closed by the
+ * action inside it), then their results or next steps, then the first
+ * controls left, then the screen's heading. Targets are looked up on each
+ * frame, so one the outcome draws later (a new row, the next step's button)
+ * is found once it shows.
  */
-function settleFocus(...targets: FocusTarget[]): void {
+function settleFocus(ways: WayBack[]): void {
   const watch = ++watching;
   let frames = 0;
-  // A dialog closed by the action inside it: the dialog's way back comes first, the action's after.
-  targets.push(...settlingTo.filter((target) => target !== screenHeading && !targets.includes(target)), screenHeading);
-  settlingTo = targets;
+  settlingBy = [...ways, ...settlingBy];
+  const tried = settlingBy;
+  const targets = [
+    ...tried.map((way) => way.control),
+    ...tried.flatMap((way) => (way.next === undefined ? [] : [way.next])),
+    ...tried.map((way) => way.left),
+    screenHeading,
+  ];
   const stop = () => {
-    if (watch === watching) settlingTo = [];
+    if (watch === watching) settlingBy = [];
   };
   const step = () => {
     if (watch !== watching) return;
@@ -63,7 +80,11 @@ function settleFocus(...targets: FocusTarget[]): void {
       const target = targets.map((find) => find()).find(focusable);
       // A heading or a notice takes the focus from a script without joining the Tab order.
       if (target !== undefined && !target.hasAttribute('tabindex') && target.tabIndex < 0) target.tabIndex = -1;
-      target?.focus();
+      if (target !== undefined) {
+        target.focus();
+        // Wholly in sight, ring and all, even at the edge of a scrolled panel.
+        target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      }
     } else if (!targets.some((find) => find() === document.activeElement)) {
       // Placed by the person or the screen itself: theirs stands.
       stop();
@@ -78,8 +99,8 @@ function settleFocus(...targets: FocusTarget[]): void {
 
 const nameOf = (element: Element) => element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
 
-/** The ways back to the page from `control`, nearest first; its surroundings are read now, while it is drawn. */
-function fromControl(control: Element, next?: FocusTarget): FocusTarget[] {
+/** The ways back to the page from `control`; its surroundings are read now, while it is drawn. */
+function wayBack(control: Element, next?: FocusTarget): WayBack {
   const name = nameOf(control);
   const parents: Element[] = [];
   for (let parent = control.parentElement; parent !== null && parent !== document.body; parent = parent.parentElement) {
@@ -94,12 +115,11 @@ function fromControl(control: Element, next?: FocusTarget): FocusTarget[] {
     }
     return [];
   };
-  return [
-    // Itself, or the control of the same name drawn in its place once its record changed.
-    () => (focusable(control) ? control : left().find((candidate) => nameOf(candidate) === name)),
-    next ?? (() => undefined),
-    () => left()[0],
-  ];
+  return {
+    control: () => (focusable(control) ? control : left().find((candidate) => nameOf(candidate) === name)),
+    next,
+    left: () => left()[0],
+  };
 }
 
 /**
@@ -110,12 +130,12 @@ function fromControl(control: Element, next?: FocusTarget): FocusTarget[] {
 export function startAction(next?: FocusTarget): () => void {
   // A new action ends the placement after the last one: its own follows when it ends.
   watching += 1;
-  settlingTo = [];
+  settlingBy = [];
   const actor = document.activeElement;
   // An action nobody started from a control (a timer, a drop) leaves the focus alone.
   if (actor === null || actor === document.body) return () => undefined;
-  const targets = fromControl(actor, next);
-  return () => settleFocus(...targets);
+  const way = wayBack(actor, next);
+  return () => settleFocus([way]);
 }
 
 /**
@@ -126,9 +146,9 @@ export function startAction(next?: FocusTarget): () => void {
  */
 export function focusReturn(opener: Element | null): () => void {
   const fromNowhere = opener === null || opener === document.body || opener === document.documentElement;
-  const targets = fromNowhere ? [] : fromControl(opener);
+  const ways = fromNowhere ? [] : [wayBack(opener)];
   return () => {
     if (focusable(opener)) opener.focus();
-    else settleFocus(...targets);
+    else settleFocus(ways);
   };
 }
