@@ -40,8 +40,10 @@ export function focusRingShows() {
   return { name, ring: 'whole' };
 }
 
-/** Waits until the focus rests on a control (never the page's body) and answers `focusRingShows` of it. */
+/** Waits until the focus rests on a control (not the page's body, nor a control disabled while its action runs) and answers `focusRingShows` of it. */
 export async function settledFocus(page) {
-  await page.waitForFunction(() => document.activeElement !== null && document.activeElement !== document.body);
+  await page.waitForFunction(
+    () => document.activeElement !== null && document.activeElement !== document.body && !document.activeElement.matches(':disabled'),
+  );
   return page.evaluate(focusRingShows);
 }

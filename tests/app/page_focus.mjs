@@ -55,7 +55,8 @@ export const focusButton = (session, text) =>
   );
 
 /**
- * Waits until the focus rests on a control, never the page's body, and
+ * Waits until the focus rests on a control (not the page's body, nor a
+ * control disabled while its action runs), and
  * answers its name and whether its ring shows whole ("whole", else what hides
  * it), with its box on the screen.
  */
@@ -63,7 +64,8 @@ export const settledFocus = (session) =>
   untilPage(
     session,
     'the focus to rest on a control',
-    `if (document.activeElement === null || document.activeElement === document.body) return null;
+    `const active = document.activeElement;
+     if (active === null || active === document.body || active.matches(':disabled')) return null;
      const box = document.activeElement.getBoundingClientRect();
      return { ...(${focusRingShows.toString()})(), box: { x: box.x, y: box.y, width: box.width, height: box.height } };`,
   );

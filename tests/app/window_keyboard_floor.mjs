@@ -54,9 +54,13 @@ function ringSeen(png, { x, y, width, height }) {
 let shot = 0;
 /** Asserts the focus rests on a control named as `expected` (a string or a pattern) with its whole ring, in the page and on screen. */
 async function expectFocusShown(session, what, expected) {
-  const now = await settledFocus(session);
-  if (expected instanceof RegExp) assert.match(now.name, expected, `${what}: the focus is on "${now.name}"`);
-  else assert.equal(now.name, expected, `${what}: the focus is on "${now.name}"`);
+  const named = (name) => (expected instanceof RegExp ? expected.test(name) : name === expected);
+  // The page may pass the focus on once more as its data arrives (the booked visit's card once the book shows it).
+  let now;
+  await waitFor(`${what}: the focus on ${expected}`, async () => {
+    now = await settledFocus(session);
+    return named(now.name) ? true : undefined;
+  }).catch(() => assert.fail(`${what}: the focus is on "${now?.name}", not ${expected}`));
   assert.equal(now.ring, 'whole', `${what}: the ring of "${now.name}"`);
   const png = Buffer.from(await session.screenshot(), 'base64');
   shot += 1;
@@ -159,11 +163,12 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await untilPage(session, 'the check-in form', `return document.querySelector('form[aria-label="Check in Bear"]') ?? null`);
   await tabTo(session, 'Check in Bear');
   await press('Return');
-  await untilPage(session, 'the check-in', `return document.body.innerText.includes('Bear is checked in and in the grooming queue.') || null`);
+  // The button reads "Checked in", disabled, once the floor has loaded again: the keyboard has moved on by then.
+  await untilPage(session, 'the visit checked in', `return [...document.querySelectorAll('button')].some((button) => button.textContent.trim() === 'Checked in') || null`);
   await expectFocusShown(session, 'checked in', /\S/);
 
   step('grooming Bear on the board');
-  await openByLink(session, '/grooming', 'Grooming');
+  await openByLink(session, '/grooming', 'Grooming queue');
   await tabTo(session, 'Start groom');
   await press('Return');
   await expectFocusShown(session, 'groom started', 'Add note');
