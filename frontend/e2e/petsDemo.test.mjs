@@ -31,10 +31,10 @@ describe('the Pets screen in demo mode', { timeout: 300_000 }, () => {
     await drawer.getByRole('button', { name: 'Create pet' }).click();
     await drawer.getByRole('alert').getByText('Choose the pet’s owner from the search results.').waitFor();
 
-    await drawer.getByRole('textbox', { name: 'Owner' }).fill('Okonkwo');
+    await drawer.getByRole('combobox', { name: 'Owner' }).fill('Okonkwo');
     await drawer.getByRole('listbox', { name: 'Matching owners' }).getByRole('option', { name: /^Ben Okonkwo/ }).click();
     await drawer.getByText('Owner selected').waitFor();
-    assert.equal(await drawer.getByRole('textbox', { name: 'Owner' }).inputValue(), 'Ben Okonkwo');
+    assert.equal(await drawer.getByRole('combobox', { name: 'Owner' }).inputValue(), 'Ben Okonkwo');
     await drawer.getByRole('button', { name: 'Create pet' }).click();
     await drawer.waitFor({ state: 'detached' });
     await record(page).getByRole('heading', { level: 2, name: 'Pip' }).waitFor();

@@ -74,7 +74,7 @@ describe('client and pet records against the native test host', { timeout: 300_0
     await page.getByRole('link', { name: 'Pets' }).click();
     await page.getByRole('button', { name: 'New Pet' }).click();
     const drawer = page.getByRole('dialog', { name: 'New pet' });
-    await drawer.getByRole('textbox', { name: 'Owner' }).fill('Achebe');
+    await drawer.getByRole('combobox', { name: 'Owner' }).fill('Achebe');
     await drawer.getByRole('option', { name: /^Noor Achebe/ }).click();
     await drawer.getByLabel('Pet name').fill('Nova');
     await drawer.getByRole('textbox', { name: 'Breed', exact: true }).fill('Samoyed');

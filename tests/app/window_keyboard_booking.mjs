@@ -15,58 +15,12 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { focusButton, focused, moveFocus, tabTo, untilPage } from './page_focus.mjs';
 import { waitFor } from './webdriver_client.mjs';
 import { callRepository, runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
 
 const run = promisify(execFile);
-
-/** Waits until `script`, run in the page, answers something other than null or undefined. */
-const untilPage = (session, what, script, args = []) => waitFor(what, () => session.execute(script, args));
-
-/** What has the focus: its accessible name, whether it lies in the open dialog, and the visit it shows. */
-const focused = (session) =>
-  session.execute(`const element = document.activeElement;
-    return {
-      tag: element?.tagName ?? null,
-      name: element?.getAttribute('aria-label') ?? element?.textContent?.trim() ?? '',
-      inDialog: element?.closest('[role="dialog"]') !== null,
-      visit: element?.getAttribute('data-appointment-id') ?? null,
-    };`);
-
-/** Presses a key that moves the focus and answers where it went, once the page has moved it. */
-async function moveFocus(session, key) {
-  await session.execute('window.__focusBefore = document.activeElement');
-  await press(key);
-  await untilPage(session, `the focus to move on ${key}`, 'return document.activeElement !== window.__focusBefore || null');
-  return focused(session);
-}
-
-/** Presses Tab until the control named `name` has the focus (at most 40 presses). */
-async function tabTo(session, name) {
-  let now = await focused(session);
-  for (let presses = 0; presses < 40 && now.name !== name; presses += 1) now = await moveFocus(session, 'Tab');
-  assert.equal(now.name, name, `Tab never reached "${name}"`);
-}
-
-/**
- * Puts the focus on the button reading `text`, where the keyboard story
- * starts, and answers once it still holds it a poll later (a screen may draw
- * its content again as its data arrives).
- */
-const focusButton = (session, text) =>
-  untilPage(
-    session,
-    `the "${text}" button to keep the focus`,
-    `const active = document.activeElement;
-       if (active?.tagName === 'BUTTON' && active.textContent.trim() === arguments[0] && active.dataset.focusedByTest) return true;
-       const button = [...document.querySelectorAll('button')].find((candidate) => candidate.textContent.trim() === arguments[0]);
-       if (button === undefined) return null;
-       button.dataset.focusedByTest = 'yes';
-       button.focus();
-       return null;`,
-    [text],
-  );
 
 const add = (session, operation, record) => callRepository(session, operation, [record]);
 

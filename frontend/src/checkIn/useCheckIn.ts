@@ -17,6 +17,9 @@ export interface Notices {
   success?: string | undefined;
 }
 
+/** After a check-in the next arrival is the desk's next step: the queue's first card, once the reload drew it. */
+const nextArrival = () => document.querySelector('.workflow-queue-card:not([aria-current])');
+
 /** The pet's grooms read for its previous groom: the newest two, one of which may be this visit's. */
 const previousGroomPage = { pageSize: 2 };
 
@@ -27,7 +30,7 @@ export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null
   const [filledFor, setFilledFor] = useState<string>();
   const [photos, setPhotos] = useState<StagedImage[]>([]);
   const [notices, setNotices] = useState<Notices>({});
-  const { busy: saving, run } = useHeldAction();
+  const { busy: saving, run } = useHeldAction({ focusAfter: nextArrival });
   const [acknowledged, setAcknowledged] = useState(false);
 
   const queue = useMemo(() => (floor === undefined ? [] : buildArrivalQueue(floor, new Date())), [floor]);

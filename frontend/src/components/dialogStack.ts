@@ -12,6 +12,11 @@ export function openDialog(dialog: object): () => void {
   };
 }
 
+/** Whether a dialog is open: the keys then belong to it, and nothing opens over it from a shortcut. */
+export function anyDialogOpen(): boolean {
+  return openDialogs.length > 0;
+}
+
 export function isTopmostDialog(dialog: object): boolean {
   return openDialogs[openDialogs.length - 1] === dialog;
 }

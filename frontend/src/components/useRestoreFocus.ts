@@ -1,16 +1,12 @@
 import { useEffect, useState } from 'react';
+import { focusReturn } from './focusAfterAction';
 
 /**
  * Remembers the element that had the focus when the caller first rendered
  * (before any autoFocus inside it takes the focus) and gives the focus back to
- * it when the caller goes away.
+ * it, or to what took its place, when the caller goes away.
  */
 export function useRestoreFocus(): void {
-  const [previous] = useState(() => document.activeElement);
-  useEffect(
-    () => () => {
-      if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
-    },
-    [previous],
-  );
+  const [giveBack] = useState(() => focusReturn(document.activeElement));
+  useEffect(() => giveBack, [giveBack]);
 }

@@ -11,6 +11,9 @@ import type { ShopFloor } from '../visits/useShopFloor';
 import type { GroomingItem } from './groomingQueue';
 import { failureSentence, saveFailedSentence } from '../helpers/failureSentence';
 
+/** Once the pet waits for pickup, the visit's own controls are the desk's next step. */
+const visitControls = () => document.querySelector('[role="group"][aria-label="Grooming actions"] button:not(:disabled)');
+
 export function usePickupText(item: GroomingItem, floor: ShopFloor, messaging: MessagingService, onDone: (success: string) => void) {
   const { repository, refresh } = useRepository();
   const { appointment, client, pet } = item;
@@ -21,7 +24,7 @@ export function usePickupText(item: GroomingItem, floor: ShopFloor, messaging: M
   const [testMode, setTestMode] = useState(false);
   const [results, setResults] = useState<RecipientResult[]>([]);
   const [error, setError] = useState<string>();
-  const { running, run: hold } = useHeldAction<'mark' | 'send'>();
+  const { running, run: hold } = useHeldAction<'mark' | 'send'>({ focusAfter: visitControls });
 
   // Prepared once per visit; later refreshes keep the selection and the typed message.
   useEffect(() => {

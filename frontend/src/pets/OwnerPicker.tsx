@@ -5,6 +5,7 @@ import type { Client } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
 import { pressedKey } from '../helpers/pressedKey';
+import { useComboboxKeys } from '../components/useComboboxKeys';
 
 interface OwnerPickerProps {
   inputId: string;
@@ -16,8 +17,9 @@ interface OwnerPickerProps {
 
 /**
  * Finds the owner by name or phone; typing drops the chosen owner until a
- * result is chosen again. Choosing hides the list, so the focus goes back to
- * the box and the next Tab moves on through the form.
+ * result is chosen again. Down and Up move through the results and Enter picks
+ * the highlighted one, never submitting the form. Choosing hides the list, so
+ * the focus goes back to the box and the next Tab moves on through the form.
  */
 export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: OwnerPickerProps) {
   const { repository } = useRepository();
@@ -33,6 +35,10 @@ export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: Ow
     onChoose(client);
     box.current?.focus();
   };
+  const keys = useComboboxKeys(options, choose);
+  const listId = `${inputId}-owners`;
+  const optionId = (client: Client) => `${listId}-${client.id}`;
+  const highlighted = options[keys.activeIndex];
   return (
     <div className="owner-picker">
       <div className="owner-picker__box">
@@ -42,18 +48,28 @@ export function OwnerPicker({ inputId, text, ownerChosen, onType, onChoose }: Ow
           ref={box}
           autoComplete="off"
           placeholder="Start typing a client name or phone"
+          role="combobox"
+          aria-expanded={options.length > 0}
+          aria-controls={listId}
+          aria-activedescendant={highlighted === undefined ? undefined : optionId(highlighted)}
           value={text}
-          onChange={(event) => onType(event.target.value)}
+          onChange={(event) => {
+            onType(event.target.value);
+            keys.setActiveIndex(0);
+          }}
+          onKeyDown={keys.onKeyDown}
         />
       </div>
       {options.length > 0 && (
-        <ul className="owner-picker__list" role="listbox" aria-label="Matching owners">
-          {options.map((client) => (
+        <ul id={listId} className="owner-picker__list" role="listbox" aria-label="Matching owners">
+          {options.map((client, index) => (
             <li
               key={client.id}
+              id={optionId(client)}
               role="option"
-              aria-selected="false"
+              aria-selected={index === keys.activeIndex}
               tabIndex={0}
+              onMouseEnter={() => keys.setActiveIndex(index)}
               onClick={() => choose(client)}
               onKeyDown={(event) => {
                 if (pressedKey(event) === 'Enter' || pressedKey(event) === ' ') {

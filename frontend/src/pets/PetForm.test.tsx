@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { DemoRepository } from '../repository/demo';
 import type { Pet } from '../repository/records';
@@ -21,7 +21,7 @@ async function openForm(repository: DemoRepository) {
       <PetForm pet={pet} onSaved={saved} onCancel={() => undefined} />
     </TolvaneProvider>,
   );
-  await waitFor(() => expect((screen.getByRole('textbox', { name: /Owner/ }) as HTMLInputElement).value).not.toBe(''));
+  await waitFor(() => expect((screen.getByRole('combobox', { name: /Owner/ }) as HTMLInputElement).value).not.toBe(''));
   const save = () => fireEvent.click(screen.getByRole('button', { name: 'Save pet' }));
   return { pet, saved, save };
 }
@@ -110,7 +110,7 @@ it('gives the focus back to the owner box once an owner is chosen, so the next T
       <PetForm onSaved={vi.fn()} onCancel={() => undefined} />
     </TolvaneProvider>,
   );
-  const owner = screen.getByRole('textbox', { name: /Owner/ });
+  const owner = screen.getByRole('combobox', { name: /Owner/ });
   fireEvent.change(owner, { target: { value: 'Greta' } });
   const option = await screen.findByRole('option', { name: /Greta Lindholm/ });
   option.focus();
@@ -118,4 +118,35 @@ it('gives the focus back to the owner box once an owner is chosen, so the next T
   await waitFor(() => expect(screen.queryByRole('listbox', { name: 'Matching owners' })).toBeNull());
   expect((owner as HTMLInputElement).value).toBe('Greta Lindholm');
   expect(document.activeElement).toBe(owner);
+});
+
+it('moves through the owner results with Down and Up and picks the highlighted one with Enter, without saving', async () => {
+  const { repository } = testRepository();
+  const saved = vi.fn();
+  render(
+    <TolvaneProvider repository={repository}>
+      <PetForm onSaved={saved} onCancel={() => undefined} />
+    </TolvaneProvider>,
+  );
+  const owner = screen.getByRole('combobox', { name: /Owner/ }) as HTMLInputElement;
+  fireEvent.change(owner, { target: { value: 'a' } });
+  const owners = () => within(screen.getByRole('listbox', { name: 'Matching owners' }));
+  await waitFor(() => expect(owners().getAllByRole('option').length).toBeGreaterThan(2));
+  const highlighted = () => owners().getByRole('option', { selected: true });
+  const first = highlighted();
+  expect(owner.getAttribute('aria-activedescendant')).toBe(first.id);
+
+  fireEvent.keyDown(owner, { key: 'ArrowDown' });
+  fireEvent.keyDown(owner, { key: 'ArrowDown' });
+  fireEvent.keyDown(owner, { key: 'ArrowUp' });
+  const second = highlighted();
+  expect(second).toBe(owners().getAllByRole('option')[1]);
+  expect(owner.getAttribute('aria-activedescendant')).toBe(second.id);
+  const name = second.querySelector('span')!.textContent;
+
+  fireEvent.keyDown(owner, { key: 'Enter' });
+  await waitFor(() => expect(screen.queryByRole('listbox', { name: 'Matching owners' })).toBeNull());
+  expect(owner.value).toBe(name);
+  expect(document.activeElement).toBe(owner);
+  expect(saved).not.toHaveBeenCalled();
 });

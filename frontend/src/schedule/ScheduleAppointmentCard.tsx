@@ -54,7 +54,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
     if (event.detail === 0) onSelect(item, 'length');
   };
 
-  const classes = ['schedule-appointment', `schedule-appointment--${appointment.status}`, selected ? 'selected' : ''];
+  const classes = ['schedule-appointment', 'rings-inside', `schedule-appointment--${appointment.status}`, selected ? 'selected' : ''];
   return (
     <div
       className={classes.join(' ').trim()}

@@ -98,7 +98,7 @@ describe('top bar', () => {
     // session_status is not built into this fake: its failure leaves the no-session form.
     expect(invoke).toHaveBeenCalledWith('session_status', {});
     fireEvent.click(profile);
-    expect(screen.getByRole('dialog', { name: 'Staff sign-in' })).toBeTruthy();
+    expect(await screen.findByRole('dialog', { name: 'Staff sign-in' })).toBeTruthy();
   });
 
   it('follows a saved sign-in setting at once, asking the desktop for the session again', async () => {

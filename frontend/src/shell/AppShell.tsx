@@ -6,6 +6,7 @@ import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
+import { anyDialogOpen } from '../components/dialogStack';
 import { isShortcut } from '../helpers/pressedKey';
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
@@ -19,11 +20,13 @@ export function AppShell() {
 
   // Listening from the commit that draws the shell, so a Ctrl+K pressed as
   // soon as it shows is never lost to a passive effect still waiting to run.
+  // Over an open dialog (a half-filled booking, a form) the search stays
+  // closed: a result would leave the screen and throw the dialog's choices away.
   useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (isShortcut(event, 'k')) {
         event.preventDefault();
-        setSearchOpen(true);
+        if (!anyDialogOpen()) setSearchOpen(true);
       }
     };
     document.addEventListener('keydown', onKeyDown);

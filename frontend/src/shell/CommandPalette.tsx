@@ -1,11 +1,11 @@
 import { ArrowRight, CalendarDays, PawPrint, Search, SearchX, User, type LucideIcon } from 'lucide-react';
-import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { TruncatedText } from '../components/TruncatedText';
+import { useComboboxKeys } from '../components/useComboboxKeys';
 import { useDialog } from '../components/useDialog';
 import type { SearchKind, SearchResult } from '../repository/records';
 import { useGlobalSearch } from './useGlobalSearch';
-import { pressedKey } from '../helpers/pressedKey';
 
 const searchKinds: Record<SearchKind, { label: string; icon: LucideIcon }> = {
   client: { label: 'Client', icon: User },
@@ -31,7 +31,6 @@ function matchCount(listed: number, more: boolean): string {
 function PaletteDialog({ onClose }: { onClose: () => void }) {
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
-  const [activeIndex, setActiveIndex] = useState(0);
   const { results, more, searching, error } = useGlobalSearch(query);
   const dialog = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
@@ -43,26 +42,11 @@ function PaletteDialog({ onClose }: { onClose: () => void }) {
     return () => cancelAnimationFrame(frame);
   }, []);
 
-  const openResult = (result: SearchResult | undefined) => {
-    if (result === undefined) return;
+  const openResult = (result: SearchResult) => {
     navigate(result.route);
     onClose();
   };
-
-  const onInputKeyDown = (event: ReactKeyboardEvent<HTMLInputElement>) => {
-    if (results.length === 0) return;
-    const key = pressedKey(event);
-    if (key === 'ArrowDown') {
-      event.preventDefault();
-      setActiveIndex((index) => (index + 1) % results.length);
-    } else if (key === 'ArrowUp') {
-      event.preventDefault();
-      setActiveIndex((index) => (index - 1 + results.length) % results.length);
-    } else if (key === 'Enter') {
-      event.preventDefault();
-      openResult(results[activeIndex] ?? results[0]);
-    }
-  };
+  const { activeIndex, setActiveIndex, onKeyDown: onInputKeyDown } = useComboboxKeys(results, openResult);
 
   const activeResult = results[activeIndex];
   const blank = query.trim() === '';
@@ -74,7 +58,7 @@ function PaletteDialog({ onClose }: { onClose: () => void }) {
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={dialog} className="command-palette" role="dialog" aria-modal="true" aria-labelledby="command-palette-title">
+      <div ref={dialog} className="command-palette rings-inside" role="dialog" aria-modal="true" aria-labelledby="command-palette-title">
         <h2 id="command-palette-title" className="sr-only">
           Search Tolvane
         </h2>

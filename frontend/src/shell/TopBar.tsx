@@ -1,13 +1,15 @@
 import { Bell, Moon, Search, Sun } from 'lucide-react';
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { IconButton } from '../components/IconButton';
 import { TruncatedText } from '../components/TruncatedText';
 import { ProfileButton } from './ProfileButton';
 import { useShopState } from './ShopState';
 import { screenTitle } from './sidebarEntries';
-import { StaffSignInDialog } from './StaffSignInDialog';
 import type { Appearance } from './useAppearance';
+
+// Fetched the first time someone signs in, so the page's first load does not carry it.
+const StaffSignInDialog = lazy(() => import('./StaffSignInDialog').then(({ StaffSignInDialog: dialog }) => ({ default: dialog })));
 
 interface TopBarProps {
   appearance: Appearance;
@@ -58,13 +60,15 @@ export function TopBar({ appearance, onToggleAppearance, onOpenSearch }: TopBarP
         />
       </div>
       {signingIn && (
-        <StaffSignInDialog
-          onClose={() => setSigningIn(false)}
-          onSignedIn={(signedIn) => {
-            setSession(signedIn);
-            setSigningIn(false);
-          }}
-        />
+        <Suspense fallback={null}>
+          <StaffSignInDialog
+            onClose={() => setSigningIn(false)}
+            onSignedIn={(signedIn) => {
+              setSession(signedIn);
+              setSigningIn(false);
+            }}
+          />
+        </Suspense>
       )}
     </header>
   );

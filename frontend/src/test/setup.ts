@@ -16,6 +16,8 @@ if (typeof window !== 'undefined') {
     unobserve() {}
     disconnect() {}
   };
+  // Nor does it scroll: bringing an element into sight does nothing there.
+  Element.prototype.scrollIntoView ??= () => undefined;
 
   afterEach(() => {
     cleanup();

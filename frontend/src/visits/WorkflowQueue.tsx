@@ -66,7 +66,7 @@ export function WorkflowQueue<T extends { appointment: Appointment }>({
           items={queue}
           itemKey={appointmentIdOf}
           rowHeight={cardHeight}
-          className="workflow-queue__list"
+          className="workflow-queue__list rings-inside"
           revealIndex={queue.findIndex((entry) => entry.appointment.id === selectedId)}
           renderItem={(entry) => <Card entry={entry} selected={entry.appointment.id === selectedId} onSelect={onSelect} />}
         />

@@ -98,7 +98,7 @@ export function RecordBrowser<T extends { id: Id }>({
         {summary}
         {search.deferredText !== '' && <span> · Matching “{search.deferredText}”</span>}
       </p>
-      <div className="record-browser__list">
+      <div className="record-browser__list rings-inside">
         {loading && <p className="record-browser__loading">{words.loadingLine}</p>}
         {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
         {data !== undefined && error === undefined && data.items.length === 0 && !loading && (

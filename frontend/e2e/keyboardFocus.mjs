@@ -1,0 +1,49 @@
+// Where the keyboard is after an action, read in the page: the focused
+// control's name, and whether the focus ring the page's rule gives it shows
+// whole (not cut by a box that clips what it holds, nor by the window).
+
+/** Presses `control` the way a keyboard does: the focus on it, then Enter. */
+export async function pressByKeyboard(page, control) {
+  await control.focus();
+  await page.keyboard.press('Enter');
+}
+
+/**
+ * Run in the page: the focused control's accessible name, and "whole" when the
+ * ring the page's rule gives it shows whole, else what hides it. Shared with
+ * the real window's tests, which pass its text to WebDriver.
+ */
+export function focusRingShows() {
+  const element = document.activeElement;
+  const name = (element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent).trim();
+  const style = getComputedStyle(element);
+  const width = parseFloat(style.outlineWidth);
+  if (!element.matches(':focus-visible')) return { name, ring: 'not shown as keyboard focus' };
+  // A form field shows its ring as a shadow of its own, drawn inside its field.
+  if (style.outlineStyle === 'none' || width === 0) return { name, ring: style.boxShadow === 'none' ? 'no ring' : 'whole' };
+  const grow = width + parseFloat(style.outlineOffset);
+  const box = element.getBoundingClientRect();
+  const ring = { left: box.left - grow, top: box.top - grow, right: box.right + grow, bottom: box.bottom + grow };
+  const inside = (edges) =>
+    ring.left >= edges.left - 0.5 && ring.top >= edges.top - 0.5 && ring.right <= edges.right + 0.5 && ring.bottom <= edges.bottom + 0.5;
+  if (!inside({ left: 0, top: 0, right: innerWidth, bottom: innerHeight })) return { name, ring: 'cut by the window' };
+  for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
+    const clipping = getComputedStyle(parent);
+    if (clipping.overflowX === 'visible' && clipping.overflowY === 'visible') continue;
+    const edges = parent.getBoundingClientRect();
+    const left = edges.left + parent.clientLeft;
+    const top = edges.top + parent.clientTop;
+    if (!inside({ left, top, right: left + parent.clientWidth, bottom: top + parent.clientHeight })) {
+      return { name, ring: `cut by .${[...parent.classList].join('.')}` };
+    }
+  }
+  return { name, ring: 'whole' };
+}
+
+/** Waits until the focus rests on a control (not the page's body, nor a control disabled while its action runs) and answers `focusRingShows` of it. */
+export async function settledFocus(page) {
+  await page.waitForFunction(
+    () => document.activeElement !== null && document.activeElement !== document.body && !document.activeElement.matches(':disabled'),
+  );
+  return page.evaluate(focusRingShows);
+}

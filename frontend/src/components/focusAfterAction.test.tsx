@@ -1,0 +1,153 @@
+// @vitest-environment jsdom
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useRef, useState, type ReactNode } from 'react';
+import { describe, expect, it } from 'vitest';
+import { DrawerPanel } from './DrawerPanel';
+import { useHeldAction } from './useHeldAction';
+
+type Outcome = 'same' | 'redrawn' | 'next step' | 'stays disabled' | 'all gone' | 'screen moves it';
+
+/** What the part of the screen shows once the write ended, and where the focus must be then. */
+const cases: { outcome: Outcome; focused: () => HTMLElement }[] = [
+  { outcome: 'same', focused: () => screen.getByRole('button', { name: 'Act' }) },
+  { outcome: 'redrawn', focused: () => screen.getByRole('button', { name: 'Act' }) },
+  { outcome: 'next step', focused: () => screen.getByRole('button', { name: 'Ready for pickup' }) },
+  { outcome: 'stays disabled', focused: () => screen.getByRole('button', { name: 'Print receipt' }) },
+  { outcome: 'all gone', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
+  { outcome: 'screen moves it', focused: () => screen.getByRole('textbox', { name: 'Search' }) },
+];
+
+/** A screen with a part holding one write button, in the shell's content area. */
+function ActionScreen({ outcome, finish }: { outcome: Outcome; finish: (end: () => void) => void }) {
+  const [phase, setPhase] = useState<'before' | 'after' | 'reloaded'>('before');
+  const search = useRef<HTMLInputElement>(null);
+  const { busy, run } = useHeldAction({
+    focusAfter: () => document.querySelector<HTMLElement>('.next-step'),
+  });
+  const act = () => {
+    void run(
+      () =>
+        new Promise<void>((resolve) =>
+          finish(() => {
+            setPhase('after');
+            resolve();
+            // The reload that follows a write brings the next step a little later.
+            setTimeout(() => setPhase('reloaded'), 30);
+            if (outcome === 'screen moves it') search.current?.focus();
+          }),
+        ),
+    );
+    // As the browser does: the control disabled while its write runs loses the focus.
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  };
+  const done = phase !== 'before';
+  const actButton = (
+    <button type="button" disabled={busy} onClick={act}>
+      Act
+    </button>
+  );
+  const parts: Record<Outcome, ReactNode> = {
+    same: actButton,
+    'screen moves it': actButton,
+    redrawn: done ? (
+      <button key="redrawn" type="button" onClick={act}>
+        Act
+      </button>
+    ) : (
+      actButton
+    ),
+    'next step': done ? (
+      phase === 'reloaded' && (
+        <button type="button" className="next-step">
+          Ready for pickup
+        </button>
+      )
+    ) : (
+      actButton
+    ),
+    'stays disabled': (
+      <>
+        <button type="button" disabled={busy || done} onClick={act}>
+          {done ? 'Acted' : 'Act'}
+        </button>
+        <button type="button">Print receipt</button>
+      </>
+    ),
+    'all gone': done ? null : actButton,
+  };
+  return (
+    <main id="main-content">
+      <h1>Grooming</h1>
+      {outcome === 'screen moves it' && <input ref={search} aria-label="Search" />}
+      {phase === 'reloaded' && <p>Reloaded</p>}
+      {parts[outcome] !== null && <section aria-label="Visit">{parts[outcome]}</section>}
+    </main>
+  );
+}
+
+describe('the focus after an action', () => {
+  it('leaves the focus alone for a write no control started', async () => {
+    let end = () => {};
+    render(<ActionScreen outcome="all gone" finish={(ending) => (end = ending)} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Act' }));
+    end();
+    await screen.findByText('Reloaded');
+    expect(document.activeElement).toBe(document.body);
+  });
+  it.each(cases)('goes where the keyboard carries on when the control that acted is $outcome', async ({ outcome, focused }) => {
+    let end = () => {};
+    render(<ActionScreen outcome={outcome} finish={(ending) => (end = ending)} />);
+    const button = screen.getByRole('button', { name: 'Act' });
+    button.focus();
+    fireEvent.click(button);
+    await waitFor(() => expect(document.activeElement).toBe(document.body));
+    end();
+    await waitFor(() => expect(document.activeElement).toBe(focused()));
+    // It stays there once the reload that follows the write has drawn.
+    await screen.findByText('Reloaded');
+    expect(document.activeElement).toBe(focused());
+  });
+
+});
+
+/** A screen whose drawer was opened from a control that is gone by the time it closes. */
+function LeftScreen() {
+  const [open, setOpen] = useState(false);
+  const [moved, setMoved] = useState(false);
+  return (
+    <main id="main-content">
+      <h1>{moved ? 'Clients' : 'Dashboard'}</h1>
+      {moved ? (
+        <button key="new" type="button">
+          New Client
+        </button>
+      ) : (
+        <button
+          key="open"
+          type="button"
+          onClick={() => {
+            setOpen(true);
+            setMoved(true);
+          }}
+        >
+          Open
+        </button>
+      )}
+      {open && (
+        <DrawerPanel title="New client" onClose={() => setOpen(false)}>
+          <input aria-label="First name" autoFocus />
+        </DrawerPanel>
+      )}
+    </main>
+  );
+}
+
+it('gives the focus to the first control of the screen a dialog was opened for once its opener is gone', async () => {
+  render(<LeftScreen />);
+  const opener = screen.getByRole('button', { name: 'Open' });
+  opener.focus();
+  fireEvent.click(opener);
+  expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'First name' }));
+  fireEvent.keyDown(document, { key: 'Escape' });
+  await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('button', { name: 'New Client' })));
+});

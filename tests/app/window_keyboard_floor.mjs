@@ -1,0 +1,199 @@
+// A visit run by the keyboard alone in the real window, with real X keys
+// (xdotool): booked from the dashboard, checked in from the schedule's
+// inspector, groomed and marked ready for pickup on the grooming board, and
+// checked out. After each action the focus rests on a named control, never
+// on the page's body, and its focus ring shows whole: read in the page and
+// seen in a screenshot of the window, where the ring's colour must surround
+// the control. The shop file (sqlite3 shell) holds the visit checked out and
+// its sale. Needs a display (in_virtual_display.sh), WebKitWebDriver, xdotool
+// and the sqlite3 shell.
+//
+//   node window_keyboard_floor.mjs <path of the tolvane executable> [folder for the screenshots]
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { focusButton, focused, moveFocus, settledFocus, tabTo, untilPage } from './page_focus.mjs';
+import { readPng } from './png_pixels.mjs';
+import { waitFor } from './webdriver_client.mjs';
+import { callRepository, runWindowStory } from './window_story.mjs';
+import { press, typeText } from './x_keys.mjs';
+
+const run = promisify(execFile);
+const [tolvane, shotsDir] = process.argv.slice(2);
+
+/** The focus ring's colour in the light theme (--focus-ring). */
+const ringColour = [0xe3, 0xa9, 0x35];
+const isRing = ([red, green, blue]) =>
+  Math.abs(red - ringColour[0]) + Math.abs(green - ringColour[1]) + Math.abs(blue - ringColour[2]) < 60;
+
+/**
+ * Whether the ring's colour shows on all four sides of the focused control's
+ * box, within the ring's width either side of its edges (a ring drawn outside
+ * or inside them), in a screenshot of the window.
+ */
+function ringSeen(png, { x, y, width, height }) {
+  const image = readPng(png);
+  const band = (edge) => [-6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6].map((offset) => edge + offset);
+  const along = (from, length) => [0.25, 0.5, 0.75].map((part) => Math.round(from + part * length));
+  const inside = (px, py) => px >= 0 && py >= 0 && px < image.width && py < image.height;
+  const seen = (points) => points.some(([px, py]) => inside(px, py) && isRing(image.pixel(px, py)));
+  const sides = {
+    left: along(y, height).every((py) => seen(band(Math.round(x)).map((px) => [px, py]))),
+    right: along(y, height).every((py) => seen(band(Math.round(x + width)).map((px) => [px, py]))),
+    top: along(x, width).every((px) => seen(band(Math.round(y)).map((py) => [px, py]))),
+    bottom: along(x, width).every((px) => seen(band(Math.round(y + height)).map((py) => [px, py]))),
+  };
+  return Object.entries(sides)
+    .filter(([, shown]) => !shown)
+    .map(([side]) => side);
+}
+
+let shot = 0;
+/** Asserts the focus rests on a control named as `expected` (a string or a pattern) with its whole ring, in the page and on screen. */
+async function expectFocusShown(session, what, expected) {
+  const named = (name) => (expected instanceof RegExp ? expected.test(name) : name === expected);
+  // The page may pass the focus on once more as its data arrives (the booked visit's card once the book shows it).
+  let now;
+  await waitFor(`${what}: the focus on ${expected}`, async () => {
+    now = await settledFocus(session);
+    return named(now.name) ? true : undefined;
+  }).catch(() => assert.fail(`${what}: the focus is on "${now?.name}", not ${expected}`));
+  assert.equal(now.ring, 'whole', `${what}: the ring of "${now.name}"`);
+  const png = Buffer.from(await session.screenshot(), 'base64');
+  shot += 1;
+  if (shotsDir !== undefined) await writeFile(join(shotsDir, `${String(shot).padStart(2, '0')}-${what.replaceAll(' ', '-')}.png`), png);
+  assert.deepEqual(ringSeen(png, now.box), [], `${what}: sides of "${now.name}" without the ring on screen`);
+  console.log(`${what}: focus on "${now.name}", ring whole`);
+}
+
+/** Puts the keyboard on the sidebar's link to `route`, where a screen's part of the story starts, and follows it with Enter. */
+async function openByLink(session, route, heading) {
+  await session.execute(`document.querySelector('nav a[href="#${route}"]').focus()`);
+  await press('Return');
+  await untilPage(session, `the ${heading} screen`, `return document.querySelector('#main-content h1')?.textContent === arguments[0] || null`, [heading]);
+}
+
+/** Presses Tab until the focused control's name matches `pattern`, and answers that name. */
+async function tabToMatching(session, pattern) {
+  let now = await focused(session);
+  for (let presses = 0; presses < 60 && !pattern.test(now.name); presses += 1) now = await moveFocus(session, 'Tab');
+  assert.match(now.name, pattern);
+  return now.name;
+}
+
+const add = (session, operation, record) => callRepository(session, operation, [record]);
+
+/** A quarter hour at least 30 minutes from now, today on this computer's clock. */
+function startSoon() {
+  const start = new Date(Date.now() + 30 * 60_000);
+  start.setMinutes(Math.ceil(start.getMinutes() / 15) * 15, 0, 0);
+  return start;
+}
+
+if (shotsDir !== undefined) await mkdir(shotsDir, { recursive: true });
+
+await runWindowStory('window keyboard floor test', tolvane, async (session, { dataDir, step }) => {
+  step('leaving the first-run screen with a groomer, a service and a household');
+  const allDay = { open: '00:00', close: '23:45', closed: false };
+  const businessHours = Object.fromEntries([0, 1, 2, 3, 4, 5, 6].map((day) => [String(day), allDay]));
+  await add(session, 'updateShopSettings', { shopName: 'Suds', firstRunComplete: true, businessHours });
+  const service = await add(session, 'createService', {
+    name: 'Bath',
+    category: 'Bath',
+    description: '',
+    defaultDurationMinutes: 60,
+    defaultPriceCents: 4500,
+    taxable: true,
+  });
+  await add(session, 'createStaff', { firstName: 'Maren', lastName: 'Holt', role: 'groomer' });
+  const client = await add(session, 'createClient', {
+    firstName: 'Dana',
+    lastName: 'Quill',
+    primaryPhone: '555-201-4821',
+    address: { street: '', city: '', state: '', postalCode: '' },
+    preferredContactMethod: 'sms',
+  });
+  const pet = await add(session, 'createPet', {
+    clientId: client.id,
+    name: 'Bear',
+    species: 'dog',
+    breed: 'Newfoundland',
+    mixedBreed: false,
+    sex: 'male',
+    typicalServiceId: service.id,
+  });
+  await session.execute('window.__beforeReload = true;');
+  await session.refresh();
+  await untilPage(
+    session,
+    'the dashboard of the loaded page',
+    "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || null",
+  );
+
+  step('booking Bear from the dashboard');
+  const start = startSoon();
+  assert.equal(start.getDate(), new Date().getDate(), 'the story needs a visit later today: run it before 23:00');
+  await focusButton(session, 'New Appointment');
+  await press('Return');
+  await waitFor('the pet search to take the focus', async () => ((await focused(session)).name === 'Search for a client or pet' ? true : undefined));
+  await typeText('quill');
+  await untilPage(session, 'the matching pet', `return document.querySelector('[aria-label="Matching pets"] button') ?? null`);
+  await moveFocus(session, 'Tab');
+  await press('Return');
+  const dateText = `${String(start.getMonth() + 1).padStart(2, '0')}/${String(start.getDate()).padStart(2, '0')}/${start.getFullYear()}`;
+  const hour = start.getHours() % 12 === 0 ? 12 : start.getHours() % 12;
+  const timeText = `${hour}:${String(start.getMinutes()).padStart(2, '0')} ${start.getHours() < 12 ? 'AM' : 'PM'}`;
+  await tabTo(session, 'Start date');
+  await press('ctrl+a', 'BackSpace');
+  await typeText(dateText);
+  await tabTo(session, 'Start time');
+  await press('ctrl+a', 'BackSpace');
+  await typeText(timeText);
+  await tabTo(session, 'Save appointment');
+  await press('Return');
+  await expectFocusShown(session, 'booked', new RegExp(`^${timeText} Bear, Dana, Scheduled$`));
+
+  step('checking Bear in from the inspector');
+  await press('Return');
+  await tabTo(session, 'Check In');
+  await press('Return');
+  await untilPage(session, 'the check-in form', `return document.querySelector('form[aria-label="Check in Bear"]') ?? null`);
+  await tabTo(session, 'Check in Bear');
+  await press('Return');
+  // The button reads "Checked in", disabled, once the floor has loaded again: the keyboard has moved on by then.
+  await untilPage(session, 'the visit checked in', `return [...document.querySelectorAll('button')].some((button) => button.textContent.trim() === 'Checked in') || null`);
+  await expectFocusShown(session, 'checked in', /\S/);
+
+  step('grooming Bear on the board');
+  await openByLink(session, '/grooming', 'Grooming queue');
+  await tabTo(session, 'Start groom');
+  await press('Return');
+  await expectFocusShown(session, 'groom started', 'Add note');
+  await tabTo(session, 'Complete groom');
+  await press('Return');
+  await expectFocusShown(session, 'groom completed', 'Ready for pickup');
+  await press('Return');
+  await waitFor('the pickup drawer', async () => ((await focused(session)).inDialog ? true : undefined));
+  await tabTo(session, 'Mark ready without text');
+  await press('Return');
+  await expectFocusShown(session, 'ready for pickup', 'Text the owner');
+
+  step('checking Bear out');
+  await openByLink(session, '/checkout', 'Checkout');
+  await tabToMatching(session, /^Complete .* checkout$/);
+  await press('Return');
+  await untilPage(session, 'the receipt', `return document.querySelector('form[aria-label="Checkout for Bear"]') === null || null`);
+  await expectFocusShown(session, 'checked out', /\S/);
+
+  step('reading the visit and its sale back from the shop file');
+  const { stdout } = await run('sqlite3', [
+    '-readonly',
+    join(dataDir, 'tolvane.sqlite3'),
+    `SELECT a.status, t.status, t.total_minor > 0 FROM appointments a JOIN transactions t ON t.appointment_id = a.id
+       WHERE a.pet_id = (SELECT id FROM pets WHERE public_id = '${pet.id}')`,
+  ]);
+  assert.equal(stdout.trim(), 'completed|completed|1');
+});
