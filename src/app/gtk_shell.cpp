@@ -113,8 +113,10 @@ void GtkShell::on_activate() {
     return;
   }
   set_up_ = true;
-  open_window();
+  // Start-up first: on a large shop it outlasts the window's own opening,
+  // and the page's first commands wait for it.
   start_up();
+  open_window();
 }
 
 void GtkShell::start_up() {
