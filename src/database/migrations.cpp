@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "database/connection.h"
+#include "database/foreign_key_check.h"
 #include "database/migrations/scripts.h"
 #include "util/private_files.h"
 
@@ -113,7 +114,7 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
   if (DatabaseResult<void> migrated = apply_migrations(connection); !migrated) {
     return Unexpected(migrated.error());
   }
-  if (DatabaseResult<void> checked = check_foreign_keys(connection); !checked) {
+  if (DatabaseResult<void> checked = check_foreign_keys_side_by_side(connection, path); !checked) {
     return Unexpected(checked.error());
   }
   return DatabaseHandle{path};
