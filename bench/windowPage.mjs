@@ -10,6 +10,10 @@ export const inPage = (session, fn, ...args) => session.execute(`return (${fn})(
 /** Waits until `fn`, run in the page, answers something other than null or undefined. */
 export const untilPage = (session, what, fn, ...args) => waitFor(what, () => inPage(session, fn, ...args), 60_000);
 
+/** Resolves once the page has drawn two more frames: what earlier keys asked to show is on the screen. */
+export const afterTwoFrames = (session) =>
+  session.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+
 /** Whether a dialog named `name` (by its label or its labelling title) is open. */
 const openDialog = (name) =>
   [...document.querySelectorAll('[role="dialog"]')].some(

@@ -25,7 +25,7 @@ import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
 import { press, typeText } from '../tests/app/x_keys.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
 import { bookingPetSearch, clientSearch, paletteSearch } from './searchBoxes.mjs';
-import { closeDialog, focusIn, inPage, pressControl, untilPage } from './windowPage.mjs';
+import { afterTwoFrames, closeDialog, focusIn, inPage, pressControl, untilPage } from './windowPage.mjs';
 
 const tolvane = process.argv[2];
 if (!tolvane) {
@@ -130,6 +130,8 @@ const boxes = [
       );
       await press('ctrl+a', 'BackSpace');
       await untilPage(session, 'every client listed', (results) => /^[\d,]+ clients?$/m.test(document.querySelector(results)?.innerText ?? '') || null, this.results);
+      // The emptying key's own frames are done before the word's keys are counted.
+      await afterTwoFrames(session);
     },
     holdsFocus: (session) => untilPage(session, 'the box to hold the focus', (label) => document.activeElement?.getAttribute('aria-label') === label || null, clientSearch.searchLabel),
   },

@@ -81,7 +81,7 @@ async function launchOnce(env) {
     try {
       const dashboard = await session.executeAsync(`(${frameOnceShown})(...arguments);`, [screens.dashboard.shows]);
       if (dashboard.already) console.log('  (the dashboard was filled before the page could be watched: the launch figure is a bound)');
-      const figures = { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked };
+      const figures = { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked, pageToDashboard: dashboard.at - dashboard.pageStart };
       await session.resize(1440, 900);
       figures.messagesFirst = await openByKeys(session, screens.messages);
       await openByKeys(session, screens.dashboard);
@@ -128,7 +128,8 @@ await runWindowStory(
 if (measured.length === runs) {
   const medianOf = (name) => ms(median(measured.map((figures) => figures[name])));
   console.log(
-    `medians of ${runs}: launch to the filled dashboard ${medianOf('launch')} (the page began loading at ${medianOf('pageStart')}); ` +
+    `medians of ${runs}: launch to the filled dashboard ${medianOf('launch')} (the page began loading at ${medianOf('pageStart')}, ` +
+      `and filled it ${medianOf('pageToDashboard')} later); ` +
       `Messages first opening ${medianOf('messagesFirst')}, later ${medianOf('messagesLater')}; ` +
       `day view first opening ${medianOf('dayViewFirst')}, later ${medianOf('dayViewLater')}; load average ${load()}`,
   );
