@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "database/connection.h"
-#include "database/foreign_key_check.h"
 #include "database/migrations/scripts.h"
 #include "util/private_files.h"
 
@@ -114,7 +113,7 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
   if (DatabaseResult<void> migrated = apply_migrations(connection); !migrated) {
     return Unexpected(migrated.error());
   }
-  if (DatabaseResult<void> checked = check_foreign_keys_side_by_side(connection, path); !checked) {
+  if (DatabaseResult<void> checked = check_foreign_keys(connection); !checked) {
     return Unexpected(checked.error());
   }
   return DatabaseHandle{path};

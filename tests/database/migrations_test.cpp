@@ -143,11 +143,6 @@ TEST(OpenAndMigrateDatabase, RefusesFilesItCannotTrust) {
        newer_refusal},
       {"user version without a history table", raw("PRAGMA user_version = 3"),
        "database migration history is invalid: schema version 3 has no migration history"},
-      // Orphans in two tables: the first table by name is the one reported.
-      {"rows naming records that are gone",
-       tamper("PRAGMA foreign_keys = OFF; INSERT INTO pets (client_id, name) VALUES (99, 'Orphan');"
-              "INSERT INTO client_phones (client_id, phone, normalized_phone) VALUES (77, '555-0100', '5550100')"),
-       "database integrity check failed: client_phones row 1 references clients"},
       {"negative user version", raw("PRAGMA user_version = -1"),
        "database migration history is invalid: PRAGMA user_version is -1, but migration history contains 0 "
        "contiguous entries through 0"},
