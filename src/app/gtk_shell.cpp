@@ -113,10 +113,8 @@ void GtkShell::on_activate() {
     return;
   }
   set_up_ = true;
-  // Start-up first: on a large shop it outlasts the window's own opening,
-  // and the page's first commands wait for it.
-  start_up();
   open_window();
+  start_up();
 }
 
 void GtkShell::start_up() {
