@@ -20,7 +20,7 @@
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
-import { bookingPetSearch, paletteSearch } from './searchBoxes.mjs';
+import { bookingPetSearch, clientSearch, paletteSearch } from './searchBoxes.mjs';
 
 const shop = largeShopPath();
 const runs = timingRuns(5);
@@ -48,19 +48,15 @@ async function closeDialog(page, name) {
  */
 const boxes = [
   {
+    ...clientSearch,
     key: 'clients',
     label: '/clients',
     route: '/clients',
-    box: searchbox('Search clients'),
-    results: '[aria-label="Client search results"]',
-    titles: 'li strong',
-    busy: 'Finding clients…',
+    box: searchbox(clientSearch.searchLabel),
     async ready(page) {
       await this.box(page).fill('');
       await page.getByRole('region', { name: 'Client search results' }).getByText(/^[\d,]+ clients?$/).waitFor({ timeout: 120_000 });
     },
-    expected: async (ask, word) =>
-      (await ask('searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
   },
   {
     key: 'pets',

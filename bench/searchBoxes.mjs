@@ -1,8 +1,17 @@
-// The search palette and the booking panel's pet search as the keystroke
-// benchmarks see them, in Chromium or in the real window: the dialog that
+// The Clients screen's search, the search palette and the booking panel's pet
+// search as the keystroke benchmarks see them, in Chromium or in the real window: the dialog that
 // holds each box, where its rows and their titles are drawn, the text it
 // shows while a search is on its way, and the repository's own titles for a
 // word, asked through `ask(operation, args)`.
+
+export const clientSearch = {
+  searchLabel: 'Search clients',
+  results: '[aria-label="Client search results"]',
+  titles: 'li strong',
+  busy: 'Finding clients…',
+  expected: async (ask, word) =>
+    (await ask('searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
+};
 
 export const paletteSearch = {
   dialog: 'Search Tolvane',

@@ -1,7 +1,9 @@
 // Keystrokes in the real window on the large shop: the release `tolvane`
 // binary, started by WebKitWebDriver on a copy of the shop, with real X keys
-// (xdotool) typed into the search palette (Ctrl+K) and the booking panel's pet
-// search, each opened afresh for every word. For each key, inside the page:
+// (xdotool) typed into the Clients screen's search (emptied by keys for every
+// word), the search palette (Ctrl+K) and the booking panel's pet search (each
+// opened afresh for every word); TOLVANE_WINDOW_BOXES=clients,booking times
+// only the boxes named (clients, palette, booking). For each key, inside the page:
 // from the key event's own time stamp (keydown) to the next animation frame
 // after its input event, and to the frame after that one, which starts only
 // once the frame drawing the key is done ("shown"). Typed at a person's pace
@@ -19,11 +21,11 @@
 import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { waitFor } from '../tests/app/webdriver_client.mjs';
 import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
 import { press, typeText } from '../tests/app/x_keys.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
-import { bookingPetSearch, paletteSearch } from './searchBoxes.mjs';
+import { bookingPetSearch, clientSearch, paletteSearch } from './searchBoxes.mjs';
+import { afterTwoFrames, closeDialog, focusIn, inPage, pressControl, untilPage } from './windowPage.mjs';
 
 const tolvane = process.argv[2];
 if (!tolvane) {
@@ -37,12 +39,6 @@ const fastMs = Number(process.env.TOLVANE_FAST_KEY_DELAY_MS ?? 30);
 const idleMs = 3_000;
 // Words whose last letter changes the list on the large shop (see listsItsOwnRows); TOLVANE_WINDOW_WORDS types others.
 const chosenWords = process.env.TOLVANE_WINDOW_WORDS?.split(',');
-
-/** Runs `fn` in the page with `args`; answers its value. */
-const inPage = (session, fn, ...args) => session.execute(`return (${fn})(...arguments);`, args);
-
-/** Waits until `fn`, run in the page, answers something other than null or undefined. */
-const untilPage = (session, what, fn, ...args) => waitFor(what, () => inPage(session, fn, ...args), 60_000);
 
 // For each key, its keydown's time stamp to the next two animation frames after
 // its input event, and the second frame's wall-clock time; the input count and
@@ -112,34 +108,36 @@ function countIdleFrames(spanMs) {
   requestAnimationFrame(frame);
 }
 
-/** Whether a dialog named `name` (by its label or its labelling title) is open. */
-const openDialog = (name) =>
-  [...document.querySelectorAll('[role="dialog"]')].some(
-    (dialog) => (dialog.getAttribute('aria-label') ?? document.getElementById(dialog.getAttribute('aria-labelledby'))?.textContent) === name,
-  );
-
-/** Presses Escape until no dialog named `name` is open (a search box may take the first one). */
-async function closeDialog(session, name) {
-  for (let presses = 0; await inPage(session, openDialog, name); presses += 1) {
-    if (presses === 3) throw new Error(`Escape did not close the "${name}" dialog`);
-    await press('Escape');
-    await waitFor(`the "${name}" dialog to close`, async () => ((await inPage(session, openDialog, name)) ? undefined : true), 5_000).catch(() => {});
-  }
-}
-
-/** Whether the focus is on the box labelled `label` (with no label, a combobox) inside the dialog named `name`. */
-const focusIn = ({ name, label }) => {
-  const active = document.activeElement;
-  const dialog = active?.closest('[role="dialog"]');
-  if (!dialog) return null;
-  const title = dialog.getAttribute('aria-label') ?? document.getElementById(dialog.getAttribute('aria-labelledby'))?.textContent;
-  if (title !== name) return null;
-  return (label ? active.getAttribute('aria-label') === label : active.getAttribute('role') === 'combobox') || null;
-};
-
 const boxes = [
   {
+    ...clientSearch,
+    key: 'clients',
+    label: 'Clients search',
+    boxLabel: clientSearch.searchLabel,
+    words: chosenWords ?? ['ross', 'bisc'],
+    // The box emptied with real keys, once the screen lists every client again.
+    async open(session) {
+      if ((await session.url()).includes('#/clients') === false) await session.execute("location.hash = '#/clients'");
+      await untilPage(
+        session,
+        'the clients’ search box to take the focus',
+        (label) => {
+          const box = document.querySelector(`input[aria-label="${label}"]`);
+          box?.focus();
+          return (box !== null && document.activeElement === box) || null;
+        },
+        this.boxLabel,
+      );
+      await press('ctrl+a', 'BackSpace');
+      await untilPage(session, 'every client listed', (results) => /^[\d,]+ clients?$/m.test(document.querySelector(results)?.innerText ?? '') || null, this.results);
+      // The emptying key's own frames are done before the word's keys are counted.
+      await afterTwoFrames(session);
+    },
+    holdsFocus: (session) => untilPage(session, 'the box to hold the focus', (label) => document.activeElement?.getAttribute('aria-label') === label || null, clientSearch.searchLabel),
+  },
+  {
     ...paletteSearch,
+    key: 'palette',
     label: 'palette',
     boxLabel: undefined,
     words: chosenWords ?? ['ross', 'rosi'],
@@ -149,26 +147,30 @@ const boxes = [
       await press('ctrl+k');
       await untilPage(session, 'the palette’s box to take the focus', focusIn, { name: this.dialog });
     },
+    holdsFocus(session) {
+      return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+    },
   },
   {
     ...bookingPetSearch,
+    key: 'booking',
     label: 'booking panel',
     boxLabel: 'Search for a client or pet',
     words: chosenWords ?? ['rosi', 'bella'],
     async open(session) {
       await closeDialog(session, this.dialog);
       if ((await session.url()).includes('#/schedule') === false) await session.execute("location.hash = '#/schedule'");
-      // The schedule's own button, focused and pressed with a real Enter.
-      await untilPage(session, 'the schedule’s "New appointment" button', () => {
-        const button = [...document.querySelectorAll('main button')].find((candidate) => candidate.textContent.trim() === 'New appointment');
-        button?.focus();
-        return (button !== undefined && document.activeElement === button) || null;
-      });
-      await press('Return');
+      await pressControl(session, 'main button', 'New appointment');
       await untilPage(session, 'the pet search to take the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+    },
+    holdsFocus(session) {
+      return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
     },
   },
 ];
+
+const onlyBoxes = process.env.TOLVANE_WINDOW_BOXES?.split(',');
+const timedBoxes = boxes.filter(({ key }) => !onlyBoxes || onlyBoxes.includes(key));
 
 /** Types `word` a key per xdotool call, `paceMs` from one call's start to the next; answers each call's wall-clock start. */
 async function typeAtPace(word) {
@@ -217,7 +219,7 @@ await runWindowStory(
     await inPage(session, instrument);
     console.log(`large shop ${shop}; ${tolvane}; ${runs} runs a word; pace ${paceMs} ms, at speed ${fastMs} ms; load average ${load()}`);
 
-    for (const box of boxes) {
+    for (const box of timedBoxes) {
       for (const word of box.words) {
         step(`typing "${word}" into the ${box.label}`);
         const names = await box.expected(ask, word);
@@ -247,14 +249,14 @@ await runWindowStory(
         }
       }
       step(`counting frames with the ${box.label} open and idle`);
-      await untilPage(session, 'the box to hold the focus', focusIn, { name: box.dialog, label: box.boxLabel });
+      await box.holdsFocus(session);
       await inPage(session, countIdleFrames, idleMs);
       const idle = await untilPage(session, 'the idle frames', () => window.__idle);
       console.log(
         `${box.label} open and idle ${(idle.spanMs / 1000).toFixed(1)} s: ${idle.frames} frames (${((idle.frames * 1000) / idle.spanMs).toFixed(1)} a second), ` +
           `interval median ${ms(median(idle.intervals))}, worst ${ms(Math.max(...idle.intervals))}; load average ${load()}`,
       );
-      await closeDialog(session, box.dialog);
+      if (box.dialog) await closeDialog(session, box.dialog);
     }
   },
   {

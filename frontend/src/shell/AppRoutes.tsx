@@ -1,4 +1,5 @@
 import { lazy, useEffect } from 'react';
+import type { ShopSettings } from '../repository/records';
 import { Navigate, Route, Routes } from 'react-router-dom';
 import { DashboardPage } from '../dashboard/DashboardPage';
 import { AppShell } from './AppShell';
@@ -26,9 +27,10 @@ const floorScreens = [CheckInRoute, GroomingRoute, CheckoutRoute];
 
 /**
  * The route table: every address lives after "#"; an unknown one is replaced
- * by "/". Every screen renders in the shell, over the shop state it holds.
+ * by "/". Every screen renders in the shell, over the shop state it holds,
+ * which starts from `initialSettings` when the caller has just read them.
  */
-export function AppRoutes() {
+export function AppRoutes({ initialSettings }: { initialSettings?: ShopSettings | undefined } = {}) {
   useEffect(() => {
     for (const screen of floorScreens) void screen.preload();
   }, []);
@@ -36,7 +38,7 @@ export function AppRoutes() {
     <Routes>
       <Route
         element={
-          <ShopStateProvider>
+          <ShopStateProvider initialSettings={initialSettings}>
             <AppShell />
           </ShopStateProvider>
         }

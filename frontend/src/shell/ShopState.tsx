@@ -27,12 +27,12 @@ export interface ShopState {
 const ShopStateContext = createContext<ShopState | null>(null);
 
 /**
- * The last settings read, the same object for as long as their content stays
- * the same, so a load that lists them runs again only when they changed. A
- * failed read again keeps them.
+ * The last settings read (at first `initial`, when given), the same object for
+ * as long as their content stays the same, so a load that lists them runs
+ * again only when they changed. A failed read again keeps them.
  */
-function useKnownSettings(read: ShopSettings | undefined): ShopSettings | undefined {
-  const [known, setKnown] = useState<{ text: string; settings: ShopSettings }>();
+function useKnownSettings(read: ShopSettings | undefined, initial: ShopSettings | undefined): ShopSettings | undefined {
+  const [known, setKnown] = useState(() => initial && { text: JSON.stringify(initial), settings: initial });
   const text = read === undefined ? undefined : JSON.stringify(read);
   if (read !== undefined && text !== undefined && text !== known?.text) {
     setKnown({ text, settings: read });
@@ -41,12 +41,16 @@ function useKnownSettings(read: ShopSettings | undefined): ShopSettings | undefi
   return known?.settings;
 }
 
-/** Shows `children` once the settings are known: until then the loading panel, or why they could not be read. */
-export function ShopStateProvider({ children }: { children: ReactNode }) {
+/**
+ * Shows `children` once the settings are known: until then the loading panel,
+ * or why they could not be read. Settings the caller has just read
+ * (`initialSettings`) are shown at once while they are read again.
+ */
+export function ShopStateProvider({ children, initialSettings }: { children: ReactNode; initialSettings?: ShopSettings | undefined }) {
   const { repository, revision } = useRepository();
   const { session, setSession, accessRevision } = useStaffSession();
   const read = useAsyncData(() => repository.getShopSettings(), [repository], [revision, accessRevision]);
-  const settings = useKnownSettings(read.data);
+  const settings = useKnownSettings(read.data, initialSettings);
   const value = useMemo(() => settings && { settings, session, setSession }, [settings, session, setSession]);
   if (value === undefined) return read.error === undefined ? <LoadingPanel /> : <StartFailurePanel message={read.error} />;
   return <ShopStateContext.Provider value={value}>{children}</ShopStateContext.Provider>;

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { render, screen } from '@testing-library/react';
+import { render, screen, waitFor } from '@testing-library/react';
 import { HashRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 import { renderApp, repositoryCalls, shopSettings } from '../test/renderApp';
@@ -13,6 +13,23 @@ describe('start-up in the desktop shell', () => {
     expect(screen.queryByText('Opening Tolvane…')).toBeNull();
     // The top bar asks again for its own use; start-up itself asked first, without arguments.
     expect(repositoryCalls(invoke)[0]).toEqual({ operation: 'getShopSettings', args: [] });
+  });
+
+  it('opens the shell and asks for the dashboard on the settings start-up read, without waiting for their second read', async () => {
+    // Start-up's read (twice, in strict mode, in one task) is answered; every later read never is.
+    let startUpOver = false;
+    const { invoke } = renderApp({
+      operations: {
+        getShopSettings: () => {
+          if (startUpOver) return new Promise(() => {});
+          setTimeout(() => (startUpOver = true));
+          return Promise.resolve(shopSettings);
+        },
+      },
+    });
+    expect(await screen.findByRole('complementary', { name: 'Primary' })).toBeTruthy();
+    expect(screen.getByText('Bubbles & Bows')).toBeTruthy();
+    await waitFor(() => expect(repositoryCalls(invoke).map(({ operation }) => operation)).toContain('listAppointments'));
   });
 
   it('keeps a fresh shop on the first-run screen without the shell', async () => {

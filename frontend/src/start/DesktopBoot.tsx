@@ -3,12 +3,18 @@ import { useNavigate } from 'react-router-dom';
 import { LoadingPanel } from '../components/LoadingPanel';
 import { createNativeFirstRunAdapter } from '../firstRun/nativeFirstRunAdapter';
 import { RepositoryClient } from '../repository/RepositoryClient';
+import type { ShopSettings } from '../repository/records';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { AppRoutes } from '../shell/AppRoutes';
 import { StartFailurePanel } from './StartFailurePanel';
 import { failureSentence } from '../helpers/failureSentence';
 
-type BootState = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'first_run' } | { status: 'ready' };
+// A shop found ready hands the settings it was read with to the shell, which then need not wait to read them again.
+type BootState =
+  | { status: 'loading' }
+  | { status: 'failed'; message: string }
+  | { status: 'first_run' }
+  | { status: 'ready'; settings?: ShopSettings };
 
 // Fetched only for a shop that is not set up yet.
 const FirstRunWizard = lazy(() => import('../firstRun/FirstRunWizard').then((module) => ({ default: module.FirstRunWizard })));
@@ -30,7 +36,7 @@ export function DesktopBoot() {
     let current = true;
     repository.getShopSettings().then(
       (settings) => {
-        if (current) setState({ status: settings.firstRunComplete ? 'ready' : 'first_run' });
+        if (current) setState(settings.firstRunComplete ? { status: 'ready', settings } : { status: 'first_run' });
       },
       (reason: unknown) => {
         if (current) setState({ status: 'failed', message: failureSentence(reason, openFailureFallback) });
@@ -63,7 +69,7 @@ export function DesktopBoot() {
       return (
         <TolvaneProvider repository={repository}>
           <Suspense fallback={<LoadingPanel />}>
-            <AppRoutes />
+            <AppRoutes initialSettings={state.settings} />
           </Suspense>
         </TolvaneProvider>
       );

@@ -1,0 +1,136 @@
+// Screens in the real window on the large shop: the release `tolvane` binary
+// on a copy of the shop, started afresh by WebKitWebDriver for every run.
+//   - launch: from the request that starts the window to the first frame
+//     after the dashboard shows today's figures (and, apart, to the moment
+//     the page began to load);
+//   - then, reached by real X keys (the sidebar's link focused and Enter
+//     pressed), each timed inside the page from the key's own time stamp to
+//     the first frame after the screen shows its data: Messages with its
+//     first visit chosen and the schedule's day view with its cards, each the
+//     first time after launch and again later (the dashboard between them).
+// Not a test: run it by hand and read the medians beside the load average.
+//   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
+//     tests/app/in_virtual_display.sh node bench/window_screens.mjs build/default/src/app/tolvane
+import { copyFile, mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { startDriver } from '../tests/app/webdriver_client.mjs';
+import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
+import { largeShopPath, loadAverage as load, median, ms, timingRuns } from './browserBench.mjs';
+import { inPage, pressControl, untilPage } from './windowPage.mjs';
+
+const tolvane = process.argv[2];
+if (!tolvane) {
+  console.error('Name the tolvane executable: node bench/window_screens.mjs <path of tolvane>');
+  process.exit(1);
+}
+const shop = largeShopPath();
+const runs = timingRuns(5);
+
+// Each screen: its sidebar link and what it shows once its data is in.
+const screens = {
+  dashboard: { link: 'Dashboard', shows: '.dashboard-page' },
+  messages: { link: 'Messages', shows: '[aria-label="Upcoming appointment recipients"] [aria-current="true"]' },
+  dayView: { link: 'Schedule', shows: '.day-schedule [data-appointment-id]' },
+};
+
+/**
+ * In the page: answers, through `done`, the wall-clock time of the first frame
+ * after an element matches `shows`, and whether one already did at the first
+ * look (the time is then only a bound).
+ */
+function frameOnceShown(shows, done) {
+  const already = document.querySelector(shows) !== null;
+  const check = () => {
+    if (document.querySelector(shows) === null) {
+      requestAnimationFrame(check);
+      return;
+    }
+    requestAnimationFrame(() => done({ at: performance.timeOrigin + performance.now(), already, pageStart: performance.timeOrigin }));
+  };
+  check();
+}
+
+/** In the page: from the next key's time stamp to the first frame after an element matches `shows`, into window.__opened. */
+function watchOpening(shows) {
+  window.__opened = null;
+  let pressed;
+  document.addEventListener('keydown', (event) => (pressed ??= event.timeStamp), { capture: true, once: true });
+  const check = () => {
+    if (pressed === undefined || document.querySelector(shows) === null) {
+      requestAnimationFrame(check);
+      return;
+    }
+    requestAnimationFrame(() => (window.__opened = performance.now() - pressed));
+  };
+  check();
+}
+
+/** Opens `screen` by its sidebar link with a real Enter; answers the key to its shown data. */
+async function openByKeys(session, screen) {
+  await inPage(session, watchOpening, screen.shows);
+  await pressControl(session, 'nav a.sidebar-link', screen.link);
+  return untilPage(session, `${screen.link} to show its data`, () => window.__opened);
+}
+
+/** One launch on the shop in `env`: its figures, in milliseconds. */
+async function launchOnce(env) {
+  const driver = await startDriver(env, 600);
+  try {
+    const asked = Date.now();
+    const session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+    try {
+      const dashboard = await session.executeAsync(`(${frameOnceShown})(...arguments);`, [screens.dashboard.shows]);
+      if (dashboard.already) console.log('  (the dashboard was filled before the page could be watched: the launch figure is a bound)');
+      const figures = { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked, pageToDashboard: dashboard.at - dashboard.pageStart };
+      await session.resize(1440, 900);
+      figures.messagesFirst = await openByKeys(session, screens.messages);
+      await openByKeys(session, screens.dashboard);
+      figures.dayViewFirst = await openByKeys(session, screens.dayView);
+      await openByKeys(session, screens.dashboard);
+      figures.messagesLater = await openByKeys(session, screens.messages);
+      await openByKeys(session, screens.dashboard);
+      figures.dayViewLater = await openByKeys(session, screens.dayView);
+      return figures;
+    } finally {
+      await session.close();
+    }
+  } finally {
+    await driver.stop();
+  }
+}
+
+const measured = [];
+await runWindowStory(
+  'window screens benchmark',
+  tolvane,
+  async (session, { step }) => {
+    step('marking the copied shop as set up');
+    await callRepository(session, 'updateShopSettings', [{ firstRunComplete: true }]);
+  },
+  {
+    lifetimeSeconds: 1_800,
+    async prepareData(dataDir) {
+      await mkdir(dataDir, { recursive: true });
+      await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
+    },
+    async afterwards({ env, step }) {
+      console.log(`large shop ${shop}; ${tolvane}; ${runs} launches; load average ${load()}`);
+      for (let run = 0; run < runs; run += 1) {
+        step(`launch ${run + 1} of ${runs}`);
+        const figures = await launchOnce(env);
+        console.log(`  launch ${run + 1}: ${Object.entries(figures).map(([name, value]) => `${name} ${ms(value)}`).join(', ')}; load average ${load()}`);
+        measured.push(figures);
+      }
+    },
+  },
+);
+
+if (measured.length === runs) {
+  const medianOf = (name) => ms(median(measured.map((figures) => figures[name])));
+  console.log(
+    `medians of ${runs}: launch to the filled dashboard ${medianOf('launch')} (the page began loading at ${medianOf('pageStart')}, ` +
+      `and filled it ${medianOf('pageToDashboard')} later); ` +
+      `Messages first opening ${medianOf('messagesFirst')}, later ${medianOf('messagesLater')}; ` +
+      `day view first opening ${medianOf('dayViewFirst')}, later ${medianOf('dayViewLater')}; load average ${load()}`,
+  );
+}
