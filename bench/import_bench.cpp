@@ -353,10 +353,12 @@ constexpr std::chrono::milliseconds kDeskPause{50};
 void front_desk_save_during_dry_run(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto cells = client_cells(kCheckedClientRows);
-  const Json walk_in = Json::array({{{"firstName", "Walk-in"},
-                                     {"lastName", "Client"},
-                                     {"primaryPhone", "(555) 010-0123"},
-                                     {"preferredContactMethod", "phone"}}});
+  const Json walk_in = Json::array(
+      {{{"firstName", "Walk-in"},
+        {"lastName", "Client"},
+        {"primaryPhone", "(555) 010-0123"},
+        {"address", {{"street", "1 Main St"}, {"city", "Dayton"}, {"state", "OH"}, {"postalCode", "45402"}}},
+        {"preferredContactMethod", "phone"}}});
   std::vector<double> waits;
   int failed = 0;
   for (auto _ : state) {
