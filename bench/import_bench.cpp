@@ -12,9 +12,15 @@
 // two together store what our client import stores (its run record aside)
 // and are its floor. The wizard's dry run of 20,000 client rows
 // (every row written in a savepoint of its own, all rolled back) stands
-// beside the real import of the same rows. The rows/s counter is the figure
-// to read; the shop is copied afresh, and its connection opened, untimed, for
-// every run.
+// beside the real import of the same rows, and beside dry runs of 20,000 rows
+// that are all refused: pets whose owners are not in the shop, clients whose
+// customer IDs other clients already hold (the shop given those clients first,
+// untimed), and the same pets with their owners there. While a dry run of
+// 20,000 client rows checks its file, the front desk saves a client every
+// 50 ms (createClient, as the page saves one): each save's wait is recorded,
+// and the median and worst of a run are its counters (failed: saves refused).
+// The rows/s counter is the figure to read; the shop is copied afresh, and
+// its connection opened, untimed, for every run.
 //
 //   tolvane-import-bench [--benchmark_repetitions=5]
 
@@ -22,11 +28,15 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/connection.h"
@@ -35,6 +45,7 @@
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/repository_connection.h"
+#include "repository/imports/import_claim.h"
 #include "repository/imports/import_run.h"
 #include "repository/imports/import_search_upkeep.h"
 
@@ -64,9 +75,16 @@ std::vector<Json> client_cells(int count = kClientRows) {
   return rows;
 }
 
-std::vector<Json> pet_cells() {
+// The same rows, each client with the customer ID "C-{index}".
+std::vector<Json> client_cells_with_ids(int count) {
+  std::vector<Json> rows = client_cells(count);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i]["client.external_id"] = fmt::format("C-{}", i);
+  return rows;
+}
+
+std::vector<Json> pet_cells(int count = kPetRows) {
   std::vector<Json> rows;
-  for (int i = 0; i < kPetRows; ++i)
+  for (int i = 0; i < count; ++i)
     rows.push_back({{"pet.name", fmt::format("Pet{}", i)},
                     {"owner.phone", client_phone(i % kClientRows)},
                     {"pet.species", i % 3 == 0 ? "Feline" : "Dog"},
@@ -277,6 +295,97 @@ void clients_20000_ours(benchmark::State& state) { some_clients_ours(state, fals
 
 void clients_20000_dry_run(benchmark::State& state) { some_clients_ours(state, true); }
 
+Json dry_run_request(std::string_view type, const std::vector<Json>& cells, std::int64_t backup_id) {
+  Json request = import_request(type, cells, backup_id);
+  request[0]["dryRun"] = true;
+  return request;
+}
+
+// The dry run of `checked` rows of `type` on a fresh shop given the `given`
+// clients first (untimed, imported for real); `refused` of them must be refused.
+void dry_run_on(benchmark::State& state, std::string_view type, const std::vector<Json>& given,
+                const std::vector<Json>& checked, std::size_t refused) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    const std::int64_t backup_id = fresh_shop(context);
+    if (!given.empty()) run_import(context, import_request("clients", given, backup_id));
+    const Json request = dry_run_request(type, checked, backup_id);
+    state.ResumeTiming();
+    auto answer = repository::dispatch_repository_operation(context, "executeImport", request);
+    state.PauseTiming();
+    if (!answer) throw std::runtime_error(repository::repository_error_display(answer.error()));
+    if ((*answer)["rejected"] != refused)
+      throw std::runtime_error(fmt::format("{} rows refused, not {}", (*answer)["rejected"].dump(), refused));
+    state.ResumeTiming();
+  }
+  set_rate(state, static_cast<int>(checked.size()));
+}
+
+void clients_20000_dry_run_with_ids(benchmark::State& state) {
+  dry_run_on(state, "clients", {}, client_cells_with_ids(kCheckedClientRows), 0);
+}
+
+// Every customer ID is already held by a client of the shop.
+void clients_20000_dry_run_refused(benchmark::State& state) {
+  const auto cells = client_cells_with_ids(kCheckedClientRows);
+  std::vector<Json> others = cells;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    others[i]["client.first_name"] = fmt::format("Held{}", i);
+    others[i]["client.primary_phone"] = fmt::format("(998) {:03}-{:04}", i / 10'000, i % 10'000);
+  }
+  dry_run_on(state, "clients", cells, others, kCheckedClientRows);
+}
+
+void pets_20000_dry_run(benchmark::State& state) {
+  dry_run_on(state, "pets", client_cells(kCheckedClientRows), pet_cells(kCheckedClientRows), 0);
+}
+
+// No owner is in the shop.
+void pets_20000_dry_run_refused(benchmark::State& state) {
+  dry_run_on(state, "pets", {}, pet_cells(kCheckedClientRows), kCheckedClientRows);
+}
+
+constexpr std::chrono::milliseconds kDeskPause{50};
+
+// The desk's saves while a dry run of 20,000 client rows checks its file:
+// from the moment the import holds its claim to its answer.
+void front_desk_save_during_dry_run(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto cells = client_cells(kCheckedClientRows);
+  const Json walk_in = Json::array(
+      {{{"firstName", "Walk-in"},
+        {"lastName", "Client"},
+        {"primaryPhone", "(555) 010-0123"},
+        {"address", {{"street", "1 Main St"}, {"city", "Dayton"}, {"state", "OH"}, {"postalCode", "45402"}}},
+        {"preferredContactMethod", "phone"}}});
+  std::vector<double> waits;
+  int failed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    const Json request = dry_run_request("clients", cells, fresh_shop(context));
+    state.ResumeTiming();
+    std::atomic<bool> answered = false;
+    std::jthread dry_run([&] {
+      run_import(context, request);
+      answered = true;
+    });
+    while (!repository::ImportClaim::held(context.database_file) && !answered) std::this_thread::yield();
+    while (!answered) {
+      const auto started = Clock::now();
+      if (!repository::dispatch_repository_operation(context, "createClient", walk_in)) ++failed;
+      waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+      std::this_thread::sleep_for(kDeskPause);
+    }
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["saves"] = static_cast<double>(waits.size());
+  state.counters["failed"] = failed;
+  state.counters["save_median_ms"] = waits.empty() ? 0.0 : waits[waits.size() / 2];
+  state.counters["save_worst_ms"] = waits.empty() ? 0.0 : waits.back();
+}
+
 void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -350,6 +459,11 @@ int main(int argc, char** argv) {
       {"import/clients_50000/bare_search_documents", clients_bare_search_documents},
       {"import/clients_20000/ours", clients_20000_ours},
       {"import/clients_20000/dry_run", clients_20000_dry_run},
+      {"import/clients_20000/dry_run_with_ids", clients_20000_dry_run_with_ids},
+      {"import/clients_20000/dry_run_ids_held", clients_20000_dry_run_refused},
+      {"import/pets_20000/dry_run", pets_20000_dry_run},
+      {"import/pets_20000/dry_run_no_owners", pets_20000_dry_run_refused},
+      {"import/clients_20000/front_desk_save_during_dry_run", front_desk_save_during_dry_run},
       {"import/pets_75000/ours", pets_ours},
       {"import/pets_75000/bare", pets_bare}};
   for (const auto& [name, run] : runs)

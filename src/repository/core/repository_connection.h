@@ -47,16 +47,14 @@ namespace tolvane::repository {
   return std::move(*pass);
 }
 
-enum class TransactionEnd { commit_on_success, always_roll_back };
-
 // Runs `work(connection)` (→ RepositoryResult<T>) on a kept connection inside
 // one BEGIN IMMEDIATE transaction, holding the live data change pass. The
-// transaction is committed when `work` returns a value and `end` allows it, and
-// rolled back otherwise or when `work` throws SqliteError; a thrown
-// SqliteError, a failed BEGIN or a failed COMMIT is the repository's Database
-// error. Nothing is written unless everything is.
+// transaction is committed when `work` returns a value and rolled back when it
+// returns an error or throws SqliteError; a thrown SqliteError, a failed BEGIN
+// or a failed COMMIT is the repository's Database error. Nothing is written
+// unless everything is.
 template <typename Work>
-[[nodiscard]] auto run_in_transaction(const std::filesystem::path& database_file, TransactionEnd end, Work&& work)
+[[nodiscard]] auto write_in_transaction(const std::filesystem::path& database_file, Work&& work)
     -> std::invoke_result_t<Work&, database::Connection&> {
   using Result = std::invoke_result_t<Work&, database::Connection&>;
   auto pass = begin_live_data_change(database_file);
@@ -66,21 +64,9 @@ template <typename Work>
   return returning_repository_errors([&]() -> Result {
     database::Transaction transaction(*connection);
     Result result = work(*connection);
-    if (result && end == TransactionEnd::commit_on_success) transaction.commit();
+    if (result) transaction.commit();
     return result;
   });
-}
-
-template <typename Work>
-[[nodiscard]] auto write_in_transaction(const std::filesystem::path& database_file, Work&& work) {
-  return run_in_transaction(database_file, TransactionEnd::commit_on_success, std::forward<Work>(work));
-}
-
-// write_in_transaction for a rehearsal: `work` runs the same way, and the
-// transaction is rolled back whatever it answers, so nothing it wrote stays.
-template <typename Work>
-[[nodiscard]] auto rehearse_in_transaction(const std::filesystem::path& database_file, Work&& work) {
-  return run_in_transaction(database_file, TransactionEnd::always_roll_back, std::forward<Work>(work));
 }
 
 // write_in_transaction for a change to one stored record: inside the

@@ -16,6 +16,7 @@
 #include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
+#include "repository/imports/import_shop_copy.h"
 #include "repository/imports/unstarted_import.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
@@ -161,9 +162,9 @@ RepositoryResult<void> try_row(database::Connection& connection, const ImportRow
 
 // Every row in file order, through the one writer of its import type. The
 // real run stops at the first refused row, naming it; the dry run tries each
-// row on its own, notes every refusal and goes on.
+// row on its own, notes every refusal, tells `progress` and goes on.
 RepositoryResult<RowOutcomes> write_rows(database::Connection& connection, const ExecuteImportInput& input,
-                                         ImportRowWriter writer, bool dry_run) {
+                                         ImportRowWriter writer, bool dry_run, const DryRunProgress& progress = {}) {
   const auto repeated_ids = input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                            : std::vector<std::optional<std::string>>(input.rows.size());
   RowOutcomes outcomes;
@@ -172,6 +173,7 @@ RepositoryResult<RowOutcomes> write_rows(database::Connection& connection, const
     ImportRowWarnings warnings;
     auto written = dry_run ? try_row(connection, row, writer, repeated_ids[at], warnings)
                            : write_row(connection, row, writer, repeated_ids[at], warnings);
+    if (progress) progress(connection, at + 1);
     if (written) {
       ++outcomes.imported;
       for (std::string& warning : warnings)
@@ -216,17 +218,30 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
               {"previousImport", std::move(previous)}};
 }
 
+// The dry run on its copy of the shop (`copy`, thrown away after it).
+RepositoryResult<Json> check_rows(database::Connection& copy, const ExecuteImportInput& input, ImportRowWriter writer,
+                                  const DryRunProgress& progress) {
+  auto previous = previous_import(copy, input);
+  if (!previous) return Unexpected(std::move(previous).error());
+  // The search triggers are dropped for good on the copy, before the rows'
+  // transaction: a schema change inside it makes every ROLLBACK TO of a
+  // refused row load the whole schema again and prepare every statement anew.
+  // Their documents are not written: they would be thrown away with the rows.
+  (void)DeferredSearchUpkeep::begin(copy, input.entity_type);
+  database::Transaction rows(copy);
+  auto outcomes = write_rows(copy, input, writer, true, progress);
+  if (!outcomes) return Unexpected(std::move(outcomes).error());
+  return dry_run_answer(std::move(*outcomes), std::move(*previous));
+}
+
 RepositoryResult<Json> run_import(database::Connection& connection, const ExecuteImportInput& input,
                                   ImportRowWriter writer) {
-  const bool dry_run = input.dry_run;
   const BulkWriteCache cache(connection);
   auto previous = previous_import(connection, input);
   if (!previous) return Unexpected(std::move(previous).error());
   auto search_upkeep = DeferredSearchUpkeep::begin(connection, input.entity_type);
-  auto outcomes = write_rows(connection, input, writer, dry_run);
+  auto outcomes = write_rows(connection, input, writer, false);
   if (!outcomes) return Unexpected(std::move(outcomes).error());
-  // Rolled back in any case: the search documents would go with the rows.
-  if (dry_run) return dry_run_answer(std::move(*outcomes), std::move(*previous));
   search_upkeep.finish(connection);
   const std::int64_t now = now_unix_ms();
   // Only a backup that finished can bring the shop back if the import turns out wrong.
@@ -279,6 +294,11 @@ RepositoryResult<Json> last_import(database::Connection& connection) {
 }  // namespace
 
 RepositoryResult<Json> execute_import(const std::filesystem::path& database_file, const ExecuteImportInput& input) {
+  return execute_import(database_file, input, {});
+}
+
+RepositoryResult<Json> execute_import(const std::filesystem::path& database_file, const ExecuteImportInput& input,
+                                      const DryRunProgress& progress) {
   const ImportRowWriter writer = row_writer_for(input.entity_type);
   if (writer == nullptr) return Unexpected(RepositoryError::validation("Choose a valid import type."));
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
@@ -286,9 +306,13 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
     return Unexpected(RepositoryError::validation("The source file fingerprint is invalid."));
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
-  const auto run = [&](database::Connection& connection) { return run_import(connection, input, writer); };
-  if (input.dry_run) return rehearse_in_transaction(database_file, run);
-  auto result = write_in_transaction(database_file, run);
+  if (input.dry_run) {
+    auto copy = private_copy_of_shop(database_file);
+    if (!copy) return Unexpected(std::move(copy).error());
+    return returning_repository_errors([&] { return check_rows(*copy, input, writer, progress); });
+  }
+  auto result = write_in_transaction(
+      database_file, [&](database::Connection& connection) { return run_import(connection, input, writer); });
   // The import ran, committed or refused, and its answer tells the person so.
   // A note that cannot be removed only keeps telling of the backup.
   (void)forget_unstarted_import(database_file);

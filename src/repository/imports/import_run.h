@@ -12,15 +12,20 @@
 //
 // The dry run ("dryRun": true), asked before the backup is made, runs the
 // same checks and the same row writers the same way, each row inside a
-// savepoint of its own, and always rolls back: its answer lists every row
-// that would stop the import, with that row's own sentence. Both answers name
-// the latest committed import of the same file and type (previousImport).
-// One import (or dry run) runs at a time per shop (import_claim.h).
+// savepoint of its own, on a private copy of the shop that is thrown away
+// (import_shop_copy.h): the front desk saves while it checks, and its answer
+// lists every row that would stop the import, with that row's own sentence.
+// Both answers name the latest committed import of the same file and type
+// (previousImport). One import (or dry run) runs at a time per shop
+// (import_claim.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
+#include "database/sqlite.h"
 #include "repository/core/arguments.h"
 #include "repository/core/context.h"
 #include "repository/core/repository_error.h"
@@ -49,6 +54,14 @@ inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 // `import_row_issues` and counts them in its `warning_count`.
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
                                                     const ExecuteImportInput& input);
+
+// Told after each row a dry run has checked: the copy of the shop it checks
+// on, and how many rows it has checked so far.
+using DryRunProgress = std::function<void(database::Connection& copy, std::size_t rows_checked)>;
+
+// execute_import, telling `progress` how a dry run goes; a real run does not.
+[[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
+                                                    const ExecuteImportInput& input, const DryRunProgress& progress);
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments);
 

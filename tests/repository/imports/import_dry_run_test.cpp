@@ -1,12 +1,17 @@
 // The dry run the wizard asks for at Validate, before any backup: the same
 // rows through the same writers, every refusal listed, nothing kept.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "repository/core/decode.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/imports/import_claim.h"
 #include "util/clock.h"
@@ -40,7 +45,35 @@ class ImportDryRunTest : public ImportShop {
   }
 
   std::int64_t data_version(database::Connection& watcher) const { return watcher.query_int64("PRAGMA data_version"); }
+
+  // The dry run of `rows`, with `progress` told after each row.
+  RepositoryResult<Json> dry_run_telling(std::string_view type, const std::vector<Json>& rows,
+                                         const DryRunProgress& progress) const {
+    Json input = request(type, rows);
+    input.erase("backupHistoryId");
+    input["dryRun"] = true;
+    auto decoded = decode_record<ExecuteImportInput>(input);
+    if (!decoded) return Unexpected(std::move(decoded).error());
+    return execute_import(context_.database_file, *decoded, progress);
+  }
+
+  std::set<std::filesystem::path> files_of_the_data_directory() const {
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_.path()))
+      files.insert(entry.path());
+    return files;
+  }
 };
+
+// How many times the statements prepared on `connection` were prepared again,
+// as SQLite does after the schema they were made for was loaded anew.
+std::int64_t statements_prepared_again(database::Connection& connection) {
+  std::int64_t total = 0;
+  for (sqlite3_stmt* statement = sqlite3_next_stmt(connection.handle(), nullptr); statement != nullptr;
+       statement = sqlite3_next_stmt(connection.handle(), statement))
+    total += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+  return total;
+}
 
 TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWithTheSameSentences) {
   auto watcher = connect();
@@ -80,6 +113,64 @@ TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWith
   rows[3].erase("pet.weight");
   EXPECT_TRUE(refused_rows(dry_run("pets", rows)).empty());
   EXPECT_EQ(import_rows("pets", rows)["imported"], 4);
+}
+
+TEST_F(ImportDryRunTest, TheFrontDeskSavesWithoutWaitingWhileADryRunChecksAFile) {
+  const auto files_before = files_of_the_data_directory();
+  std::vector<std::string> desk;  // after each row checked: whether a writer got the shop at once
+  std::optional<RepositoryResult<Json>> walk_in;
+  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection&, std::size_t rows_checked) {
+    auto writer = connect();
+    writer.set_busy_timeout(0);
+    try {
+      writer.exec("BEGIN IMMEDIATE; ROLLBACK");
+      desk.emplace_back("free");
+    } catch (const database::SqliteError& error) {
+      desk.emplace_back(error.what());
+    }
+    if (rows_checked == 2)
+      walk_in = dispatch_repository_operation(
+          context_, "createClient",
+          Json::array(
+              {{{"firstName", "Walk"},
+                {"lastName", "In"},
+                {"primaryPhone", "(555) 010-0177"},
+                {"address", {{"street", "1 Main St"}, {"city", "Dayton"}, {"state", "OH"}, {"postalCode", "45402"}}},
+                {"preferredContactMethod", "phone"}}}));
+  });
+  ASSERT_TRUE(checked) << repository_error_display(checked.error());
+  EXPECT_EQ(refused_rows(*checked),
+            (std::vector<std::string>{"3: " + std::string(kNoOwner), "5: Enter a valid weight."}));
+  EXPECT_EQ(desk, std::vector<std::string>(4, "free"));
+  ASSERT_TRUE(walk_in && *walk_in) << (walk_in ? repository_error_display(walk_in->error()) : "never saved");
+  // The desk's client is kept; nothing of the file is, and no file was left beside the shop.
+  EXPECT_EQ(text("SELECT group_concat(first_name||' '||last_name,',') FROM clients"), "Ada ,Walk In");
+  EXPECT_EQ(count("SELECT count(*) FROM pets"), 0);
+  EXPECT_EQ(files_of_the_data_directory(), files_before);
+}
+
+TEST_F(ImportDryRunTest, RefusedRowsLoadNoSchemaAndPrepareNoStatementAgain) {
+  std::vector<Json> held_ids;
+  std::vector<Json> no_owners;
+  for (int i = 1; i <= 6; ++i) {
+    held_ids.push_back({{"client.first_name", "Bo"}, {"client.external_id", fmt::format("C-{}", i)}});
+    no_owners.push_back({{"pet.name", "Ghost"}, {"owner.phone", fmt::format("555-999-000{}", i)}});
+  }
+  std::vector<Json> holders = held_ids;
+  for (Json& holder : holders) holder["client.first_name"] = "Zed";
+  import_rows("clients", holders);
+  // A pet row is refused before it writes anything, a client row after its insert.
+  for (const auto& [type, rows] : {std::pair{"pets", no_owners}, std::pair{"clients", held_ids}}) {
+    SCOPED_TRACE(type);
+    std::vector<std::int64_t> prepared_again;
+    const auto checked = dry_run_telling(type, rows, [&](database::Connection& copy, std::size_t) {
+      prepared_again.push_back(statements_prepared_again(copy));
+    });
+    ASSERT_TRUE(checked) << repository_error_display(checked.error());
+    EXPECT_EQ((*checked)["rejected"], rows.size());
+    ASSERT_EQ(prepared_again.size(), rows.size());
+    EXPECT_EQ(prepared_again.back(), prepared_again.front());
+  }
 }
 
 TEST_F(ImportDryRunTest, ASexWordTheWriterDoesNotKnowIsAWarningOnItsRowInTheDryRunAndTheRealRun) {
