@@ -11,6 +11,7 @@
 
 #include "backup/operation_lock.h"
 #include "database/connection.h"
+#include "repository/shop/shop_settings.h"
 #include "runtime/exit.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
@@ -146,6 +147,15 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleBacksUpAtStartUpWhenNoneIsRecent) {
   EXPECT_EQ(automatic_backups(), 1);
 }
 
+TEST_F(ScheduledBackupsTest, AShopWithoutAStoredScheduleGetsTheDailyBackupItsSettingsShow) {
+  start_with_schedule(nullptr);
+  EXPECT_EQ(automatic_backups(), 1);
+  auto connection = database::open_connection(database_file());
+  auto settings = repository::load_shop_settings(*connection);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->backup_schedule, "daily");
+}
+
 TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDailyOne) {
   start_with_schedule("\"daily\"");
   ASSERT_EQ(automatic_backups(), 1);
@@ -162,7 +172,7 @@ TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDai
 }
 
 TEST_F(ScheduledBackupsTest, NoDailyFlagMeansNoStartUpBackup) {
-  for (const char* schedule : {static_cast<const char*>(nullptr), "\"on_exit\"", "\"disabled\"", "\"Daily\""}) {
+  for (const char* schedule : {"\"on_exit\"", "\"disabled\"", "\"Daily\""}) {
     start_with_schedule(schedule);
     EXPECT_EQ(automatic_backups(), 0) << (schedule ? schedule : "(no setting)");
   }

@@ -277,6 +277,7 @@ RepositoryResult<Json> last_import(database::Connection& connection) {
 }  // namespace
 
 RepositoryResult<Json> execute_import(const std::filesystem::path& database_file, const ExecuteImportInput& input) {
+  const UnstartedImportSettled settled(database_file, !input.dry_run);
   const ImportRowWriter writer = row_writer_for(input.entity_type);
   if (writer == nullptr) return Unexpected(RepositoryError::validation("Choose a valid import type."));
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
@@ -286,11 +287,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   const auto run = [&](database::Connection& connection) { return run_import(connection, input, writer); };
   if (input.dry_run) return rehearse_in_transaction(database_file, run);
-  auto result = write_in_transaction(database_file, run);
-  // The import ran, committed or refused, and its answer tells the person so.
-  // A note that cannot be removed only keeps telling of the backup.
-  (void)forget_unstarted_import(database_file);
-  return result;
+  return write_in_transaction(database_file, run);
 }
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments) {
