@@ -15,7 +15,7 @@ database::DatabaseResult<BackupSchedule> read_backup_schedule(const std::filesys
   if (!connection) return Unexpected(connection.error());
   try {
     auto query = connection->prepare("SELECT value_json FROM settings WHERE key='backups.schedule'");
-    if (!query.step()) return backup_schedule_of(kDefaultBackupSchedule);
+    if (!query.step()) return backup_schedule_of(kUnstoredBackupSchedule);
     const Json value = Json::parse(query.column_text(0), nullptr, false);
     if (!value.is_string()) return BackupSchedule{};
     return backup_schedule_of(value.get_ref<const std::string&>());

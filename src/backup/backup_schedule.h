@@ -1,8 +1,8 @@
 #pragma once
 // The shop's backup schedule, setting `backups.schedule`: a JSON string
 // "daily", "on_exit", "daily_and_on_exit" or "disabled". A shop that never
-// stored one (set up without the first-run screens) has the daily backup,
-// which is also what its Backups screen shows.
+// stored one (set up without the first-run screens) has no automatic
+// backups, and its Backups screen says so.
 //
 //   auto schedule = read_backup_schedule(database_file);
 //   if (schedule && schedule->daily) ...
@@ -14,8 +14,9 @@
 
 namespace tolvane::backup {
 
-// The schedule a shop without a stored `backups.schedule` row has.
-inline constexpr std::string_view kDefaultBackupSchedule = "daily";
+// The schedule a shop without a stored `backups.schedule` row has, as the
+// shop settings answer it.
+inline constexpr std::string_view kUnstoredBackupSchedule = "disabled";
 
 struct BackupSchedule {
   bool daily = false;
@@ -26,8 +27,8 @@ struct BackupSchedule {
 [[nodiscard]] BackupSchedule backup_schedule_of(std::string_view text);
 
 // Only a database that cannot be opened is an error; no row reads as
-// kDefaultBackupSchedule; a value that is not a JSON string, a failed query or
-// any other text (such as "disabled") gives neither flag.
+// kUnstoredBackupSchedule; a value that is not a JSON string, a failed query
+// or any other text (such as "disabled") gives neither flag.
 [[nodiscard]] database::DatabaseResult<BackupSchedule> read_backup_schedule(const std::filesystem::path& database_file);
 
 }  // namespace tolvane::backup

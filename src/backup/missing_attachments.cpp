@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "database/connection.h"
+#include "database/live_data_gate.h"
 
 namespace tolvane::backup {
 namespace {
@@ -88,9 +89,18 @@ std::vector<std::string> describe_attachments(const std::filesystem::path& datab
   std::vector<std::string> descriptions;
   if (relative_paths.empty()) return descriptions;
   try {
-    auto connection = database::open_plain_connection(database_file, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    for (const std::string& path : relative_paths) descriptions.push_back(describe_one(connection, path));
+    // The live shop database opens through its gate; a snapshot or a staged
+    // copy is only read, and keeps its journal as it is.
+    auto connection = database::LiveDataGate::instance().guards(database_file)
+                          ? database::open_connection(database_file)
+                          : database::DatabaseResult<database::Connection>(database::open_plain_connection(
+                                database_file, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+    if (connection)
+      for (const std::string& path : relative_paths) descriptions.push_back(describe_one(*connection, path));
   } catch (const database::SqliteError&) {
+    descriptions.clear();
+  }
+  if (descriptions.size() != relative_paths.size()) {
     descriptions.clear();
     for (const std::string& path : relative_paths) descriptions.push_back("the file " + in_quotes(last_part(path)));
   }

@@ -73,13 +73,13 @@ TEST(BackupArchiveName, IsOnePortableComponentEndingInTheExtension) {
     EXPECT_FALSE(validate_backup_archive_relative_path(name)) << name;
 }
 
-TEST_F(BackupHistoryTest, TheScheduleReadsOnlyItsThreeJsonStringsAndNoRowAsDaily) {
+TEST_F(BackupHistoryTest, TheScheduleReadsOnlyItsThreeJsonStrings) {
   struct Case {
     const char* stored;  // nullptr: no row
     bool daily;
     bool on_exit;
   };
-  const Case cases[] = {{nullptr, true, false},         {"\"daily\"", true, false},
+  const Case cases[] = {{nullptr, false, false},        {"\"daily\"", true, false},
                         {"\"on_exit\"", false, true},   {"\"daily_and_on_exit\"", true, true},
                         {"\"disabled\"", false, false}, {"\"DAILY\"", false, false},
                         {"daily", false, false},        {"[\"daily\"]", false, false}};

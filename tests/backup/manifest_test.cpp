@@ -121,7 +121,8 @@ TEST(BackupManifestJson, NamesMissingAttachmentsOnlyWhenThereAreAnyAndReadsThemS
   EXPECT_EQ(*parse_backup_manifest(json), lacking);
 
   Json positional = Json::array();
-  for (auto& [key, value] : Json::parse(json).items()) positional.push_back(key == "files" ? Json::array() : value);
+  const Json document = Json::parse(json);
+  for (const auto& [key, value] : document.items()) positional.push_back(key == "files" ? Json::array() : value);
   BackupManifest positional_expected = lacking;
   positional_expected.files.clear();
   EXPECT_EQ(*parse_backup_manifest(positional.dump()), positional_expected) << "twelve elements";

@@ -147,13 +147,13 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleBacksUpAtStartUpWhenNoneIsRecent) {
   EXPECT_EQ(automatic_backups(), 1);
 }
 
-TEST_F(ScheduledBackupsTest, AShopWithoutAStoredScheduleGetsTheDailyBackupItsSettingsShow) {
+TEST_F(ScheduledBackupsTest, AShopWithoutAStoredScheduleShowsTheNoAutomaticBackupsItGets) {
   start_with_schedule(nullptr);
-  EXPECT_EQ(automatic_backups(), 1);
+  EXPECT_EQ(automatic_backups(), 0);
   auto connection = database::open_connection(database_file());
   auto settings = repository::load_shop_settings(*connection);
   ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->backup_schedule, "daily");
+  EXPECT_EQ(settings->backup_schedule, "disabled");
 }
 
 TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDailyOne) {
@@ -172,7 +172,7 @@ TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDai
 }
 
 TEST_F(ScheduledBackupsTest, NoDailyFlagMeansNoStartUpBackup) {
-  for (const char* schedule : {"\"on_exit\"", "\"disabled\"", "\"Daily\""}) {
+  for (const char* schedule : {static_cast<const char*>(nullptr), "\"on_exit\"", "\"disabled\"", "\"Daily\""}) {
     start_with_schedule(schedule);
     EXPECT_EQ(automatic_backups(), 0) << (schedule ? schedule : "(no setting)");
   }
