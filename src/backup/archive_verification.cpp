@@ -165,6 +165,14 @@ BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, cons
   }
   if (databases != 1 || settings != 1)
     return invalid_archive("manifest must contain exactly one database and settings snapshot");
+  // A file the backup could not find is named once, and never beside an
+  // archived file of the same name.
+  for (const std::string& missing : manifest.missing_attachments) {
+    const std::string path = std::string(kAttachmentsPrefix) + missing;
+    if (auto portable = validate_portable_relative_path(path); !portable)
+      return Unexpected(std::move(portable).error());
+    if (!paths.insert(path)) return invalid_archive("manifest contains a duplicate or case-colliding path: " + path);
+  }
   if (total > kLargestPayloadBytes) return invalid_archive("archive exceeds the total uncompressed size limit");
   return {};
 }

@@ -49,7 +49,8 @@ struct VerifiedArchive {
 [[nodiscard]] BackupResult<std::string> parse_manifest_checksum(std::string_view bytes);
 
 // The manifest's constants, roles, paths, sizes and file list against the
-// format and against the entries of `archive`.
+// format and against the entries of `archive`; each attachment it lists as
+// missing is a portable path named once, by no archived file either.
 [[nodiscard]] BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, const ZipReader& archive);
 
 // Re-reads every payload entry of the archive at `path` on up to `threads`

@@ -48,9 +48,10 @@ BackupResult<std::vector<BackupAttachment>> walk(const std::filesystem::path& fo
 
 }  // namespace
 
-BackupResult<std::vector<BackupAttachment>> collect_backup_attachments(
-    const std::filesystem::path& attachments_directory, const ExpectedAttachments& expected) {
-  std::vector<BackupAttachment> files;
+BackupResult<AttachmentCollection> collect_backup_attachments(const std::filesystem::path& attachments_directory,
+                                                              const ExpectedAttachments& expected) {
+  AttachmentCollection collection;
+  std::vector<BackupAttachment>& files = collection.files;
   struct stat followed {};
   if (::stat(attachments_directory.c_str(), &followed) == 0) {
     struct stat own {};
@@ -67,11 +68,11 @@ BackupResult<std::vector<BackupAttachment>> collect_backup_attachments(
   for (const auto& [relative_path, content] : expected) {
     if (auto portable = normalize_portable_components(relative_path); !portable)
       return Unexpected(std::move(portable).error());
-    if (!collected.contains(relative_path)) return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
+    if (!collected.contains(relative_path)) collection.missing.push_back(relative_path);
   }
   std::sort(files.begin(), files.end(),
             [](const BackupAttachment& a, const BackupAttachment& b) { return a.relative_path < b.relative_path; });
-  return files;
+  return collection;
 }
 
 }  // namespace tolvane::backup

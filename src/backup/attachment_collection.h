@@ -2,10 +2,13 @@
 // Which files of the attachments folder go into a backup, and what each must
 // contain: every regular file below the folder, with a portable name that no
 // other file shares when letter case is ignored, paired with the metadata its
-// `attachments` row records; every row must have its file.
+// `attachments` row records. A row whose file is gone (deleted by hand or by a
+// virus scanner) is listed as missing: one lost photo must not stop the
+// shop's backups, so the backup holds everything else and names what it lacks.
 //
-//   auto files = collect_backup_attachments(paths.attachments_directory, expected);
-//   for (const BackupAttachment& file : *files) payload.add_file("attachments/" + file.relative_path, ...);
+//   auto collected = collect_backup_attachments(paths.attachments_directory, expected);
+//   for (const BackupAttachment& file : collected->files) payload.add_file("attachments/" + ..., ...);
+//   manifest.missing_attachments = collected->missing;
 //
 // Reads the disk only; changes nothing. Any thread.
 
@@ -29,13 +32,17 @@ struct BackupAttachment {
   std::optional<ExpectedContent> expected;  // when a row has exactly this path
 };
 
-// The files in ascending byte order of their relative paths. No folder means
-// no files. A folder that is a link or not a folder, a link, a device, pipe or
-// socket inside it, a name that is not portable or that collides with another
-// when letter case is ignored are UnsafePath; an unreadable folder below it
-// is WalkDirectory; a row whose file is missing is MissingAttachment (the
-// first in relative_path order).
-[[nodiscard]] BackupResult<std::vector<BackupAttachment>> collect_backup_attachments(
+struct AttachmentCollection {
+  std::vector<BackupAttachment> files;  // ascending byte order of their relative paths
+  std::vector<std::string> missing;     // rows without their file, in relative_path order
+};
+
+// No folder means no files (and every row missing). A folder that is a link
+// or not a folder, a link, a device, pipe or socket inside it, a name that is
+// not portable or that collides with another when letter case is ignored, and
+// a row whose path is not portable are UnsafePath; an unreadable folder below
+// it is WalkDirectory.
+[[nodiscard]] BackupResult<AttachmentCollection> collect_backup_attachments(
     const std::filesystem::path& attachments_directory, const ExpectedAttachments& expected);
 
 }  // namespace tolvane::backup

@@ -48,6 +48,9 @@ struct BackupError {
   // UnsupportedFormatVersion and UnsupportedSchemaVersion.
   std::int64_t found = 0;
   std::int64_t supported = 0;
+  // The archive a restore was given, when the failure is that its bytes are
+  // damaged (cut short, or not what its manifest says); empty otherwise.
+  std::filesystem::path damaged_archive;
 
   // A kind with its text, or one of the two kinds without fields.
   [[nodiscard]] static BackupError of(BackupErrorKind kind, std::string detail = {});

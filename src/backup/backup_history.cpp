@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "backup/backup_clock.h"
 #include "backup/portable_path.h"
 #include "database/connection.h"
 #include "database/schema.h"
@@ -88,10 +89,11 @@ BackupResult<std::int64_t> record_completed_backup(const std::filesystem::path& 
     connection
         .prepare(
             "INSERT INTO backup_history (backup_type, status, archive_relative_path, archive_size_bytes, sha256, "
-            "schema_version, includes_files, started_at, completed_at) "
-            "VALUES (?1, 'completed', ?2, ?3, ?4, ?5, 1, ?6, ?6)")
+            "schema_version, includes_files, failure_message, started_at, completed_at) "
+            "VALUES (?1, 'completed', ?2, ?3, ?4, ?5, 1, ?6, ?7, ?7)")
         .bind_all(backup_kind_text(created.manifest.kind), name, static_cast<std::int64_t>(created.archive_size_bytes),
-                  created.archive_sha256, created.manifest.schema_version, created.manifest.created_at_unix_ms)
+                  created.archive_sha256, created.manifest.schema_version, created.missing_attachments_note,
+                  created.manifest.created_at_unix_ms)
         .run();
   });
 }
@@ -117,18 +119,22 @@ bool is_completed_backup(database::Connection& connection, std::int64_t history_
 BackupResult<std::vector<BackupHistoryEntry>> list_backup_history(const runtime::BackupPaths& paths,
                                                                   std::uint32_t limit) {
   const std::uint32_t rows = std::clamp(limit, 1u, kMostHistoryRows);
+  // Without a clock to hold them against, no row counts as stamped ahead.
+  const auto clock = now_unix_ms_system();
+  const std::int64_t now = clock ? *clock : std::numeric_limits<std::int64_t>::max();
   auto connection = database::open_connection(paths.database_file);
   if (!connection) return Unexpected(database_error(connection.error()));
   try {
     auto query = connection->prepare(
         "SELECT id, backup_type, status, archive_relative_path, archive_size_bytes, sha256, schema_version, "
         "started_at, completed_at, failure_message FROM backup_history "
-        "ORDER BY started_at DESC, id DESC LIMIT ?1");
-    query.bind_all(rows);
+        "ORDER BY started_at > ?2, started_at DESC, id DESC LIMIT ?1");
+    query.bind_all(rows, now);
     std::vector<BackupHistoryEntry> entries;
     while (query.step()) {
       auto entry = map_backup_history_row(query, paths.backup_directory);
       if (!entry) return backup_failure(BackupErrorKind::Database, std::move(entry).error());
+      entry->stamped_ahead = entry->started_at_unix_ms > now;
       entries.push_back(std::move(*entry));
     }
     return entries;

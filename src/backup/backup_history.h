@@ -34,7 +34,9 @@ struct BackupHistoryEntry {
   std::int64_t schema_version = 0;
   std::int64_t started_at_unix_ms = 0;
   std::optional<std::int64_t> completed_at_unix_ms;
-  std::string failure_message;
+  std::string failure_message;  // a failed row's error; a completed row's attachments it lacks
+  // Started after now: the computer's clock ran ahead when it was made.
+  bool stamped_ahead = false;
 };
 
 inline constexpr std::uint32_t kMostHistoryRows = 500;
@@ -44,7 +46,8 @@ inline constexpr std::uint32_t kMostHistoryRows = 500;
 [[nodiscard]] BackupResult<void> validate_backup_archive_relative_path(std::string_view name);
 
 // Inserts the completed row for `created` (its file name, sizes, digest, the
-// manifest's kind, schema and time) and answers its id. A name that is not a
+// manifest's kind, schema and time, and as its message the sentence naming
+// the attachments it lacks, if any) and answers its id. A name that is not a
 // valid archive name is UnsafePath; a database failure is Database.
 [[nodiscard]] BackupResult<std::int64_t> record_completed_backup(const std::filesystem::path& database_file,
                                                                  const BackupCreated& created);
@@ -58,8 +61,9 @@ void record_failed_backup(const std::filesystem::path& database_file, BackupKind
 // A failing statement throws database::SqliteError.
 [[nodiscard]] bool is_completed_backup(database::Connection& connection, std::int64_t history_id);
 
-// The newest rows first (started_at, then id, both descending); a limit of 0
-// counts as 1 and one above 500 as 500. Any failure, in one row too, fails
+// The newest rows first (started_at, then id, both descending), but rows
+// stamped after now (a clock that ran ahead) after all others, as retention
+// counts them, and marked; a limit of 0 counts as 1 and one above 500 as 500. Any failure, in one row too, fails
 // the whole listing as Database.
 [[nodiscard]] BackupResult<std::vector<BackupHistoryEntry>> list_backup_history(const runtime::BackupPaths& paths,
                                                                                 std::uint32_t limit);

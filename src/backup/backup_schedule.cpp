@@ -5,17 +5,20 @@
 
 namespace tolvane::backup {
 
+BackupSchedule backup_schedule_of(std::string_view text) {
+  return BackupSchedule{text == "daily" || text == "daily_and_on_exit",
+                        text == "on_exit" || text == "daily_and_on_exit"};
+}
+
 database::DatabaseResult<BackupSchedule> read_backup_schedule(const std::filesystem::path& database_file) {
   auto connection = database::open_connection(database_file);
   if (!connection) return Unexpected(connection.error());
   try {
     auto query = connection->prepare("SELECT value_json FROM settings WHERE key='backups.schedule'");
-    if (!query.step()) return BackupSchedule{};
+    if (!query.step()) return backup_schedule_of(kUnstoredBackupSchedule);
     const Json value = Json::parse(query.column_text(0), nullptr, false);
     if (!value.is_string()) return BackupSchedule{};
-    const auto& text = value.get_ref<const std::string&>();
-    return BackupSchedule{text == "daily" || text == "daily_and_on_exit",
-                          text == "on_exit" || text == "daily_and_on_exit"};
+    return backup_schedule_of(value.get_ref<const std::string&>());
   } catch (const database::SqliteError&) {
     return BackupSchedule{};
   }

@@ -19,6 +19,7 @@
 #include "backup/backup_retention.h"
 #include "backup/database_inspection.h"
 #include "backup/digest.h"
+#include "backup/missing_attachments.h"
 #include "backup/operation_lock.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
@@ -142,9 +143,10 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
                                                  const std::filesystem::path& staging, Snapshot& snapshot,
                                                  PendingInspection& inspection) {
   if (auto read = read_snapshot_records(snapshot); !read) return Unexpected(std::move(read).error());
-  auto attachments = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
-  if (!attachments) return Unexpected(std::move(attachments).error());
-  if (attachments->size() > kMostAttachmentFiles)
+  auto collected = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
+  if (!collected) return Unexpected(std::move(collected).error());
+  const std::vector<BackupAttachment>& attachments = collected->files;
+  if (attachments.size() > kMostAttachmentFiles)
     return invalid_archive(fmt::format("backup contains too many files (maximum {})", kMostAttachmentFiles));
   auto created_at = now_unix_ms_system();
   if (!created_at) return Unexpected(std::move(created_at).error());
@@ -156,7 +158,8 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   BackupManifest manifest;
   manifest.created_at_unix_ms = *created_at;
   manifest.kind = kind;
-  const std::uint64_t total_bytes = payload_bytes(snapshot, *attachments);
+  manifest.missing_attachments = collected->missing;
+  const std::uint64_t total_bytes = payload_bytes(snapshot, attachments);
   report_backup_progress(paths.data_directory, {kind, BackupStage::packing, 0, total_bytes});
   ZipWriter zip(staged.fd());
   {
@@ -172,7 +175,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     manifest.files.push_back({std::string(kSettingsEntry), BackupFileRole::restoration_settings, settings->size(),
                               sha256_hex_of_bytes(*settings)});
 
-    for (const BackupAttachment& attachment : *attachments) {
+    for (const BackupAttachment& attachment : attachments) {
       auto file = payload.add_file(std::string(kAttachmentsPrefix) + attachment.relative_path, attachment.source_path,
                                    BackupFileRole::attachment, attachment.expected);
       if (!file) return Unexpected(std::move(file).error());
@@ -214,7 +217,13 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);
   if (!target) return Unexpected(std::move(target).error());
   if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
-  return BackupCreated{*target, proven->file.sha256, proven->file.size, std::nullopt, std::move(proven->manifest)};
+  return BackupCreated{
+      *target,
+      proven->file.sha256,
+      proven->file.size,
+      std::nullopt,
+      std::move(proven->manifest),
+      missing_attachments_note(describe_attachments(snapshot.file, collected->missing), MissingFrom::backup)};
 }
 
 // Steps 2 to 22 of a backup: everything but the clock and the history.
@@ -238,6 +247,20 @@ BackupResult<BackupCreated> write_and_publish(const runtime::BackupPaths& paths,
     if (!checked) return Unexpected(std::move(checked).error());
   }
   return created;
+}
+
+// Removes an archive that was published but could not be recorded, and
+// makes its removal durable; a failure is logged, as nothing else can be done.
+void withdraw_published_archive(const std::filesystem::path& archive) {
+  const auto log = runtime::log_for("tolvane_lib::runtime");
+  if (::unlink(archive.c_str()) != 0) {
+    log->error("could not remove the unrecorded backup archive {}: {}", path_text(archive),
+               last_system_error().message());
+    return;
+  }
+  if (const std::error_code synced = sync_directory(archive.parent_path()))
+    log->warn("the removal of the unrecorded backup archive {} may not be durable: {}", path_text(archive),
+              synced.message());
 }
 
 }  // namespace
@@ -289,7 +312,12 @@ BackupResult<BackupCreated> write_backup_archive(const runtime::BackupPaths& pat
     return created;
   }
   auto history_id = record_completed_backup(paths.database_file, *created);
-  if (!history_id) return Unexpected(std::move(history_id).error());
+  if (!history_id) {
+    // An archive the history does not list is one nobody sees and retention
+    // never reaches; every later attempt would add another.
+    withdraw_published_archive(created->path);
+    return Unexpected(std::move(history_id).error());
+  }
   created->history_id = *history_id;
   return created;
 }
@@ -299,6 +327,9 @@ BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& pa
   auto lock = acquire_backup_operation_lock(paths.data_directory, wait);
   if (!lock) return Unexpected(std::move(lock).error());
   auto created = write_backup_archive(paths, kind);
+  if (created && !created->missing_attachments_note.empty())
+    runtime::log_for("tolvane_lib::runtime")
+        ->warn("backup {} made: {}", path_text(created->path.filename()), created->missing_attachments_note);
   if (created && kind == BackupKind::automatic) {
     if (auto pruned = prune_automatic_backups(paths, *created->history_id); !pruned)
       runtime::log_for("tolvane_lib::runtime")->warn("backup retention failed: {}", pruned.error().technical_text());

@@ -10,11 +10,14 @@
 //   created->path;        // backups/Tolvane-1718000000000-3fa2c91d.tolvane-backup
 //   created->history_id;  // the completed backup_history row
 //
-// The live database and attachments are only read. Whatever fails, no file
-// appears under an archive name unless it is complete and verified, the
-// staging folder and the staged archive are removed, and one failed history
-// row records the error. Blocking: run it on a worker, never on the event
-// loop.
+// The live database and attachments are only read. An attachment whose file
+// is gone does not stop the backup: the archive holds everything else, and
+// its manifest, its history row and the answer name what it lacks. Whatever
+// fails, no file stays under an archive name unless it is complete, verified
+// and listed in the history (an archive whose row cannot be written is
+// removed again), the staging folder and the staged archive are removed, and
+// one failed history row records the error when the history can be written. Blocking: run it on a worker, never on the
+// event loop.
 
 #include <cstdint>
 #include <filesystem>

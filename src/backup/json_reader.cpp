@@ -349,18 +349,20 @@ Expected<T, JsonError> whole_number(const JsonNode& node, std::string_view type_
 Expected<JsonNode, JsonError> parse_json_document(std::string_view text) { return Parser(text).document(); }
 
 Expected<JsonRecord, JsonError> JsonRecord::open(const JsonNode& node, std::string_view record_name,
-                                                 std::span<const std::string_view> fields) {
+                                                 std::span<const std::string_view> fields,
+                                                 std::size_t optional_fields) {
   std::vector<const JsonNode*> values(fields.size(), nullptr);
+  const std::size_t required = fields.size() - std::min(optional_fields, fields.size());
   const std::string expected = fmt::format("struct {}", record_name);
   if (node.type == JsonNode::Type::array) {
-    if (node.children.size() < fields.size())
-      return Unexpected(at(
-          fmt::format("invalid length {}, expected {} with {} elements", node.children.size(), expected, fields.size()),
-          node.line, node.column));
+    if (node.children.size() < required)
+      return Unexpected(
+          at(fmt::format("invalid length {}, expected {} with {} elements", node.children.size(), expected, required),
+             node.line, node.column));
     if (node.children.size() > fields.size())
       return Unexpected(at(fmt::format("trailing elements in {}: expected {} elements", expected, fields.size()),
                            node.line, node.column));
-    for (std::size_t i = 0; i < fields.size(); ++i) values[i] = &node.children[i];
+    for (std::size_t i = 0; i < node.children.size(); ++i) values[i] = &node.children[i];
     return JsonRecord(std::move(values));
   }
   if (node.type != JsonNode::Type::object) return invalid_type(node, expected);
@@ -372,14 +374,15 @@ Expected<JsonRecord, JsonError> JsonRecord::open(const JsonNode& node, std::stri
       return Unexpected(at(fmt::format("duplicate field `{}`", member.key), member.line, member.column));
     values[index] = &member;
   }
-  for (std::size_t i = 0; i < fields.size(); ++i)
+  for (std::size_t i = 0; i < required; ++i)
     if (values[i] == nullptr)
       return Unexpected(at(fmt::format("missing field `{}`", fields[i]), node.line, node.column));
   return JsonRecord(std::move(values));
 }
 
-Expected<std::string, JsonError> JsonRecord::text(std::size_t field) const {
-  const JsonNode& node = *values_[field];
+Expected<std::string, JsonError> JsonRecord::text(std::size_t field) const { return json_text(*values_[field]); }
+
+Expected<std::string, JsonError> json_text(const JsonNode& node) {
   if (node.type != JsonNode::Type::string) return invalid_type(node, "a string");
   return node.text;
 }

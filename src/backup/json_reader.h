@@ -49,9 +49,15 @@ using JsonError = std::string;
 class JsonRecord {
  public:
   // `fields` are the record's keys in declaration order; every one is
-  // required. A key given twice is an error naming it.
+  // required but the last `optional_fields`, which a record written before
+  // they existed lacks (and a positional array may leave off). A key given
+  // twice is an error naming it.
   [[nodiscard]] static Expected<JsonRecord, JsonError> open(const JsonNode& node, std::string_view record_name,
-                                                            std::span<const std::string_view> fields);
+                                                            std::span<const std::string_view> fields,
+                                                            std::size_t optional_fields = 0);
+
+  // False for an optional field the record does not give.
+  [[nodiscard]] bool has(std::size_t field) const { return values_[field] != nullptr; }
 
   [[nodiscard]] Expected<std::string, JsonError> text(std::size_t field) const;
   [[nodiscard]] Expected<bool, JsonError> boolean(std::size_t field) const;
@@ -70,7 +76,10 @@ class JsonRecord {
  private:
   explicit JsonRecord(std::vector<const JsonNode*> values) : values_(std::move(values)) {}
 
-  std::vector<const JsonNode*> values_;  // one per field, in field order
+  std::vector<const JsonNode*> values_;  // one per field, in field order; null when an optional one is absent
 };
+
+// The text of a string value, such as an element of a record's array.
+[[nodiscard]] Expected<std::string, JsonError> json_text(const JsonNode& node);
 
 }  // namespace tolvane::backup

@@ -16,10 +16,12 @@ constexpr std::array<std::string_view, 5> kKindTexts = {"manual", "automatic", "
                                                         "pre_restore"};
 constexpr std::array<std::string_view, 3> kRoleTexts = {"database", "restoration_settings", "attachment"};
 
-constexpr std::array<std::string_view, 11> kManifestFields = {
+constexpr std::array<std::string_view, 12> kManifestFields = {
     "format",         "format_version",        "archive_id",        "created_at_unix_ms",        "application_version",
     "schema_version", "sqlite_application_id", "database_filename", "attachment_layout_version", "kind",
-    "files"};
+    "files",          "missing_attachments"};
+// `missing_attachments` came after the first archives were written.
+constexpr std::size_t kOptionalManifestFields = 1;
 constexpr std::array<std::string_view, 4> kFileFields = {"path", "role", "size_bytes", "sha256"};
 constexpr std::array<std::string_view, 3> kSnapshotFields = {"snapshot_version", "shop", "settings"};
 constexpr std::array<std::string_view, 5> kShopFields = {"public_id", "shop_name", "timezone", "currency_code",
@@ -62,7 +64,7 @@ Expected<BackupFileManifest, JsonError> decode_file(const JsonNode& node) {
 }
 
 Expected<BackupManifest, JsonError> decode_manifest(const JsonNode& node) {
-  auto record = JsonRecord::open(node, "BackupManifest", kManifestFields);
+  auto record = JsonRecord::open(node, "BackupManifest", kManifestFields, kOptionalManifestFields);
   if (!record) return Unexpected(std::move(record).error());
   BackupManifest manifest;
   std::size_t kind = 0;
@@ -84,6 +86,16 @@ Expected<BackupManifest, JsonError> decode_manifest(const JsonNode& node) {
     auto file = decode_file(element);
     if (!file) return Unexpected(std::move(file).error());
     manifest.files.push_back(std::move(*file));
+  }
+  if (record->has(11)) {
+    std::span<const JsonNode> missing;
+    TAKE(missing, record->array(11));
+    manifest.missing_attachments.reserve(missing.size());
+    for (const JsonNode& element : missing) {
+      auto path = json_text(element);
+      if (!path) return Unexpected(std::move(path).error());
+      manifest.missing_attachments.push_back(std::move(*path));
+    }
   }
   return manifest;
 }
@@ -159,17 +171,19 @@ Json backup_manifest_to_json(const BackupManifest& manifest) {
                          {"role", backup_file_role_text(file.role)},
                          {"size_bytes", file.size_bytes},
                          {"sha256", file.sha256}});
-  return Json{{"format", manifest.format},
-              {"format_version", manifest.format_version},
-              {"archive_id", manifest.archive_id},
-              {"created_at_unix_ms", manifest.created_at_unix_ms},
-              {"application_version", manifest.application_version},
-              {"schema_version", manifest.schema_version},
-              {"sqlite_application_id", manifest.sqlite_application_id},
-              {"database_filename", manifest.database_filename},
-              {"attachment_layout_version", manifest.attachment_layout_version},
-              {"kind", backup_kind_text(manifest.kind)},
-              {"files", std::move(files)}};
+  Json document{{"format", manifest.format},
+                {"format_version", manifest.format_version},
+                {"archive_id", manifest.archive_id},
+                {"created_at_unix_ms", manifest.created_at_unix_ms},
+                {"application_version", manifest.application_version},
+                {"schema_version", manifest.schema_version},
+                {"sqlite_application_id", manifest.sqlite_application_id},
+                {"database_filename", manifest.database_filename},
+                {"attachment_layout_version", manifest.attachment_layout_version},
+                {"kind", backup_kind_text(manifest.kind)},
+                {"files", std::move(files)}};
+  if (!manifest.missing_attachments.empty()) document["missing_attachments"] = manifest.missing_attachments;
+  return document;
 }
 
 BackupResult<std::string> serialize_backup_manifest_json(const BackupManifest& manifest) {

@@ -10,8 +10,9 @@
 //   std::string line = manifest_checksum_line(*json);      // 80 bytes
 //
 // Decoding accepts a record as an object (keys in any order, unknown keys
-// skipped, every listed key required exactly once) or as an array of its
-// values in field order. Every decoding failure is ManifestJson with the
+// skipped, every listed key required exactly once, but the manifest's
+// `missing_attachments`, which may be absent) or as an array of its values in
+// field order. Every decoding failure is ManifestJson with the
 // reader's description and its line and column. Pure; any thread.
 
 #include <cstdint>
@@ -70,6 +71,11 @@ struct BackupManifest {
   std::uint32_t attachment_layout_version = kAttachmentLayoutVersion;
   BackupKind kind = BackupKind::manual;
   std::vector<BackupFileManifest> files;
+  // Attachments the database records whose files were gone when the backup
+  // was made (relative paths below the attachments folder, byte order): the
+  // archive holds everything else. Written only when there are any, so an
+  // archive without them reads as one made before the list existed.
+  std::vector<std::string> missing_attachments;
 
   bool operator==(const BackupManifest&) const = default;
 };

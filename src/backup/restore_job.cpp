@@ -7,6 +7,7 @@
 #include "backup/backup_writer.h"
 #include "backup/database_inspection.h"
 #include "backup/live_data_swap.h"
+#include "backup/missing_attachments.h"
 #include "backup/operation_lock.h"
 #include "backup/payload_writer.h"
 #include "backup/restore_staging.h"
@@ -29,11 +30,36 @@ Unexpected<BackupError> database_failure(std::string text) {
   return backup_failure(BackupErrorKind::Database, std::move(text));
 }
 
-// Steps 3 to 8: the staged payload, examined and ready to go live.
-BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive_path, const BackupManifest& manifest,
-                                            const runtime::BackupPaths& paths) {
+enum class ArchiveStep { verifying, extracting };
+
+// A failure to read the picked archive back as it was written: it is cut
+// short or its bytes changed since. While extracting, an entry that streams
+// more bytes than the verified manifest declares is damage too.
+bool is_damage(const BackupError& error, ArchiveStep step) {
+  return error.kind == BackupErrorKind::Zip || error.kind == BackupErrorKind::ChecksumMismatch ||
+         (error.kind == BackupErrorKind::Io && error.io_context == "reading backup payload") ||
+         (error.kind == BackupErrorKind::EntryTooLarge && step == ArchiveStep::extracting);
+}
+
+// The failure of a step that reads the picked archive, marked when it is damage.
+Unexpected<BackupError> archive_failure(BackupError error, const std::filesystem::path& archive_path,
+                                        ArchiveStep step) {
+  if (is_damage(error, step)) error.damaged_archive = archive_path;
+  return Unexpected(std::move(error));
+}
+
+// The staged payload, examined and ready to go live, and the sentence naming
+// the attachments it lacks.
+struct CheckedPayload {
+  StagedPayload staged;
+  std::string missing_attachments_note;
+};
+
+// Steps 3 to 8.
+BackupResult<CheckedPayload> stage_and_check(const std::filesystem::path& archive_path, const BackupManifest& manifest,
+                                             const runtime::BackupPaths& paths) {
   auto staged = extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads());
-  if (!staged) return Unexpected(std::move(staged).error());
+  if (!staged) return archive_failure(std::move(staged).error(), archive_path, ArchiveStep::extracting);
   // The archive is outside input: its schema must be exactly the one this
   // program builds, or a trigger or view of its own would run on live data.
   auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
@@ -42,15 +68,18 @@ BackupResult<StagedPayload> stage_and_check(const std::filesystem::path& archive
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");
   if (auto checked = check_restoration_settings(staged->database, manifest.files, staged->folder.path()); !checked)
     return Unexpected(std::move(checked).error());
-  if (auto checked = verify_staged_attachments(staged->database, manifest.files, staged->attachments); !checked)
-    return Unexpected(std::move(checked).error());
+  auto without_files = verify_staged_attachments(staged->database, manifest, staged->attachments);
+  if (!without_files) return Unexpected(std::move(without_files).error());
+  // Named before migration, from the rows as the backup recorded them.
+  std::string missing_note =
+      missing_attachments_note(describe_attachments(staged->database, *without_files), MissingFrom::restore);
   auto migrated = database::open_and_migrate_database(staged->database);
   if (!migrated) return database_failure(migrated.error().technical_text());
   if (auto verified = database::verify_database_integrity(staged->database); !verified)
     return database_failure(verified.error().technical_text());
   if (auto checkpointed = checkpoint_staged_database(staged->database); !checkpointed)
     return Unexpected(std::move(checkpointed).error());
-  return staged;
+  return CheckedPayload{std::move(*staged), std::move(missing_note)};
 }
 
 // Steps 10 and 11, with the live data gate held: the safety backup, then the swap.
@@ -104,12 +133,12 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   BackupManifest manifest;
   {
     auto verified = open_verified_backup_archive(archive_path);
-    if (!verified) return Unexpected(std::move(verified).error());
+    if (!verified) return archive_failure(std::move(verified).error(), archive_path, ArchiveStep::verifying);
     manifest = std::move(verified->manifest);
   }
-  auto staged = stage_and_check(archive_path, manifest, paths);
-  if (!staged) return Unexpected(std::move(staged).error());
-  auto safety = replace_live_data(paths, *staged, files);
+  auto checked = stage_and_check(archive_path, manifest, paths);
+  if (!checked) return Unexpected(std::move(checked).error());
+  auto safety = replace_live_data(paths, checked->staged, files);
   if (!safety) return Unexpected(std::move(safety).error());
 
   // The restore has succeeded; what follows only records it.
@@ -124,7 +153,8 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   if (auto listed = list_unrecorded_archives(paths); !listed)
     runtime::log_for("tolvane_lib::runtime")
         ->warn("the backup history after the restore may lack archives: {}", listed.error().technical_text());
-  return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded};
+  return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded,
+                        std::move(checked->missing_attachments_note)};
 }
 
 }  // namespace tolvane::backup

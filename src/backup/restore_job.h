@@ -17,6 +17,7 @@
 // and no connection works on files being moved. Blocking: run it on a worker.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "backup/backup_created.h"
@@ -33,6 +34,9 @@ struct RestoreOutcome {
   BackupManifest restored_manifest;
   BackupCreated safety_backup;    // its history_id is its row in the restored database, when written
   bool history_recorded = false;  // the safety backup's row and the audit row were both written
+  // The sentence naming the attachments restored without their files, which
+  // were already missing when the archive was made; empty when none were.
+  std::string missing_attachments_note;
 };
 
 [[nodiscard]] BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& paths,

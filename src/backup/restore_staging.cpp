@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -147,20 +148,28 @@ BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& 
   return staged;
 }
 
-BackupResult<void> verify_staged_attachments(const std::filesystem::path& staged_database,
-                                             std::span<const BackupFileManifest> files,
-                                             const std::filesystem::path& staged_attachments) {
+BackupResult<std::vector<std::string>> verify_staged_attachments(const std::filesystem::path& staged_database,
+                                                                 const BackupManifest& manifest,
+                                                                 const std::filesystem::path& staged_attachments) {
   std::map<std::string_view, const BackupFileManifest*> archived;
-  for (const BackupFileManifest& file : files)
+  for (const BackupFileManifest& file : manifest.files)
     if (file.role == BackupFileRole::attachment && file.path.starts_with(kAttachmentsPrefix))
       archived[std::string_view(file.path).substr(kAttachmentsPrefix.size())] = &file;
+  const std::set<std::string_view> missing_when_backed_up(manifest.missing_attachments.begin(),
+                                                          manifest.missing_attachments.end());
+  std::vector<std::string> restored_without_file;
   try {
     auto connection = database::open_plain_connection(staged_database, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     auto rows = connection.prepare("SELECT relative_path, byte_size, sha256 FROM attachments ORDER BY relative_path");
     while (rows.step()) {
-      const std::string relative_path = rows.column_text(0);
+      std::string relative_path = rows.column_text(0);
       const auto found = archived.find(relative_path);
-      if (found == archived.end()) return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
+      if (found == archived.end()) {
+        if (!missing_when_backed_up.contains(relative_path))
+          return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
+        restored_without_file.push_back(std::move(relative_path));
+        continue;
+      }
       const BackupFileManifest& file = *found->second;
       if (rows.column_int64(1) < 0 || static_cast<std::uint64_t>(rows.column_int64(1)) != file.size_bytes ||
           rows.column_text(2) != file.sha256)
@@ -172,7 +181,7 @@ BackupResult<void> verify_staged_attachments(const std::filesystem::path& staged
       if (::lstat(staged.c_str(), &metadata) != 0 || !S_ISREG(metadata.st_mode))
         return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
     }
-    return {};
+    return restored_without_file;
   } catch (const database::SqliteError& error) {
     return Unexpected(sqlite_backup_error(error));
   }

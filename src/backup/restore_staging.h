@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/backup_error.h"
 #include "backup/manifest.h"
@@ -55,10 +57,13 @@ struct StagedPayload {
                                                            const std::filesystem::path& target);
 
 // Every `attachments` row of the staged database must name an archived file
-// of the same size and digest, present in the staged attachments folder.
-[[nodiscard]] BackupResult<void> verify_staged_attachments(const std::filesystem::path& staged_database,
-                                                           std::span<const BackupFileManifest> files,
-                                                           const std::filesystem::path& staged_attachments);
+// of the same size and digest, present in the staged attachments folder, or
+// be one the manifest lists as missing when the backup was made (`missing`):
+// those rows are restored without their files and answered, in
+// relative_path order. Any other row without its file is MissingAttachment.
+[[nodiscard]] BackupResult<std::vector<std::string>> verify_staged_attachments(
+    const std::filesystem::path& staged_database, const BackupManifest& manifest,
+    const std::filesystem::path& staged_attachments);
 
 // Checkpoints the staged database and removes its "-wal" and "-shm" files; a
 // WAL that still holds data afterwards is InvalidArchive.

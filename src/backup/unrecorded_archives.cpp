@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backup/backup_history.h"
+#include "backup/missing_attachments.h"
 #include "backup/payload_writer.h"
 #include "backup/whole_archive_check.h"
 #include "database/connection.h"
@@ -63,8 +64,11 @@ BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& p
           ->warn("{} is not listed in the backup history: {}", path_text(archive), proven.error().technical_text());
       continue;
     }
-    const BackupCreated found{archive, proven->file.sha256, proven->file.size, std::nullopt,
-                              std::move(proven->manifest)};
+    // The shop's own records name what the archive lacks.
+    std::string lacking = missing_attachments_note(
+        describe_attachments(paths.database_file, proven->manifest.missing_attachments), MissingFrom::backup);
+    const BackupCreated found{archive,      proven->file.sha256,         proven->file.size,
+                              std::nullopt, std::move(proven->manifest), std::move(lacking)};
     if (auto id = record_completed_backup(paths.database_file, found); !id) return Unexpected(std::move(id).error());
     ++listed;
   }

@@ -7,12 +7,16 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "backup/backup_writer.h"
+#include "backup/missing_attachments.h"
 #include "commands/repository_command.h"
 #include "commands/staff_session_commands.h"
 #include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
+#include "util/text.h"
 #include "util/white_space.h"
 
 namespace tolvane::commands {
@@ -74,6 +78,47 @@ std::uint32_t decode_limit(const CommandArguments& arguments) {
   return static_cast<std::uint32_t>(*limit);
 }
 
+std::string integrity_failure(std::string_view what) {
+  return fmt::format("The backup failed its integrity check: {}. The current shop data was not changed.", what);
+}
+
+// The picked archive cannot be read back as it was written: the person is
+// told which file, and that it is the file, not Tolvane, that is at fault.
+std::string damaged_archive_sentence(const BackupError& error) {
+  const std::string file = path_text(error.damaged_archive.filename());
+  if (error.kind == BackupErrorKind::Zip)
+    return fmt::format(
+        "The file ‘{}’ is damaged or cut short, or it is not a Tolvane backup: it cannot be read as a backup "
+        "archive. Nothing was restored; the current shop data was not changed.",
+        file);
+  const std::string part = error.kind == BackupErrorKind::Io ? path_text(error.io_path) : error.detail;
+  return fmt::format(
+      "The file ‘{}’ is damaged: its part {} cannot be read back as it was written. Nothing was restored; the "
+      "current shop data was not changed.",
+      file, part);
+}
+
+// A file of the attachments folder that changed since Tolvane recorded it
+// stops the backup (it may be a damaged copy): the person is told whose it is.
+std::string changed_attachment_sentence(const std::filesystem::path& database_file, const BackupError& error) {
+  std::string_view relative_path = error.detail;
+  if (relative_path.starts_with(backup::kAttachmentsPrefix))
+    relative_path.remove_prefix(backup::kAttachmentsPrefix.size());
+  const std::string path(relative_path);
+  const auto described = backup::describe_attachments(database_file, std::span(&path, 1));
+  return fmt::format(
+      "The backup stopped: {} is no longer the file Tolvane stored (attachments/{} has changed since). The current "
+      "shop data was not changed.",
+      described.front(), path);
+}
+
+// What a failed backup answers: a changed attachment is named by whose it is.
+std::string failed_backup_sentence(const std::filesystem::path& database_file, const BackupError& error) {
+  if (error.kind != BackupErrorKind::AttachmentMetadataMismatch) return backup_error_user_message(error);
+  runtime::log_for("tolvane_lib::runtime")->error("backup operation failed: {}", error.technical_text());
+  return changed_attachment_sentence(database_file, error);
+}
+
 // Runs a command's blocking job; a job that cannot complete at all is logged
 // as not joined and answered with `sentence`.
 template <typename Job>
@@ -92,6 +137,7 @@ CommandReply run_joined(const char* what, const char* sentence, Job&& job) {
 
 std::string backup_error_user_message(const BackupError& error) {
   runtime::log_for("tolvane_lib::runtime")->error("backup operation failed: {}", error.technical_text());
+  if (!error.damaged_archive.empty()) return damaged_archive_sentence(error);
   switch (error.kind) {
     case BackupErrorKind::OperationInProgress:
       return "Another backup or restore is already running. Please wait and try again.";
@@ -102,9 +148,12 @@ std::string backup_error_user_message(const BackupError& error) {
     case BackupErrorKind::UnsupportedSchemaVersion:
       return fmt::format("This Tolvane backup is not compatible with this version. {}", error.technical_text());
     case BackupErrorKind::ChecksumMismatch:
+      return integrity_failure(fmt::format("{} does not match its checksum", error.detail));
     case BackupErrorKind::MissingAttachment:
+      return integrity_failure(fmt::format("the attachment {} is not in it", error.detail));
     case BackupErrorKind::AttachmentMetadataMismatch:
-      return "The backup failed its integrity check. The current shop data was not changed.";
+      return integrity_failure(
+          fmt::format("the attachment {} does not match what Tolvane recorded for it", error.detail));
     case BackupErrorKind::RollbackFailed:
       return "Tolvane could not finish restoring or completely roll back. Stop using the data and contact support; "
              "the safety backup remains available.";
@@ -119,7 +168,8 @@ Json serialize_backup_created(const backup::BackupCreated& created) {
               {"archive_sha256", created.archive_sha256},
               {"archive_size_bytes", created.archive_size_bytes},
               {"history_id", optional_json(created.history_id)},
-              {"manifest", backup::backup_manifest_to_json(created.manifest)}};
+              {"manifest", backup::backup_manifest_to_json(created.manifest)},
+              {"missing_attachments_note", created.missing_attachments_note}};
 }
 
 Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry) {
@@ -132,14 +182,16 @@ Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry) {
               {"schema_version", entry.schema_version},
               {"started_at_unix_ms", entry.started_at_unix_ms},
               {"completed_at_unix_ms", optional_json(entry.completed_at_unix_ms)},
-              {"failure_message", entry.failure_message}};
+              {"failure_message", entry.failure_message},
+              {"stamped_ahead", entry.stamped_ahead}};
 }
 
 Json serialize_restore_outcome(const backup::RestoreOutcome& outcome) {
   return Json{{"restored_from", path_json(outcome.restored_from)},
               {"restored_manifest", backup::backup_manifest_to_json(outcome.restored_manifest)},
               {"safety_backup", serialize_backup_created(outcome.safety_backup)},
-              {"history_recorded", outcome.history_recorded}};
+              {"history_recorded", outcome.history_recorded},
+              {"missing_attachments_note", outcome.missing_attachments_note}};
 }
 
 Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity) {
@@ -166,7 +218,7 @@ CommandJob prepare_create_backup(const CommandArguments& arguments) {
   return [application = arguments.application(), kind, import_file = std::move(import_file)] {
     return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
       auto created = backup::run_backup_under_lock(application->backup, kind);
-      if (!created) return CommandReply::failure(backup_error_user_message(created.error()));
+      if (!created) return CommandReply::failure(failed_backup_sentence(application->database.path, created.error()));
       if (import_file) note_import_awaiting_run(application->database.path, *import_file, *created);
       return CommandReply::success(serialize_backup_created(*created));
     });

@@ -14,6 +14,7 @@
 #include "repository/core/arguments.h"
 #include "repository/core/dispatcher.h"
 #include "repository/core/permissions.h"
+#include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
 #include "service/service_admin_error.h"
 #include "service/service_admin_session.h"
@@ -135,6 +136,17 @@ CommandReply dispatch(const repository::RepositoryContext& context, const std::s
   return CommandReply::failure("Tolvane could not complete that operation. Please try again.");
 }
 
+// An import that would write the shop's records (not a dry run). Refused
+// here, it never runs and the person is told so at once: the note of its
+// pre-import backup must not later say that Tolvane closed before it.
+bool is_real_import_run(const std::string& operation, const Json& args) {
+  if (operation != "executeImport") return false;
+  const Json* input = repository::argument_at(args, 0);
+  if (input == nullptr || !input->is_object()) return true;
+  const auto dry_run = input->find("dryRun");
+  return dry_run == input->end() || *dry_run != true;
+}
+
 // A change that takes the signed-in member away ends the session at once: a
 // demo reset or reload replaces every member (and switches sign-in off), and
 // deactivating the member ends their place on the staff, whoever did it.
@@ -179,8 +191,10 @@ CommandReply run_repository_command(const std::string& operation, const Json& ar
                                     runtime::ServiceState& service) {
   const repository::RepositoryContext context{application.database.path, application.paths.attachments_directory,
                                               application.paths.export_directory};
-  if (auto refused = refusal(operation, context.database_file, session, service))
+  if (auto refused = refusal(operation, context.database_file, session, service)) {
+    if (is_real_import_run(operation, args)) (void)repository::forget_unstarted_import(context.database_file);
     return CommandReply::failure(std::move(*refused));
+  }
   CommandReply reply = dispatch(context, operation, args);
   if (reply.ok) end_session_the_change_ended(operation, args, session);
   return reply;

@@ -1,7 +1,9 @@
 #include "backup/backup_history.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "backup/backup_clock.h"
 #include "backup/backup_fixture.h"
 #include "backup/backup_schedule.h"
 
@@ -33,6 +35,24 @@ TEST_F(BackupHistoryTest, RowsAreListedNewestFirstWithTiesByTheHigherId) {
   EXPECT_EQ((*rows)[2].archive_path, paths_.backup_directory / "Tolvane-1-a.tolvane-backup");
   EXPECT_EQ((*rows)[0].failure_message, "disk full");
   EXPECT_FALSE((*rows)[0].archive_path);
+}
+
+TEST_F(BackupHistoryTest, ARowStampedByAClockThatRanAheadComesLastAndIsMarked) {
+  const std::string sha(64, 'c');
+  const std::int64_t now = *now_unix_ms_system();
+  const std::int64_t year = 31'536'000'000;
+  // Made while the clock ran a year ahead, then two made after it was set right.
+  insert_row(fmt::format("(1, 'automatic', 'completed', 'Tolvane-1-a.tolvane-backup', '{}', 5, '', {}, {})", sha,
+                         now + year, now + year));
+  insert_row(fmt::format("(2, 'automatic', 'completed', 'Tolvane-2-a.tolvane-backup', '{}', 5, '', {}, {})", sha,
+                         now - 2 * 86'400'000, now - 2 * 86'400'000));
+  insert_row(fmt::format("(3, 'manual', 'completed', 'Tolvane-3-a.tolvane-backup', '{}', 5, '', {}, {})", sha,
+                         now - 86'400'000, now - 86'400'000));
+  auto rows = list_backup_history(paths_, 10);
+  ASSERT_TRUE(rows) << rows.error().technical_text();
+  std::vector<std::pair<std::int64_t, bool>> listed;
+  for (const auto& row : *rows) listed.emplace_back(row.id, row.stamped_ahead);
+  EXPECT_EQ(listed, (std::vector<std::pair<std::int64_t, bool>>{{3, false}, {2, false}, {1, true}}));
 }
 
 TEST_F(BackupHistoryTest, ARowWithAnUnsafeArchiveNameFailsTheWholeListing) {

@@ -198,14 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     shop.add_attachment("pet/rex.jpg", "two", false);
                                   },
                                   BackupErrorKind::UnsafePath, "attachment names collide on Windows: pet/"},
-                      FailureCase{"rows without their files, the first named",
-                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
-                                    shop.add_attachment("pet/b.jpg", "b");
-                                    shop.add_attachment("pet/a.jpg", "a");
-                                    std::filesystem::remove(paths.attachments_directory / "pet/a.jpg");
-                                    std::filesystem::remove(paths.attachments_directory / "pet/b.jpg");
-                                  },
-                                  BackupErrorKind::MissingAttachment, "pet/a.jpg"},
                       FailureCase{"a link among the attachments",
                                   [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
                                     std::filesystem::create_directories(paths.attachments_directory / "pet");
@@ -235,6 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   BackupErrorKind::UnsafePath, "aux.jpg"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(BackupWriterTest, AnArchiveTheHistoryCannotListIsRemovedAgain) {
+  // Another program keeps the shop database from being written past the
+  // wait for it, as a database file that cannot be written does.
+  auto holder = connect();
+  holder.exec("BEGIN IMMEDIATE");
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  holder.exec("ROLLBACK");
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().kind, BackupErrorKind::Database) << created.error().technical_text();
+  EXPECT_EQ(names_in(paths_.backup_directory), std::vector<std::string>{}) << "no archive the history does not list";
+  EXPECT_EQ(connect().query_int64("SELECT count(*) FROM backup_history"), 0);
+}
 
 TEST_F(BackupWriterTest, ATakenNameGetsTheNextCounter) {
   BackupManifest manifest;

@@ -113,6 +113,45 @@ TEST(BackupManifestJson, DecodesByTheStrictRules) {
   }
 }
 
+TEST(BackupManifestJson, NamesMissingAttachmentsOnlyWhenThereAreAnyAndReadsThemStrictly) {
+  BackupManifest lacking = sample_manifest();
+  lacking.missing_attachments = {"pet/1/front.jpg", "pet/2/scan.pdf"};
+  const std::string json = *serialize_backup_manifest_json(lacking);
+  EXPECT_EQ(tolvane::testing::keys_of(Json::parse(json)).back(), "missing_attachments");
+  EXPECT_EQ(*parse_backup_manifest(json), lacking);
+
+  Json positional = Json::array();
+  const Json document = Json::parse(json);
+  for (const auto& [key, value] : document.items()) positional.push_back(key == "files" ? Json::array() : value);
+  BackupManifest positional_expected = lacking;
+  positional_expected.files.clear();
+  EXPECT_EQ(*parse_backup_manifest(positional.dump()), positional_expected) << "twelve elements";
+  positional.erase(positional.size() - 1);
+  positional_expected.missing_attachments.clear();
+  EXPECT_EQ(*parse_backup_manifest(positional.dump()), positional_expected) << "eleven elements, as before";
+
+  const auto with_missing = [&](const std::string& value) {
+    return json.substr(0, json.rfind("\"missing_attachments\"")) + "\"missing_attachments\": " + value + "}";
+  };
+  const std::pair<std::string, const char*> refused[] = {
+      {with_missing("[1]"), "invalid type: integer `1`, expected a string"},
+      {with_missing("\"pet/1/front.jpg\""), "invalid type: string \"pet/1/front.jpg\", expected a sequence"},
+      {with_missing("[], \"missing_attachments\": []"), "duplicate field `missing_attachments`"},
+      {[&] {
+         Json longer = positional;
+         longer.push_back(Json::array());
+         longer.push_back(Json::array());
+         return longer.dump();
+       }(),
+       "trailing elements in struct BackupManifest: expected 12 elements"},
+  };
+  for (const auto& [text, failure] : refused) {
+    auto decoded = parse_backup_manifest(text);
+    ASSERT_FALSE(decoded) << text;
+    EXPECT_NE(decoded.error().technical_text().find(failure), std::string::npos) << decoded.error().technical_text();
+  }
+}
+
 TEST(BackupManifestJson, ErrorsNameTheirLineAndColumn) {
   auto decoded = parse_backup_manifest("{\n  \"format\": tru\n}");
   ASSERT_FALSE(decoded);

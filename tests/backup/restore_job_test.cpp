@@ -227,7 +227,17 @@ TEST_F(RestoreJobTest, AfterARestoreEveryArchiveOfTheFolderIsListedAndNothingEls
   EXPECT_EQ(by_name.at(made[1].path.filename()).kind, BackupKind::automatic);
 }
 
-constexpr const char* kIntegrity = "The backup failed its integrity check. The current shop data was not changed.";
+std::string integrity(const std::string& what) {
+  return "The backup failed its integrity check: " + what + ". The current shop data was not changed.";
+}
+// What the person reads of a picked archive that cannot be read back as it was written.
+std::string damaged(const std::string& part) {
+  return "The file ‘archive.tolvane-backup’ is damaged: its part " + part +
+         " cannot be read back as it was written. Nothing was restored; the current shop data was not changed.";
+}
+constexpr const char* kDamagedOrNotABackup =
+    "The file ‘archive.tolvane-backup’ is damaged or cut short, or it is not a Tolvane backup: it cannot be read as "
+    "a backup archive. Nothing was restored; the current shop data was not changed.";
 constexpr const char* kGeneric =
     "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder for "
     "technical details.";
@@ -312,17 +322,17 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
                   database::kNewestSchemaVersion + 1, database::kNewestSchemaVersion);
   const std::vector<HostileCase> cases = {
       {"a flipped byte in the database", raw([](std::string b) { return with_flipped_byte(b, 0); }), kDamagedStream,
-       "database/tolvane.sqlite3", kGeneric},
+       "database/tolvane.sqlite3", damaged("database/tolvane.sqlite3")},
       {"a flipped byte in the settings", raw([](std::string b) { return with_flipped_byte(b, 1); }), kDamagedStream,
-       "metadata/restoration-settings.json", kGeneric},
+       "metadata/restoration-settings.json", damaged("metadata/restoration-settings.json")},
       {"a flipped byte in an attachment", raw([](std::string b) { return with_flipped_byte(b, 2); }), kDamagedStream,
-       "attachments/pet/a.jpg", kGeneric},
+       "attachments/pet/a.jpg", damaged("attachments/pet/a.jpg")},
       {"a flipped byte in the other attachment", raw([](std::string b) { return with_flipped_byte(b, 3); }),
-       kDamagedStream, "attachments/pet/b.txt", kGeneric},
+       kDamagedStream, "attachments/pet/b.txt", damaged("attachments/pet/b.txt")},
       {"a flipped byte in the manifest", raw([](std::string b) { return with_flipped_byte(b, 4); }), kDamagedStream,
-       "manifest.json", kGeneric},
+       "manifest.json", damaged("manifest.json")},
       {"a flipped byte in the checksum", raw([](std::string b) { return with_flipped_byte(b, 5); }), kDamagedStream,
-       "manifest.sha256", kGeneric},
+       "manifest.sha256", damaged("manifest.sha256")},
       {"an attachment replaced with a valid CRC",
        rewrite([](Entries& e, BackupManifest&) { testing::entry_named(e, "attachments/pet/b.txt").content = "wasp"; }),
        {BackupErrorKind::InvalidArchive},
@@ -332,22 +342,22 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        rewrite([](Entries& e, BackupManifest&) { testing::entry_named(e, "attachments/pet/b.txt").content = "bea"; }),
        {BackupErrorKind::ChecksumMismatch},
        "attachments/pet/b.txt",
-       kIntegrity},
+       damaged("attachments/pet/b.txt")},
       {"cut in half",
        raw([](std::string b) { return b.substr(0, b.size() / 2); }),
        {BackupErrorKind::Zip},
        "",
-       kGeneric},
+       kDamagedOrNotABackup},
       {"the last byte cut",
        raw([](std::string b) { return b.substr(0, b.size() - 1); }),
        {BackupErrorKind::Zip},
        "",
-       kGeneric},
+       kDamagedOrNotABackup},
       {"not a ZIP file",
        raw([](std::string) { return std::string("just some text"); }),
        {BackupErrorKind::Zip},
        "",
-       kGeneric},
+       kDamagedOrNotABackup},
       {"no entries at all",
        rewrite([](Entries& e, BackupManifest&) { e.clear(); }),
        {BackupErrorKind::InvalidArchive},
@@ -372,7 +382,7 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        }),
        {BackupErrorKind::ChecksumMismatch},
        "manifest.json",
-       kIntegrity},
+       damaged("manifest.json")},
       {"a checksum in upper case",
        rewrite([](Entries& e, BackupManifest&) {
          auto& line = testing::entry_named(e, "manifest.sha256").content;
@@ -517,7 +527,7 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        rewrite([](Entries& e, BackupManifest& m) { set_consistently(e, m, "attachments/pet/b.txt", "bumblebee"); }),
        {BackupErrorKind::AttachmentMetadataMismatch},
        "pet/b.txt",
-       kIntegrity},
+       integrity("the attachment pet/b.txt does not match what Tolvane recorded for it")},
       {"an attachment row without its file",
        rewrite([](Entries& e, BackupManifest& m) {
          std::erase_if(e, [](auto& x) { return x.name == "attachments/pet/b.txt"; });
@@ -526,7 +536,35 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        }),
        {BackupErrorKind::MissingAttachment},
        "pet/b.txt",
-       kIntegrity},
+       integrity("the attachment pet/b.txt is not in it")},
+      {"an attachment listed as missing that the archive holds",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.missing_attachments = {"pet/B.txt"};
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest contains a duplicate or case-colliding path: attachments/pet/B.txt",
+       not_safe("manifest contains a duplicate or case-colliding path: attachments/pet/B.txt")},
+      {"a missing attachment whose path leaves the folder",
+       rewrite([](Entries& e, BackupManifest& m) {
+         std::erase_if(e, [](auto& x) { return x.name == "attachments/pet/b.txt"; });
+         std::erase_if(m.files, [](auto& f) { return f.path == "attachments/pet/b.txt"; });
+         m.missing_attachments = {"../pet/b.txt"};
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::UnsafePath},
+       "attachments/../pet/b.txt",
+       not_safe("attachments/../pet/b.txt")},
+      {"a row listed as missing under another letter case",
+       rewrite([](Entries& e, BackupManifest& m) {
+         std::erase_if(e, [](auto& x) { return x.name == "attachments/pet/b.txt"; });
+         std::erase_if(m.files, [](auto& f) { return f.path == "attachments/pet/b.txt"; });
+         m.missing_attachments = {"pet/B.txt"};
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::MissingAttachment},
+       "pet/b.txt",
+       integrity("the attachment pet/b.txt is not in it")},
       {"another program's database",
        rewrite([](Entries& e, BackupManifest& m) {
          tolvane::testing::TempDir scratch;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -28,8 +29,9 @@ using tolvane::testing::keys_of;
 TEST_F(BackupCommandsTest, CreateBackupAnswersBackupCreatedAndDefaultsToManual) {
   const auto reply = invoke("create_backup");
   ASSERT_TRUE(reply.ok) << reply.value;
-  EXPECT_EQ(keys_of(reply.value),
-            (std::vector<std::string>{"path", "archive_sha256", "archive_size_bytes", "history_id", "manifest"}));
+  EXPECT_EQ(keys_of(reply.value), (std::vector<std::string>{"path", "archive_sha256", "archive_size_bytes",
+                                                            "history_id", "manifest", "missing_attachments_note"}));
+  EXPECT_EQ(reply.value["missing_attachments_note"], "");
   EXPECT_TRUE(reply.value["history_id"].is_number_integer());
   EXPECT_EQ(reply.value["manifest"]["kind"], "manual");
   EXPECT_EQ(keys_of(reply.value["manifest"]["files"][0]),
@@ -92,7 +94,7 @@ TEST_F(BackupCommandsTest, ListBackupsClampsItsLimitAndSendsAbsentValuesAsNull) 
   const Json newest = with_limit({{"limit", 1}})[0];
   EXPECT_EQ(keys_of(newest), (std::vector<std::string>{"id", "kind", "status", "archive_path", "archive_size_bytes",
                                                        "sha256", "schema_version", "started_at_unix_ms",
-                                                       "completed_at_unix_ms", "failure_message"}));
+                                                       "completed_at_unix_ms", "failure_message", "stamped_ahead"}));
   EXPECT_EQ(newest["started_at_unix_ms"], 600);
   EXPECT_TRUE(newest["archive_path"].is_null());
   EXPECT_TRUE(newest["archive_size_bytes"].is_null());
@@ -120,15 +122,49 @@ TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
   backup::testing::write_archive(damaged, entries);
   const auto refused = invoke("restore_backup", {{"archivePath", damaged}});
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.value, "The backup failed its integrity check. The current shop data was not changed.");
+  EXPECT_EQ(refused.value,
+            "The file ‘damaged.tolvane-backup’ is damaged: its part manifest.json cannot be read back as it was "
+            "written. Nothing was restored; the current shop data was not changed.");
 
   const auto restored = invoke("restore_backup", {{"archivePath", archive}});
   ASSERT_TRUE(restored.ok) << restored.value;
-  EXPECT_EQ(keys_of(restored.value),
-            (std::vector<std::string>{"restored_from", "restored_manifest", "safety_backup", "history_recorded"}));
+  EXPECT_EQ(keys_of(restored.value), (std::vector<std::string>{"restored_from", "restored_manifest", "safety_backup",
+                                                               "history_recorded", "missing_attachments_note"}));
   EXPECT_EQ(restored.value["restored_from"], archive);
   EXPECT_EQ(restored.value["safety_backup"]["manifest"]["kind"], "pre_restore");
   EXPECT_EQ(restored.value["history_recorded"], true);
+}
+
+TEST_F(BackupCommandsTest, AMissingPhotoIsToldAndAChangedOneStopsTheBackupNamingIt) {
+  const auto attachments = state_.application()->paths.attachments_directory;
+  std::filesystem::create_directories(attachments / "pets/rex");
+  std::ofstream(attachments / "pets/rex/photo-1.jpg") << "rex";
+  auto connection = connect();
+  connection.exec(
+      "INSERT INTO clients (first_name, last_name) VALUES ('Ada', 'Tester');"
+      "INSERT INTO pets (client_id, name) VALUES (last_insert_rowid(), 'Rex');"
+      "INSERT INTO attachments (relative_path, original_filename, byte_size, sha256) VALUES ('pets/rex/photo-1.jpg', "
+      "'front.jpg', 3, '4b6c2b2e6b9b5f4a1b81f7f0ec5f7ed9b7c0b8d53fbb8e3f1e6a0c1c2f0f7d1e');"
+      "INSERT INTO pet_attachments (pet_id, attachment_id, attachment_role) "
+      "SELECT (SELECT id FROM pets WHERE name = 'Rex'), id, 'profile_photo' FROM attachments");
+
+  const auto changed = invoke("create_backup");
+  EXPECT_FALSE(changed.ok);
+  EXPECT_EQ(changed.value,
+            "The backup stopped: Rex's photo ‘front.jpg’ is no longer the file Tolvane stored "
+            "(attachments/pets/rex/photo-1.jpg has changed since). The current shop data was not changed.");
+
+  std::filesystem::remove(attachments / "pets/rex/photo-1.jpg");
+  const auto created = invoke("create_backup");
+  ASSERT_TRUE(created.ok) << created.value;
+  const std::string note = "1 attachment was missing and is not in the backup: Rex's photo ‘front.jpg’.";
+  EXPECT_EQ(created.value["missing_attachments_note"], note);
+  EXPECT_EQ(created.value["manifest"]["missing_attachments"], Json::array({"pets/rex/photo-1.jpg"}));
+  const auto history = invoke("list_backups");
+  ASSERT_TRUE(history.ok);
+  EXPECT_EQ(history.value[0]["status"], "completed");
+  EXPECT_EQ(history.value[0]["failure_message"], note);
+  EXPECT_EQ(history.value[1]["status"], "failed");
 }
 
 TEST_F(BackupCommandsTest, BackupStatusTellsWhetherABackupOrRestoreRuns) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/started_application.h"
+#include "database/connection.h"
 #include "util/rfc3339.h"
 
 namespace tolvane::commands {
@@ -83,6 +84,26 @@ TEST_F(UnstartedImportTest, IsLoggedAtTheNextStartAndToldUntilARealRunEvenARefus
   const auto refused = import_client("", backup);
   ASSERT_FALSE(refused.ok);
   EXPECT_EQ(last_import(), nullptr);
+}
+
+TEST_F(UnstartedImportTest, EndsWhenARealRunIsRefusedForThePersonsRoleButNotWhenADryRunIs) {
+  const std::string owner = add_member("Olga", "owner_admin");
+  const std::string groomer = add_member("Gus", "groomer");
+  set_pin(owner, "1111");
+  set_pin(groomer, "2222");
+  database::open_connection(database_file())
+      ->exec(
+          "INSERT INTO settings (key, setting_group, value_json) VALUES ('security.login_enabled', 'security', "
+          "'true')");
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", owner}, {"secret", "1111"}}).ok);
+  const Json backup = pre_import_backup();
+  // Between Review and the run, a groomer took the desk.
+  ASSERT_TRUE(invoke("staff_login", {{"staffId", groomer}, {"secret", "2222"}}).ok);
+
+  EXPECT_EQ(import_client("Ada", backup, true).value, "Your role does not have the data.manage permission.");
+  EXPECT_EQ(last_import(), not_run(backup)) << "a dry run is no import, refused or not";
+  EXPECT_EQ(import_client("Ada", backup).value, "Your role does not have the data.manage permission.");
+  EXPECT_EQ(last_import(), nullptr) << "the refusal was told at once; Tolvane did not close after the backup";
 }
 
 TEST_F(UnstartedImportTest, EndsWithACommittedRunOrTheDismissalAndIsNotedOnlyForAPreImportBackupOfAFile) {

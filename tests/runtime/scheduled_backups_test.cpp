@@ -11,6 +11,7 @@
 
 #include "backup/operation_lock.h"
 #include "database/connection.h"
+#include "repository/shop/shop_settings.h"
 #include "runtime/exit.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
@@ -144,6 +145,15 @@ TEST_F(ScheduledBackupsTest, ADailyScheduleBacksUpAtStartUpWhenNoneIsRecent) {
   ASSERT_TRUE(setup_runtime_on_app_start(again, {dir_ / "data", dir_ / "logs"}, pool));
   pool.join();
   EXPECT_EQ(automatic_backups(), 1);
+}
+
+TEST_F(ScheduledBackupsTest, AShopWithoutAStoredScheduleShowsTheNoAutomaticBackupsItGets) {
+  start_with_schedule(nullptr);
+  EXPECT_EQ(automatic_backups(), 0);
+  auto connection = database::open_connection(database_file());
+  auto settings = repository::load_shop_settings(*connection);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->backup_schedule, "disabled");
 }
 
 TEST_F(ScheduledBackupsTest, ABackupStampedByAClockThatRanAheadDoesNotStopTheDailyOne) {

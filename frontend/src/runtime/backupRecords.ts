@@ -32,6 +32,8 @@ export interface BackupCreated {
   archiveSizeBytes: number;
   historyId?: number;
   manifest: BackupManifestSummary;
+  /** The attachments the archive lacks because their files were gone, in one sentence. */
+  missingAttachmentsNote?: string;
 }
 
 export interface BackupHistoryEntry {
@@ -44,7 +46,10 @@ export interface BackupHistoryEntry {
   schemaVersion: number;
   startedAtUnixMs: number;
   completedAtUnixMs?: number;
+  /** A failed row's error; a completed row's sentence naming the attachments it lacks. */
   failureMessage?: string;
+  /** Stamped later than now: the computer's clock ran ahead when it was made. */
+  stampedAhead?: true;
 }
 
 export const backupStages = ['copying_database', 'packing', 'checking'] as const;
@@ -66,6 +71,8 @@ export interface RestoreOutcome {
   restoredManifest: BackupManifestSummary;
   safetyBackup: BackupCreated;
   historyRecorded: boolean;
+  /** The attachments restored without their files (already missing when the backup was made). */
+  missingAttachmentsNote?: string;
 }
 
 function readKind(record: AnswerRecord): BackupKind {
@@ -79,6 +86,12 @@ function withOptional<T extends object>(base: T, optional: Record<string, unknow
   const copy: Record<string, unknown> = { ...(base as Record<string, unknown>) };
   for (const [key, value] of Object.entries(optional)) if (value !== undefined) copy[key] = value;
   return copy as T;
+}
+
+/** A sentence the answer may carry; an empty one says nothing. */
+function readNote(record: AnswerRecord, key: string): string | undefined {
+  const note = readOptionalText(record, key);
+  return note === '' ? undefined : note;
 }
 
 export function readManifestSummary(answer: unknown): BackupManifestSummary {
@@ -105,7 +118,10 @@ export function readBackupCreated(answer: unknown): BackupCreated {
       archiveSizeBytes: readNumber(record, 'archiveSizeBytes'),
       manifest: readManifestSummary(fieldValue(record, 'manifest')),
     },
-    { historyId: readOptionalNumber(record, 'historyId') },
+    {
+      historyId: readOptionalNumber(record, 'historyId'),
+      missingAttachmentsNote: readNote(record, 'missingAttachmentsNote'),
+    },
   );
 }
 
@@ -124,7 +140,8 @@ export function readBackupHistoryEntry(answer: unknown): BackupHistoryEntry {
       archiveSizeBytes: readOptionalNumber(record, 'archiveSizeBytes'),
       sha256: readOptionalText(record, 'sha256'),
       completedAtUnixMs: readOptionalNumber(record, 'completedAtUnixMs'),
-      failureMessage: readOptionalText(record, 'failureMessage'),
+      failureMessage: readNote(record, 'failureMessage'),
+      stampedAhead: fieldValue(record, 'stampedAhead') === true ? true : undefined,
     },
   );
 }
@@ -136,13 +153,16 @@ export function readBackupHistory(answer: unknown): BackupHistoryEntry[] {
 
 export function readRestoreOutcome(answer: unknown): RestoreOutcome {
   const record = expectRecord(answer, 'restore outcome');
-  return {
-    restoredFrom: readText(record, 'restoredFrom'),
-    restoredManifest: readManifestSummary(fieldValue(record, 'restoredManifest')),
-    safetyBackup: readBackupCreated(fieldValue(record, 'safetyBackup')),
-    // Only an explicit true counts: a text "true" is not a recorded history row.
-    historyRecorded: fieldValue(record, 'historyRecorded') === true,
-  };
+  return withOptional(
+    {
+      restoredFrom: readText(record, 'restoredFrom'),
+      restoredManifest: readManifestSummary(fieldValue(record, 'restoredManifest')),
+      safetyBackup: readBackupCreated(fieldValue(record, 'safetyBackup')),
+      // Only an explicit true counts: a text "true" is not a recorded history row.
+      historyRecorded: fieldValue(record, 'historyRecorded') === true,
+    },
+    { missingAttachmentsNote: readNote(record, 'missingAttachmentsNote') },
+  );
 }
 
 export function readBackupActivity(answer: unknown): BackupActivity {

@@ -299,6 +299,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
 
 RepositoryResult<Json> execute_import(const std::filesystem::path& database_file, const ExecuteImportInput& input,
                                       const DryRunProgress& progress) {
+  const UnstartedImportSettled settled(database_file, !input.dry_run);
   const ImportRowWriter writer = row_writer_for(input.entity_type);
   if (writer == nullptr) return Unexpected(RepositoryError::validation("Choose a valid import type."));
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
@@ -311,12 +312,8 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
     if (!copy) return Unexpected(std::move(copy).error());
     return returning_repository_errors([&] { return check_rows(*copy, input, writer, progress); });
   }
-  auto result = write_in_transaction(
-      database_file, [&](database::Connection& connection) { return run_import(connection, input, writer); });
-  // The import ran, committed or refused, and its answer tells the person so.
-  // A note that cannot be removed only keeps telling of the backup.
-  (void)forget_unstarted_import(database_file);
-  return result;
+  return write_in_transaction(database_file,
+                              [&](database::Connection& connection) { return run_import(connection, input, writer); });
 }
 
 RepositoryResult<Json> handle_execute_import(const RepositoryContext& context, const OperationArguments& arguments) {

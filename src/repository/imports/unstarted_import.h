@@ -4,9 +4,10 @@
 // as the backup found it with nobody told. Nothing in the database can show
 // it (a refused run leaves no row), so a successful pre-import backup leaves a
 // note beside the shop database naming the file and the backup. The import's
-// real run takes the note away whatever its outcome; a dry run leaves it; the
-// person may dismiss it. Start-up logs a note left standing, and getLastImport
-// answers it to the page.
+// real run takes the note away whatever its outcome, a refusal included (also
+// one of the command layer, such as a missing permission); a dry run leaves
+// it; the person may dismiss it. Start-up logs a note left standing, and
+// getLastImport answers it to the page.
 //
 //   note_unstarted_import(database_file, {"customers.csv", 12, created_at});  // after the backup
 //   if (const auto left = unstarted_import(database_file)) log(left->source_filename);
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "util/expected.h"
 
@@ -50,5 +52,26 @@ struct UnstartedImport {
 [[nodiscard]] std::optional<UnstartedImport> unstarted_import(const std::filesystem::path& database_file);
 // Removes the note; no note is success.
 [[nodiscard]] std::error_code forget_unstarted_import(const std::filesystem::path& database_file);
+
+// Removes the note when it goes out of scope, for a real import run: the
+// run's answer, whether it imported or refused, tells the person what became
+// of the import, so the note must not go on telling of a window that closed.
+// A note that cannot be removed only keeps telling of the backup.
+//
+//   const UnstartedImportSettled settled(database_file, !input.dry_run);
+class UnstartedImportSettled {
+ public:
+  UnstartedImportSettled(std::filesystem::path database_file, bool real_run)
+      : database_file_(std::move(database_file)), real_run_(real_run) {}
+  UnstartedImportSettled(const UnstartedImportSettled&) = delete;
+  UnstartedImportSettled& operator=(const UnstartedImportSettled&) = delete;
+  ~UnstartedImportSettled() {
+    if (real_run_) (void)forget_unstarted_import(database_file_);
+  }
+
+ private:
+  std::filesystem::path database_file_;
+  bool real_run_;
+};
 
 }  // namespace tolvane::repository

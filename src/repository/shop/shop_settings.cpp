@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "backup/backup_schedule.h"
 #include "database/connection.h"
 #include "repository/clients/phones.h"
 #include "repository/core/audit.h"
@@ -257,7 +258,7 @@ RepositoryResult<ShopSettings> load_shop_settings(database::Connection& connecti
     settings.login_enabled = login_enabled->value_or(false);
     auto schedule = read_setting_json(connection, kBackupScheduleKey);
     if (!schedule) return Unexpected(std::move(schedule).error());
-    settings.backup_schedule = schedule->value_or("daily");
+    settings.backup_schedule = schedule->value_or(std::string(backup::kUnstoredBackupSchedule));
     auto retention = read_backup_retention(connection);
     if (!retention) return Unexpected(std::move(retention).error());
     settings.backup_retention = retention->value_or(14);

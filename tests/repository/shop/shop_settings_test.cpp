@@ -39,7 +39,7 @@ TEST_F(ShopSettingsTest, ANewShopLoadsTheSchemaDefaults) {
       R"("1":{"open":"08:00","close":"17:00","closed":false},"2":{"open":"08:00","close":"17:00","closed":false},)"
       R"("3":{"open":"08:00","close":"17:00","closed":false},"4":{"open":"08:00","close":"17:00","closed":false},)"
       R"("5":{"open":"08:00","close":"17:00","closed":false},"6":{"open":"08:00","close":"15:00","closed":false}},)"
-      R"("appearance":"system","loginEnabled":false,"demoMode":false,"backupSchedule":"daily",)"
+      R"("appearance":"system","loginEnabled":false,"demoMode":false,"backupSchedule":"disabled",)"
       R"("backupRetention":14,"taxRateBasisPoints":0,"firstRunComplete":false})");
 }
 

@@ -17,7 +17,10 @@ function createdText(entry: BackupHistoryEntry): string {
   return Number.isFinite(instant) ? createdFormat.format(instant) : 'Still running';
 }
 
-/** One row per history entry, in the order the adapter answered them. */
+/**
+ * One row per history entry, in the order the adapter answered them (a row
+ * stamped later than now, by a clock that ran ahead, comes last and says so).
+ */
 export function BackupHistoryTable({ entries }: { entries: BackupHistoryEntry[] }) {
   return (
     <div className="settings-table-wrap">
@@ -35,11 +38,18 @@ export function BackupHistoryTable({ entries }: { entries: BackupHistoryEntry[] 
         <tbody>
           {entries.map((entry) => (
             <tr key={entry.id}>
-              <td>{createdText(entry)}</td>
+              <td>
+                {createdText(entry)}
+                {entry.stampedAhead === true && (
+                  <p className="backup-history__note">Later than now: the computer&apos;s clock was ahead when this backup was made.</p>
+                )}
+              </td>
               <td>{backupKindLabels[entry.kind]}</td>
               <td>
                 <span className={`history-status history-status--${entry.status}`}>{entry.status}</span>
-                {entry.failureMessage !== undefined && <p className="backup-history__failure">{entry.failureMessage}</p>}
+                {entry.failureMessage !== undefined && (
+                  <p className={entry.status === 'failed' ? 'backup-history__failure' : 'backup-history__note'}>{entry.failureMessage}</p>
+                )}
               </td>
               <td>{formatBackupSize(entry.archiveSizeBytes)}</td>
               <td>v{entry.schemaVersion}</td>

@@ -394,6 +394,27 @@ describe('the backup history', () => {
     ]);
   });
 
+  it('says which attachments a completed backup lacks, and marks a row stamped by a clock that ran ahead', async () => {
+    const note = "1 attachment was missing and is not in the backup: Rex's photo \u2018front.jpg\u2019.";
+    const entries: BackupHistoryEntry[] = [
+      { id: 4, kind: 'automatic', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2025, 2, 11, 14), failureMessage: note },
+      { id: 1, kind: 'automatic', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2026, 2, 11, 14), stampedAhead: true },
+    ];
+    const missing = { ...archive(`${paths.backupDirectory}/manual-2.tolvane-backup`, 'manual'), missingAttachmentsNote: note };
+    renderManager({
+      runtimeAdapter: nativeAdapter({ listBackups: vi.fn(async () => entries), createBackup: vi.fn(async () => missing) }),
+    });
+    const table = await screen.findByRole('table', { name: 'Tolvane backup history' });
+    const rows = within(table).getAllByRole('row').slice(1);
+    expect(within(rows[0]!).getAllByRole('cell')[2]!.textContent).toBe(`completed${note}`);
+    expect(within(rows[1]!).getAllByRole('cell')[0]!.textContent).toContain(
+      "Later than now: the computer's clock was ahead when this backup was made.",
+    );
+    await settled();
+    fireEvent.click(button('Create Backup Now'));
+    expect(await screen.findByText(`Backed up. ${note}`)).toBeTruthy();
+  });
+
   it('keeps the listed entries on screen while it loads them again', async () => {
     const entry: BackupHistoryEntry = { id: 1, kind: 'manual', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2025, 2, 10, 14) };
     let answerAgain: (entries: BackupHistoryEntry[]) => void = () => {};

@@ -95,7 +95,10 @@ export function BackupManager({
     run('create', 'Tolvane could not create the backup.', async () => {
       try {
         const created = await adapter.createBackup('manual');
-        return demo ? `Demo completed: ${created.path}. No archive was written.` : `Backup created: ${created.path}`;
+        if (demo) return `Demo completed: ${created.path}. No archive was written.`;
+        return created.missingAttachmentsNote === undefined
+          ? `Backup created: ${created.path}`
+          : `Backed up. ${created.missingAttachmentsNote}`;
       } finally {
         // A failed backup leaves a failed row in the history, so it is shown either way.
         history.reload();
@@ -147,8 +150,9 @@ export function BackupManager({
       history.reload();
       onRestoreComplete?.();
       if (demo) return 'Demo restore completed. No business data was changed.';
+      const lacking = outcome.missingAttachmentsNote === undefined ? '' : ` ${outcome.missingAttachmentsNote}`;
       setRestartSentence(
-        `Restore complete. Tolvane first protected the previous data in ${outcome.safetyBackup.path}. Restart Tolvane before resuming work.`,
+        `Restore complete.${lacking} Tolvane first protected the previous data in ${outcome.safetyBackup.path}. Restart Tolvane before resuming work.`,
       );
       return undefined;
     });

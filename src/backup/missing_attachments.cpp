@@ -1,0 +1,128 @@
+#include "backup/missing_attachments.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "database/connection.h"
+#include "database/live_data_gate.h"
+
+namespace tolvane::backup {
+namespace {
+
+constexpr std::size_t kMostNamedAttachments = 10;
+
+// The record an attachment belongs to: the pet (directly, through a
+// vaccination, a grooming record, a check-in or an appointment) or the client,
+// with the attachment's role there.
+constexpr std::string_view kAttachmentOwner = R"sql(
+SELECT p.name, x.attachment_role FROM pet_attachments x JOIN pets p ON p.id = x.pet_id WHERE x.attachment_id = ?1
+UNION ALL
+SELECT p.name, 'vaccination_document' FROM vaccination_attachments x
+  JOIN pet_vaccinations v ON v.id = x.vaccination_id JOIN pets p ON p.id = v.pet_id WHERE x.attachment_id = ?1
+UNION ALL
+SELECT p.name, x.attachment_role FROM grooming_record_attachments x
+  JOIN grooming_records r ON r.id = x.grooming_record_id JOIN pets p ON p.id = r.pet_id WHERE x.attachment_id = ?1
+UNION ALL
+SELECT p.name, x.attachment_role FROM check_in_attachments x JOIN appointment_check_ins c ON c.id = x.check_in_id
+  JOIN appointments a ON a.id = c.appointment_id JOIN pets p ON p.id = a.pet_id WHERE x.attachment_id = ?1
+UNION ALL
+SELECT p.name, x.attachment_role FROM appointment_attachments x
+  JOIN appointments a ON a.id = x.appointment_id JOIN pets p ON p.id = a.pet_id WHERE x.attachment_id = ?1
+UNION ALL
+SELECT trim(c.first_name || ' ' || c.last_name), x.attachment_role FROM client_attachments x
+  JOIN clients c ON c.id = x.client_id WHERE x.attachment_id = ?1
+LIMIT 1)sql";
+
+std::string_view role_word(std::string_view role) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kWords = {{
+      {"profile_photo", "photo"},
+      {"photo", "photo"},
+      {"before_photo", "before photo"},
+      {"after_photo", "after photo"},
+      {"reference_photo", "reference photo"},
+      {"vaccination_document", "vaccination record"},
+      {"medical_document", "medical document"},
+      {"document", "document"},
+  }};
+  for (const auto& [stored, word] : kWords)
+    if (stored == role) return word;
+  return "file";
+}
+
+std::string in_quotes(std::string_view name) { return fmt::format("‘{}’", name); }
+
+std::string last_part(const std::string& relative_path) {
+  const auto slash = relative_path.rfind('/');
+  return slash == std::string::npos ? relative_path : relative_path.substr(slash + 1);
+}
+
+std::string describe_one(database::Connection& connection, const std::string& relative_path) {
+  auto row = connection.prepare("SELECT id, original_filename FROM attachments WHERE relative_path = ?1");
+  row.bind_all(relative_path);
+  if (!row.step()) return "the file " + in_quotes(last_part(relative_path));
+  const std::int64_t id = row.column_int64(0);
+  const std::string file_name = row.column_text(1);
+  auto owner = connection.prepare(kAttachmentOwner);
+  owner.bind_all(id);
+  if (!owner.step()) return "the file " + in_quotes(file_name);
+  const std::string name = owner.column_text(0);
+  const std::string_view word = role_word(owner.column_text(1));
+  if (name.empty()) return fmt::format("a {} {}", word, in_quotes(file_name));
+  return fmt::format("{}'s {} {}", name, word, in_quotes(file_name));
+}
+
+// "A", "A and B", "A, B and C".
+std::string joined_names(std::span<const std::string> names) {
+  if (names.size() == 1) return names.front();
+  return fmt::format("{} and {}", fmt::join(names.first(names.size() - 1), ", "), names.back());
+}
+
+}  // namespace
+
+std::vector<std::string> describe_attachments(const std::filesystem::path& database_file,
+                                              std::span<const std::string> relative_paths) {
+  std::vector<std::string> descriptions;
+  if (relative_paths.empty()) return descriptions;
+  try {
+    // The live shop database opens through its gate; a snapshot or a staged
+    // copy is only read, and keeps its journal as it is.
+    auto connection = database::LiveDataGate::instance().guards(database_file)
+                          ? database::open_connection(database_file)
+                          : database::DatabaseResult<database::Connection>(database::open_plain_connection(
+                                database_file, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+    if (connection)
+      for (const std::string& path : relative_paths) descriptions.push_back(describe_one(*connection, path));
+  } catch (const database::SqliteError&) {
+    descriptions.clear();
+  }
+  if (descriptions.size() != relative_paths.size()) {
+    descriptions.clear();
+    for (const std::string& path : relative_paths) descriptions.push_back("the file " + in_quotes(last_part(path)));
+  }
+  return descriptions;
+}
+
+std::string missing_attachments_note(std::span<const std::string> descriptions, MissingFrom where) {
+  if (descriptions.empty()) return {};
+  const std::size_t count = descriptions.size();
+  const bool one = count == 1;
+  const std::string_view what =
+      where == MissingFrom::backup
+          ? (one ? "was missing and is not in the backup" : "were missing and are not in the backup")
+          : (one ? "was not in the backup and is not restored" : "were not in the backup and are not restored");
+  std::string names;
+  if (count <= kMostNamedAttachments) {
+    names = joined_names(descriptions);
+  } else {
+    names = fmt::format("{} and {} more", fmt::join(descriptions.first(kMostNamedAttachments), ", "),
+                        count - kMostNamedAttachments);
+  }
+  return fmt::format("{} attachment{} {}: {}.", count, one ? "" : "s", what, names);
+}
+
+}  // namespace tolvane::backup
