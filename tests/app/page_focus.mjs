@@ -10,12 +10,18 @@ import { press } from './x_keys.mjs';
 /** Waits until `script`, run in the page, answers something other than null or undefined. */
 export const untilPage = (session, what, script, args = []) => waitFor(what, () => session.execute(script, args));
 
-/** What has the focus: its accessible name, whether it lies in the open dialog, and the visit it shows. */
+/**
+ * What has the focus: its tag, its accessible name, its type and value where
+ * it is a field, whether it lies in the open dialog, and the visit it shows.
+ */
 export const focused = (session) =>
   session.execute(`const element = document.activeElement;
+    const label = element?.labels?.[0]?.textContent?.trim();
     return {
       tag: element?.tagName ?? null,
-      name: element?.getAttribute('aria-label') ?? element?.textContent?.trim() ?? '',
+      name: element?.getAttribute('aria-label') ?? label ?? element?.textContent?.trim() ?? '',
+      type: element?.getAttribute('type') ?? null,
+      value: element?.value ?? null,
       inDialog: element?.closest('[role="dialog"]') !== null,
       visit: element?.getAttribute('data-appointment-id') ?? null,
     };`);
@@ -28,12 +34,16 @@ export async function moveFocus(session, key) {
   return focused(session);
 }
 
-/** Presses Tab until the control named `name` has the focus (at most 40 presses). */
-export async function tabTo(session, name) {
+/** Presses Tab until `reached(focused)` holds (at most 40 presses), and answers the focused control. */
+export async function tabUntil(session, what, reached) {
   let now = await focused(session);
-  for (let presses = 0; presses < 40 && now.name !== name; presses += 1) now = await moveFocus(session, 'Tab');
-  assert.equal(now.name, name, `Tab never reached "${name}"`);
+  for (let presses = 0; presses < 40 && !reached(now); presses += 1) now = await moveFocus(session, 'Tab');
+  assert.ok(reached(now), `Tab never reached ${what}`);
+  return now;
 }
+
+/** Presses Tab until the control named `name` has the focus. */
+export const tabTo = (session, name) => tabUntil(session, `"${name}"`, (now) => now.name === name);
 
 /**
  * Puts the focus on the button reading `text`, where the keyboard story

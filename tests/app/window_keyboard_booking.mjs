@@ -17,12 +17,11 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { focusButton, focused, moveFocus, tabTo, untilPage } from './page_focus.mjs';
 import { waitFor } from './webdriver_client.mjs';
-import { callRepository, runWindowStory } from './window_story.mjs';
+import { seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
+import { runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
 
 const run = promisify(execFile);
-
-const add = (session, operation, record) => callRepository(session, operation, [record]);
 
 /** A working day two days from now, at 10:30 on this computer's clock: in the future whatever the hour. */
 function chosenStart() {
@@ -34,42 +33,8 @@ function chosenStart() {
 
 await runWindowStory('window keyboard booking test', process.argv[2], async (session, { dataDir, step }) => {
   step('leaving the first-run screen with a groomer, a service and a household');
-  const open = { open: '08:00', close: '18:00', closed: false };
-  const businessHours = Object.fromEntries([0, 1, 2, 3, 4, 5, 6].map((day) => [String(day), open]));
-  await add(session, 'updateShopSettings', { shopName: 'Suds', firstRunComplete: true, businessHours });
-  const service = await add(session, 'createService', {
-    name: 'Bath',
-    category: 'Bath',
-    description: '',
-    defaultDurationMinutes: 60,
-    defaultPriceCents: 4500,
-    taxable: true,
-  });
-  await add(session, 'createStaff', { firstName: 'Maren', lastName: 'Holt', role: 'groomer' });
-  const client = await add(session, 'createClient', {
-    firstName: 'Dana',
-    lastName: 'Quill',
-    primaryPhone: '555-201-4821',
-    address: { street: '', city: '', state: '', postalCode: '' },
-    preferredContactMethod: 'sms',
-  });
-  const pet = await add(session, 'createPet', {
-    clientId: client.id,
-    name: 'Bear',
-    species: 'dog',
-    breed: 'Newfoundland',
-    mixedBreed: false,
-    sex: 'male',
-    typicalServiceId: service.id,
-  });
-  // The page learns of the records written behind it by loading again; the old page is marked so nothing waits on it.
-  await session.execute('window.__beforeReload = true;');
-  await session.refresh();
-  await untilPage(
-    session,
-    'the dashboard of the loaded page',
-    "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || null",
-  );
+  const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('08:00', '18:00') } });
+  await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
   step('opening the booking panel from the dashboard with Enter');
   await focusButton(session, 'New Appointment');

@@ -18,7 +18,8 @@ import { promisify } from 'node:util';
 import { focusButton, focused, moveFocus, settledFocus, tabTo, untilPage } from './page_focus.mjs';
 import { readPng } from './png_pixels.mjs';
 import { waitFor } from './webdriver_client.mjs';
-import { callRepository, runWindowStory } from './window_story.mjs';
+import { seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
+import { runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
 
 const run = promisify(execFile);
@@ -84,8 +85,6 @@ async function tabToMatching(session, pattern) {
   return now.name;
 }
 
-const add = (session, operation, record) => callRepository(session, operation, [record]);
-
 /** A quarter hour at least 30 minutes from now, today on this computer's clock. */
 function startSoon() {
   const start = new Date(Date.now() + 30 * 60_000);
@@ -97,41 +96,8 @@ if (shotsDir !== undefined) await mkdir(shotsDir, { recursive: true });
 
 await runWindowStory('window keyboard floor test', tolvane, async (session, { dataDir, step }) => {
   step('leaving the first-run screen with a groomer, a service and a household');
-  const allDay = { open: '00:00', close: '23:45', closed: false };
-  const businessHours = Object.fromEntries([0, 1, 2, 3, 4, 5, 6].map((day) => [String(day), allDay]));
-  await add(session, 'updateShopSettings', { shopName: 'Suds', firstRunComplete: true, businessHours });
-  const service = await add(session, 'createService', {
-    name: 'Bath',
-    category: 'Bath',
-    description: '',
-    defaultDurationMinutes: 60,
-    defaultPriceCents: 4500,
-    taxable: true,
-  });
-  await add(session, 'createStaff', { firstName: 'Maren', lastName: 'Holt', role: 'groomer' });
-  const client = await add(session, 'createClient', {
-    firstName: 'Dana',
-    lastName: 'Quill',
-    primaryPhone: '555-201-4821',
-    address: { street: '', city: '', state: '', postalCode: '' },
-    preferredContactMethod: 'sms',
-  });
-  const pet = await add(session, 'createPet', {
-    clientId: client.id,
-    name: 'Bear',
-    species: 'dog',
-    breed: 'Newfoundland',
-    mixedBreed: false,
-    sex: 'male',
-    typicalServiceId: service.id,
-  });
-  await session.execute('window.__beforeReload = true;');
-  await session.refresh();
-  await untilPage(
-    session,
-    'the dashboard of the loaded page',
-    "return window.__beforeReload === undefined && document.body.innerText.includes('No more arrivals are scheduled today.') && !document.body.innerText.includes('Opening Tolvane') || null",
-  );
+  const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('00:00', '23:45') } });
+  await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
   step('booking Bear from the dashboard');
   const start = startSoon();

@@ -13,45 +13,27 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
-import { focused, moveFocus, tabUntil, untilPage } from './window_focus.mjs';
-import { callRepository, runWindowStory } from './window_story.mjs';
+import { focused, moveFocus, tabUntil, untilPage } from './page_focus.mjs';
+import { add, seedHousehold, reloadUntil } from './window_household.mjs';
+import { runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
 
 process.env.TZ = 'America/New_York';
 const run = promisify(execFile);
-const add = (session, operation, record) => callRepository(session, operation, [record]);
 
 // 1:45 AM EST on 7 November 2027, the second 1:45 AM of that night.
 const secondShowing = Date.parse('2027-11-07T06:45:00Z');
 
 await runWindowStory('window repeated hour test', process.argv[2], async (session, { dataDir, step }) => {
   step('a shop with two groomers and a visit at the second 1:45 AM');
-  await add(session, 'updateShopSettings', { shopName: 'Suds', firstRunComplete: true });
-  const service = await add(session, 'createService', {
-    name: 'Bath',
-    category: 'Bath',
-    description: '',
-    defaultDurationMinutes: 60,
-    defaultPriceCents: 4500,
-    taxable: true,
+  const { service, groomers, client, pet } = await seedHousehold(session, {
+    groomers: [
+      ['Maren', 'Holt'],
+      ['Zola', 'Park'],
+    ],
+    typicalService: false,
   });
-  const maren = await add(session, 'createStaff', { firstName: 'Maren', lastName: 'Holt', role: 'groomer' });
-  await add(session, 'createStaff', { firstName: 'Zola', lastName: 'Park', role: 'groomer' });
-  const client = await add(session, 'createClient', {
-    firstName: 'Dana',
-    lastName: 'Quill',
-    primaryPhone: '555-201-4821',
-    address: { street: '', city: '', state: '', postalCode: '' },
-    preferredContactMethod: 'sms',
-  });
-  const pet = await add(session, 'createPet', {
-    clientId: client.id,
-    name: 'Bear',
-    species: 'dog',
-    breed: 'Newfoundland',
-    mixedBreed: false,
-    sex: 'male',
-  });
+  const [maren] = groomers;
   const visit = await add(session, 'bookAppointment', {
     clientId: client.id,
     petId: pet.id,
@@ -72,10 +54,7 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
   };
 
   step('opening the visit in the schedule’s inspector');
-  // The page learns of the records written behind it by loading again; the old page is marked so nothing waits on it.
-  await session.execute('window.__beforeReload = true;');
-  await session.refresh();
-  await untilPage(session, 'the loaded page', "return (window.__beforeReload === undefined && document.querySelector('main') !== null) || null");
+  await reloadUntil(session, 'the loaded page', "document.querySelector('main') !== null");
   await session.execute(`location.hash = ${JSON.stringify(`#/schedule?appointment=${visit.id}`)}`);
   await untilPage(session, 'the inspector', `return document.querySelector('form[aria-label="Move or resize"] select') !== null || null`);
 
