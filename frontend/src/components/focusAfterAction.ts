@@ -74,16 +74,19 @@ function settleFocus(ways: WayBack[]): void {
   const stop = () => {
     if (watch === watching) settlingBy = [];
   };
+  let placed: HTMLElement | undefined;
   const step = () => {
     if (watch !== watching) return;
-    if (focusIsLost()) {
-      const target = targets.map((find) => find()).find(focusable);
+    const best = targets.map((find) => find()).find(focusable);
+    // A target this placement chose gives way to a better one the outcome draws later (the next step after the heading).
+    if (focusIsLost() || (document.activeElement === placed && best !== placed)) {
       // A heading or a notice takes the focus from a script without joining the Tab order.
-      if (target !== undefined && !target.hasAttribute('tabindex') && target.tabIndex < 0) target.tabIndex = -1;
-      if (target !== undefined) {
-        target.focus();
+      if (best !== undefined && !best.hasAttribute('tabindex') && best.tabIndex < 0) best.tabIndex = -1;
+      if (best !== undefined) {
+        best.focus();
+        placed = best;
         // Wholly in sight, ring and all, even at the edge of a scrolled panel.
-        target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        best.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       }
     } else if (!targets.some((find) => find() === document.activeElement)) {
       // Placed by the person or the screen itself: theirs stands.
