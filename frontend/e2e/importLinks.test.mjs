@@ -6,9 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { importThroughWizard, validateThroughWizard } from './importShots.mjs';
+import { backupCount, importThroughWizard, validateThroughWizard } from './importShots.mjs';
 import { blankAddress, openShop } from './shopRecords.mjs';
-import { callCommand, callRepository, startTestHost, storedRows } from './testHost.mjs';
+import { callRepository, startTestHost, storedRows } from './testHost.mjs';
 
 const secondMax =
   'Cy Park already has an active pet named Max, so this row adds a second one. Later appointment and grooming ' +
@@ -36,7 +36,6 @@ describe('names that fit more than one record', { timeout: 300_000 }, () => {
   let page;
   let problems;
 
-  const backupCount = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
   const validation = () => page.getByRole('region', { name: 'Validate every source row' });
   const issueOfRow = (row) => validation().getByRole('listitem').filter({ hasText: `CSV row ${row}` });
 
@@ -95,7 +94,7 @@ describe('names that fit more than one record', { timeout: 300_000 }, () => {
   });
 
   it('stops the visit of one of two Max and the groomer two staff share, naming each row, before any backup', async () => {
-    const backups = await backupCount();
+    const backups = await backupCount(host);
     await validateThroughWizard(page, host, {
       type: 'appointments',
       name: 'visits.csv',
@@ -106,7 +105,7 @@ describe('names that fit more than one record', { timeout: 300_000 }, () => {
     await issueOfRow(4).getByText(twoParks).waitFor();
     await issueOfRow(5).getByText(notOnStaff).waitFor();
     assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
-    assert.equal(await backupCount(), backups);
+    assert.equal(await backupCount(host), backups);
     assert.deepEqual(await storedRows(host, 'SELECT count(*) AS visits FROM appointments'), [{ visits: 0 }]);
   });
 

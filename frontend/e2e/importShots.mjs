@@ -2,6 +2,7 @@
 // current step in both themes.
 import { join } from 'node:path';
 import { resultsDir } from './browser.mjs';
+import { callCommand } from './testHost.mjs';
 
 export async function shootBothThemes(page, name) {
   for (const theme of ['light', 'dark']) {
@@ -16,6 +17,9 @@ export async function shootBothThemes(page, name) {
 }
 
 /** Hands a CSV file (its text, written as UTF-8, or its bytes) to the wizard's chooser as a person picking it would. */
+/** How many backups the shop lists: an import stopped at validation must make none. */
+export const backupCount = async (host) => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
+
 export function chooseCsv(page, name, text) {
   const buffer = Buffer.isBuffer(text) ? text : Buffer.from(text);
   return page.getByLabel('Choose CSV file').setInputFiles({ name, mimeType: 'text/csv', buffer });

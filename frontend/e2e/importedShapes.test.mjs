@@ -7,9 +7,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
+import { backupCount, importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
 import { openShop } from './shopRecords.mjs';
-import { callCommand, startTestHost, storedRows } from './testHost.mjs';
+import { startTestHost, storedRows } from './testHost.mjs';
 
 // Line 3 ("Zoë Núñez") as an older Windows program saves it; the rest is UTF-8.
 const clientsFile = Buffer.concat([
@@ -27,8 +27,6 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
   let browser;
   let page;
   let problems;
-
-  const backupCount = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
 
   before(async () => {
     host = await startTestHost();
@@ -57,7 +55,7 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
   });
 
   it('stops the address with an unquoted comma at validation, naming its row, before any backup', async () => {
-    const backups = await backupCount();
+    const backups = await backupCount(host);
     await validateThroughWizard(page, host, { type: 'clients', name: 'address.csv', text: addressFile });
     const validation = page.getByRole('region', { name: 'Validate every source row' });
     await validation.getByText('Import blocked: 1 source row has errors').waitFor();
@@ -65,7 +63,7 @@ describe('files shaped as other programs write them', { timeout: 300_000 }, () =
     await issue.getByText(/^This row has 7 cells but the file has 6 column headings/).waitFor();
     await shootBothThemes(page, 'import-validate-overfull');
     assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
-    assert.equal(await backupCount(), backups);
+    assert.equal(await backupCount(host), backups);
     assert.deepEqual(await storedRows(host, 'SELECT count(*) AS clients FROM clients'), [{ clients: 2 }]);
   });
 

@@ -6,9 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage } from './browser.mjs';
-import { importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
+import { backupCount, importThroughWizard, shootBothThemes, validateThroughWizard } from './importShots.mjs';
 import { addService, openShop } from './shopRecords.mjs';
-import { callCommand, startTestHost, storedRows } from './testHost.mjs';
+import { startTestHost, storedRows } from './testHost.mjs';
 
 const clientsFile = 'First Name,Last Name,Phone\nAda,Byrne,5553014444 ext 4\n';
 const petsFile =
@@ -24,8 +24,6 @@ describe('values as other programs write them', { timeout: 300_000 }, () => {
   let browser;
   let page;
   let problems;
-
-  const backupCount = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
 
   before(async () => {
     host = await startTestHost();
@@ -116,7 +114,7 @@ describe('values as other programs write them', { timeout: 300_000 }, () => {
   });
 
   it('stops a date column written both day first and month first at validation, naming each row, before any backup', async () => {
-    const backups = await backupCount();
+    const backups = await backupCount(host);
     await validateThroughWizard(page, host, { type: 'pets', name: 'mixed.csv', text: mixedDatesFile });
     const validation = page.getByRole('region', { name: 'Validate every source row' });
     await validation.getByText('Import blocked: 2 source rows have errors').waitFor();
@@ -134,7 +132,7 @@ describe('values as other programs write them', { timeout: 300_000 }, () => {
     }
     await shootBothThemes(page, 'import-validate-mixed-date-orders');
     assert.equal(await page.getByRole('button', { name: 'Review import' }).isDisabled(), true);
-    assert.equal(await backupCount(), backups);
+    assert.equal(await backupCount(host), backups);
     assert.deepEqual(await storedRows(host, 'SELECT count(*) AS pets FROM pets'), [{ pets: 2 }]);
     assert.deepEqual(problems, []);
   });
