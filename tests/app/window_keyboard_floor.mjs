@@ -63,10 +63,20 @@ async function expectFocusShown(session, what, expected) {
     return named(now.name) ? true : undefined;
   }).catch(() => assert.fail(`${what}: the focus is on "${now?.name}", not ${expected}`));
   assert.equal(now.ring, 'whole', `${what}: the ring of "${now.name}"`);
-  const png = Buffer.from(await session.screenshot(), 'base64');
+  // A notice drawn above the control after the focus moved shifts it down the
+  // window, so its box is read again with each screenshot until they agree.
+  let png;
+  let unseen;
+  await waitFor(`${what}: the ring of "${now.name}" on screen`, async () => {
+    now = await settledFocus(session);
+    png = Buffer.from(await session.screenshot(), 'base64');
+    unseen = ringSeen(png, now.box);
+    return unseen.length === 0 && named(now.name) ? true : undefined;
+  }).catch(() => undefined);
   shot += 1;
   if (shotsDir !== undefined) await writeFile(join(shotsDir, `${String(shot).padStart(2, '0')}-${what.replaceAll(' ', '-')}.png`), png);
-  assert.deepEqual(ringSeen(png, now.box), [], `${what}: sides of "${now.name}" without the ring on screen`);
+  assert.ok(named(now.name), `${what}: the focus left ${expected} for "${now.name}"`);
+  assert.deepEqual(unseen, [], `${what}: sides of "${now.name}" without the ring on screen`);
   console.log(`${what}: focus on "${now.name}", ring whole`);
 }
 
