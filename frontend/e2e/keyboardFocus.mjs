@@ -19,9 +19,10 @@ export function focusRingShows() {
   const style = getComputedStyle(element);
   const width = parseFloat(style.outlineWidth);
   if (!element.matches(':focus-visible')) return { name, ring: 'not shown as keyboard focus' };
-  // A form field shows its ring as a shadow of its own, drawn inside its field.
-  if (style.outlineStyle === 'none' || width === 0) return { name, ring: style.boxShadow === 'none' ? 'no ring' : 'whole' };
-  const grow = width + parseFloat(style.outlineOffset);
+  const outlined = style.outlineStyle !== 'none' && width > 0;
+  if (!outlined && style.boxShadow === 'none') return { name, ring: 'no ring' };
+  // A form field shows its ring as a shadow of its own, spread around its edges (the fourth length).
+  const grow = outlined ? width + parseFloat(style.outlineOffset) : Number(style.boxShadow.match(/-?[\d.]+(?=px)/g)?.[3] ?? 0);
   const box = element.getBoundingClientRect();
   const ring = { left: box.left - grow, top: box.top - grow, right: box.right + grow, bottom: box.bottom + grow };
   const inside = (edges) =>

@@ -12,28 +12,8 @@
 //   node webdriver_dialogs.mjs <path of the tolvane executable>
 
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { waitFor } from './webdriver_client.mjs';
 import { runWindowStory, shown } from './window_story.mjs';
-
-const run = promisify(execFile);
-
-/** The X windows shown under exactly `title`. */
-async function windowsTitled(title) {
-  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => ({ stdout: '' }));
-  return stdout.trim().split('\n').filter(Boolean);
-}
-
-/** Presses `key` in the dialog titled `title`, once it is shown, and waits for it to go. */
-async function answer(title, key) {
-  const [window] = await waitFor(`a window titled "${title}"`, async () => {
-    const found = await windowsTitled(title);
-    return found.length > 0 ? found : undefined;
-  });
-  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', key]);
-  await waitFor(`the "${title}" window to close`, async () => ((await windowsTitled(title)).length === 0 ? true : undefined));
-}
+import { answerDialog } from './x_keys.mjs';
 
 await runWindowStory('webdriver dialogs test', process.argv[2], async (session, { step }) => {
   step('leaving the first-run screen');
@@ -63,7 +43,7 @@ await runWindowStory('webdriver dialogs test', process.argv[2], async (session, 
   const restore = await shown(session, 'the Restore Backup button', '//button[normalize-space()="Restore Backup"]');
   // The chooser holds the click's command until it closes.
   let clicked = session.click(restore);
-  await answer('Choose a backup to restore', 'Return');
+  await answerDialog('Choose a backup to restore', 'Return');
   await clicked;
 
   step('the archive Enter chose, in the restore dialog');
@@ -73,6 +53,6 @@ await runWindowStory('webdriver dialogs test', process.argv[2], async (session, 
 
   step('dismissing the chooser with Escape');
   clicked = session.click(restore);
-  await answer('Choose a backup to restore', 'Escape');
+  await answerDialog('Choose a backup to restore', 'Escape');
   await clicked;
 });

@@ -1,12 +1,14 @@
-// A visit run by the keyboard alone in the real window, with real X keys
-// (xdotool): booked from the dashboard, checked in from the schedule's
-// inspector, groomed and marked ready for pickup on the grooming board, and
-// checked out. After each action the focus rests on a named control, never
-// on the page's body, and its focus ring shows whole: read in the page and
-// seen in a screenshot of the window, where the ring's colour must surround
-// the control. The shop file (sqlite3 shell) holds the visit checked out and
-// its sale. Needs a display (in_virtual_display.sh), WebKitWebDriver, xdotool
-// and the sqlite3 shell.
+// A shop opened and a visit run by the keyboard alone in the real window,
+// with real X keys (xdotool): "Start Fresh" pressed on the first-run screen, a
+// visit booked from the dashboard, checked in from the schedule's inspector,
+// groomed on the grooming board with the owner texted that it is ready for
+// pickup, and checked out; then the restore chooser opened from Settings and
+// cancelled with Escape in the file dialog. After each action the focus rests
+// on a named control, never on the page's body, and its focus ring shows
+// whole: read in the page and seen in a screenshot of the window, where the
+// ring's colour must surround the control. The shop file (sqlite3 shell)
+// holds the visit checked out, its sale and the pickup text. Needs a display
+// (in_virtual_display.sh), WebKitWebDriver, xdotool and the sqlite3 shell.
 //
 //   node window_keyboard_floor.mjs <path of the tolvane executable> [folder for the screenshots]
 
@@ -20,7 +22,8 @@ import { readPng } from './png_pixels.mjs';
 import { waitFor } from './webdriver_client.mjs';
 import { seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
 import { runWindowStory } from './window_story.mjs';
-import { press, typeText } from './x_keys.mjs';
+import { goOn, nameShop, setUpToLaunch } from './window_wizard.mjs';
+import { answerDialog, press, typeText } from './x_keys.mjs';
 
 const run = promisify(execFile);
 const [tolvane, shotsDir] = process.argv.slice(2);
@@ -105,7 +108,15 @@ function startSoon() {
 if (shotsDir !== undefined) await mkdir(shotsDir, { recursive: true });
 
 await runWindowStory('window keyboard floor test', tolvane, async (session, { dataDir, step }) => {
-  step('leaving the first-run screen with a groomer, a service and a household');
+  step('pressing "Start Fresh" on the first-run screen');
+  await nameShop(session, 'Suds');
+  await goOn(session, 'Add initial staff');
+  await setUpToLaunch(session);
+  await tabToMatching(session, /^Start Fresh/);
+  await press('Return');
+  await expectFocusShown(session, 'shop opened', /^Good (morning|afternoon|evening), Ada$/);
+
+  step('adding a groomer, a service and a household');
   const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('00:00', '23:45') } });
   await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
@@ -153,9 +164,9 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await expectFocusShown(session, 'groom completed', 'Ready for pickup');
   await press('Return');
   await waitFor('the pickup drawer', async () => ((await focused(session)).inDialog ? true : undefined));
-  await tabTo(session, 'Mark ready without text');
+  await tabToMatching(session, /^Send text/);
   await press('Return');
-  await expectFocusShown(session, 'ready for pickup', 'Text the owner');
+  await expectFocusShown(session, 'pickup text sent', 'Text the owner');
 
   step('checking Bear out');
   await openByLink(session, '/checkout', 'Checkout');
@@ -172,4 +183,15 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
        WHERE a.pet_id = (SELECT id FROM pets WHERE public_id = '${pet.id}')`,
   ]);
   assert.equal(stdout.trim(), 'completed|completed|1');
+  const { stdout: texts } = await run('sqlite3', ['-readonly', join(dataDir, 'tolvane.sqlite3'), "SELECT message_type FROM messages WHERE status = 'sent'"]);
+  assert.equal(texts.trim(), 'ready_for_pickup');
+
+  step('cancelling the restore chooser with Escape');
+  await openByLink(session, '/settings', 'Settings');
+  await tabTo(session, 'Backups');
+  await press('Return');
+  await tabTo(session, 'Restore Backup');
+  await press('Return');
+  await answerDialog('Choose a backup to restore', 'Escape');
+  await expectFocusShown(session, 'restore chooser cancelled', 'Restore Backup');
 });

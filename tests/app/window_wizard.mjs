@@ -4,6 +4,7 @@
 //   await nameShop(session, 'Bubbles & Bows');             // on to "Set business hours"
 //   await goOn(session, 'Add initial staff');
 //   await finishSetup(session, 'Load Demo Shop');          // the launch card clicked
+//   await setUpToLaunch(session);                          // or left on the launch cards
 
 import { shown } from './window_story.mjs';
 
@@ -24,16 +25,21 @@ export async function nameShop(session, shopName) {
 }
 
 /**
- * From the staff step on: names the owner, keeps the suggested services,
+ * From the staff step on: names the owner, keeps the suggested services and
  * takes a daily backup only (with one on exit, ending the session would hide
- * the window while it runs) and clicks the launch card named `launch`.
+ * the window while it runs), up to the launch cards.
  */
-export async function finishSetup(session, launch) {
+export async function setUpToLaunch(session) {
   await session.type(await shown(session, 'the first name', labelled('First name')), 'Ada');
   await session.type(await shown(session, 'the last name', labelled('Last name')), 'Moss');
   await goOn(session, 'Choose initial services');
   await goOn(session, 'Choose backup preferences');
   await session.click(await shown(session, 'the "Daily" choice', '//input[@type="radio"][@value="daily"]'));
   await goOn(session, 'How would you like to start?');
+}
+
+/** From the staff step on, as `setUpToLaunch`, then clicks the launch card named `launch`. */
+export async function finishSetup(session, launch) {
+  await setUpToLaunch(session);
   await session.click(await shown(session, `the "${launch}" card`, `//button[contains(normalize-space(), "${launch}")]`));
 }

@@ -1,16 +1,33 @@
-// Real X keys for the Tolvane window, sent with xdotool (XTest), so they
-// reach the page the way WebKitGTK hands a person's keys to it.
+// Real X keys for the Tolvane window and the dialogs it opens, sent with
+// xdotool (XTest), so they reach the page the way WebKitGTK hands a person's
+// keys to it.
 
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
+import { waitFor } from './webdriver_client.mjs';
 
 const run = promisify(execFile);
 
+/** The X windows shown under exactly `title`. */
+async function windowsTitled(title) {
+  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => ({ stdout: '' }));
+  return stdout.trim().split('\n').filter(Boolean);
+}
+
 /** Presses X keys (xdotool names, such as "shift+Tab") in the Tolvane window, one after the other. */
 export async function press(...keys) {
-  const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Tolvane$']);
-  const [window] = stdout.trim().split('\n');
+  const [window] = await windowsTitled('Tolvane');
   await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys]);
+}
+
+/** Presses `key` in the window's dialog titled `title`, once it is shown, and waits for it to go. */
+export async function answerDialog(title, key) {
+  const [window] = await waitFor(`a window titled "${title}"`, async () => {
+    const found = await windowsTitled(title);
+    return found.length > 0 ? found : undefined;
+  });
+  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', key]);
+  await waitFor(`the "${title}" window to close`, async () => ((await windowsTitled(title)).length === 0 ? true : undefined));
 }
 
 /** Types `text` into whatever holds the keyboard, `delayMs` between its keys. */

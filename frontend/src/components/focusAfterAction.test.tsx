@@ -151,3 +151,37 @@ it('gives the focus to the first control of the screen a dialog was opened for o
   fireEvent.keyDown(document, { key: 'Escape' });
   await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('button', { name: 'New Client' })));
 });
+
+/** A set-up screen whose launch replaces it, once written, with the shop's frame and first screen. */
+function LaunchScreen() {
+  const [launched, setLaunched] = useState(false);
+  const { busy, run } = useHeldAction();
+  const launch = () => {
+    void run(async () => setLaunched(true));
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  };
+  return launched ? (
+    <div className="app-shell">
+      <nav aria-label="Sections">
+        <a href="#/">Dashboard</a>
+      </nav>
+      <main id="main-content">
+        <h1>Good morning</h1>
+      </main>
+    </div>
+  ) : (
+    <section aria-label="Set up your shop">
+      <button type="button" disabled={busy} onClick={launch}>
+        Start Fresh
+      </button>
+    </section>
+  );
+}
+
+it('gives the focus to the heading of the screen a launch opened, not to the first link of the new frame', async () => {
+  render(<LaunchScreen />);
+  const launch = screen.getByRole('button', { name: 'Start Fresh' });
+  launch.focus();
+  fireEvent.click(launch);
+  await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('heading', { name: 'Good morning' })));
+});

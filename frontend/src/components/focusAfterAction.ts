@@ -100,13 +100,19 @@ function settleFocus(ways: WayBack[]): void {
   requestAnimationFrame(step);
 }
 
+/** The body, or a container directly in it: the page's root or a dialog's layer. */
+const isPageRoot = (element: Element) => element === document.body || element.parentElement === document.body;
+
 const nameOf = (element: Element) => element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
 
 /** The ways back to the page from `control`; its surroundings are read now, while it is drawn. */
 function wayBack(control: Element, next?: FocusTarget): WayBack {
   const name = nameOf(control);
   const parents: Element[] = [];
-  for (let parent = control.parentElement; parent !== null && parent !== document.body; parent = parent.parentElement) {
+  // The page's root holds whichever screen is shown: a control whose whole
+  // screen was replaced (the first run left for the shop) has no part of it
+  // left, and the new screen's first control is no way back.
+  for (let parent = control.parentElement; parent !== null && !isPageRoot(parent); parent = parent.parentElement) {
     parents.push(parent);
     if (parent.id === 'main-content') break;
   }

@@ -9,7 +9,7 @@ export function Sidebar() {
       <header className="sidebar__header">
         <BrandMark />
       </header>
-      <nav className="sidebar__nav" aria-label="Tolvane sections">
+      <nav className="sidebar__nav rings-inside" aria-label="Tolvane sections">
         <ul className="sidebar__list">
           {sidebarEntries.map(({ label, route, icon: Icon }) => (
             <li key={route}>
