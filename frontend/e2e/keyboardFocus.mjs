@@ -28,6 +28,9 @@ export function focusRingShows() {
   const inside = (edges) =>
     ring.left >= edges.left - 0.5 && ring.top >= edges.top - 0.5 && ring.right <= edges.right + 0.5 && ring.bottom <= edges.bottom + 0.5;
   if (!inside({ left: 0, top: 0, right: innerWidth, bottom: innerHeight })) return { name, ring: 'cut by the window' };
+  // A sticky header or footer over the control hides its ring with it: its middle must show the control.
+  const over = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  if (over !== null && !element.contains(over) && !over.contains(element)) return { name, ring: `covered by .${[...over.classList].join('.')}` };
   for (let parent = element.parentElement; parent !== null; parent = parent.parentElement) {
     const clipping = getComputedStyle(parent);
     if (clipping.overflowX === 'visible' && clipping.overflowY === 'visible') continue;

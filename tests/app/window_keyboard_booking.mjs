@@ -6,8 +6,11 @@
 // "Save appointment" pressed with Enter; the focus then rests on the new
 // visit's card, and the row in the shop file (sqlite3 shell) starts at the
 // time typed. Escape closes a panel opened again and gives the focus back to
-// the button that opened it. Needs a display (in_virtual_display.sh),
-// WebKitWebDriver, xdotool and the sqlite3 shell.
+// the button that opened it. At 1024 × 700, with a long service menu, a save
+// the panel refuses itself (Enter in "Start time" with no service chosen)
+// leaves the keyboard in that field with its whole ring in sight, although
+// the refusal's sentence drawn above pushes the fields down. Needs a display
+// (in_virtual_display.sh), WebKitWebDriver, xdotool and the sqlite3 shell.
 //
 //   node window_keyboard_booking.mjs <path of the tolvane executable>
 
@@ -15,9 +18,9 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { focusButton, focused, moveFocus, tabTo, untilPage } from './page_focus.mjs';
+import { focusButton, focused, moveFocus, settledFocus, tabTo, tabUntil, untilPage } from './page_focus.mjs';
 import { waitFor } from './webdriver_client.mjs';
-import { seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
+import { add, seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
 import { runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
 
@@ -34,6 +37,10 @@ function chosenStart() {
 await runWindowStory('window keyboard booking test', process.argv[2], async (session, { dataDir, step }) => {
   step('leaving the first-run screen with a groomer, a service and a household');
   const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('08:00', '18:00') } });
+  // Enough services that the panel's time fields lie low in its scrolling body at 1024 × 700.
+  for (const name of ['Nail Trim', 'Ear Cleaning', 'Face Trim', 'Teeth Brushing', 'De-shedding', 'Paw Balm', 'Blueberry Facial', 'Bandana', 'Flea Rinse', 'Paw Trim', 'Nail Polish', 'Coat Gloss', 'Pad Shave']) {
+    await add(session, 'createService', { name, category: 'Add-on', description: '', defaultDurationMinutes: 15, defaultPriceCents: 1000, taxable: true });
+  }
   await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
   step('opening the booking panel from the dashboard with Enter');
@@ -102,4 +109,29 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
     return now.inDialog ? undefined : now;
   });
   assert.deepEqual([after.tag, after.name], ['BUTTON', 'New appointment']);
+
+  step('refusing a save with no service at 1024 × 700');
+  await session.resize(1024, 700);
+  await waitFor('the window at 1024 × 700', async () => {
+    const [width, height] = await session.execute('return [innerWidth, innerHeight]');
+    return width === 1024 && height === 700 ? true : undefined;
+  });
+  await press('Return');
+  await waitFor('the panel again', async () => ((await focused(session)).name === 'Search for a client or pet' ? true : undefined));
+  await typeText('quill');
+  await untilPage(session, 'the matching pet', `return document.querySelector('[aria-label="Matching pets"] button') ?? null`);
+  await moveFocus(session, 'Tab');
+  await press('Return');
+  await tabUntil(session, 'the Bath service', (now) => now.type === 'checkbox' && now.name.startsWith('Bath'));
+  await press('space');
+  await tabTo(session, 'Start time');
+  await press('Return');
+  await untilPage(session, 'the refusal', `return document.querySelector('[role="dialog"] [role="alert"]')?.textContent === 'Select a pet and at least one service.' || null`);
+  // The sentence is drawn first; the field is brought back into sight on the frame after.
+  let refused;
+  await waitFor('the field’s whole ring in sight', async () => {
+    refused = await settledFocus(session);
+    return refused.ring === 'whole' ? true : undefined;
+  }, 5_000).catch(() => undefined);
+  assert.deepEqual([refused.name, refused.ring], ['Start time', 'whole']);
 });

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useRef, useState, type ReactNode } from 'react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { DrawerPanel } from './DrawerPanel';
 import { useHeldAction } from './useHeldAction';
 
@@ -108,7 +108,37 @@ describe('the focus after an action', () => {
     expect(document.activeElement).toBe(focused());
   });
 
+  it('brings the field that kept the focus back into sight once a refusal is drawn above it', async () => {
+    const shown = vi.spyOn(HTMLElement.prototype, 'scrollIntoView');
+    render(<RefusingForm />);
+    const field = screen.getByRole('textbox', { name: 'Start time' });
+    field.focus();
+    fireEvent.submit(field);
+    await screen.findByRole('alert');
+    await waitFor(() => expect(shown.mock.contexts).toContain(field));
+    expect(document.activeElement).toBe(field);
+    shown.mockRestore();
+  });
 });
+
+/** A form whose own check refuses it, through a held action, with a sentence drawn above its fields. */
+function RefusingForm() {
+  const [sentence, setSentence] = useState<string>();
+  const { run } = useHeldAction();
+  return (
+    <main id="main-content">
+      {sentence !== undefined && <p role="alert">{sentence}</p>}
+      <form
+        onSubmit={(event) => {
+          event.preventDefault();
+          void run(async () => setSentence('Select a pet and at least one service.'));
+        }}
+      >
+        <input aria-label="Start time" />
+      </form>
+    </main>
+  );
+}
 
 /** A screen whose drawer was opened from a control that is gone by the time it closes. */
 function LeftScreen() {

@@ -51,6 +51,9 @@ export function focusable(element: Element | null | undefined): element is HTMLE
   );
 }
 
+/** Wholly in sight, ring and all, even at the edge of a scrolled panel. */
+const showWhole = (element: HTMLElement) => element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+
 /**
  * Gives the focus to the first target that can take it, whenever the focus is
  * lost during the frames after an action ended or a dialog closed: the
@@ -85,13 +88,15 @@ function settleFocus(ways: WayBack[]): void {
       if (best !== undefined) {
         best.focus();
         placed = best;
-        // Wholly in sight, ring and all, even at the edge of a scrolled panel.
-        best.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        showWhole(best);
       }
     } else if (!targets.some((find) => find() === document.activeElement)) {
       // Placed by the person or the screen itself: theirs stands.
       stop();
       return;
+    } else if (frames === 0 && document.activeElement instanceof HTMLElement) {
+      // Kept by the control that acted while the outcome drew around it (a sentence above it pushes it down).
+      showWhole(document.activeElement);
     }
     frames += 1;
     if (frames < settleFrames) requestAnimationFrame(step);

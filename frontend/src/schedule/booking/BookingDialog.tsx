@@ -109,7 +109,7 @@ export function BookingDialog({
     // The save names a missing pet or service first; once booked, only the later steps are left.
     const checked = locked || unfinished ? { instant: startInstant ?? startsAt } : startToBook();
     if ('error' in checked) {
-      setError(checked.error);
+      void save({ refused: checked.error });
       return;
     }
     void save({ draft: { ...draft, groomerId }, services, startsAt: checked.instant, hasLastGroom: lastGroom != null });

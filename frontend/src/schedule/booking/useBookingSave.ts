@@ -10,9 +10,14 @@ export function useBookingSave(onBooked: (appointment: Appointment) => void, rep
   const [progress, setProgress] = useState<SaveProgress>(noProgress);
   const { busy: saving, run } = useHeldAction();
 
-  async function save(request: SaveRequest) {
-    const outcome = await run(() => {
+  /**
+   * Saves the request, or shows the sentence the panel's own check refused it
+   * with; a refusal is an action's end too, so the keyboard is kept in sight.
+   */
+  async function save(request: SaveRequest | { refused: string }) {
+    const outcome = await run(async () => {
       reportError(undefined);
+      if ('refused' in request) return { saved: false as const, error: request.refused, progress };
       return saveBooking(repository, request, progress);
     });
     if (outcome === undefined) return;
