@@ -35,7 +35,8 @@ describe('the keyboard after each action against the native test host', { timeou
     await page.goto(host.url);
     await page.getByLabel('Shop name').fill('Bubbles & Bows');
     await page.getByLabel('Default tax rate (%)').fill('8');
-    for (const step of ['Set business hours', 'Add initial staff', 'Choose initial services', 'Choose backup preferences', 'How would you like to start?']) {
+    const steps = ['Set business hours', 'Add initial staff', 'Choose initial services', 'Choose backup preferences', 'How would you like to start?'];
+    for (const step of steps) {
       if (step === 'Choose initial services') {
         const owner = page.getByRole('group', { name: 'Staff member 1' });
         await owner.getByLabel('First name').fill('Ada');

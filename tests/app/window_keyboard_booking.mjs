@@ -38,8 +38,10 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
   step('leaving the first-run screen with a groomer, a service and a household');
   const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('08:00', '18:00') } });
   // Enough services that the panel's time fields lie low in its scrolling body at 1024 × 700.
-  for (const name of ['Nail Trim', 'Ear Cleaning', 'Face Trim', 'Teeth Brushing', 'De-shedding', 'Paw Balm', 'Blueberry Facial', 'Bandana', 'Flea Rinse', 'Paw Trim', 'Nail Polish', 'Coat Gloss', 'Pad Shave']) {
-    await add(session, 'createService', { name, category: 'Add-on', description: '', defaultDurationMinutes: 15, defaultPriceCents: 1000, taxable: true });
+  const addOns = ['Nail Trim', 'Ear Cleaning', 'Face Trim', 'Teeth Brushing', 'De-shedding', 'Paw Balm', 'Blueberry Facial'];
+  for (const name of [...addOns, 'Bandana', 'Flea Rinse', 'Paw Trim', 'Nail Polish', 'Coat Gloss', 'Pad Shave']) {
+    const service = { name, category: 'Add-on', description: '', defaultDurationMinutes: 15, defaultPriceCents: 1000, taxable: true };
+    await add(session, 'createService', service);
   }
   await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
@@ -126,7 +128,11 @@ await runWindowStory('window keyboard booking test', process.argv[2], async (ses
   await press('space');
   await tabTo(session, 'Start time');
   await press('Return');
-  await untilPage(session, 'the refusal', `return document.querySelector('[role="dialog"] [role="alert"]')?.textContent === 'Select a pet and at least one service.' || null`);
+  await untilPage(
+    session,
+    'the refusal',
+    `return document.querySelector('[role="dialog"] [role="alert"]')?.textContent === 'Select a pet and at least one service.' || null`,
+  );
   // The sentence is drawn first; the field is brought back into sight on the frame after.
   let refused;
   await waitFor('the field’s whole ring in sight', async () => {

@@ -183,7 +183,8 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
        WHERE a.pet_id = (SELECT id FROM pets WHERE public_id = '${pet.id}')`,
   ]);
   assert.equal(stdout.trim(), 'completed|completed|1');
-  const { stdout: texts } = await run('sqlite3', ['-readonly', join(dataDir, 'tolvane.sqlite3'), "SELECT message_type FROM messages WHERE status = 'sent'"]);
+  const sentTexts = "SELECT message_type FROM messages WHERE status = 'sent'";
+  const { stdout: texts } = await run('sqlite3', ['-readonly', join(dataDir, 'tolvane.sqlite3'), sentTexts]);
   assert.equal(texts.trim(), 'ready_for_pickup');
 
   step('cancelling the restore chooser with Escape');

@@ -129,6 +129,7 @@ function RefusingForm() {
     <main id="main-content">
       {sentence !== undefined && <p role="alert">{sentence}</p>}
       <form
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void run(async () => setSentence('Select a pet and at least one service.'));
