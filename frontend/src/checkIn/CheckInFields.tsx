@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { DateTimeField } from '../components/DateTimeField';
+import { RepeatedTimeChoice } from '../components/RepeatedTimeChoice';
 import { contactMethodLabels, contactMethods } from '../helpers/contactMethod';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import { mattingLevels, type CheckInFormValues } from './checkInForm';
@@ -66,6 +67,11 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
               required
               value={form.expectedPickupAt}
               onChange={(expectedPickupAt) => onChange({ expectedPickupAt })}
+            />
+            <RepeatedTimeChoice
+              value={form.expectedPickupAt}
+              showing={form.expectedPickupShowing}
+              onChoose={(expectedPickupShowing) => onChange({ expectedPickupShowing })}
             />
           </Field>
           <Field id="checkin-primaryPhone" label="Primary phone">
