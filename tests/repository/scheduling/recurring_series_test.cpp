@@ -316,6 +316,12 @@ TEST_F(RecurringSeriesTest, OccurrencesKeepTheirLocalClockTimeAcrossDaylightSavi
        2,
        {"2025-10-26T01:30-0400", "2025-11-02T01:30-0400"},
        "01:30|America/New_York|2025-10-26|2025-11-02"},
+      // Booked at the second 1:30 AM of the night the clock goes back: the first visit keeps that instant.
+      {"America/New_York",
+       "2025-11-02T01:30:00-05:00",
+       2,
+       {"2025-11-02T01:30-0500", "2025-11-09T01:30-0500"},
+       "01:30|America/New_York|2025-11-02|2025-11-09"},
       {"Australia/Sydney",
        "2025-03-31T09:00:00+11:00",
        2,
