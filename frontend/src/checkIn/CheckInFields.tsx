@@ -68,11 +68,6 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
               value={form.expectedPickupAt}
               onChange={(expectedPickupAt) => onChange({ expectedPickupAt })}
             />
-            <RepeatedTimeChoice
-              value={form.expectedPickupAt}
-              showing={form.expectedPickupShowing}
-              onChoose={(expectedPickupShowing) => onChange({ expectedPickupShowing })}
-            />
           </Field>
           <Field id="checkin-primaryPhone" label="Primary phone">
             <input type="tel" required {...text('primaryPhone')} />
@@ -93,6 +88,12 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
             </select>
           </Field>
         </div>
+        {/* Under the row, across it: the question is too long for the pickup's column. */}
+        <RepeatedTimeChoice
+          value={form.expectedPickupAt}
+          showing={form.expectedPickupShowing}
+          onChoose={(expectedPickupShowing) => onChange({ expectedPickupShowing })}
+        />
       </WorkflowSection>
     </>
   );
