@@ -24,14 +24,16 @@ export function RepeatedTimeChoice({ value, showing, onChoose, disabled }: Repea
   const repeated = repeatedIn(readLocalDateTime(value));
   if (repeated === undefined) return null;
   return (
-    <fieldset className="repeated-time-choice" disabled={disabled}>
-      <legend>{repeated.question}</legend>
-      {showings.map((each) => (
-        <label key={each} className="repeated-time-choice__option">
-          <input type="radio" name={name} checked={showing === each} onChange={() => onChoose(each)} />
-          {repeated[each].label}
-        </label>
-      ))}
-    </fieldset>
+    <div className="repeated-time-choice">
+      <fieldset disabled={disabled}>
+        <legend>{repeated.question}</legend>
+        {showings.map((each) => (
+          <label key={each} className="repeated-time-choice__option">
+            <input type="radio" name={name} checked={showing === each} onChange={() => onChoose(each)} />
+            {repeated[each].label}
+          </label>
+        ))}
+      </fieldset>
+    </div>
   );
 }
