@@ -102,10 +102,10 @@ try {
       const { page, context } = await openShopPage(browser, { timezoneId, colorScheme: appearance });
       await page.goto(`${host.url}#${screen.route}`);
       await screen.open(page);
-      // Each form's question in view; the day grid shows its own.
-      await page.getByRole('group', { name: /happens twice/ }).first().scrollIntoViewIfNeeded();
       for (const size of sizes) {
         await page.setViewportSize(size);
+        // Each form's question in view at each size; the day grid shows the inspector's.
+        await page.getByRole('group', { name: /happens twice/ }).first().scrollIntoViewIfNeeded();
         await page.screenshot({ path: join(folder, `repeated-${screen.name}-${size.width}-${appearance}.png`) });
       }
       await context.close();
