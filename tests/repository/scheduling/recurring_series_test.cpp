@@ -375,6 +375,12 @@ TEST_F(RecurringSeriesTest, RetimingKeepsTheAnchorsLocalClockTimeAcrossDaylightS
        {{"mode", "this_and_future"}, {"fromOccurrenceIndex", 2}, {"intervalWeeks", 2}},
        {"2025-02-16T02:30-0500", "2025-02-23T02:30-0500", "2025-03-09T03:30-0400"},
        "02:30|America/New_York|2025-02-16|2025-03-09"},
+      // Anchored at the second 1:30 AM of the night the clock goes back: the anchor stays where it is.
+      {"America/New_York",
+       "2025-11-02T01:30:00-05:00",
+       {{"intervalWeeks", 2}},
+       {"2025-11-02T01:30-0500", "2025-11-16T01:30-0500", "2025-11-30T01:30-0500"},
+       "01:30|America/New_York|2025-11-02|2025-11-30"},
       {"Australia/Sydney",
        "2025-03-17T09:00:00+11:00",
        {{"intervalWeeks", 2}},
