@@ -2,9 +2,11 @@
 // at the second 1:45 AM (standard time) moved to another groomer from the
 // schedule's inspector keeps its instant; then its time typed as 1:30 AM and
 // the daylight-time showing chosen with an arrow key moves it to the first
-// 1:30 AM. Each instant is read back from the shop file (sqlite3 shell). The
-// shop's clock is America/New_York (TZ). Needs a display
-// (in_virtual_display.sh), WebKitWebDriver, xdotool and the sqlite3 shell.
+// 1:30 AM, where the day grid draws it under "1 AM EDT"; last, time blocked
+// from the second 1:30 AM, its standard-time showing chosen with an arrow key.
+// Each instant is read back from the shop file (sqlite3 shell). The shop's
+// clock is America/New_York (TZ). Needs a display (in_virtual_display.sh),
+// WebKitWebDriver, xdotool and the sqlite3 shell.
 //
 //   node window_repeated_hour.mjs <path of the tolvane executable>
 
@@ -13,7 +15,7 @@ import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
-import { focused, moveFocus, tabUntil, untilPage } from './page_focus.mjs';
+import { focusButton, focused, moveFocus, tabUntil, untilPage } from './page_focus.mjs';
 import { add, seedHousehold, reloadUntil } from './window_household.mjs';
 import { runWindowStory } from './window_story.mjs';
 import { press, typeText } from './x_keys.mjs';
@@ -90,4 +92,43 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
   await waitFor('the visit at the first 1:30 AM', async () => ((await stored()).startsAt === firstShowing ? true : undefined));
   assert.deepEqual(await stored(), { startsAt: firstShowing, groomer: 'Zola' });
   console.log(`stored visit starts_at ${firstShowing} (${new Date(firstShowing).toString()})`);
+
+  step('the day grid telling the two 1 AMs apart, the moved visit under the first');
+  const grid = await untilPage(
+    session,
+    'the moved card on the grid',
+    `const card = document.querySelector('.schedule-appointment');
+     if (card?.querySelector('.schedule-appointment__time')?.textContent !== '1:30 EDT') return null;
+     const hours = [...document.querySelectorAll('.time-label')].slice(0, 3).map((label) => label.textContent + '@' + label.style.top);
+     return { hours, card: card.style.top };`,
+  );
+  assert.deepEqual(grid, { hours: ['1 AM EDT@0px', '1 AM EST@63px', '2 AM@126px'], card: '31.5px' });
+
+  step('blocking time from the second 1:30 AM, its standard-time showing chosen with an arrow key');
+  await focusButton(session, 'Add blocked time');
+  await press('Return');
+  await untilPage(session, 'the block dialog', `return document.querySelector('[role="dialog"] select') === document.activeElement || null`);
+  const typeInto = async (name, text) => {
+    await tabUntil(session, `"${name}"`, (now) => now.name === name);
+    await press('ctrl+a', 'BackSpace');
+    await typeText(text);
+  };
+  await typeInto('From date', '11/07/2027');
+  await typeInto('From time', '1:30 AM');
+  const unchosen = await moveFocus(session, 'Tab');
+  assert.deepEqual([unchosen.type, unchosen.name], ['radio', '1:30 AM EDT']);
+  await press('Right');
+  await untilPage(session, 'the standard-time showing chosen', `return document.activeElement.checked && document.activeElement.parentElement.textContent === '1:30 AM EST' || null`);
+  await typeInto('Until date', '11/07/2027');
+  await typeInto('Until time', '2:30 AM');
+  await tabUntil(session, '"Block time"', (now) => now.name === 'Block time');
+  await press('Return');
+  const storedBlock = async () => {
+    const { stdout } = await run('sqlite3', ['-readonly', join(dataDir, 'tolvane.sqlite3'), 'SELECT starts_at, ends_at FROM schedule_blocks ORDER BY id DESC LIMIT 1']);
+    const [startsAt, endsAt] = stdout.trim().split('|').map(Number);
+    return stdout.trim() === '' ? undefined : { startsAt, endsAt };
+  };
+  const block = await waitFor('the stored block', storedBlock);
+  assert.deepEqual(block, { startsAt: Date.parse('2027-11-07T06:30:00Z'), endsAt: Date.parse('2027-11-07T07:30:00Z') });
+  console.log(`stored block starts_at ${block.startsAt} (${new Date(block.startsAt).toString()})`);
 });

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { DateTimeField } from '../components/DateTimeField';
+import { RepeatedTimeChoice } from '../components/RepeatedTimeChoice';
 import { contactMethodLabels, contactMethods } from '../helpers/contactMethod';
 import { WorkflowSection } from '../visits/WorkflowSection';
 import { mattingLevels, type CheckInFormValues } from './checkInForm';
@@ -87,6 +88,12 @@ export function CheckInFields({ form, onChange }: CheckInFieldsProps) {
             </select>
           </Field>
         </div>
+        {/* Under the row, across it: the question is too long for the pickup's column. */}
+        <RepeatedTimeChoice
+          value={form.expectedPickupAt}
+          showing={form.expectedPickupShowing}
+          onChoose={(expectedPickupShowing) => onChange({ expectedPickupShowing })}
+        />
       </WorkflowSection>
     </>
   );

@@ -1,6 +1,6 @@
 // The check-in form: its first values for an arrival, and the input it sends.
 import { addHours, max } from 'date-fns';
-import { localDateTimeToInstant, toLocalDateTimeValue } from '../helpers/localDateTime';
+import { readLocalDateTime, showingOf, toLocalDateTimeValue, type Showing } from '../helpers/localDateTime';
 import type { CheckInInput, ContactMethod, GroomingRecord } from '../repository/records';
 import type { Arrival } from './arrivalQueue';
 
@@ -12,6 +12,8 @@ export interface CheckInFormValues {
   behavior: string;
   instructions: string;
   expectedPickupAt: string;
+  /** Which showing of the pickup time is meant, where the clock shows that time twice. */
+  expectedPickupShowing?: Showing | undefined;
   primaryPhone: string;
   alternatePhone: string;
   email: string;
@@ -22,14 +24,21 @@ export const mattingLevels = ['none', 'light', 'moderate', 'severe'] as const;
 
 const text = (...values: Array<string | null | undefined>) => values.find((value) => value) ?? '';
 
-/** Stored pickup as the input's text; without one, an hour after the end but never sooner than two hours from now. */
-function pickupValue(arrival: Arrival, now: Date): string {
+/** Stored pickup; without one, an hour after the end but never sooner than two hours from now. */
+function pickupMoment(arrival: Arrival, now: Date): Date | undefined {
   const stored = arrival.appointment.expectedPickupAt;
   if (stored) {
     const moment = new Date(stored);
-    return Number.isNaN(moment.getTime()) ? '' : toLocalDateTimeValue(moment);
+    return Number.isNaN(moment.getTime()) ? undefined : moment;
   }
-  return toLocalDateTimeValue(max([addHours(new Date(arrival.appointment.endsAt), 1), addHours(now, 2)]));
+  return max([addHours(new Date(arrival.appointment.endsAt), 1), addHours(now, 2)]);
+}
+
+/** The pickup as the input's text, with its own showing when its clock time happens twice that night. */
+function pickupValues(arrival: Arrival, now: Date): Pick<CheckInFormValues, 'expectedPickupAt' | 'expectedPickupShowing'> {
+  const moment = pickupMoment(arrival, now);
+  if (moment === undefined) return { expectedPickupAt: '' };
+  return { expectedPickupAt: toLocalDateTimeValue(moment), expectedPickupShowing: showingOf(moment.toISOString()) };
 }
 
 export function fillCheckInForm(arrival: Arrival, now: Date): CheckInFormValues {
@@ -42,7 +51,7 @@ export function fillCheckInForm(arrival: Arrival, now: Date): CheckInFormValues 
     skinObservations: text(appointment.checkInSkinObservations),
     behavior: text(appointment.checkInBehavior, pet.behavioralNotes),
     instructions: text(appointment.checkInInstructions, pet.specialInstructions),
-    expectedPickupAt: pickupValue(arrival, now),
+    ...pickupValues(arrival, now),
     primaryPhone: client.primaryPhone,
     alternatePhone: text(client.alternatePhone),
     email: text(client.email),
@@ -53,7 +62,8 @@ export function fillCheckInForm(arrival: Arrival, now: Date): CheckInFormValues 
 
 /** Empty contact fields are left out, so the stored values stay. */
 export function toCheckInInput(form: CheckInFormValues, beforePhotoIds: string[]): CheckInInput {
-  const expectedPickupAt = form.expectedPickupAt === '' ? undefined : localDateTimeToInstant(form.expectedPickupAt);
+  const pickup = readLocalDateTime(form.expectedPickupAt, form.expectedPickupShowing);
+  const expectedPickupAt = pickup !== undefined && 'instant' in pickup ? pickup.instant : undefined;
   return {
     requestedChanges: form.requestedChanges,
     coatCondition: form.coatCondition,

@@ -67,6 +67,19 @@ export function readLocalDateTime(value: string, showing?: Showing): LocalDateTi
   return { instant: repeated[showing].instant, repeated };
 }
 
+/**
+ * The instant of a typed date and time in the showing chosen, or the sentence
+ * that stops the save: `unreadable`, the skipped hour's, or the question that
+ * asks which showing of a repeated time is meant.
+ */
+export function typedInstant(value: string, showing: Showing | undefined, unreadable: string): { instant: string } | { error: string } {
+  const reading = readLocalDateTime(value, showing);
+  if (reading === undefined) return { error: unreadable };
+  if ('skipped' in reading) return { error: reading.skipped };
+  if ('unchosen' in reading) return { error: reading.unchosen };
+  return { instant: reading.instant };
+}
+
 /** The two showings to choose from, when the reading is of a time the clock shows twice. */
 export const repeatedIn = (reading: LocalDateTimeReading | undefined): RepeatedClockTime | undefined =>
   reading !== undefined && 'repeated' in reading ? reading.repeated : undefined;
@@ -76,6 +89,16 @@ export function showingOf(instant: string): Showing | undefined {
   const repeated = repeatedIn(readLocalDateTime(toLocalDateTimeValue(new Date(instant)), 'first'));
   if (repeated === undefined) return undefined;
   return repeated.second.instant === new Date(instant).toISOString() ? 'second' : 'first';
+}
+
+/**
+ * A clock time as the page shows it (`pattern` as date-fns writes it), with
+ * the zone's short name when the clock shows that time twice that night
+ * ("1:45 AM EST"), so the two are told apart; any other time as it was.
+ */
+export function clockTimeOf(instant: Date, pattern: string): string {
+  const text = format(instant, pattern);
+  return showingOf(instant.toISOString()) === undefined ? text : `${text} ${zoneName(instant.getTime())}`;
 }
 
 const minuteMs = 60_000;

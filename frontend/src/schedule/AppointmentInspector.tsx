@@ -1,4 +1,4 @@
-import { format } from 'date-fns';
+import { clockTimeOf } from '../helpers/localDateTime';
 import { AlertTriangle, Copy } from 'lucide-react';
 import { StatusPill } from '../components/StatusPill';
 import { IconButton } from '../components/IconButton';
@@ -63,7 +63,7 @@ export function AppointmentInspector({
       ))}
       <dl className="appointment-inspector__details">
         <dt>When</dt>
-        <dd>{format(new Date(appointment.startsAt), 'EEE, MMM d · h:mm a')}</dd>
+        <dd>{clockTimeOf(new Date(appointment.startsAt), 'EEE, MMM d · h:mm a')}</dd>
         <dt>Groomer</dt>
         <dd>{groomer?.displayName ?? 'Unassigned'}</dd>
         <dt>Services</dt>

@@ -1,7 +1,6 @@
 import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { RepeatedTimeChoice } from '../components/RepeatedTimeChoice';
 import { TimeField } from '../components/TimeField';
-import { readLocalDateTime, repeatedIn } from '../helpers/localDateTime';
 import type { Appointment, Staff } from '../repository/records';
 import { snapMinutes } from './gridGeometry';
 import { inspectorMoveValues, onVisitDay, readInspectorMove, type InspectorMove, type InspectorMoveValues } from './inspectorMove';
@@ -26,7 +25,6 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
   const change = (next: Partial<InspectorMoveValues>) => setValues((current) => ({ ...current, ...next }));
   const lengthField = useRef<HTMLInputElement>(null);
   const ids = { time: useId(), groomer: useId(), length: useId() };
-  const repeated = repeatedIn(readLocalDateTime(onVisitDay(appointment.startsAt, values.time), values.showing));
 
   useEffect(() => {
     if (lengthFocusRequest > 0) lengthField.current?.focus();
@@ -43,9 +41,7 @@ export function InspectorMoveForm({ appointment, groomers, busy, lengthFocusRequ
     <form className="appointment-move-form" aria-label="Move or resize" noValidate onSubmit={submit}>
       <label htmlFor={ids.time}>Start time</label>
       <TimeField id={ids.time} required value={values.time} onChange={(time) => change({ time })} />
-      {repeated !== undefined && (
-        <RepeatedTimeChoice repeated={repeated} showing={values.showing} onChoose={(showing) => change({ showing })} />
-      )}
+      <RepeatedTimeChoice value={onVisitDay(appointment.startsAt, values.time)} showing={values.showing} onChoose={(showing) => change({ showing })} />
       <label htmlFor={ids.groomer}>Groomer</label>
       <select id={ids.groomer} value={values.groomerId} onChange={(event) => change({ groomerId: event.target.value })}>
         {values.groomerId === '' && <option value="">Unassigned</option>}

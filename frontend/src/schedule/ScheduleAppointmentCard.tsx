@@ -1,8 +1,8 @@
-import { format } from 'date-fns';
 import { AlertTriangle, GripHorizontal, Repeat } from 'lucide-react';
 import { memo, type DragEvent, type MouseEvent } from 'react';
 import { TruncatedText } from '../components/TruncatedText';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
+import { clockTimeOf } from '../helpers/localDateTime';
 import { startAppointmentDrag } from './appointmentDrag';
 import { cardGeometry, cardHeight, type GridWindow } from './gridGeometry';
 import type { LanePlace } from './laneColumns';
@@ -70,7 +70,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
         onClick={() => onSelect(item)}
       >
         <span className="schedule-appointment__title">
-          <span className="schedule-appointment__time">{format(new Date(appointment.startsAt), 'h:mm')}</span>
+          <span className="schedule-appointment__time">{clockTimeOf(new Date(appointment.startsAt), 'h:mm')}</span>
           <TruncatedText as="strong" className="schedule-appointment__pet" text={pet?.name ?? 'Unknown pet'} />
         </span>
         {/* Status and warning come second: a short card keeps its top lines only. */}

@@ -1,6 +1,7 @@
 import { format, isToday } from 'date-fns';
 import { AlertTriangle } from 'lucide-react';
 import { memo, useMemo } from 'react';
+import { clockTimeOf } from '../helpers/localDateTime';
 import type { ScheduleData, ScheduleItem } from './loadScheduleRange';
 import { activeWarnings, dayItems, visitName } from './scheduleItems';
 import { daysOfRange, type ScheduleRange } from './scheduleRange';
@@ -63,7 +64,7 @@ function WeekAppointment({ item, onSelect }: { item: ScheduleItem; onSelect: (it
       data-appointment-id={appointment.id}
       onClick={() => onSelect(item)}
     >
-      <span className="week-appointment__time">{format(new Date(appointment.startsAt), 'h:mm a')}</span>
+      <span className="week-appointment__time">{clockTimeOf(new Date(appointment.startsAt), 'h:mm a')}</span>
       <strong>{pet?.name ?? 'Unknown pet'}</strong>
       <span className="week-appointment__detail">
         {groomer?.displayName ?? 'Unassigned'} · {appointment.services[0]?.serviceName ?? ''}

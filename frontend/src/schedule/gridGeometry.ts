@@ -120,6 +120,8 @@ export interface GridHour {
   hour: number;
   /** Real minutes after the grid's first hour. */
   minutes: number;
+  /** The instant the hour begins: the night the clock goes back, each 1 AM its own. */
+  instant: Date;
 }
 
 /**
@@ -133,7 +135,7 @@ export function gridHours(window: GridWindow): GridHour[] {
   for (let minutes = 0; minutes <= gridMinutes(window); minutes += snapMinutes) {
     const instant = new Date(start + minutes * minuteMs);
     if (instant.getMinutes() !== 0) continue;
-    hours.push({ hour: instant.getHours(), minutes });
+    hours.push({ hour: instant.getHours(), minutes, instant });
   }
   return hours;
 }

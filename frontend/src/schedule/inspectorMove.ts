@@ -1,5 +1,5 @@
 import { format } from 'date-fns';
-import { readLocalDateTime, showingOf, toLocalDateTimeValue, type Showing } from '../helpers/localDateTime';
+import { showingOf, toLocalDateTimeValue, typedInstant, type Showing } from '../helpers/localDateTime';
 import { readWholeNumberWithin } from '../helpers/wholeNumber';
 import { snapMinutes } from './gridGeometry';
 
@@ -51,9 +51,7 @@ export function readInspectorMove(startsAt: string, values: InspectorMoveValues)
   const move = { groomerId: groomerId === '' ? null : groomerId, durationMinutes };
   const stored = shownStart(startsAt);
   if (time.trim() === stored.time && showing === stored.showing) return { move };
-  const start = readLocalDateTime(onVisitDay(startsAt, time), showing);
-  if (start === undefined) return { error: moveSentences.unreadableStart };
-  if ('skipped' in start) return { error: start.skipped };
-  if ('unchosen' in start) return { error: start.unchosen };
+  const start = typedInstant(onVisitDay(startsAt, time), showing, moveSentences.unreadableStart);
+  if ('error' in start) return start;
   return { move: { ...move, startsAt: start.instant } };
 }

@@ -47,6 +47,8 @@ describe('the hour the clock goes back', () => {
       </MemoryRouter>,
     );
     const form = await screen.findByRole('form', { name: 'Move or resize' });
+    // The inspector names which 1:45 AM the visit is.
+    expect(screen.getByText('Sun, Nov 7 · 1:45 AM EST')).toBeTruthy();
     fireEvent.change(within(form).getByRole('combobox', { name: 'Groomer' }), { target: { value: 'staff-maren' } });
     fireEvent.click(within(form).getByRole('button', { name: 'Move appointment' }));
     await screen.findByText('Appointment rescheduled.');

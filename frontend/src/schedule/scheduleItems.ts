@@ -1,6 +1,6 @@
 // What each part of the book draws out of a loaded range, and how a visit is named.
-import { format } from 'date-fns';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
+import { clockTimeOf } from '../helpers/localDateTime';
 import type { AppointmentStatus, PetWarning, ScheduleBlock } from '../repository/records';
 import type { ScheduleItem } from './loadScheduleRange';
 import { startsOnDay } from './scheduleRange';
@@ -26,9 +26,9 @@ export function dayItems(items: readonly ScheduleItem[], day: Date): ScheduleIte
 
 export const activeWarnings = (item: ScheduleItem): PetWarning[] => item.pet?.warnings.filter(({ active }) => active) ?? [];
 
-/** "2:00 PM Biscuit, Amelia, Arrived": how a card reads to a screen reader and to tests. */
+/** "2:00 PM Biscuit, Amelia, Arrived" ("1:45 AM EST …" in the hour the clock repeats): how a card reads to a screen reader and to tests. */
 export function visitName({ appointment, pet, client }: ScheduleItem): string {
-  const start = format(new Date(appointment.startsAt), 'h:mm a');
+  const start = clockTimeOf(new Date(appointment.startsAt), 'h:mm a');
   return `${start} ${pet?.name ?? 'Pet'}, ${client?.firstName ?? 'client'}, ${appointmentStatusTable[appointment.status].label}`;
 }
 

@@ -1,6 +1,7 @@
 import { useId, useState, type FormEvent } from 'react';
 import { DateTimeField } from '../components/DateTimeField';
 import { FormField } from '../components/FormField';
+import { RepeatedTimeChoice } from '../components/RepeatedTimeChoice';
 import { useHeldAction } from '../components/useHeldAction';
 import type { ScheduleBlockInput } from '../repository/records';
 import { initialTimeAway, timeAwayAddedSentence, timeAwayInput, timeAwayTypes, type TimeAwayType, type TimeAwayValues } from './timeAway';
@@ -48,9 +49,11 @@ export function TimeAwayForm({ staffId, onSave, onUnreadable }: TimeAwayFormProp
       </FormField>
       {(['from', 'until'] as const).map((end) => {
         const label = end === 'from' ? 'From' : 'Until';
+        const showing = `${end}Showing` as const;
         return (
           <FormField key={end} label={label} htmlFor={field(end)}>
             <DateTimeField id={field(end)} label={label} required value={values[end]} onChange={(value) => edit({ [end]: value })} />
+            <RepeatedTimeChoice value={values[end]} showing={values[showing]} onChoose={(chosen) => edit({ [showing]: chosen })} />
           </FormField>
         );
       })}

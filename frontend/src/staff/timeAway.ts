@@ -1,6 +1,6 @@
 // Time away: its kinds, the form that records it and the line that lists it.
 import { isSameDay } from 'date-fns';
-import { localDateTimeToInstant, localDateTimeValueAt } from '../helpers/localDateTime';
+import { localDateTimeValueAt, typedInstant, type Showing } from '../helpers/localDateTime';
 import type { ScheduleBlock, ScheduleBlockInput } from '../repository/records';
 
 export type TimeAwayType = 'break' | 'vacation' | 'sick' | 'blocked' | 'override';
@@ -19,6 +19,9 @@ export interface TimeAwayValues {
   /** Date-and-time input texts. */
   from: string;
   until: string;
+  /** Which showing of each is meant, where the clock shows that time twice. */
+  fromShowing?: Showing | undefined;
+  untilShowing?: Showing | undefined;
   note: string;
 }
 
@@ -37,17 +40,18 @@ export const unreadableTimeAway = 'Enter the date and time the time away starts 
 
 /** The block to store, titled by its type when the title is blank; or the sentence that stops it. */
 export function timeAwayInput(values: TimeAwayValues, staffId: string): ScheduleBlockInput | { error: string } {
-  const startsAt = localDateTimeToInstant(values.from);
-  const endsAt = localDateTimeToInstant(values.until);
-  if (startsAt === undefined || endsAt === undefined) return { error: unreadableTimeAway };
+  const starts = typedInstant(values.from, values.fromShowing, unreadableTimeAway);
+  if ('error' in starts) return starts;
+  const ends = typedInstant(values.until, values.untilShowing, unreadableTimeAway);
+  if ('error' in ends) return ends;
   const typeLabel = timeAwayTypes.find(({ value }) => value === values.type)?.label;
   const note = values.note.trim();
   return {
     staffId,
     blockType: values.type,
     title: values.title.trim() || typeLabel || 'Time away',
-    startsAt,
-    endsAt,
+    startsAt: starts.instant,
+    endsAt: ends.instant,
     ...(note === '' ? {} : { notes: note }),
   };
 }

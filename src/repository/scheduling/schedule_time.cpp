@@ -16,6 +16,8 @@ RepositoryResult<std::int64_t> parse_schedule_start(std::string_view text) {
 }
 
 RepositoryResult<std::optional<std::int64_t>> same_local_time_weeks_later(std::int64_t start, std::int64_t weeks) {
+  // Read back from the clock, a start in an hour the clock repeats would come out as its first showing.
+  if (weeks == 0) return std::optional<std::int64_t>(start);
   auto span = checked_multiply(weeks, kMillisecondsPerWeek);
   if (!span) return Unexpected(std::move(span).error());
   auto reading = local_clock_reading_ms(start);

@@ -26,7 +26,8 @@ inline constexpr std::int64_t kLongestAppointmentMinutes = 1440;
 // The start `weeks` weeks after `start` on the computer's local calendar, at
 // the clock time `start` shows there, across any change to or from
 // daylight-saving time: a clock time the change skips that day comes as far
-// after it (02:30 becomes 03:30), one it shows twice is the first.
+// after it (02:30 becomes 03:30), one it shows twice is the first. Zero
+// weeks later is `start` itself, whichever showing of its clock time it is.
 // NumberOutOfRange when the weeks overflow; none when no instant lies there.
 [[nodiscard]] RepositoryResult<std::optional<std::int64_t>> same_local_time_weeks_later(std::int64_t start,
                                                                                         std::int64_t weeks);

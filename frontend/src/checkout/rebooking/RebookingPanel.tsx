@@ -1,6 +1,7 @@
 import { Calendar, CalendarCheck, Clock, Repeat, Scissors, User } from 'lucide-react';
 import { DateField } from '../../components/DateField';
 import { InlineNotice } from '../../components/InlineNotice';
+import { RepeatedTimeChoice } from '../../components/RepeatedTimeChoice';
 import { TimeField } from '../../components/TimeField';
 import { formatShortDateTime } from '../../helpers/dates';
 import { formatCents, sumCents } from '../../helpers/money';
@@ -11,6 +12,7 @@ import { CadencePicker } from './CadencePicker';
 import { RebookingResult } from './RebookingResult';
 import { SeriesActions } from './SeriesActions';
 import { useRebookingForm } from './useRebookingForm';
+import { whenText } from './proposal';
 import { clientFullName } from '../../helpers/clientName';
 
 interface RebookingPanelProps {
@@ -155,6 +157,7 @@ function RebookingForm({ source, petName, petBreed, clientName, groomers }: Rebo
             </label>
           )}
         </div>
+        <RepeatedTimeChoice value={whenText(form.when)} showing={form.when.showing} onChoose={(showing) => form.setWhen({ ...form.when, showing })} />
         <div className="rebooking-overlap">
           <input
             id="rebooking-overlap"

@@ -23,6 +23,6 @@ describe.each([
 
   it('keeps the local clock time of the visit just checked out', () => {
     expect(proposedStart(source, 4)).toEqual({ date, time });
-    expect(chosenInstant(date, time)).toBe(next);
+    expect(chosenInstant({ date, time })).toEqual({ instant: next });
   });
 });

@@ -47,8 +47,9 @@ export function useRebookingForm(source: Appointment) {
   };
 
   const book = async () => {
-    const startsAt = chosenInstant(when.date, when.time);
-    if (startsAt === undefined) return setError('Choose a valid date and time for the next appointment.');
+    const start = chosenInstant(when);
+    if ('error' in start) return setError(start.error);
+    const startsAt = start.instant;
     const problem = mode === 'recurring' ? seriesProblem(customInterval, countText) : undefined;
     if (problem !== undefined) return setError(problem);
     const groomer = groomerId === '' ? {} : { groomerId };

@@ -4,7 +4,9 @@ import { FormActions } from '../../components/FormActions';
 import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { ModalDialog } from '../../components/ModalDialog';
+import { RepeatedTimeChoice } from '../../components/RepeatedTimeChoice';
 import { useSubmission } from '../../components/useSubmission';
+import type { Showing } from '../../helpers/localDateTime';
 import type { BlockType, Staff } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { initialBlockForm, readBlockForm, withBlockType, type BlockFormValues } from './blockForm';
@@ -31,6 +33,7 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
     setValues((current) => ({ ...current, [field]: value }));
   const change = (field: Exclude<keyof BlockFormValues, 'blockType'>) => (event: { target: { value: string } }) =>
     set(field, event.target.value);
+  const choose = (field: 'fromShowing' | 'untilShowing') => (showing: Showing) => setValues((current) => ({ ...current, [field]: showing }));
   const closure = values.blockType === 'shop_closure';
 
   async function save(event: FormEvent) {
@@ -87,9 +90,11 @@ export function BlockTimeDialog({ groomers, onClose, onSaved }: BlockTimeDialogP
           </FormField>
           <FormField label="From" htmlFor={idOf('from')} required>
             <DateTimeField id={idOf('from')} label="From" value={values.from} onChange={(value) => set('from', value)} required />
+            <RepeatedTimeChoice value={values.from} showing={values.fromShowing} onChoose={choose('fromShowing')} />
           </FormField>
           <FormField label="Until" htmlFor={idOf('until')} required>
             <DateTimeField id={idOf('until')} label="Until" value={values.until} onChange={(value) => set('until', value)} required />
+            <RepeatedTimeChoice value={values.until} showing={values.untilShowing} onChoose={choose('untilShowing')} />
           </FormField>
         </div>
         {error !== undefined && (

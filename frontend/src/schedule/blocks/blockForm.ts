@@ -1,4 +1,4 @@
-import { localDateTimeToInstant, localDateTimeValueAt } from '../../helpers/localDateTime';
+import { localDateTimeValueAt, typedInstant, type Showing } from '../../helpers/localDateTime';
 import type { BlockType, ScheduleBlockInput } from '../../repository/records';
 import { defaultBlockTitle } from './blockTypes';
 
@@ -11,6 +11,9 @@ export interface BlockFormValues {
   /** Date-and-time input texts. */
   from: string;
   until: string;
+  /** Which showing of each is meant, where the clock shows that time twice. */
+  fromShowing?: Showing | undefined;
+  untilShowing?: Showing | undefined;
 }
 
 export const blockSentences = {
@@ -43,9 +46,10 @@ export function withBlockType(values: BlockFormValues, blockType: BlockType): Bl
 export function readBlockForm(values: BlockFormValues): { input: ScheduleBlockInput } | { error: string } {
   const closure = values.blockType === 'shop_closure';
   if (closure && values.staffId !== '') return { error: blockSentences.closureForOneMember };
-  const startsAt = localDateTimeToInstant(values.from);
-  const endsAt = localDateTimeToInstant(values.until);
-  if (startsAt === undefined || endsAt === undefined) return { error: blockSentences.unreadableTimes };
+  const starts = typedInstant(values.from, values.fromShowing, blockSentences.unreadableTimes);
+  if ('error' in starts) return starts;
+  const ends = typedInstant(values.until, values.untilShowing, blockSentences.unreadableTimes);
+  if ('error' in ends) return ends;
   const title = values.title.trim();
   const note = values.note.trim();
   return {
@@ -53,8 +57,8 @@ export function readBlockForm(values: BlockFormValues): { input: ScheduleBlockIn
       ...(closure || values.staffId === '' ? {} : { staffId: values.staffId }),
       blockType: values.blockType,
       title: title === '' ? defaultBlockTitle(values.blockType) : title,
-      startsAt,
-      endsAt,
+      startsAt: starts.instant,
+      endsAt: ends.instant,
       ...(note === '' ? {} : { notes: note }),
     },
   };

@@ -4,7 +4,7 @@ import { useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
-import { readLocalDateTime, repeatedIn, showingOf, toLocalDateTimeValue } from '../../helpers/localDateTime';
+import { readLocalDateTime, showingOf, toLocalDateTimeValue, typedInstant } from '../../helpers/localDateTime';
 import type { Appointment, Id, Pet, Staff, WeeklyBusinessHours } from '../../repository/records';
 import { nextFreeStart } from '../bookingProposal';
 import { BookingFields } from './BookingFields';
@@ -95,12 +95,11 @@ export function BookingDialog({
 
   /** The start to book, or the sentence that stops the save. A proposal left untouched never books into the past. */
   function startToBook(): { instant: string } | { error: string } {
-    if (startReading === undefined) return { error: bookingSentences.unreadableStart };
-    if ('skipped' in startReading) return { error: startReading.skipped };
-    if ('unchosen' in startReading) return { error: startReading.unchosen };
-    const proposalPassed = !startChosen && !startEdited && new Date(startReading.instant) < new Date();
-    if (proposalPassed) return { error: bookingSentences.proposedStartPassed(format(parseISO(startReading.instant), 'h:mm a')) };
-    return startReading;
+    const typed = typedInstant(start, showing, bookingSentences.unreadableStart);
+    if ('error' in typed) return typed;
+    const proposalPassed = !startChosen && !startEdited && new Date(typed.instant) < new Date();
+    if (proposalPassed) return { error: bookingSentences.proposedStartPassed(format(parseISO(typed.instant), 'h:mm a')) };
+    return typed;
   }
 
   function submit(event: FormEvent) {
@@ -192,7 +191,6 @@ export function BookingDialog({
               setStart(value);
               setStartEdited(true);
             }}
-            repeatedStart={repeatedIn(startReading)}
             startShowing={showing}
             onStartShowingChange={(chosen) => {
               setShowing(chosen);

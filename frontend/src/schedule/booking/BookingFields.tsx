@@ -2,7 +2,7 @@ import { useId } from 'react';
 import { DateTimeField } from '../../components/DateTimeField';
 import { FormField } from '../../components/FormField';
 import { RepeatedTimeChoice } from '../../components/RepeatedTimeChoice';
-import type { RepeatedClockTime, Showing } from '../../helpers/localDateTime';
+import type { Showing } from '../../helpers/localDateTime';
 import { formatCents } from '../../helpers/money';
 import { durationChoices, type OfferedGroomer } from './bookingDraft';
 
@@ -10,8 +10,7 @@ interface BookingFieldsProps {
   /** `YYYY-MM-DDTHH:MM` on this computer's clock, as the date-and-time field hands it. */
   start: string;
   onStartChange: (value: string) => void;
-  /** The two showings of the start, the night the clock goes back and shows it twice. */
-  repeatedStart: RepeatedClockTime | undefined;
+  /** Which showing of the start is meant, the night the clock goes back and shows it twice. */
   startShowing: Showing | undefined;
   onStartShowingChange: (showing: Showing) => void;
   groomers: readonly OfferedGroomer[];
@@ -30,14 +29,7 @@ export function BookingFields(props: BookingFieldsProps) {
     <div className="booking-fields">
       <FormField label="Start" htmlFor={`${id}-start`} span="full">
         <DateTimeField id={`${id}-start`} label="Start" value={props.start} onChange={props.onStartChange} required disabled={props.disabled} />
-        {props.repeatedStart !== undefined && (
-          <RepeatedTimeChoice
-            repeated={props.repeatedStart}
-            showing={props.startShowing}
-            onChoose={props.onStartShowingChange}
-            disabled={props.disabled}
-          />
-        )}
+        <RepeatedTimeChoice value={props.start} showing={props.startShowing} onChoose={props.onStartShowingChange} disabled={props.disabled} />
       </FormField>
       <FormField label="Groomer" htmlFor={`${id}-groomer`}>
         <select

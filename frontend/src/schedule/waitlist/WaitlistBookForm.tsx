@@ -4,7 +4,7 @@ import { FormField } from '../../components/FormField';
 import { InlineNotice } from '../../components/InlineNotice';
 import { RepeatedTimeChoice } from '../../components/RepeatedTimeChoice';
 import { useSubmission } from '../../components/useSubmission';
-import { readLocalDateTime, repeatedIn, type Showing } from '../../helpers/localDateTime';
+import type { Showing } from '../../helpers/localDateTime';
 import type { Appointment, Staff, WaitlistEntry } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { readWaitlistBooking, startingGroomer } from './bookingChoice';
@@ -35,7 +35,6 @@ export function WaitlistBookForm({
   const { repository } = useRepository();
   const [groomerId, setGroomerId] = useState(() => startingGroomer(entry, groomers));
   const [showing, setShowing] = useState<Showing>();
-  const repeated = repeatedIn(readLocalDateTime(dateTime, showing));
   // The form gives way to the booked visit, so the button stays held until then.
   const { busy: booking, error, setError, submit } = useSubmission('Tolvane could not book that waitlist entry.', { keepAfterSuccess: true });
   const idPrefix = useId();
@@ -58,7 +57,7 @@ export function WaitlistBookForm({
       <div className="waitlist-book-form__fields">
         <FormField label="Date and time" htmlFor={`${idPrefix}-starts`} required>
           <DateTimeField id={`${idPrefix}-starts`} label="Visit" value={dateTime} onChange={onDateTimeChange} required autoFocus />
-          {repeated !== undefined && <RepeatedTimeChoice repeated={repeated} showing={showing} onChoose={setShowing} />}
+          <RepeatedTimeChoice value={dateTime} showing={showing} onChoose={setShowing} />
         </FormField>
         <FormField label="Groomer" htmlFor={`${idPrefix}-groomer`} required>
           <select id={`${idPrefix}-groomer`} value={groomerId} onChange={(event) => setGroomerId(event.target.value)}>

@@ -1,4 +1,4 @@
-import { readLocalDateTime, type Showing } from '../../helpers/localDateTime';
+import { typedInstant, type Showing } from '../../helpers/localDateTime';
 import type { BookFromWaitlistInput, Id, Staff, WaitlistEntry } from '../../repository/records';
 
 export const bookingSentences = {
@@ -23,10 +23,8 @@ export function readWaitlistBooking(
   showing: Showing | undefined,
   groomerId: Id | '',
 ): { input: BookFromWaitlistInput } | { error: string } {
-  const start = readLocalDateTime(dateTime, showing);
-  if (start === undefined) return { error: bookingSentences.unreadableStart };
-  if ('skipped' in start) return { error: start.skipped };
-  if ('unchosen' in start) return { error: start.unchosen };
+  const start = typedInstant(dateTime, showing, bookingSentences.unreadableStart);
+  if ('error' in start) return start;
   if (groomerId === '') return { error: bookingSentences.noGroomer };
   return { input: { entryId, startsAt: start.instant, groomerId } };
 }
