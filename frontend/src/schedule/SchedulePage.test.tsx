@@ -128,7 +128,8 @@ describe('the day view', () => {
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: pet.name } });
     fireEvent.click(await within(panel).findByRole('button', { name: new RegExp(`^${pet.name} `) }));
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe(pet.preferredGroomerId);
-    await waitFor(() => expect(startTime.value).not.toBe('10:45 AM'));
+    // The proposal for the pet's groomer arrives after the panel's first one (or none while it opens).
+    await waitFor(() => expect(startTime.value).toMatch(/^(?!10:45 AM$)\d{1,2}:\d{2} [AP]M$/));
     fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
     await screen.findByText('Appointment booked.');
 

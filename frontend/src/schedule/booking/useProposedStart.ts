@@ -10,12 +10,19 @@ import { daysLookedAhead, nextFreeStart, type BusyTime } from '../bookingProposa
 /** The statuses whose visits hold a groomer's time, as the booking's overlap rule counts them. */
 const timeTaking: AppointmentStatus[] = ['scheduled', 'confirmed', 'arrived', 'checked_in', 'in_progress', 'ready_for_pickup'];
 
+/** Busy times, with the groomer and origin they were read for. */
+interface GroomerBusyTimes {
+  groomerId: Id | undefined;
+  origin: string;
+  busy: BusyTime[];
+}
+
 /** The groomer's visits and blocked time, and the shop's, over the days a proposal may look at. */
 function useGroomerBusyTimes(groomerId: Id | undefined, origin: string) {
   const { repository, revision } = useRepository();
   return useAsyncData(
-    async (): Promise<BusyTime[]> => {
-      if (groomerId === undefined || groomerId === '') return [];
+    async (): Promise<GroomerBusyTimes> => {
+      if (groomerId === undefined || groomerId === '') return { groomerId, origin, busy: [] };
       const from = startOfDay(new Date(origin));
       const until = addDays(from, daysLookedAhead + 1).toISOString();
       const [visits, blocks] = await Promise.all([
@@ -31,10 +38,11 @@ function useGroomerBusyTimes(groomerId: Id | undefined, origin: string) {
         ),
         repository.listScheduleBlocks(from.toISOString(), until),
       ]);
-      return [...visits, ...blocks.filter(({ staffId }) => staffId == null || staffId === groomerId)].map(({ startsAt, endsAt }) => ({
+      const busy = [...visits, ...blocks.filter(({ staffId }) => staffId == null || staffId === groomerId)].map(({ startsAt, endsAt }) => ({
         start: new Date(startsAt),
         end: new Date(endsAt),
       }));
+      return { groomerId, origin, busy };
     },
     [repository, groomerId, origin],
     [revision],
@@ -53,7 +61,11 @@ export function useProposedStart(
   minutes: number,
   hours: WeeklyBusinessHours,
 ): Date | undefined {
-  const busy = useGroomerBusyTimes(proposing ? groomerId : undefined, origin);
-  if (!proposing || busy.data === undefined || busy.loading) return undefined;
-  return nextFreeStart(new Date(origin), minutes, hours, busy.data);
+  const asked = proposing ? groomerId : undefined;
+  const loaded = useGroomerBusyTimes(asked, origin);
+  // The render that changes the groomer still holds the last groomer's times,
+  // which would propose a start the new groomer may not have free.
+  const data = loaded.loading ? undefined : loaded.data;
+  if (!proposing || data === undefined || data.groomerId !== asked || data.origin !== origin) return undefined;
+  return nextFreeStart(new Date(origin), minutes, hours, data.busy);
 }
