@@ -13,8 +13,9 @@
 namespace tolvane::database {
 namespace {
 
-// Enough to bring a large shop's check down to its largest table, few enough
-// to leave the window that opens meanwhile its share of the computer.
+// Enough to bring a large shop's check down to its largest table; never
+// more than half the processors, which the window that opens meanwhile and
+// its page need.
 constexpr unsigned kMostCheckers = 4;
 
 // The tables pragma_foreign_key_check looks at when named none: the ordinary
@@ -54,8 +55,9 @@ std::vector<TableToCheck> tables_largest_first(Connection& connection) {
   return tables;
 }
 
-// Checks tables off the shared list until none is left; false as soon as one
-// holds a violation or a check cannot run, which also stops the others.
+// Checks tables off the shared list until none is left. A table holding a
+// violation, or a check that cannot run, clears `clean`, which stops every
+// checker.
 void check_tables(const std::filesystem::path& path, const std::vector<TableToCheck>& tables,
                   std::atomic<std::size_t>& next, std::atomic<bool>& clean) {
   auto reader = open_read_only_connection(path);
@@ -84,7 +86,7 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
   }
   std::atomic<std::size_t> next{0};
   std::atomic<bool> clean{true};
-  const unsigned checkers = std::clamp(std::min(kMostCheckers, std::thread::hardware_concurrency()), 1U,
+  const unsigned checkers = std::clamp(std::min(kMostCheckers, std::thread::hardware_concurrency() / 2), 1U,
                                        static_cast<unsigned>(std::max<std::size_t>(tables.size(), 1)));
   std::vector<std::jthread> helpers;
   try {
