@@ -55,7 +55,9 @@ TEST(CheckForeignKeysSideBySide, RefusesWhatTheOneConnectionCheckRefusesWithTheS
     Connection connection = migrated_connection(path);
     connection.exec("PRAGMA foreign_keys = OFF;" + shop.damage + "PRAGMA foreign_keys = ON;");
     const std::string one_connection = outcome(check_foreign_keys(connection));
-    if (!shop.refusal.empty()) EXPECT_EQ(one_connection, shop.refusal) << shop.name;
+    if (!shop.refusal.empty()) {
+      EXPECT_EQ(one_connection, shop.refusal) << shop.name;
+    }
     EXPECT_EQ(shop.damage.empty(), one_connection.empty()) << shop.name;
 
     EXPECT_EQ(outcome(check_foreign_keys_side_by_side(connection, path)), one_connection) << shop.name;
