@@ -120,19 +120,24 @@ void GtkShell::on_activate() {
     return;
   }
   set_up_ = true;
-  open_window();
-  start_up();
+  // The stored appearance is read before start-up begins, which may finish
+  // a restore or migrate the file it is read from. Start-up then runs while
+  // the window and its page are made: on a large shop its checks outlast
+  // them, and the page's first commands wait for it.
+  const WindowTheme theme = window_theme(hooks_.appearance_mode(), desktop_asks_for_dark());
+  const bool started = start_up();
+  open_window(theme);
+  // Without a thread of its own, start-up runs on the loop, as the window waits.
+  if (!started) on_started(hooks_.setup());
 }
 
-void GtkShell::start_up() {
+bool GtkShell::start_up() {
   const std::weak_ptr<int> alive = alive_;
-  const bool started = start_up_thread_.start(kStartUpStackBytes, [this, alive] {
+  return start_up_thread_.start(kStartUpStackBytes, [this, alive] {
     post_to_main_loop([this, alive, ready = hooks_.setup()] {
       if (!alive.expired()) on_started(ready);
     });
   });
-  // Without a thread of its own, start-up runs on the loop, as the window waits.
-  if (!started) on_started(hooks_.setup());
 }
 
 void GtkShell::on_started(const Expected<void, std::string>& ready) {
@@ -160,7 +165,7 @@ void GtkShell::refuse_start(const std::string& sentence) {
   if (window_ != nullptr) gtk_widget_hide(window_);
 }
 
-void GtkShell::open_window() {
+void GtkShell::open_window(WindowTheme theme) {
   const WindowOptions& options = context_.window;
   window_ = gtk_application_window_new(application_);
   GtkWindow* window = GTK_WINDOW(window_);
@@ -173,7 +178,6 @@ void GtkShell::open_window() {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window, TRUE);
 
-  const WindowTheme theme = window_theme(hooks_.appearance_mode(), desktop_asks_for_dark());
   paint_window_background(window_, theme);
   paint_pages_on_cpu_without_graphics_card();
   WebKitWebView* view = create_page_view(

@@ -8,10 +8,11 @@
 //   int status = (*shell)->run(hooks);
 //
 // The window opens as soon as the loop runs; start-up (`hooks.setup`) runs
-// meanwhile on a thread of its own, and the page's commands wait for it. A
-// failed start-up puts its sentence on standard error and in a dialog of its
-// own in the window's place (startup_refusal_dialog.h); closing that ends the
-// program with a failure status.
+// on a thread of its own, begun just before the window is made, and the
+// page's commands wait for it. A failed start-up puts its sentence on
+// standard error and in a dialog of its own in the window's place
+// (startup_refusal_dialog.h); closing that ends the program with a failure
+// status.
 //
 // Closing the window, SIGTERM and SIGINT all become exit requests that
 // `hooks.exit_requested` may hold; a held exit hides the window and keeps the
@@ -29,6 +30,7 @@
 #include "app/gtk_desktop_services.h"
 #include "app/large_stack_thread.h"
 #include "app/startup_gate.h"
+#include "app/window_theme.h"
 #include "util/expected.h"
 
 namespace tolvane::app {
@@ -51,10 +53,10 @@ class GtkShell final : public DesktopShell {
   explicit GtkShell(const ApplicationContext& context);
 
   void on_activate();
-  void open_window();
-  // Runs the setup hook off the event loop; its outcome comes back to
-  // on_started on the loop.
-  void start_up();
+  void open_window(WindowTheme theme);
+  // Starts the setup hook off the event loop; its outcome comes back to
+  // on_started on the loop. False when no thread could be started for it.
+  [[nodiscard]] bool start_up();
   void on_started(const Expected<void, std::string>& ready);
   void refuse_start(const std::string& sentence);
   // Asks the exit hook; on proceed ends the loop with the code (0 when the

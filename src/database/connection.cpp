@@ -40,10 +40,15 @@ constexpr std::chrono::seconds kRestoreSwapPatience{60};
 // operation: once checkpointed it is cut back to 64 MiB, so that a large
 // import does not leave hundreds of megabytes behind it.
 constexpr const char* kConnectionPragmas[] = {
-    "PRAGMA foreign_keys = ON",         "PRAGMA journal_mode = WAL",     "PRAGMA synchronous = NORMAL",
-    "PRAGMA wal_autocheckpoint = 1000", "PRAGMA temp_store = MEMORY",    "PRAGMA recursive_triggers = ON",
-    "PRAGMA cache_size = -32768",       "PRAGMA mmap_size = 1073741824", "PRAGMA journal_size_limit = 67108864",
+    "PRAGMA foreign_keys = ON",
+    "PRAGMA journal_mode = WAL",
+    "PRAGMA synchronous = NORMAL",
+    "PRAGMA wal_autocheckpoint = 1000",
+    "PRAGMA temp_store = MEMORY",
+    "PRAGMA recursive_triggers = ON",
+    "PRAGMA journal_size_limit = 67108864",
 };
+constexpr const char* kBulkReadPragmas[] = {"PRAGMA cache_size = -32768", "PRAGMA mmap_size = 1073741824"};
 
 // The first foreign-key violation as "{table} row {rowid} references {parent}".
 constexpr std::string_view kFirstForeignKeyViolation =
@@ -103,6 +108,7 @@ Connection open_configured(const std::filesystem::path& path, bool create_missin
   for (const char* pragma : kConnectionPragmas) {
     connection.exec(pragma);
   }
+  read_in_bulk(connection);
   return connection;
 }
 
@@ -188,6 +194,10 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
 }
 
 }  // namespace
+
+void read_in_bulk(Connection& connection) {
+  for (const char* pragma : kBulkReadPragmas) connection.exec(pragma);
+}
 
 Connection open_plain_connection(const std::filesystem::path& path, int flags) {
   if (LiveDataGate::instance().guards(path)) {

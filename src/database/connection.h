@@ -55,6 +55,11 @@ namespace tolvane::database {
 // missing file is a SqliteError (SQLITE_CANTOPEN).
 [[nodiscard]] DatabaseResult<Connection> open_read_only_connection(const std::filesystem::path& path);
 
+// Gives `connection` the 32 MiB page cache and the memory-mapped reads that
+// open_connection's connections have, for one that reads many rows (a
+// read-only connection has neither). Throws SqliteError.
+void read_in_bulk(Connection& connection);
+
 // Opens `path` with the sqlite3_open_v2 `flags` and the busy timeout
 // (5,000 ms), without the pragmas of open_connection, in SQLite's defensive
 // mode (no writable schema, no writes to shadow tables): for files that are

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "database/connection.h"
+#include "database/foreign_key_pass.h"
 #include "database/migrations/scripts.h"
 #include "util/private_files.h"
 
@@ -91,7 +92,8 @@ std::span<const Migration> migration_table() {
 
 static_assert(kNewestSchemaVersion == 15, "the migration table ends at the newest schema generation");
 
-DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::path& path) {
+DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::path& path,
+                                                         ForeignKeyPass foreign_keys) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     return Unexpected(DatabaseError(DatabaseError::DatabasePathIsDirectory{path}));
@@ -113,7 +115,10 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
   if (DatabaseResult<void> migrated = apply_migrations(connection); !migrated) {
     return Unexpected(migrated.error());
   }
-  if (DatabaseResult<void> checked = check_foreign_keys(connection); !checked) {
+  DatabaseResult<void> checked = foreign_keys == ForeignKeyPass::side_by_side
+                                     ? check_foreign_keys_side_by_side(connection, path)
+                                     : check_foreign_keys(connection);
+  if (!checked) {
     return Unexpected(checked.error());
   }
   return DatabaseHandle{path};

@@ -42,9 +42,15 @@ struct DatabaseHandle {
 // Every generation in order, oldest first (the scripts in migrations/).
 [[nodiscard]] std::span<const Migration> migration_table();
 
+// Where the closing foreign-key check runs: on the migrating connection, or
+// shared among a few connections of its own (foreign_key_pass.h), for a
+// caller that does not hold the live-data gate.
+enum class ForeignKeyPass { on_this_connection, side_by_side };
+
 // Opens `path` (creating its folder and the file when missing), migrates it to
 // the newest generation and checks its foreign keys.
-[[nodiscard]] DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::path& path);
+[[nodiscard]] DatabaseResult<DatabaseHandle> open_and_migrate_database(
+    const std::filesystem::path& path, ForeignKeyPass foreign_keys = ForeignKeyPass::on_this_connection);
 
 // Brings the database on `connection` to the last generation of `table`. The
 // table is a parameter so that a test can hand in a partial or broken one.

@@ -153,7 +153,9 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   // Before any mode is tightened: a refused start changes nothing it refuses.
   if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
   keep_shop_files_to_owner(paths);
-  auto handle = database::open_and_migrate_database(paths.database_path);
+  // Nothing else holds the live-data gate yet, so the foreign-key check may
+  // share its tables among connections of its own.
+  auto handle = database::open_and_migrate_database(paths.database_path, database::ForeignKeyPass::side_by_side);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (auto marked = remember_database(paths); !marked) return marked;
   log_unstarted_import(paths.database_path);

@@ -55,6 +55,11 @@ class Flag {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return raised_; });
   }
+  // Whether the flag is raised within `patience`.
+  bool wait_for(std::chrono::seconds patience) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, patience, [this] { return raised_; });
+  }
 
  private:
   std::mutex mutex_;
@@ -236,6 +241,53 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
   EXPECT_EQ(window_shown_while_starting, true);
   EXPECT_EQ(invoked, (Invoked{{"getShopSettings", true}}));
   EXPECT_EQ(answered, "answered: the shop");
+  EXPECT_EQ(status, 0);
+}
+
+// Start-up begins before the window is made, as on a large shop its checks
+// outlast the window and its page; the stored appearance the window opens in
+// is read before it begins, as start-up may finish a restore or migrate the
+// file that holds it.
+TEST(GtkShell, StartUpBeginsAfterTheAppearanceIsReadAndBeforeTheWindowIsMade) {
+  ShellStory story;
+  ASSERT_TRUE(story.valid());
+  struct Seen {
+    Flag setup_began;
+    std::atomic<bool> began{false};
+    std::optional<bool> began_before_appearance;
+    std::optional<bool> began_before_window;
+  } seen;
+  // The window joins the application as it is made; the loop waits there a
+  // while for start-up to begin, which only a start-up begun before can.
+  g_signal_connect(g_application_get_default(), "window-added",
+                   G_CALLBACK(+[](GtkApplication*, GtkWindow*, gpointer data) {
+                     auto& seen = *static_cast<Seen*>(data);
+                     if (!seen.began_before_window)
+                       seen.began_before_window = seen.setup_began.wait_for(std::chrono::seconds(10));
+                   }),
+                   &seen);
+  const int status =
+      story.run_page({
+                         .setup = [&]() -> Expected<void, std::string> {
+                           seen.began = true;
+                           seen.setup_began.raise();
+                           return {};
+                         },
+                         .appearance_mode =
+                             [&] {
+                               seen.began_before_appearance = seen.began.load();
+                               return runtime::AppearanceMode::system;
+                             },
+                         .backups_folder = nullptr,
+                         .invoke = [](std::string_view, const Json&,
+                                      commands::ReplyFn reply) { reply(commands::CommandReply::success("the shop")); },
+                         .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                     },
+                     [](std::string_view title) {
+                       if (title.starts_with("answered")) gtk_window_close(ShellStory::window());
+                     });
+  EXPECT_EQ(seen.began_before_appearance, false);
+  EXPECT_EQ(seen.began_before_window, true);
   EXPECT_EQ(status, 0);
 }
 

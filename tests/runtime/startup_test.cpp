@@ -98,6 +98,33 @@ TEST(StartUp, ADatabaseFromANewerReleaseStopsStartUp) {
                                std::to_string(database::kNewestSchemaVersion) + ")");
 }
 
+TEST(StartUp, AShopWithARowNamingARecordThatIsGoneIsRefusedNamingTheRow) {
+  testing::TempDir dir;
+  TaskPool pool(1);
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  {
+    ManagedState first;
+    ASSERT_TRUE(setup_runtime_on_app_start(first, directories, pool));
+  }
+  pool.join();
+  {
+    auto connection = database::open_connection(dir / "data/tolvane.sqlite3");
+    ASSERT_TRUE(connection);
+    connection->exec(
+        "PRAGMA foreign_keys = OFF; INSERT INTO pets (id, client_id, name) VALUES (12, 99, 'Biscuit');"
+        "PRAGMA wal_checkpoint(TRUNCATE);");
+  }
+
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + (dir / "data/tolvane.sqlite3").string() +
+                               " is damaged (database integrity check failed: pets row 12 references clients). It "
+                               "has been left as it is; the shop's backups are in " +
+                               (dir / "data/backups").string() + ".");
+  EXPECT_FALSE(state.application());
+}
+
 TEST(StartUp, AShopWhoseDatabaseWentMissingIsNeverReplacedByAnEmptyOne) {
   testing::TempDir dir;
   TaskPool pool(1);

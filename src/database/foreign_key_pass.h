@@ -1,0 +1,30 @@
+// The foreign-key check of the live shop database at start-up, shared out
+// among a few connections.
+//
+// On a large shop the check reads every row that names another record and
+// looks each named record up: seconds on one connection, which the opening
+// window waits for. Here each table with foreign keys is checked on its own,
+// the largest first, by a few read-only connections side by side. When every
+// table is clean that is the answer; when any table holds a violation, or a
+// checker fails, check_foreign_keys itself runs on `connection` and gives the
+// answer, so a refusal names the same first violation as the one-connection
+// check does.
+//
+//   if (auto checked = check_foreign_keys_side_by_side(connection, path); !checked) ...
+//
+// The checkers pass the live-data gate as other connections do, on threads of
+// their own: only for a caller that does not hold the gate itself (start-up),
+// or they would wait for it.
+#pragma once
+
+#include <filesystem>
+
+#include "database/database_error.h"
+#include "database/sqlite.h"
+
+namespace tolvane::database {
+
+[[nodiscard]] DatabaseResult<void> check_foreign_keys_side_by_side(Connection& connection,
+                                                                   const std::filesystem::path& path);
+
+}  // namespace tolvane::database
