@@ -98,9 +98,12 @@ std::vector<OwnerCandidate> owner_candidates(database::Statement&& query) {
   return candidates;
 }
 
+// The digits of the row's owner phone, its extension left out: a client's
+// stored number never holds one (an extension in a clients file goes to the
+// notes), so "555-301-4444 ext 4" finds the client stored as 555-301-4444.
 std::string owner_phone_digits(const ImportRow& row) {
   const auto phone = import_row_value(row, "owner.phone");
-  return phone ? normalize_phone(*phone) : std::string();
+  return phone ? normalize_phone(split_import_phone(*phone).number) : std::string();
 }
 
 std::optional<std::string> owner_email(const ImportRow& row) {

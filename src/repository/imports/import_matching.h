@@ -27,7 +27,8 @@ inline constexpr std::string_view kNoOwnerSentence =
 // "owner.external_id" (the other program's customer ID), else the one whose
 // phone matches "owner.phone", else the one whose e-mail matches
 // "owner.email". Phones compare in their normalised form, so "1 555 010 0123"
-// finds a client stored as "555-010-0123" and the other way round. Archived
+// finds a client stored as "555-010-0123" and the other way round, and an
+// extension after the number ("555-010-0123 ext 4") is left out. Archived
 // clients are never linked. When an ID, phone or e-mail belongs to several
 // clients (a household sharing a phone), the row's owner e-mail and then its
 // owner name ("owner.first_name", "owner.last_name") decide. Validation when
