@@ -16,6 +16,7 @@
 
 #include "database/sqlite.h"
 #include "repository/core/repository_error.h"
+#include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_input.h"
 
 namespace tolvane::repository {
@@ -48,10 +49,11 @@ inline constexpr std::string_view kNoOwnerSentence =
 [[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
 
 // The warning for a new active pet of `owner_id` called `name` when one of
-// their active pets already has that name (in any letter case and spacing):
-// visit rows naming it then need the pet ID. None otherwise.
+// their active pets, in the shop or added by an earlier row of the file,
+// already has that name (in any letter case and spacing): visit rows naming
+// it then need the pet ID. None otherwise.
 [[nodiscard]] std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
-                                                          std::string_view name);
+                                                          std::string_view name, const ImportEarlierRows& earlier);
 
 // The active service of that name in any letter case and spacing (of several
 // such, the one written exactly so); none stays none. Validation naming them
