@@ -349,7 +349,7 @@ std::optional<std::string> second_pet_named(database::Connection& connection, st
   if (!first) return std::nullopt;
   auto owner = connection.prepare(kOwnerName);
   owner.bind_all(owner_id);
-  if (!owner.step()) return std::nullopt;  // the row found this owner, so never so
+  if (!owner.step()) return std::nullopt;  // never: the row has just found this owner
   return fmt::format(
       "{} already has an active pet named {}, so this row adds a second one. Later appointment and grooming history "
       "rows for either pet need the pet ID the old system gave them to tell which one they mean.",

@@ -254,8 +254,8 @@ constexpr std::chrono::milliseconds kDeskChangePatience{5'000};
 
 // The dry run on the shop itself, a batch of rows at a time: each batch in a
 // transaction of its own, rolled back as it ends, so that the shop's write
-// lock is never held for more than kDryRunBatch, and a change the desk starts
-// meanwhile is let in after the row under way. What later rows check against
+// lock is held for kDryRunBatch and the row under way at most, and a change
+// the desk starts meanwhile is let in after that row. What later rows check against
 // from earlier batches is kept in FileRows (import_earlier_rows.h). Nothing
 // is committed, so no other connection sees a change.
 RepositoryResult<Json> check_rows(const std::filesystem::path& database_file, const ExecuteImportInput& input,
