@@ -158,8 +158,12 @@ RepositoryResult<void> try_row(database::Connection& connection, const ImportRow
                                const std::optional<std::string>& repeated_id, ImportEarlierRows& earlier,
                                ImportRowWarnings& warnings) {
   connection.prepare("SAVEPOINT import_row").run();
+  const std::int64_t changes_before = sqlite3_total_changes64(connection.handle());
   auto written = write_row(connection, row, writer, repeated_id, earlier, warnings);
-  if (!written) connection.prepare("ROLLBACK TO import_row").run();
+  // A row refused before it changed a record has nothing to undo, and ROLLBACK
+  // TO would load the schema again: the batch has dropped its search triggers.
+  if (!written && sqlite3_total_changes64(connection.handle()) != changes_before)
+    connection.prepare("ROLLBACK TO import_row").run();
   connection.prepare("RELEASE import_row").run();
   return written;
 }
@@ -272,6 +276,10 @@ RepositoryResult<Json> check_rows(const std::filesystem::path& database_file, co
       auto pass = begin_live_data_change(database_file);
       if (!pass) return Unexpected(std::move(pass).error());
       const database::Transaction batch(*connection);  // never committed
+      // The rows' search documents would be thrown away with them: the
+      // triggers that write them are dropped inside the batch, and come back
+      // with its rollback.
+      (void)DeferredSearchUpkeep::begin(*connection, input.entity_type);
       const auto started = std::chrono::steady_clock::now();
       do {
         (void)rows.next(*connection);
