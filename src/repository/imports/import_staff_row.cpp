@@ -1,9 +1,9 @@
-#include <fmt/format.h>
-
 #include <array>
+#include <string>
 #include <utility>
 
 #include "repository/clients/phones.h"
+#include "repository/core/unique_refusals.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_values.h"
@@ -31,8 +31,8 @@ std::string_view staff_role_code(std::string_view text) {
   return import_alias(kRoles, text).value_or("groomer");
 }
 
-// The shop keeps one staff member per e-mail: a second is refused with a
-// sentence, not left to fail as a save.
+// The shop keeps one staff member per e-mail. Asked before the insert, as the
+// shop itself would refuse it only for a row of the same batch of a dry run.
 bool staff_email_taken(database::Connection& connection, std::string_view normalized_email) {
   auto taken = connection.prepare("SELECT EXISTS(SELECT 1 FROM staff WHERE normalized_email=?1)");
   taken.bind_all(normalized_email);
@@ -53,8 +53,7 @@ RepositoryResult<void> import_staff_row(database::Connection& connection, const 
   const std::string normalized_email = lower_case(email);
   if (!normalized_email.empty() &&
       (staff_email_taken(connection, normalized_email) || earlier.has_staff_email(normalized_email)))
-    return Unexpected(
-        RepositoryError::validation(fmt::format("Another staff member already has the e-mail \u201c{}\u201d.", email)));
+    return Unexpected(RepositoryError::conflict(std::string(kStaffEmailTakenSentence)));
   if (auto readable = check_import_phone(phone); !readable) return readable;
   if (auto valid = validate_phone(phone, PhoneRequirement::optional); !valid) return valid;
   connection.prepare(kInsertStaff)

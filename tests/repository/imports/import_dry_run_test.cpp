@@ -182,7 +182,7 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
       {"staff",
        {{{"staff.first_name", "Jo"}, {"staff.email", "jo@x.com"}},
         {{"staff.first_name", "Joanne"}, {"staff.email", "JO@x.com"}}},
-       {"3: Another staff member already has the e-mail \u201cJO@x.com\u201d."},
+       {"3: Another staff member already uses that email address."},
        {}},
       {"pets",
        {{{"pet.name", "Max"}, {"owner.email", "bo@x.com"}},
