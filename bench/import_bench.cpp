@@ -19,6 +19,7 @@
 // 20,000 client rows checks its file, the front desk saves a client every
 // 50 ms (createClient, as the page saves one): each save's wait is recorded,
 // and the median and worst of a run are its counters (failed: saves refused).
+// The real import of the 20,000 pets stands beside their dry runs.
 // The rows/s counter is the figure to read; the shop is copied afresh, and
 // its connection opened, untimed, for every run.
 //
@@ -341,6 +342,22 @@ void pets_20000_dry_run(benchmark::State& state) {
   dry_run_on(state, "pets", client_cells(kCheckedClientRows), pet_cells(kCheckedClientRows), 0);
 }
 
+// The real import of the same pets, for the dry runs to stand beside.
+void pets_20000_ours(benchmark::State& state) {
+  const auto clients = client_cells(kCheckedClientRows);
+  const auto pets = pet_cells(kCheckedClientRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    repository::RepositoryContext context;
+    const std::int64_t backup_id = fresh_shop(context);
+    run_import(context, import_request("clients", clients, backup_id));
+    const Json request = import_request("pets", pets, backup_id);
+    state.ResumeTiming();
+    run_import(context, request);
+  }
+  set_rate(state, kCheckedClientRows);
+}
+
 // No owner is in the shop.
 void pets_20000_dry_run_refused(benchmark::State& state) {
   dry_run_on(state, "pets", {}, pet_cells(kCheckedClientRows), kCheckedClientRows);
@@ -461,6 +478,7 @@ int main(int argc, char** argv) {
       {"import/clients_20000/dry_run", clients_20000_dry_run},
       {"import/clients_20000/dry_run_with_ids", clients_20000_dry_run_with_ids},
       {"import/clients_20000/dry_run_ids_held", clients_20000_dry_run_refused},
+      {"import/pets_20000/ours", pets_20000_ours},
       {"import/pets_20000/dry_run", pets_20000_dry_run},
       {"import/pets_20000/dry_run_no_owners", pets_20000_dry_run_refused},
       {"import/clients_20000/front_desk_save_during_dry_run", front_desk_save_during_dry_run},

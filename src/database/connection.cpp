@@ -13,7 +13,6 @@
 #include "database/immutable_connection.h"
 #include "database/kept_connections.h"
 #include "database/live_data_gate.h"
-#include "database/private_database.h"
 #include "database/schema.h"
 #include "database/schema_reference.h"
 #include "database/text_functions.h"
@@ -215,9 +214,6 @@ Connection open_memory_database() {
   turn_on_defensive_mode(connection);
   return connection;
 }
-
-// An empty file name is SQLite's temporary database of one connection.
-Connection open_private_database() { return open_configured("", true); }
 
 DatabaseResult<Connection> open_connection(const std::filesystem::path& path) { return open_live(path, true); }
 

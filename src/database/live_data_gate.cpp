@@ -65,6 +65,18 @@ bool LiveDataGate::guards(const std::filesystem::path& database_file) const {
   return guarded_files().contains(name);
 }
 
+bool LiveDataGate::other_writes(const Pass& own) const {
+  std::lock_guard lock(gate_mutex);
+  return states()[own.key()].writes > (own.counted_ ? 1 : 0);
+}
+
+bool LiveDataGate::wait_for_writes(const std::filesystem::path& database_file, std::chrono::milliseconds patience) {
+  const std::string key = key_of(database_file);
+  std::unique_lock lock(gate_mutex);
+  State& state = state_of(key, database_file);
+  return gate_changed.wait_for(lock, patience, [&] { return state.writes == 0; });
+}
+
 LiveDataGate& LiveDataGate::instance() {
   static LiveDataGate gate;
   return gate;

@@ -95,6 +95,14 @@ class LiveDataGate {
   [[nodiscard]] std::optional<Pass> enter_connection(const std::filesystem::path& database_file,
                                                      std::chrono::milliseconds patience);
 
+  // Whether a write pass to the file of `own` other than `own` is held: work
+  // that takes the shop's write lock in turns asks after each step, to let
+  // such a change in before its next one.
+  [[nodiscard]] bool other_writes(const Pass& own) const;
+  // Waits until no write pass to `database_file` is held, at most `patience`;
+  // false when it ran out.
+  [[nodiscard]] bool wait_for_writes(const std::filesystem::path& database_file, std::chrono::milliseconds patience);
+
   // Whether `database_file` (by any spelling of its path) has had a pass or a
   // hold of this gate in this process.
   [[nodiscard]] bool guards(const std::filesystem::path& database_file) const;

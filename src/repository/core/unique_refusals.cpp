@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kRefusalPrefix = "UNIQUE constraint failed: ";
 
 constexpr std::array kUniqueRefusals = {
-    UniqueRefusal{"staff.normalized_email", "Another staff member already uses that email address."},
+    UniqueRefusal{"staff.normalized_email", kStaffEmailTakenSentence},
     UniqueRefusal{"services.name", "A service with that name already exists."},
     // Only active warnings are indexed: one of each type per pet.
     UniqueRefusal{"pet_warnings.pet_id, pet_warnings.warning_code", "That active warning is already on this pet."},

@@ -19,6 +19,8 @@
 
 namespace tolvane::repository {
 
+inline constexpr std::string_view kStaffEmailTakenSentence = "Another staff member already uses that email address.";
+
 struct UniqueRefusal {
   // The index's columns as SQLite's refusal names them: "table.column",
   // several joined by ", " in index order.

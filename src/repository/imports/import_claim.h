@@ -2,8 +2,8 @@
 // its first row to its end; a second one started meanwhile, from another
 // window, would wait out the busy timeout and then fail as a change that could
 // not be saved. Claiming the shop first lets it say at once what is going on
-// instead. A dry run, which checks on a copy of its own, claims the shop too:
-// an import under way would change what it checks against.
+// instead. A dry run, which takes the lock only in short batches, claims the
+// shop too: an import under way would change what it checks against.
 //
 //   auto claim = ImportClaim::take(database_file);
 //   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));

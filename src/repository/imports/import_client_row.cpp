@@ -76,7 +76,7 @@ std::string_view phone_without_extension(std::string_view text, std::string& not
 }  // namespace
 
 RepositoryResult<void> import_client_row(database::Connection& connection, const ImportRow& row,
-                                         ImportRowWarnings& warnings) {
+                                         ImportEarlierRows& /*earlier*/, ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const std::string_view first_name = cell("client.first_name");
   const std::string_view last_name = cell("client.last_name");
@@ -99,6 +99,8 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   if (!status) return Unexpected(std::move(status).error());
   auto contact = contact_method(import_row_value(row, "client.preferred_contact_method"));
   if (!contact) return Unexpected(std::move(contact).error());
+  auto customer_id = unheld_client_external_id(connection, row);
+  if (!customer_id) return Unexpected(std::move(customer_id).error());
   const std::int64_t now = now_unix_ms();
   const std::optional<std::int64_t> archived_at = *status == "archived" ? std::optional(now) : std::nullopt;
   connection.prepare(kInsertClient)
@@ -107,7 +109,7 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
                 cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at, now)
       .run();
   const std::int64_t client_id = connection.last_insert_rowid();
-  if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;
+  if (*customer_id) keep_client_external_id(connection, client_id, **customer_id);
   // The same phone list a client typed in gets: every later change of the list
   // rewrites the client's phone columns from it, and would drop numbers it lacked.
   if (auto listed = save_new_client_contact_phones(connection, client_id, primary_phone, alternate_phone, now); !listed)

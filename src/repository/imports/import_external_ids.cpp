@@ -42,19 +42,21 @@ RepositoryResult<std::optional<std::string_view>> import_row_external_id(const I
   return std::optional<std::string_view>(id);
 }
 
-RepositoryResult<void> keep_client_external_id(database::Connection& connection, std::int64_t client_id,
-                                               const ImportRow& row) {
+RepositoryResult<std::optional<std::string_view>> unheld_client_external_id(database::Connection& connection,
+                                                                            const ImportRow& row) {
   auto id = import_row_external_id(row, "client.external_id");
-  if (!id) return Unexpected(std::move(id).error());
-  if (!*id) return {};
+  if (!id || !*id) return id;
   if (const auto holders = clients_with_external_id(connection, **id); !holders.empty())
     return Unexpected(RepositoryError::validation(
         fmt::format("Customer ID \u201c{}\u201d already belongs to {}; each client needs an ID of their own.", **id,
                     holders.front().name)));
+  return id;
+}
+
+void keep_client_external_id(database::Connection& connection, std::int64_t client_id, std::string_view external_id) {
   connection.prepare("INSERT INTO client_external_ids(client_id,external_id) VALUES (?1,?2)")
-      .bind_all(client_id, **id)
+      .bind_all(client_id, external_id)
       .run();
-  return {};
 }
 
 RepositoryResult<void> keep_pet_external_id(database::Connection& connection, std::int64_t pet_id,

@@ -9,7 +9,8 @@
 // import's transaction; statements failing throw SqliteError.
 //
 //   auto id = import_row_external_id(row, "owner.external_id");   // none, an ID, or a sentence
-//   if (auto kept = keep_client_external_id(connection, client_id, row); !kept) return kept;
+//   auto customer_id = unheld_client_external_id(connection, row);    // before the client is inserted
+//   if (*customer_id) keep_client_external_id(connection, client_id, **customer_id);
 //   std::vector<ClientHolder> holders = clients_with_external_id(connection, "C-104");
 #pragma once
 
@@ -33,10 +34,13 @@ inline constexpr std::size_t kMostExternalIdCharacters = 200;
 [[nodiscard]] RepositoryResult<std::optional<std::string_view>> import_row_external_id(const ImportRow& row,
                                                                                        std::string_view target_field);
 
-// Keeps the row's "client.external_id" (if any) for the client just inserted.
-// Validation when another client already has it, or when it is too long.
-[[nodiscard]] RepositoryResult<void> keep_client_external_id(database::Connection& connection, std::int64_t client_id,
-                                                             const ImportRow& row);
+// The row's "client.external_id", checked before its client is written (a
+// refused row then writes nothing); none when blank. Validation when another
+// client already has it, or when it is too long.
+[[nodiscard]] RepositoryResult<std::optional<std::string_view>> unheld_client_external_id(
+    database::Connection& connection, const ImportRow& row);
+// Keeps that ID for the client just inserted.
+void keep_client_external_id(database::Connection& connection, std::int64_t client_id, std::string_view external_id);
 // Keeps the row's "pet.external_id" (if any) for the pet just inserted;
 // Validation when it is too long.
 [[nodiscard]] RepositoryResult<void> keep_pet_external_id(database::Connection& connection, std::int64_t pet_id,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "repository/clients/phones.h"
@@ -41,6 +42,7 @@ const std::string kPetsOfOwner = kPetColumns + "WHERE p.client_id=?1 ORDER BY p.
 // pets' name index compares without ASCII letter case.
 const std::string kPetsByName =
     kPetColumns + "WHERE p.name=?1 COLLATE NOCASE OR p.name=?2 COLLATE NOCASE ORDER BY p.id";
+const std::string kOwnerName = fmt::format("SELECT {} FROM clients c WHERE c.id=?1", kImportClientNameColumn);
 const std::string kOwnerOfPet =
     fmt::format("SELECT {},c.account_status='archived' FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
                 kImportClientNameColumn);
@@ -98,9 +100,12 @@ std::vector<OwnerCandidate> owner_candidates(database::Statement&& query) {
   return candidates;
 }
 
+// The digits of the row's owner phone, its extension left out: a client's
+// stored number never holds one (an extension in a clients file goes to the
+// notes), so "555-301-4444 ext 4" finds the client stored as 555-301-4444.
 std::string owner_phone_digits(const ImportRow& row) {
   const auto phone = import_row_value(row, "owner.phone");
-  return phone ? normalize_phone(*phone) : std::string();
+  return phone ? normalize_phone(split_import_phone(*phone).number) : std::string();
 }
 
 std::optional<std::string> owner_email(const ImportRow& row) {
@@ -329,14 +334,26 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
 }
 
 std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
-                                            std::string_view name) {
+                                            std::string_view name, const ImportEarlierRows& earlier) {
   const std::vector<PetCandidate> pets = pets_named(connection, name, owner_id);
   const std::vector<const PetCandidate*> active = active_pets(pets);
-  if (active.empty()) return std::nullopt;
+  // The shop's own pets come first, then the file's in its order: a dry run
+  // no longer has the pets of its earlier batches, so those are taken from
+  // the file. Last, one saved at the desk while a dry run checks.
+  std::optional<std::string> first;
+  const auto shop_pet = std::find_if(active.begin(), active.end(),
+                                     [&](const PetCandidate* pet) { return earlier.pet_before_file(pet->id); });
+  if (shop_pet != active.end()) first = (*shop_pet)->name;
+  if (!first) first = earlier.active_pet_named(owner_id, name);
+  if (!first && !active.empty()) first = active.front()->name;
+  if (!first) return std::nullopt;
+  auto owner = connection.prepare(kOwnerName);
+  owner.bind_all(owner_id);
+  if (!owner.step()) return std::nullopt;  // never: the row has just found this owner
   return fmt::format(
       "{} already has an active pet named {}, so this row adds a second one. Later appointment and grooming history "
       "rows for either pet need the pet ID the old system gave them to tell which one they mean.",
-      active.front()->owner, active.front()->name);
+      owner.column_text(0), *first);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "database/sqlite.h"
 #include "repository/core/repository_error.h"
+#include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_input.h"
 
 namespace tolvane::repository {
@@ -27,7 +28,8 @@ inline constexpr std::string_view kNoOwnerSentence =
 // "owner.external_id" (the other program's customer ID), else the one whose
 // phone matches "owner.phone", else the one whose e-mail matches
 // "owner.email". Phones compare in their normalised form, so "1 555 010 0123"
-// finds a client stored as "555-010-0123" and the other way round. Archived
+// finds a client stored as "555-010-0123" and the other way round, and an
+// extension after the number ("555-010-0123 ext 4") is left out. Archived
 // clients are never linked. When an ID, phone or e-mail belongs to several
 // clients (a household sharing a phone), the row's owner e-mail and then its
 // owner name ("owner.first_name", "owner.last_name") decide. Validation when
@@ -47,10 +49,11 @@ inline constexpr std::string_view kNoOwnerSentence =
 [[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
 
 // The warning for a new active pet of `owner_id` called `name` when one of
-// their active pets already has that name (in any letter case and spacing):
-// visit rows naming it then need the pet ID. None otherwise.
+// their active pets, in the shop or added by an earlier row of the file,
+// already has that name (in any letter case and spacing): visit rows naming
+// it then need the pet ID. None otherwise.
 [[nodiscard]] std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
-                                                          std::string_view name);
+                                                          std::string_view name, const ImportEarlierRows& earlier);
 
 // The active service of that name in any letter case and spacing (of several
 // such, the one written exactly so); none stays none. Validation naming them

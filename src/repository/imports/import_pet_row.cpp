@@ -80,7 +80,7 @@ RepositoryResult<std::optional<std::string_view>> reproductive_status(std::optio
 }  // namespace
 
 RepositoryResult<void> import_pet_row(database::Connection& connection, const ImportRow& row,
-                                      ImportRowWarnings& warnings) {
+                                      ImportEarlierRows& earlier, ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
@@ -117,7 +117,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   if (*status_of_sex) sex.reproductive_status = **status_of_sex;
   const bool mixed_breed = parse_import_flag(import_row_value(row, "pet.mixed_breed")).value_or(false);
   if (*status == "active")
-    if (auto second = second_pet_named(connection, *owner, *name)) warnings.push_back(std::move(*second));
+    if (auto second = second_pet_named(connection, *owner, *name, earlier)) warnings.push_back(std::move(*second));
   connection.prepare(kInsertPet)
       .bind_all(*owner, *name, species.species, kept.breed, mixed_breed, sex.sex, sex.reproductive_status, birth_date,
                 weight_grams, cell("pet.coat_type"), cell("pet.coat_condition"), cell("pet.allergies"),
@@ -129,6 +129,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const std::int64_t pet_id = connection.last_insert_rowid();
   if (auto kept = keep_pet_external_id(connection, pet_id, row); !kept) return kept;
   add_imported_pet_warnings(connection, pet_id, import_row_value(row, "pet.warnings"), now);
+  if (*status == "active") earlier.note_active_pet(*owner, *name);
   return {};
 }
 

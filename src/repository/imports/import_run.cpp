@@ -5,18 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "backup/backup_history.h"
+#include "database/live_data_gate.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
 #include "repository/imports/import_claim.h"
+#include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
-#include "repository/imports/import_shop_copy.h"
 #include "repository/imports/unstarted_import.h"
 #include "util/clock.h"
 #include "util/unicode_text.h"
@@ -143,51 +145,81 @@ void insert_import_row_issues(database::Connection& connection, std::int64_t run
 // One row handed to its writer; a row whose customer ID another row of the
 // file carries too is refused before it is written.
 RepositoryResult<void> write_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
-                                 const std::optional<std::string>& repeated_id, ImportRowWarnings& warnings) {
+                                 const std::optional<std::string>& repeated_id, ImportEarlierRows& earlier,
+                                 ImportRowWarnings& warnings) {
   if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
   if (row.refusal) return Unexpected(RepositoryError::validation(*row.refusal));
-  return returning_repository_errors([&] { return writer(connection, row, warnings); });
+  return returning_repository_errors([&] { return writer(connection, row, earlier, warnings); });
 }
 
 // The same inside a savepoint of its own: a refused row's writes are undone
 // and the rows after it are written on what the good rows before it left.
 RepositoryResult<void> try_row(database::Connection& connection, const ImportRow& row, ImportRowWriter writer,
-                               const std::optional<std::string>& repeated_id, ImportRowWarnings& warnings) {
+                               const std::optional<std::string>& repeated_id, ImportEarlierRows& earlier,
+                               ImportRowWarnings& warnings) {
   connection.prepare("SAVEPOINT import_row").run();
-  auto written = write_row(connection, row, writer, repeated_id, warnings);
-  if (!written) connection.prepare("ROLLBACK TO import_row").run();
+  const std::int64_t changes_before = sqlite3_total_changes64(connection.handle());
+  auto written = write_row(connection, row, writer, repeated_id, earlier, warnings);
+  // A row refused before it changed a record has nothing to undo, and ROLLBACK
+  // TO would load the schema again: the batch has dropped its search triggers.
+  if (!written && sqlite3_total_changes64(connection.handle()) != changes_before)
+    connection.prepare("ROLLBACK TO import_row").run();
   connection.prepare("RELEASE import_row").run();
   return written;
 }
 
-// Every row in file order, through the one writer of its import type. The
-// real run stops at the first refused row, naming it; the dry run tries each
-// row on its own, notes every refusal, tells `progress` and goes on.
-RepositoryResult<RowOutcomes> write_rows(database::Connection& connection, const ExecuteImportInput& input,
-                                         ImportRowWriter writer, bool dry_run, const DryRunProgress& progress = {}) {
-  const auto repeated_ids = input.entity_type == "clients" ? repeated_customer_ids(input.rows)
-                                                           : std::vector<std::optional<std::string>>(input.rows.size());
-  RowOutcomes outcomes;
-  for (std::size_t at = 0; at < input.rows.size(); ++at) {
-    const ImportRow& row = input.rows[at];
+// The rows of a file in file order, each through the one writer of its
+// import type, and what became of them. The real run stops at the first
+// refused row, naming it; the dry run tries each row on its own, notes every
+// refusal and goes on.
+class FileRows {
+ public:
+  FileRows(database::Connection& connection, const ExecuteImportInput& input, ImportRowWriter writer, bool dry_run)
+      : input_(input),
+        writer_(writer),
+        dry_run_(dry_run),
+        repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
+                                                     : std::vector<std::optional<std::string>>(input.rows.size())),
+        earlier_(connection) {}
+
+  [[nodiscard]] bool done() const { return next_ == input_.rows.size(); }
+  [[nodiscard]] std::size_t rows_done() const { return next_; }
+
+  // The next row, on `connection`; a conflict naming it when the real run
+  // stops there.
+  RepositoryResult<void> next(database::Connection& connection) {
+    const std::size_t at = next_++;
+    const ImportRow& row = input_.rows[at];
     ImportRowWarnings warnings;
-    auto written = dry_run ? try_row(connection, row, writer, repeated_ids[at], warnings)
-                           : write_row(connection, row, writer, repeated_ids[at], warnings);
-    if (progress) progress(connection, at + 1);
+    auto written = dry_run_ ? try_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings)
+                            : write_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings);
     if (written) {
-      ++outcomes.imported;
+      earlier_.keep_row();
+      ++outcomes_.imported;
       for (std::string& warning : warnings)
-        outcomes.warnings.push_back(row_issue(row.source_row, "warning", "row_warning", std::move(warning)));
-      continue;
+        outcomes_.warnings.push_back(row_issue(row.source_row, "warning", "row_warning", std::move(warning)));
+      return {};
     }
+    earlier_.drop_row();
     const std::string sentence = repository_error_user_message(written.error());
-    if (!dry_run)
+    if (!dry_run_)
       return Unexpected(
           RepositoryError::conflict(fmt::format("{} Row {}: {}", kImportRolledBackSentence, row.source_row, sentence)));
-    outcomes.errors.push_back(row_issue(row.source_row, "error", "row_failed", sentence));
+    outcomes_.errors.push_back(row_issue(row.source_row, "error", "row_failed", sentence));
+    return {};
   }
-  return outcomes;
-}
+
+  [[nodiscard]] RowOutcomes take_outcomes() { return std::move(outcomes_); }
+
+ private:
+  const ExecuteImportInput& input_;
+  ImportRowWriter writer_;
+  bool dry_run_;
+  std::vector<std::optional<std::string>> repeated_ids_;
+  ImportEarlierRows earlier_;
+  std::size_t next_ = 0;
+  RowOutcomes outcomes_;
+};
 
 // The latest committed run of the same file (fingerprint compared in lower
 // case) and import type, as {completedAt, importedRowCount, sourceFilename}, or null.
@@ -218,20 +250,44 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
               {"previousImport", std::move(previous)}};
 }
 
-// The dry run on its copy of the shop (`copy`, thrown away after it).
-RepositoryResult<Json> check_rows(database::Connection& copy, const ExecuteImportInput& input, ImportRowWriter writer,
-                                  const DryRunProgress& progress) {
-  auto previous = previous_import(copy, input);
-  if (!previous) return Unexpected(std::move(previous).error());
-  // The search triggers are dropped for good on the copy, before the rows'
-  // transaction: a schema change inside it makes every ROLLBACK TO of a
-  // refused row load the whole schema again and prepare every statement anew.
-  // Their documents are not written: they would be thrown away with the rows.
-  (void)DeferredSearchUpkeep::begin(copy, input.entity_type);
-  database::Transaction rows(copy);
-  auto outcomes = write_rows(copy, input, writer, true, progress);
-  if (!outcomes) return Unexpected(std::move(outcomes).error());
-  return dry_run_answer(std::move(*outcomes), std::move(*previous));
+// How long the dry run holds the shop's write lock at a stretch, at most.
+constexpr std::chrono::milliseconds kDryRunBatch{20};
+// How long a batch waits for the desk's changes under way; past it the batch
+// begins anyway, and SQLite's busy timeout settles which goes first.
+constexpr std::chrono::milliseconds kDeskChangePatience{5'000};
+
+// The dry run on the shop itself, a batch of rows at a time: each batch in a
+// transaction of its own, rolled back as it ends, so that the shop's write
+// lock is held for kDryRunBatch and the row under way at most, and a change
+// the desk starts meanwhile is let in after that row. What later rows check against
+// from earlier batches is kept in FileRows (import_earlier_rows.h). Nothing
+// is committed, so no other connection sees a change.
+RepositoryResult<Json> check_rows(const std::filesystem::path& database_file, const ExecuteImportInput& input,
+                                  ImportRowWriter writer, const DryRunProgress& progress) {
+  auto connection = open_repository_connection(database_file);
+  if (!connection) return Unexpected(std::move(connection).error());
+  return returning_repository_errors([&]() -> RepositoryResult<Json> {
+    auto previous = previous_import(*connection, input);
+    if (!previous) return Unexpected(std::move(previous).error());
+    auto& gate = database::LiveDataGate::instance();
+    FileRows rows(*connection, input, writer, true);
+    while (!rows.done()) {
+      (void)gate.wait_for_writes(database_file, kDeskChangePatience);
+      auto pass = begin_live_data_change(database_file);
+      if (!pass) return Unexpected(std::move(pass).error());
+      const database::Transaction batch(*connection);  // never committed
+      // The rows' search documents would be thrown away with them: the
+      // triggers that write them are dropped inside the batch, and come back
+      // with its rollback.
+      (void)DeferredSearchUpkeep::begin(*connection, input.entity_type);
+      const auto started = std::chrono::steady_clock::now();
+      do {
+        (void)rows.next(*connection);
+        if (progress) progress(*connection, rows.rows_done());
+      } while (!rows.done() && std::chrono::steady_clock::now() - started < kDryRunBatch && !gate.other_writes(*pass));
+    }
+    return dry_run_answer(rows.take_outcomes(), std::move(*previous));
+  });
 }
 
 RepositoryResult<Json> run_import(database::Connection& connection, const ExecuteImportInput& input,
@@ -240,15 +296,17 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
   auto previous = previous_import(connection, input);
   if (!previous) return Unexpected(std::move(previous).error());
   auto search_upkeep = DeferredSearchUpkeep::begin(connection, input.entity_type);
-  auto outcomes = write_rows(connection, input, writer, false);
-  if (!outcomes) return Unexpected(std::move(outcomes).error());
+  FileRows rows(connection, input, writer, false);
+  while (!rows.done())
+    if (auto written = rows.next(connection); !written) return Unexpected(std::move(written).error());
+  RowOutcomes outcomes = rows.take_outcomes();
   search_upkeep.finish(connection);
   const std::int64_t now = now_unix_ms();
   // Only a backup that finished can bring the shop back if the import turns out wrong.
   if (!input.backup_history_id || !backup::is_completed_backup(connection, *input.backup_history_id))
     return Unexpected(RepositoryError::validation(std::string(kPreImportBackupSentence)));
   const std::size_t imported = input.rows.size();
-  Json warnings = std::move(outcomes->warnings);
+  Json warnings = std::move(outcomes.warnings);
   connection.prepare(kInsertRun)
       .bind_all(input.entity_type, trim_white_space(input.source_filename), lower_case(input.source_sha256),
                 mapping_json(input.columns), imported, *input.backup_history_id, now, warnings.size())
@@ -307,11 +365,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
     return Unexpected(RepositoryError::validation("The source file fingerprint is invalid."));
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
-  if (input.dry_run) {
-    auto copy = private_copy_of_shop(database_file);
-    if (!copy) return Unexpected(std::move(copy).error());
-    return returning_repository_errors([&] { return check_rows(*copy, input, writer, progress); });
-  }
+  if (input.dry_run) return check_rows(database_file, input, writer, progress);
   return write_in_transaction(database_file,
                               [&](database::Connection& connection) { return run_import(connection, input, writer); });
 }

@@ -12,9 +12,12 @@
 //
 // The dry run ("dryRun": true), asked before the backup is made, runs the
 // same checks and the same row writers the same way, each row inside a
-// savepoint of its own, on a private copy of the shop that is thrown away
-// (import_shop_copy.h): the front desk saves while it checks, and its answer
-// lists every row that would stop the import, with that row's own sentence.
+// savepoint of its own, on the shop itself in short batches that are rolled
+// back: it holds the shop's write lock for a few milliseconds at a time and
+// lets a change from the front desk in between two rows, commits nothing,
+// and answers every row that would stop the import, with that row's own
+// sentence. What a row checks against that earlier rows of the file added is
+// kept across the batches (import_earlier_rows.h).
 // Both answers name the latest committed import of the same file and type
 // (previousImport). One import (or dry run) runs at a time per shop
 // (import_claim.h).
@@ -55,8 +58,8 @@ inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,
                                                     const ExecuteImportInput& input);
 
-// Told after each row a dry run has checked: the copy of the shop it checks
-// on, and how many rows it has checked so far.
+// Told after each row a dry run has checked: the connection it checks on,
+// inside the batch's transaction, and how many rows it has checked so far.
 using DryRunProgress = std::function<void(database::Connection& copy, std::size_t rows_checked)>;
 
 // execute_import, telling `progress` how a dry run goes; a real run does not.

@@ -13,7 +13,7 @@ constexpr std::string_view kInsertService =
     "is_active,created_at,updated_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?8)";
 constexpr std::uint32_t kDefaultDurationMinutes = 60;
 
-// Any service of that name, active or not, in any letter case; also one an earlier row of this import made.
+// Any service of that name in the shop, active or not, in any letter case.
 bool service_name_taken(database::Connection& connection, std::string_view name) {
   auto exists = connection.prepare("SELECT EXISTS(SELECT 1 FROM services WHERE name=?1 COLLATE NOCASE)");
   exists.bind_all(name);
@@ -23,7 +23,7 @@ bool service_name_taken(database::Connection& connection, std::string_view name)
 }  // namespace
 
 RepositoryResult<void> import_service_row(database::Connection& connection, const ImportRow& row,
-                                          ImportRowWarnings& /*warnings*/) {
+                                          ImportEarlierRows& earlier, ImportRowWarnings& /*warnings*/) {
   const auto name = import_row_value(row, "service.name");
   if (!name) return Unexpected(RepositoryError::validation("Service name is required."));
   auto duration = parse_import_duration(import_row_value(row, "service.duration_minutes"));
@@ -37,7 +37,7 @@ RepositoryResult<void> import_service_row(database::Connection& connection, cons
     if (!found) return Unexpected(std::move(found).error());
     category_id = *found;
   }
-  if (service_name_taken(connection, *name))
+  if (service_name_taken(connection, *name) || earlier.has_service(*name))
     return Unexpected(RepositoryError::conflict(fmt::format("A service named \u201c{}\u201d already exists.", *name)));
   connection.prepare(kInsertService)
       .bind_all(category_id, *name, import_row_value(row, "service.description").value_or(""),
@@ -45,6 +45,7 @@ RepositoryResult<void> import_service_row(database::Connection& connection, cons
                 parse_import_flag(import_row_value(row, "service.taxable")).value_or(true),
                 parse_import_flag(import_row_value(row, "service.active")).value_or(true), now_unix_ms())
       .run();
+  earlier.note_service(*name);
   return {};
 }
 

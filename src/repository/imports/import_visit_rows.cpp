@@ -138,7 +138,7 @@ std::optional<BookedVisit> imported_visit_to_groom(database::Connection& connect
 }  // namespace
 
 RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row,
-                                              ImportRowWarnings& warnings) {
+                                              ImportEarlierRows& /*earlier*/, ImportRowWarnings& warnings) {
   const auto date = import_row_value(row, "appointment.date");
   if (!date) return Unexpected(RepositoryError::validation("Appointment date is required."));
   auto starts_at = parse_import_time(*date, import_row_value(row, "appointment.time").value_or("09:00"));
@@ -184,7 +184,7 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
 }
 
 RepositoryResult<void> import_grooming_history_row(database::Connection& connection, const ImportRow& row,
-                                                   ImportRowWarnings& warnings) {
+                                                   ImportEarlierRows& /*earlier*/, ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto date = import_row_value(row, "groom.date");
   if (!date) return Unexpected(RepositoryError::validation("Groom date is required."));

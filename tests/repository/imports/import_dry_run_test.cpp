@@ -5,12 +5,14 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "database/live_data_gate.h"
 #include "repository/core/decode.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/imports/import_claim.h"
@@ -55,6 +57,27 @@ class ImportDryRunTest : public ImportShop {
     auto decoded = decode_record<ExecuteImportInput>(input);
     if (!decoded) return Unexpected(std::move(decoded).error());
     return execute_import(context_.database_file, *decoded, progress);
+  }
+
+  // A client saved at the desk, as the page saves one, on a thread of its
+  // own whose change has begun (its pass taken) before this returns: the dry
+  // run lets its batch go after the row under way and waits for the save.
+  std::jthread save_at_the_desk(std::optional<RepositoryResult<Json>>& walk_in) const {
+    std::atomic<bool> begun = false;
+    std::jthread desk([&, this] {
+      auto pass = database::LiveDataGate::instance().enter_write(context_.database_file, std::chrono::seconds(5));
+      begun = true;
+      walk_in = dispatch_repository_operation(
+          context_, "createClient",
+          Json::array(
+              {{{"firstName", "Walk"},
+                {"lastName", "In"},
+                {"primaryPhone", "(555) 010-0177"},
+                {"address", {{"street", "1 Main St"}, {"city", "Dayton"}, {"state", "OH"}, {"postalCode", "45402"}}},
+                {"preferredContactMethod", "phone"}}}));
+    });
+    while (!begun) std::this_thread::yield();
+    return desk;
   }
 
   std::set<std::filesystem::path> files_of_the_data_directory() const {
@@ -115,38 +138,80 @@ TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWith
   EXPECT_EQ(import_rows("pets", rows)["imported"], 4);
 }
 
-TEST_F(ImportDryRunTest, TheFrontDeskSavesWithoutWaitingWhileADryRunChecksAFile) {
+TEST_F(ImportDryRunTest, ASaveAtTheDeskIsLetInBetweenTwoRowsOfADryRun) {
   const auto files_before = files_of_the_data_directory();
-  std::vector<std::string> desk;  // after each row checked: whether a writer got the shop at once
+  std::vector<std::int64_t> walk_ins;  // after each row checked: the desk's clients the shop holds
   std::optional<RepositoryResult<Json>> walk_in;
-  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection&, std::size_t rows_checked) {
-    auto writer = connect();
-    writer.set_busy_timeout(0);
-    try {
-      writer.exec("BEGIN IMMEDIATE; ROLLBACK");
-      desk.emplace_back("free");
-    } catch (const database::SqliteError& error) {
-      desk.emplace_back(error.what());
-    }
-    if (rows_checked == 2)
-      walk_in = dispatch_repository_operation(
-          context_, "createClient",
-          Json::array(
-              {{{"firstName", "Walk"},
-                {"lastName", "In"},
-                {"primaryPhone", "(555) 010-0177"},
-                {"address", {{"street", "1 Main St"}, {"city", "Dayton"}, {"state", "OH"}, {"postalCode", "45402"}}},
-                {"preferredContactMethod", "phone"}}}));
+  std::jthread desk;
+  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection& shop, std::size_t rows_checked) {
+    walk_ins.push_back(shop.query_int64("SELECT count(*) FROM clients WHERE first_name='Walk'"));
+    if (rows_checked == 2) desk = save_at_the_desk(walk_in);
   });
+  desk.join();
   ASSERT_TRUE(checked) << repository_error_display(checked.error());
   EXPECT_EQ(refused_rows(*checked),
             (std::vector<std::string>{"3: " + std::string(kNoOwner), "5: Enter a valid weight."}));
-  EXPECT_EQ(desk, std::vector<std::string>(4, "free"));
+  // Saved after the second row, before the third was checked.
+  EXPECT_EQ(walk_ins, (std::vector<std::int64_t>{0, 0, 1, 1}));
   ASSERT_TRUE(walk_in && *walk_in) << (walk_in ? repository_error_display(walk_in->error()) : "never saved");
   // The desk's client is kept; nothing of the file is, and no file was left beside the shop.
   EXPECT_EQ(text("SELECT group_concat(first_name||' '||last_name,',') FROM clients"), "Ada ,Walk In");
   EXPECT_EQ(count("SELECT count(*) FROM pets"), 0);
   EXPECT_EQ(files_of_the_data_directory(), files_before);
+}
+
+// Each row checked against the good rows before it, also those of a batch the
+// dry run has let go (a save at the desk ends the batch after the first row):
+// the same refusals and warnings as the real run.
+TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
+  import_rows("clients", {{{"client.first_name", "Bo"}, {"client.last_name", "Lee"}, {"client.email", "bo@x.com"}}});
+  const std::string second_max =
+      "Bo Lee already has an active pet named Max, so this row adds a second one. Later appointment and grooming "
+      "history rows for either pet need the pet ID the old system gave them to tell which one they mean.";
+  struct Case {
+    std::string_view type;
+    std::vector<Json> rows;
+    std::vector<std::string> refused;
+    std::vector<std::string> warned;
+  };
+  const std::vector<Case> cases = {
+      {"services",
+       {{{"service.name", "Bath"}}, {{"service.name", "BATH"}}},
+       {"3: A service named \u201cBATH\u201d already exists."},
+       {}},
+      {"staff",
+       {{{"staff.first_name", "Jo"}, {"staff.email", "jo@x.com"}},
+        {{"staff.first_name", "Joanne"}, {"staff.email", "JO@x.com"}}},
+       {"3: Another staff member already uses that email address."},
+       {}},
+      {"pets",
+       {{{"pet.name", "Max"}, {"owner.email", "bo@x.com"}},
+        {{"pet.name", "max"}, {"owner.email", "bo@x.com"}},
+        {{"pet.name", " MAX "}, {"owner.email", "bo@x.com"}}},
+       {},
+       {"3: " + second_max, "4: " + second_max}},
+  };
+  for (const Case& file : cases) {
+    SCOPED_TRACE(file.type);
+    std::optional<RepositoryResult<Json>> walk_in;
+    std::jthread desk;
+    const auto checked = dry_run_telling(file.type, file.rows, [&](database::Connection&, std::size_t rows_checked) {
+      if (rows_checked == 1) desk = save_at_the_desk(walk_in);
+    });
+    desk.join();
+    ASSERT_TRUE(checked) << repository_error_display(checked.error());
+    ASSERT_TRUE(walk_in && *walk_in);
+    EXPECT_EQ(refused_rows(*checked), file.refused);
+    std::vector<std::string> warned;
+    for (const Json& warning : (*checked)["warnings"])
+      warned.push_back(fmt::format("{}: {}", warning["sourceRow"].get<int>(), warning["message"].get<std::string>()));
+    EXPECT_EQ(warned, file.warned);
+    if (!file.refused.empty()) {
+      EXPECT_EQ(refusal_of(file.type, file.rows), std::string(kImportRolledBackSentence) + " Row " + file.refused[0]);
+    } else {
+      EXPECT_EQ(import_rows(file.type, file.rows)["warnings"], (*checked)["warnings"]);
+    }
+  }
 }
 
 TEST_F(ImportDryRunTest, RefusedRowsLoadNoSchemaAndPrepareNoStatementAgain) {

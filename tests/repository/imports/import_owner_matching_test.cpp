@@ -72,6 +72,17 @@ TEST_F(ImportOwnerMatchingTest, AHouseholdPhoneIsDecidedByTheOwnersEmailThenName
   EXPECT_EQ(text("SELECT c.first_name FROM appointments a JOIN clients c ON c.id=a.client_id"), "Ann");
 }
 
+// A client's stored number holds no extension, so the row's is left out when matching.
+TEST_F(ImportOwnerMatchingTest, AnOwnerPhoneWithAnExtensionFindsTheClientByItsNumber) {
+  import_rows("pets", {{{"pet.name", "Zip"}, {"owner.phone", "5550100300 ext 4"}}});
+  import_rows("appointments",
+              {{{"appointment.date", "2024-03-05"}, {"pet.name", "Zip"}, {"owner.phone", "555-010-0300 x12"}}});
+  EXPECT_EQ(pets_with_owners(), "Zip:Cy");
+  EXPECT_EQ(text("SELECT p.name||':'||c.first_name FROM appointments a JOIN pets p ON p.id=a.pet_id "
+                 "JOIN clients c ON c.id=a.client_id"),
+            "Zip:Cy");
+}
+
 TEST_F(ImportOwnerMatchingTest, ArchivedClientsAndPetsAreNeverLinked) {
   import_rows("pets", {{{"pet.name", "Zip"}, {"owner.phone", "555-010-0300"}, {"pet.external_id", "P-1"}},
                        {{"pet.name", "Old"}, {"owner.phone", "555-010-0300"}},

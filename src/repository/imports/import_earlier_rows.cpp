@@ -1,0 +1,55 @@
+#include "repository/imports/import_earlier_rows.h"
+
+#include <algorithm>
+
+#include "repository/imports/import_link_names.h"
+
+namespace tolvane::repository {
+namespace {
+
+// The shop's unique service names compare with NOCASE: ASCII letters only.
+std::string ascii_lower(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lowered;
+}
+
+}  // namespace
+
+ImportEarlierRows::ImportEarlierRows(database::Connection& connection)
+    : last_pet_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM pets")) {}
+
+bool ImportEarlierRows::has_service(std::string_view name) const { return services_.contains(ascii_lower(name)); }
+
+bool ImportEarlierRows::has_staff_email(std::string_view normalized_email) const {
+  return staff_emails_.contains(normalized_email);
+}
+
+std::optional<std::string> ImportEarlierRows::active_pet_named(std::int64_t owner_id, std::string_view name) const {
+  const auto pet = first_active_pets_.find({owner_id, import_name_key(name)});
+  if (pet == first_active_pets_.end()) return std::nullopt;
+  return pet->second;
+}
+
+void ImportEarlierRows::note_service(std::string_view name) { row_.services.push_back(ascii_lower(name)); }
+
+void ImportEarlierRows::note_staff_email(std::string_view normalized_email) {
+  row_.staff_emails.emplace_back(normalized_email);
+}
+
+void ImportEarlierRows::note_active_pet(std::int64_t owner_id, std::string_view name) {
+  row_.active_pets.emplace_back(owner_id, name);
+}
+
+void ImportEarlierRows::keep_row() {
+  services_.insert(row_.services.begin(), row_.services.end());
+  staff_emails_.insert(row_.staff_emails.begin(), row_.staff_emails.end());
+  for (auto& [owner_id, name] : row_.active_pets)
+    first_active_pets_.try_emplace({owner_id, import_name_key(name)}, std::move(name));
+  drop_row();
+}
+
+void ImportEarlierRows::drop_row() { row_ = {}; }
+
+}  // namespace tolvane::repository

@@ -1,0 +1,64 @@
+// What the good rows of a file before the one being written added that this
+// row checks against: a service's name, a staff member's e-mail, a
+// household's active pet. The real import finds them in the shop as well; the
+// dry run, which lets each batch of rows go before it checks the next
+// (import_run.h), finds those of earlier batches only here. A row's additions
+// are noted as it writes them and kept once it is written; a refused row's
+// are dropped with it.
+//
+//   ImportEarlierRows earlier(connection);
+//   ... earlier.note_service("Bath"); ...                 // by the row's writer
+//   written ? earlier.keep_row() : earlier.drop_row();   // by the import
+//   earlier.has_service("BATH") == true
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "database/sqlite.h"
+
+namespace tolvane::repository {
+
+class ImportEarlierRows {
+ public:
+  // Reads how far the shop's pets went before the file. Throws SqliteError.
+  explicit ImportEarlierRows(database::Connection& connection);
+
+  // A service of that name, in any ASCII letter case as the shop's unique name compares.
+  [[nodiscard]] bool has_service(std::string_view name) const;
+  // A staff member with that e-mail (lower-cased).
+  [[nodiscard]] bool has_staff_email(std::string_view normalized_email) const;
+  // The name of the first active pet of `owner_id` whose name is `name` but
+  // for letter case and spacing, as it was written.
+  [[nodiscard]] std::optional<std::string> active_pet_named(std::int64_t owner_id, std::string_view name) const;
+  // Whether the pet `pet_id` was in the shop before the file's first row.
+  [[nodiscard]] bool pet_before_file(std::int64_t pet_id) const { return pet_id <= last_pet_before_; }
+
+  void note_service(std::string_view name);
+  void note_staff_email(std::string_view normalized_email);
+  void note_active_pet(std::int64_t owner_id, std::string_view name);
+
+  // The notes of the row just written kept, or those of a refused row dropped.
+  void keep_row();
+  void drop_row();
+
+ private:
+  struct Notes {
+    std::vector<std::string> services;                              // ASCII lower-cased
+    std::vector<std::string> staff_emails;                          // lower-cased
+    std::vector<std::pair<std::int64_t, std::string>> active_pets;  // owner, name as written
+  };
+  std::int64_t last_pet_before_ = 0;
+  Notes row_;
+  std::set<std::string, std::less<>> services_;
+  std::set<std::string, std::less<>> staff_emails_;
+  std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
+};
+
+}  // namespace tolvane::repository
