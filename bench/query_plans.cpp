@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "database/row_id_lists.h"
 #include "database/text_functions.h"
 
 namespace tolvane::bench {
@@ -55,6 +56,7 @@ std::vector<std::string> query_plans(const std::filesystem::path& database_file,
     throw std::runtime_error("cannot open " + database_file.string());
   }
   database::define_text_functions(connection);
+  database::define_row_id_functions(connection);
   std::vector<std::string> plans;
   std::vector<std::string> seen;
   try {

@@ -154,6 +154,15 @@ std::vector<BenchOperation> bench_operations() {
       {"searchGlobal/phone", "searchGlobal", Json::array({"512 55"}), {}, {}, {}, true},
       {"searchClients", "searchClients", Json::array({"ross"}), {}, {}, {}, true},
       {"searchPets", "searchPets", Json::array({"bisc"}), {}, {}, {}, true},
+      // Keys in the Clients screen's search (pages of 20) and in the booking
+      // panel's pet search (eight pets): its empty text on opening, one letter
+      // matching most of the book, a word, and words that narrow each other.
+      {"searchClients/key-r", "searchClients", Json::array({"r", {{"pageSize", 20}}}), {}, {}, {}, true},
+      {"searchClients/key-ross", "searchClients", Json::array({"ross", {{"pageSize", 20}}}), {}, {}, {}, true},
+      {"searchPets/booking-empty", "searchPets", Json::array({"", {{"pageSize", 8}}}), {}, {}, {}, true},
+      {"searchPets/booking-r", "searchPets", Json::array({"r", {{"pageSize", 8}}}), {}, {}, {}, true},
+      {"searchPets/booking-rosi", "searchPets", Json::array({"rosi", {{"pageSize", 8}}}), {}, {}, {}, true},
+      {"searchPets/booking-words", "searchPets", Json::array({"liam brown 3948", {{"pageSize", 8}}}), {}, {}, {}, true},
       {"getClient", "getClient", Json::array({sample_client_id()}), {}},
       {"getPet",
        "getPet",

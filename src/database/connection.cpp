@@ -13,6 +13,7 @@
 #include "database/immutable_connection.h"
 #include "database/kept_connections.h"
 #include "database/live_data_gate.h"
+#include "database/row_id_lists.h"
 #include "database/schema.h"
 #include "database/schema_reference.h"
 #include "database/text_functions.h"
@@ -104,6 +105,7 @@ Connection open_configured(const std::filesystem::path& path, bool create_missin
   Connection connection = Openers::open(path, flags);
   connection.set_busy_timeout(kBusyTimeoutMilliseconds);
   define_text_functions(connection.handle());
+  define_row_id_functions(connection.handle());
   for (const char* pragma : kConnectionPragmas) {
     connection.exec(pragma);
   }

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "database/connection.h"
+#include "database/row_id_lists.h"
 #include "repository/clients/phones.h"
+#include "repository/core/first_rows.h"
 #include "repository/core/record_lists.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
@@ -14,16 +16,16 @@ namespace {
 
 constexpr std::size_t kLongestSearchText = 160;
 
-// The filter. ?1 include archived, ?2 the trimmed text, ?3 its digits. {0}
-// tests the text against the names, preferred name and email. The pets are
-// matched as one set rather than looked up client by client. contains_folded
-// reads the text and every stored one alike, letter case and accents folded;
-// a "%" or "_" typed keeps its LIKE meaning.
+// The filter. ?1 include archived, ?2 the trimmed text, ?3 its digits, ?4 the
+// row ids of the clients one of whose pets' names holds the text. {0} tests the
+// text against the names, preferred name and email. contains_folded reads the
+// text and every stored one alike, letter case and accents folded; a "%" or
+// "_" typed keeps its LIKE meaning.
 constexpr std::string_view kFilter =
     "(?1 = 1 OR c.account_status <> 'archived') AND (?2 = ''"
     " OR contains_folded(?2, {0}, c.preferred_name, c.email)"
     " OR (?3 <> '' AND contains_folded(?3, c.normalized_primary_phone, c.normalized_alternate_phone))"
-    " OR c.id IN (SELECT p.client_id FROM pets p WHERE contains_folded(?2, p.name)))";
+    " OR in_row_ids(?4, c.id))";
 
 // Either name order of "first last" is tested, trimmed. A text without a space
 // or wildcard matches inside "first last" only within one of the two names, so
@@ -32,20 +34,46 @@ constexpr std::string_view kSingleNames = "c.first_name, c.last_name";
 constexpr std::string_view kFullNames =
     "trim(c.first_name || ' ' || c.last_name), trim(c.last_name || ' ' || c.first_name)";
 
-constexpr std::string_view kCount = "SELECT count(*) FROM clients c WHERE {}";
+// The owners of the pets whose name holds the text, found once: each client is
+// then looked up in that list rather than in the pets.
+constexpr std::string_view kPetOwners = "SELECT p.client_id FROM pets p WHERE contains_folded(?1, p.name)";
 
-// The page's row ids with the number of all matches beside each row, so one
-// pass over the clients gives both. Every column the filter and the order read
-// is in the index idx_clients_search_text, so the pass reads that index rather
-// than the clients' whole rows.
-constexpr std::string_view kList =
-    "SELECT c.id, count(*) OVER () FROM clients c WHERE {} ORDER BY CASE c.account_status "
-    "WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name COLLATE NOCASE, "
-    "c.first_name COLLATE NOCASE LIMIT ?4 OFFSET ?5";
+// Every matching client with what orders the list: one pass over the clients
+// gives the page and the number of all matches, without sorting every match.
+// Every column the filter and the order read is in the index
+// idx_clients_search_text, so the pass reads that index rather than the
+// clients' whole rows.
+constexpr std::string_view kMatches =
+    "SELECT c.id, CASE c.account_status WHEN 'active' THEN 0 WHEN 'on_hold' THEN 1 ELSE 2 END, c.last_name, "
+    "c.first_name FROM clients c WHERE {}";
+
+struct ClientRow {
+  std::int64_t id = 0;
+  std::int64_t standing = 0;  // active, on hold, the rest
+  std::string last_name;
+  std::string first_name;
+};
+
+// By standing, then last name and first name without regard to ASCII case, then oldest first.
+bool listed_before(const ClientRow& a, const ClientRow& b) {
+  if (a.standing != b.standing) return a.standing < b.standing;
+  if (const int by_last = compare_nocase(a.last_name, b.last_name); by_last != 0) return by_last < 0;
+  if (const int by_first = compare_nocase(a.first_name, b.first_name); by_first != 0) return by_first < 0;
+  return a.id < b.id;
+}
 
 std::string filter_for(std::string_view text) {
   const bool one_name = text.find_first_of(" %_") == std::string_view::npos;
   return fmt::format(fmt::runtime(kFilter), one_name ? kSingleNames : kFullNames);
+}
+
+std::vector<std::byte> owners_of_pets_named(database::Connection& connection, const std::string& text) {
+  std::vector<std::int64_t> owners;
+  if (text.empty()) return database::row_id_list(std::move(owners));
+  auto pets = connection.prepare(kPetOwners);
+  pets.bind(1, text);
+  while (pets.step()) owners.push_back(pets.column_int64(0));
+  return database::row_id_list(std::move(owners));
 }
 
 }  // namespace
@@ -66,21 +94,17 @@ RepositoryResult<Page<Client>> search_clients(const std::filesystem::path& datab
   const std::string digits = phone_digits(text);
 
   return returning_repository_errors([&]() -> RepositoryResult<Page<Client>> {
-    const std::string filter = filter_for(text);
-    auto list = connection.prepare(fmt::format(fmt::runtime(kList), filter));
-    list.bind_all(include_archived, text, digits, window.limit, window.offset);
+    auto matches = connection.prepare(fmt::format(fmt::runtime(kMatches), filter_for(text)));
+    matches.bind_all(include_archived, text, digits, owners_of_pets_named(connection, text));
+    FirstRows<ClientRow, decltype(&listed_before)> first(static_cast<std::size_t>(window.offset + window.limit),
+                                                         &listed_before);
+    while (matches.step()) {
+      first.offer({matches.column_int64(0), matches.column_int64(1), matches.column_text(2), matches.column_text(3)});
+    }
+    const std::int64_t total = first.offered();
     std::vector<std::int64_t> row_ids;
-    std::int64_t total = 0;
-    while (list.step()) {
-      row_ids.push_back(list.column_int64(0));
-      total = list.column_int64(1);
-    }
-    // A page past the end has no row to carry the total.
-    if (row_ids.empty() && window.offset > 0) {
-      auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
-      count.bind_all(include_archived, text, digits);
-      total = count.step() ? count.column_int64(0) : 0;
-    }
+    const std::vector<ClientRow> rows = std::move(first).sorted();
+    for (std::size_t i = static_cast<std::size_t>(window.offset); i < rows.size(); ++i) row_ids.push_back(rows[i].id);
 
     auto clients = load_clients(connection, row_ids);
     if (!clients) return Unexpected(std::move(clients).error());

@@ -1,7 +1,8 @@
 // searchClients: the client list of the page. Finds clients by part of a name
 // (in either order), the preferred name, the e-mail, an unbroken run of phone
 // digits or the name of one of their pets; active clients first, then those on
-// hold, then the rest, each group by last and first name.
+// hold, then the rest, each group by last and first name, and clients of one
+// name oldest first.
 //
 //   auto page = search_clients(database_path, "lovelace ada", {.page = 1, .page_size = 25});
 #pragma once

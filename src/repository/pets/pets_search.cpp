@@ -4,38 +4,41 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "database/connection.h"
+#include "database/row_id_lists.h"
 #include "repository/clients/phones.h"
+#include "repository/core/first_rows.h"
 #include "repository/core/public_ids.h"
 #include "repository/shop/global_search.h"
+#include "util/search_fold.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
 
 namespace tolvane::repository {
 namespace {
 
-// ?1 include archived, ?2 owner row id or NULL, ?3 and ?4 the page's limit and
-// offset; the text's values follow from ?5. contains_folded reads a word and
-// every stored text alike, letter case and accents folded; a "%" or "_" typed
-// keeps its LIKE meaning. Each word's owners (names, e-mail or phone digits)
-// are found as one set in a single pass over the clients, instead of looking
-// up the owner of every pet; digits are matched as the client search matches
-// them, as one unbroken run anywhere in either number.
+// ?1 include archived, ?2 owner row id or NULL; the text's values follow from
+// ?3. contains_folded reads a word and every stored text alike, letter case
+// and accents folded; a "%" or "_" typed keeps its LIKE meaning.
 constexpr std::string_view kPetsOfPage = "(?1 = 1 OR p.status = 'active') AND (?2 IS NULL OR p.client_id = ?2)";
-constexpr int kFirstTextValue = 5;
+constexpr int kFirstTextValue = 3;
 
+// Every matching pet with what orders the list: one pass over the pets gives
+// the page and the number of all matches, without sorting every match.
+constexpr std::string_view kMatches = "SELECT p.id, p.status <> 'active', p.name FROM pets p WHERE {}";
+
+// The owners a word finds, by name, e-mail or phone digits, found once as a
+// list of client row ids that each pet's owner is looked up in. Digits are
+// matched as the client search matches them, as one unbroken run anywhere in
+// either number. A word without a space or wildcard lies within one of the
+// two names when it lies within "first last", so those are read as stored.
+constexpr std::string_view kOwners = "SELECT c.id FROM clients c WHERE {}";
+constexpr std::string_view kOwnersByName = "contains_folded(?1, {}, c.preferred_name, c.email)";
 constexpr std::string_view kOwnersByPhone =
-    "contains_folded(?{0}, c.normalized_primary_phone, c.normalized_alternate_phone)";
-
-// The page with the number of all matches beside each row, so one pass over
-// the pets gives both.
-constexpr std::string_view kList =
-    "SELECT p.id, count(*) OVER () FROM pets p WHERE {} "
-    "ORDER BY p.status <> 'active', p.name COLLATE NOCASE LIMIT ?3 OFFSET ?4";
-
-constexpr std::string_view kCount = "SELECT count(*) FROM pets p WHERE {}";
+    "contains_folded(?{}, c.normalized_primary_phone, c.normalized_alternate_phone)";
 
 // What the text asks of a pet's record: every word must be found in it, so
 // words typed together narrow the list. A text of digits and phone punctuation
@@ -45,6 +48,22 @@ struct PetSearchText {
   std::vector<std::string> word_digits;  // per word; empty with fewer than three
   std::string phone_digits;              // the whole text's, when it is a phone number alone
 };
+
+// A value the text's condition binds: a word, or a list of owners' row ids.
+using TextValue = std::variant<std::string, std::vector<std::byte>>;
+
+struct PetRow {
+  std::int64_t id = 0;
+  bool inactive = false;
+  std::string name;
+};
+
+// Active pets first, then by name without regard to ASCII case, then oldest first.
+bool listed_before(const PetRow& a, const PetRow& b) {
+  if (a.inactive != b.inactive) return !a.inactive;
+  const int by_name = compare_nocase(a.name, b.name);
+  return by_name != 0 ? by_name < 0 : a.id < b.id;
+}
 
 bool is_phone_number_alone(std::string_view text) {
   return std::ranges::all_of(text, [](char c) {
@@ -68,26 +87,45 @@ PetSearchText read_pet_search_text(std::string_view text) {
   return search;
 }
 
-// The condition on a pet `p` and the values of its "?" from ?5 on, in order.
-std::string text_condition(const PetSearchText& search, std::vector<std::string>& values) {
-  const auto next_value = [&](std::string value) {
+// The row ids of the clients `condition` finds, its ?1 and ?2 bound to `word` and `digits`.
+std::vector<std::byte> owners_found(database::Connection& connection, std::string_view condition, std::string_view word,
+                                    std::string_view digits) {
+  auto owners = connection.prepare(fmt::format(fmt::runtime(kOwners), condition));
+  owners.bind(1, word);
+  if (!digits.empty()) owners.bind(2, digits);
+  std::vector<std::int64_t> ids;
+  while (owners.step()) ids.push_back(owners.column_int64(0));
+  return database::row_id_list(std::move(ids));
+}
+
+std::vector<std::byte> owners_of_word(database::Connection& connection, const std::string& word,
+                                      const std::string& digits) {
+  const bool within_one_name = fold_for_search(word).find_first_of(" %_") == std::string::npos;
+  std::string condition =
+      fmt::format(fmt::runtime(kOwnersByName),
+                  within_one_name ? "c.first_name, c.last_name" : "trim(c.first_name || ' ' || c.last_name)");
+  if (!digits.empty()) condition += " OR " + fmt::format(fmt::runtime(kOwnersByPhone), 2);
+  return owners_found(connection, condition, word, digits);
+}
+
+// The condition on a pet `p` and the values of its "?" from ?3 on, in order.
+std::string text_condition(database::Connection& connection, const PetSearchText& search,
+                           std::vector<TextValue>& values) {
+  const auto next_value = [&](TextValue value) {
     values.push_back(std::move(value));
     return kFirstTextValue + static_cast<int>(values.size()) - 1;
   };
   std::string every_word = "1";
   for (std::size_t i = 0; i < search.words.size(); ++i) {
     const int word = next_value(search.words[i]);
-    std::string owners =
-        fmt::format("contains_folded(?{0}, trim(c.first_name || ' ' || c.last_name), c.preferred_name, c.email)", word);
-    if (!search.word_digits[i].empty())
-      owners += " OR " + fmt::format(fmt::runtime(kOwnersByPhone), next_value(search.word_digits[i]));
-    every_word += fmt::format(
-        " AND (contains_folded(?{0}, p.name, p.breed) OR p.client_id IN (SELECT c.id FROM clients c WHERE {1}))", word,
-        owners);
+    const int owners = next_value(owners_of_word(connection, search.words[i], search.word_digits[i]));
+    every_word +=
+        fmt::format(" AND (contains_folded(?{0}, p.name, p.breed) OR in_row_ids(?{1}, p.client_id))", word, owners);
   }
   if (search.phone_digits.empty()) return every_word;
-  const std::string whole_number = fmt::format(fmt::runtime(kOwnersByPhone), next_value(search.phone_digits));
-  return "(p.client_id IN (SELECT c.id FROM clients c WHERE " + whole_number + ") OR (" + every_word + "))";
+  const int whole_number =
+      next_value(owners_found(connection, fmt::format(fmt::runtime(kOwnersByPhone), 1), search.phone_digits, {}));
+  return fmt::format("(in_row_ids(?{}, p.client_id) OR ({}))", whole_number, every_word);
 }
 
 }  // namespace
@@ -109,29 +147,22 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
       if (!found) return Unexpected(std::move(found).error());
       owner_row_id = *found;
     }
-    std::vector<std::string> values;
-    const std::string filter = std::string(kPetsOfPage) + " AND " + text_condition(read_pet_search_text(text), values);
-    const bool include_archived = options.include_archived.value_or(false);
-    const auto bind_filter = [&](database::Statement& statement) {
-      statement.bind_all(include_archived, owner_row_id);
-      for (std::size_t i = 0; i < values.size(); ++i) statement.bind(kFirstTextValue + static_cast<int>(i), values[i]);
-    };
-
-    auto ids = connection.prepare(fmt::format(fmt::runtime(kList), filter));
-    bind_filter(ids);
-    ids.bind(3, window.limit).bind(4, window.offset);
+    std::vector<TextValue> values;
+    const std::string condition = text_condition(connection, read_pet_search_text(text), values);
+    auto matches =
+        connection.prepare(fmt::format(fmt::runtime(kMatches), std::string(kPetsOfPage) + " AND " + condition));
+    matches.bind_all(options.include_archived.value_or(false), owner_row_id);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int index = kFirstTextValue + static_cast<int>(i);
+      std::visit([&](const auto& value) { matches.bind(index, value); }, values[i]);
+    }
+    FirstRows<PetRow, decltype(&listed_before)> first(static_cast<std::size_t>(window.offset + window.limit),
+                                                      &listed_before);
+    while (matches.step()) first.offer({matches.column_int64(0), matches.column_int64(1) != 0, matches.column_text(2)});
+    const std::int64_t total = first.offered();
     std::vector<std::int64_t> row_ids;
-    std::int64_t total = 0;
-    while (ids.step()) {
-      row_ids.push_back(ids.column_int64(0));
-      total = ids.column_int64(1);
-    }
-    // A page past the end has no row to carry the total.
-    if (row_ids.empty() && window.offset > 0) {
-      auto count = connection.prepare(fmt::format(fmt::runtime(kCount), filter));
-      bind_filter(count);
-      total = count.step() ? count.column_int64(0) : 0;
-    }
+    const std::vector<PetRow> rows = std::move(first).sorted();
+    for (std::size_t i = static_cast<std::size_t>(window.offset); i < rows.size(); ++i) row_ids.push_back(rows[i].id);
     auto pets = load_pets(connection, row_ids);
     if (!pets) return Unexpected(std::move(pets).error());
     return normalize_page_request(std::move(*pets), request, total);

@@ -2,7 +2,8 @@
 // searchPets: a page of pets narrowed by a text (the pet's name or breed, the
 // owner's "first last" name, preferred name or e-mail, or three or more digits
 // found in one of the owner's phone numbers), by owner, and to active pets.
-// Active pets come first, then by name without regard to ASCII case.
+// Active pets come first, then by name without regard to ASCII case, and pets
+// of one name oldest first.
 //
 //   auto page = search_pets(database_file, "rex", {.client_id = owner_id, .include_archived = true});
 //   return page_json(*page);

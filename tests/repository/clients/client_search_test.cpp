@@ -102,6 +102,25 @@ TEST_F(ClientSearchTest, PagesKeepTheFullTotal) {
   EXPECT_EQ(db_.sentence("searchClients", Json::array()), "The search text is required.");
 }
 
+// Clients of one name keep one order, oldest first, so the pages of a long
+// list follow on from each other without repeating or skipping anyone.
+TEST_F(ClientSearchTest, ClientsOfOneNameAreListedOldestFirstOnEveryPage) {
+  std::vector<std::string> reeds;
+  for (const char* first : {"Sam", "sam", "Sam", "SAM"}) {
+    reeds.push_back(db_.create_client({{"firstName", first}, {"lastName", "Reed"}})["id"]);
+  }
+  const auto page_ids = [&](int page) {
+    const Json found = search(Json::array({"reed", {{"page", page}, {"pageSize", 3}}}));
+    std::vector<std::string> ids;
+    for (const Json& client : found["items"]) ids.push_back(client["id"]);
+    return ids;
+  };
+
+  EXPECT_EQ(page_ids(1), (std::vector<std::string>{reeds[0], reeds[1], reeds[2]}));
+  EXPECT_EQ(page_ids(2), std::vector<std::string>{reeds[3]});
+  EXPECT_EQ(search(Json::array({"reed", {{"page", 2}, {"pageSize", 3}}}))["total"], 4);
+}
+
 TEST_F(ClientSearchTest, TheTextIsLimitedTo160Characters) {
   EXPECT_TRUE(search(Json::array({std::string(160, 'a')}))["items"].empty());
   std::string two_byte;

@@ -425,6 +425,7 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   EXPECT_EQ(names("lane bo"), (Names{"Zed", "Émile"}));  // each word on its own, in any order
   EXPECT_EQ(names("lane rex"), Names{});                 // and every word must be found
   EXPECT_EQ(names("bobby"), (Names{"Zed", "Émile"}));
+  EXPECT_EQ(names("o_la"), (Names{"Zed", "Émile"}));  // a wildcard may stand for the space in "Bo Lane"
   EXPECT_EQ(names("%"), (Names{"rex", "Zed", "Émile"}));
   EXPECT_EQ(names("émi"), (Names{"Émile"}));  // letter case and accents folded alike
   EXPECT_EQ(names("EMILE"), (Names{"Émile"}));
@@ -445,6 +446,39 @@ TEST_F(PetsTest, SearchFindsPetsByNameBreedAndOwnerActiveFirst) {
   EXPECT_EQ(failure("searchPets", Json::array({longest + "e"})), "Search text must be 160 characters or fewer.");
   EXPECT_EQ(failure("searchPets", Json::array({"", {{"clientId", "nobody"}}})), "That client no longer exists.");
   EXPECT_EQ(failure("searchPets", Json::array()), "The search text is required.");
+}
+
+// Pets of one name, told apart by household in the booking panel, keep one
+// order, oldest first, so that every page of a long list follows on from the
+// one before it without repeating or skipping a pet.
+TEST_F(PetsTest, PetsOfOneNameAreListedOldestFirstOnEveryPage) {
+  const std::string lane = insert_client("Bo", "Lane");
+  const auto id_of = [&](const std::string& owner, const char* name) {
+    return create_pet(owner, {{"name", name}})["id"].get<std::string>();
+  };
+  const std::string bear1 = id_of(client_id_, "Bear");
+  const std::string zed = id_of(client_id_, "Zed");
+  const std::string bear2 = id_of(lane, "bear");
+  const std::string ace = id_of(lane, "Ace");
+  const std::string bear3 = id_of(client_id_, "BEAR");
+  const std::string bear4 = id_of(lane, "Bear");
+  call("archivePet", Json::array({bear2}));
+
+  using Ids = std::vector<std::string>;
+  const auto page_ids = [&](const std::string& text, int page) {
+    const Json found =
+        call("searchPets", Json::array({text, {{"page", page}, {"pageSize", 2}, {"includeArchived", true}}}));
+    Ids ids;
+    for (const Json& pet : found["items"]) ids.push_back(pet["id"]);
+    return std::pair{ids, found["total"].get<int>()};
+  };
+  EXPECT_EQ(page_ids("", 1), std::pair(Ids{ace, bear1}, 6));
+  EXPECT_EQ(page_ids("", 2), std::pair(Ids{bear3, bear4}, 6));
+  EXPECT_EQ(page_ids("", 3), std::pair(Ids{zed, bear2}, 6));  // the archived bear last
+  EXPECT_EQ(page_ids("", 4), std::pair(Ids{}, 6));
+  EXPECT_EQ(page_ids("ear", 1), std::pair(Ids{bear1, bear3}, 4));
+  EXPECT_EQ(page_ids("ear", 2), std::pair(Ids{bear4, bear2}, 4));
+  EXPECT_EQ(page_ids("lane ear", 1), std::pair(Ids{bear4, bear2}, 2));
 }
 
 // The booking panel finds a household by what the desk has at hand: a run of
