@@ -342,10 +342,10 @@ void pets_20000_dry_run(benchmark::State& state) {
   dry_run_on(state, "pets", client_cells(kCheckedClientRows), pet_cells(kCheckedClientRows), 0);
 }
 
-// The real import of the same pets, for the dry runs to stand beside.
-void pets_20000_ours(benchmark::State& state) {
-  const auto clients = client_cells(kCheckedClientRows);
-  const auto pets = pet_cells(kCheckedClientRows);
+// The real import of `count` pets, timed alone, on a fresh shop that their owners were imported into first.
+void import_pets_after_their_owners(benchmark::State& state, int count) {
+  const auto clients = client_cells(std::min(count, kClientRows));
+  const auto pets = pet_cells(count);
   for (auto _ : state) {
     state.PauseTiming();
     repository::RepositoryContext context;
@@ -355,8 +355,11 @@ void pets_20000_ours(benchmark::State& state) {
     state.ResumeTiming();
     run_import(context, request);
   }
-  set_rate(state, kCheckedClientRows);
+  set_rate(state, count);
 }
+
+// The real import of the same pets, for the dry runs to stand beside.
+void pets_20000_ours(benchmark::State& state) { import_pets_after_their_owners(state, kCheckedClientRows); }
 
 // No owner is in the shop.
 void pets_20000_dry_run_refused(benchmark::State& state) {
@@ -433,20 +436,7 @@ void clients_bare_search_documents(benchmark::State& state) {
   set_rate(state, kClientRows);
 }
 
-void pets_ours(benchmark::State& state) {
-  const auto clients = client_cells();
-  const auto pets = pet_cells();
-  for (auto _ : state) {
-    state.PauseTiming();
-    repository::RepositoryContext context;
-    const std::int64_t backup_id = fresh_shop(context);
-    run_import(context, import_request("clients", clients, backup_id));
-    const Json request = import_request("pets", pets, backup_id);
-    state.ResumeTiming();
-    run_import(context, request);
-  }
-  set_rate(state, kPetRows);
-}
+void pets_ours(benchmark::State& state) { import_pets_after_their_owners(state, kPetRows); }
 
 void pets_bare(benchmark::State& state) {
   for (auto _ : state) {
