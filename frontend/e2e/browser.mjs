@@ -81,3 +81,10 @@ export async function namesAlongTab(page, presses) {
   }
   return reached;
 }
+
+/** The window sizes every screen is looked at in: a small laptop, a common desktop and a full-HD monitor. */
+export const windowSizes = [
+  { width: 1024, height: 700 },
+  { width: 1440, height: 900 },
+  { width: 1920, height: 1080 },
+];

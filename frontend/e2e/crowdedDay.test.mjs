@@ -7,7 +7,7 @@
 // width and the day scrolls sideways.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, openShopPage } from './browser.mjs';
+import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { crowdedDayNames, writeCrowdedDay } from './crowdedDay.mjs';
 import { addGroomers, addHouseholds } from './shopRecords.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
@@ -89,11 +89,7 @@ describe('the crowded day in the day view', { timeout: 300_000 }, () => {
 
   it('fits one groomer’s lane and its three overlapping cards in the window, every line inside its card', async () => {
     const faults = {};
-    for (const size of [
-      { width: 1024, height: 700 },
-      { width: 1440, height: 900 },
-      { width: 1920, height: 1080 },
-    ]) {
+    for (const size of windowSizes) {
       await page.setViewportSize(size);
       const { scrollsSideways, scrollsDown, cardsPastView } = await page.evaluate(measureDayView);
       const texts = await page.evaluate(measureLaneTexts);

@@ -7,7 +7,7 @@
 //   TOLVANE_TEST_HOST=../build/default/src/testhost/tolvane-test-host node e2e/crowdedDayShots.mjs [folder]
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launchChromium, openShopPage } from './browser.mjs';
+import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { crowdedDayScreens, writeCrowdedDay } from './crowdedDay.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
@@ -15,11 +15,6 @@ import { callRepository, startTestHost } from './testHost.mjs';
 const timezoneId = 'America/Chicago';
 process.env.TZ = timezoneId;
 const folder = process.argv[2] ?? '/tmp/shots-crowded-day';
-const sizes = [
-  { width: 1024, height: 700 },
-  { width: 1440, height: 900 },
-  { width: 1920, height: 1080 },
-];
 
 await mkdir(folder, { recursive: true });
 const host = await startTestHost();
@@ -33,7 +28,7 @@ try {
       const { page, context } = await openShopPage(browser, { timezoneId, colorScheme: appearance });
       await page.goto(`${host.url}#${screen.route}`);
       await page.getByText(screen.shows).first().waitFor();
-      for (const size of sizes) {
+      for (const size of windowSizes) {
         await page.setViewportSize(size);
         await page.screenshot({ path: join(folder, `crowded-${screen.name}-${size.width}-${appearance}.png`) });
       }

@@ -6,18 +6,13 @@
 // Nothing here asserts; layoutDemo.test.mjs does.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launchChromium, openShopPage } from './browser.mjs';
+import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { demoNow } from './demoShop.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
 import { writeLongTexts } from './longTexts.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
 
 const folder = process.argv[2] ?? '/tmp/shots-layout';
-const sizes = [
-  { width: 1024, height: 700 },
-  { width: 1440, height: 900 },
-  { width: 1920, height: 1080 },
-];
 const only = process.env.SHOTS_ONLY?.split(',');
 const withLongTexts = process.env.SHOTS_LONG_TEXTS === '1';
 
@@ -31,7 +26,7 @@ try {
       if (withLongTexts) await writeLongTexts(page, site.url);
       await page.goto(`${site.url}#${screen.route}`);
       await screen.ready(page);
-      for (const size of sizes) {
+      for (const size of windowSizes) {
         await page.setViewportSize(size);
         await page.screenshot({ path: join(folder, `${screen.name}-${size.width}-${colorScheme}.png`) });
       }

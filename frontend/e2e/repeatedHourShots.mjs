@@ -9,17 +9,12 @@
 //   TOLVANE_TEST_HOST=../build/default/src/testhost/tolvane-test-host node e2e/repeatedHourShots.mjs [folder]
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launchChromium, openShopPage } from './browser.mjs';
+import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { callRepository, startTestHost } from './testHost.mjs';
 
 const timezoneId = 'America/New_York';
 process.env.TZ = timezoneId;
 const folder = process.argv[2] ?? '/tmp/shots-repeated-hour';
-const sizes = [
-  { width: 1024, height: 700 },
-  { width: 1440, height: 900 },
-  { width: 1920, height: 1080 },
-];
 
 /** Types a moment into the date and time fields named "{label} date" and "{label} time". */
 async function typeMoment(scope, label, date, time) {
@@ -102,7 +97,7 @@ try {
       const { page, context } = await openShopPage(browser, { timezoneId, colorScheme: appearance });
       await page.goto(`${host.url}#${screen.route}`);
       await screen.open(page);
-      for (const size of sizes) {
+      for (const size of windowSizes) {
         await page.setViewportSize(size);
         // Each form's question in view at each size; the day grid shows the inspector's.
         await page.getByRole('group', { name: /happens twice/ }).first().scrollIntoViewIfNeeded();
