@@ -1,40 +1,29 @@
-import { useState } from 'react';
+import { Suspense } from 'react';
 import { useAsyncData } from '../repository/useAsyncData';
 import { restoreRolledBackAtStart } from '../runtime/restoreRolledBack';
-import { DashboardNotice } from './DashboardNotice';
+import { lazyScreen } from '../shell/lazyScreen';
+import type { RestoreRolledBackCardProps } from './RestoreRolledBackCard';
 
-export const restoreRolledBackSentence =
-  'A restore was cut short the last time Tolvane ran, so Tolvane put back the shop data from before it. Nothing ' +
-  'from that backup was restored; restore it again if you still need it.';
+// Told only after a start that undid a restore: the card's code stays out of
+// the first screen's script and is fetched beside the answer that needs it.
+const RestoreRolledBackCard = lazyScreen<RestoreRolledBackCardProps>(() =>
+  import('./RestoreRolledBackCard').then((module) => ({ default: module.RestoreRolledBackCard })),
+);
 
-// The person dismissed it: it stays away for the rest of this run, as the
-// start it tells of is this run's.
-let dismissedThisRun = false;
+/** Whether this start undid a restore, once the card that tells it is in. */
+async function rolledBackAtStart(): Promise<boolean> {
+  const rolledBack = await restoreRolledBackAtStart();
+  if (rolledBack) await RestoreRolledBackCard.preload();
+  return rolledBack;
+}
 
 /** A restore cut short and undone at this start, told on the home screen until the person dismisses it. */
-export function RestoreRolledBackNotice({ onNavigate }: { onNavigate: (path: string) => void }) {
-  const { data: rolledBack } = useAsyncData(() => restoreRolledBackAtStart(), []);
-  const [dismissed, setDismissed] = useState(dismissedThisRun);
-  if (dismissed || rolledBack !== true) return null;
-
-  const dismiss = () => {
-    dismissedThisRun = true;
-    setDismissed(true);
-  };
+export function RestoreRolledBackNotice({ onNavigate }: RestoreRolledBackCardProps) {
+  const { data: rolledBack } = useAsyncData(rolledBackAtStart, []);
+  if (rolledBack !== true) return null;
   return (
-    <DashboardNotice
-      label="Restore undone"
-      sentence={restoreRolledBackSentence}
-      actions={
-        <>
-          <button type="button" className="button" onClick={() => onNavigate('/settings?panel=backups')}>
-            Open backups
-          </button>
-          <button type="button" className="button button--quiet" onClick={dismiss}>
-            Dismiss
-          </button>
-        </>
-      }
-    />
+    <Suspense fallback={null}>
+      <RestoreRolledBackCard onNavigate={onNavigate} />
+    </Suspense>
   );
 }

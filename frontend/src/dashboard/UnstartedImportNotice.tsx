@@ -1,11 +1,23 @@
-import { useState } from 'react';
-import { useSubmission } from '../components/useSubmission';
-import { isUnstartedImport, unstartedImportSentence } from '../imports/unstartedImport';
+import { Suspense } from 'react';
+import { isUnstartedImport } from '../imports/unstartedImport';
+import type { TolvaneRepository } from '../repository/RepositoryClient';
+import type { UnstartedImport } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { useAsyncData } from '../repository/useAsyncData';
-import { DashboardNotice } from './DashboardNotice';
+import { lazyScreen } from '../shell/lazyScreen';
+import type { UnstartedImportCardProps } from './UnstartedImportCard';
 
-const dismissFailure = 'Tolvane could not dismiss the import that was not run. Please try again.';
+// Most days there is no such import, so the card's code stays out of the
+// first screen's script and is fetched beside the answer that needs it.
+const UnstartedImportCard = lazyScreen<UnstartedImportCardProps>(() => import('./UnstartedImportCard').then((module) => ({ default: module.UnstartedImportCard })));
+
+/** The last import when it was not run, once the card that tells it is in; null otherwise. */
+async function unstartedImport(repository: TolvaneRepository): Promise<UnstartedImport | null> {
+  const lastImport = await repository.getLastImport();
+  if (lastImport == null || !isUnstartedImport(lastImport)) return null;
+  await UnstartedImportCard.preload();
+  return lastImport;
+}
 
 /**
  * An import the window's closing kept from running, told on the home screen
@@ -14,31 +26,11 @@ const dismissFailure = 'Tolvane could not dismiss the import that was not run. P
  */
 export function UnstartedImportNotice({ onNavigate }: { onNavigate: (path: string) => void }) {
   const { repository, revision } = useRepository();
-  const { data: lastImport } = useAsyncData(() => repository.getLastImport(), [repository], [revision]);
-  const [dismissed, setDismissed] = useState(false);
-  const { busy, error, submit } = useSubmission(dismissFailure);
-  if (dismissed || lastImport == null || !isUnstartedImport(lastImport)) return null;
-
-  const dismiss = () =>
-    submit(async () => {
-      await repository.dismissUnstartedImport();
-      setDismissed(true);
-    });
+  const { data: run } = useAsyncData(() => unstartedImport(repository), [repository], [revision]);
+  if (run == null) return null;
   return (
-    <DashboardNotice
-      label="Import not run"
-      sentence={unstartedImportSentence(lastImport)}
-      error={error}
-      actions={
-        <>
-          <button type="button" className="button" onClick={() => onNavigate('/settings/imports')}>
-            Open import
-          </button>
-          <button type="button" className="button button--quiet" disabled={busy} onClick={() => void dismiss()}>
-            Dismiss
-          </button>
-        </>
-      }
-    />
+    <Suspense fallback={null}>
+      <UnstartedImportCard run={run} onNavigate={onNavigate} />
+    </Suspense>
   );
 }

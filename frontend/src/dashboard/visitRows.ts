@@ -1,4 +1,4 @@
-import { format, parseISO } from 'date-fns';
+import { format } from 'date-fns';
 import type { AppointmentStatus } from '../repository/records';
 import type { ShopFloorCard, UpcomingRow } from './dashboardSummary';
 import { awaitingArrival, firstActiveWarning, type DayVisit } from './dayVisit';
@@ -7,7 +7,8 @@ import { clientFullName } from '../helpers/clientName';
 const onTheFloorStatuses: readonly AppointmentStatus[] = ['checked_in', 'in_progress', 'ready_for_pickup'];
 const mostUpcomingRows = 6;
 
-const clockTime = (instant: string) => format(parseISO(instant), 'h:mm a');
+// Stored instants carry their offset, which Date reads as it is: no ISO parser in the first screen's script.
+const clockTime = (instant: string) => format(new Date(instant), 'h:mm a');
 
 function petAndGroomer({ pet, groomer }: DayVisit) {
   return {

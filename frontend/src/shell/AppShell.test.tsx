@@ -215,7 +215,8 @@ describe('opening the command palette', () => {
       document.dispatchEvent(event);
     });
     expect(event.defaultPrevented).toBe(true);
-    expect(screen.getByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
+    // Its code is fetched once the shell is up, which a busy machine may still be doing.
+    expect(await screen.findByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: 'Search Tolvane' })).toBeNull();
     expect(document.activeElement).toBe(trigger);
@@ -224,6 +225,6 @@ describe('opening the command palette', () => {
   it('opens from the top-bar trigger', async () => {
     await shell();
     fireEvent.click(screen.getByRole('button', { name: /Search clients, pets, appointments/ }));
-    expect(screen.getByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
+    expect(await screen.findByRole('dialog', { name: 'Search Tolvane' })).toBeTruthy();
   });
 });

@@ -1,6 +1,7 @@
-import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
-import { CommandPalette } from './CommandPalette';
+import type { CommandPaletteProps } from './CommandPalette';
+import { lazyScreen } from './lazyScreen';
 import { ScreenBoundary } from './ScreenBoundary';
 import type { ShellLayoutContext } from './shellLayoutContext';
 import { Sidebar } from './Sidebar';
@@ -8,6 +9,10 @@ import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
 import { anyDialogOpen } from '../components/dialogStack';
 import { isShortcut } from '../helpers/pressedKey';
+
+// The search is not part of the first screen: its code is fetched once the
+// shell is up, so a Ctrl+K finds it in and the palette opens in the next frame.
+const CommandPalette = lazyScreen<CommandPaletteProps>(() => import('./CommandPalette').then(({ CommandPalette: palette }) => ({ default: palette })));
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
 export function AppShell() {
@@ -32,6 +37,9 @@ export function AppShell() {
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
   }, []);
+  useEffect(() => {
+    void CommandPalette.preload();
+  }, []);
 
   return (
     <div className="app-shell">
@@ -44,7 +52,11 @@ export function AppShell() {
           </ScreenBoundary>
         </main>
       </div>
-      <CommandPalette open={searchOpen} onClose={closeGlobalSearch} />
+      {searchOpen && (
+        <Suspense fallback={null}>
+          <CommandPalette onClose={closeGlobalSearch} />
+        </Suspense>
+      )}
     </div>
   );
 }

@@ -33,7 +33,7 @@ function renderPalette(searchGlobal: (text: string, paging: unknown) => Promise<
     <MemoryRouter>
       <TolvaneProvider repository={{ searchGlobal: search } as unknown as TolvaneRepository}>
         {under}
-        <CommandPalette open onClose={onClose} />
+        <CommandPalette onClose={onClose} />
         <Location />
       </TolvaneProvider>
     </MemoryRouter>,

@@ -13,22 +13,17 @@ const searchKinds: Record<SearchKind, { label: string; icon: LucideIcon }> = {
   appointment: { label: 'Appointment', icon: CalendarDays },
 };
 
-interface CommandPaletteProps {
-  open: boolean;
-  onClose: () => void;
-}
-
-/** The global search dialog. Every opening starts with an empty query. */
-export function CommandPalette({ open, onClose }: CommandPaletteProps) {
-  return open ? <PaletteDialog onClose={onClose} /> : null;
-}
-
 /** "3 matching records", or "First 8 matching records" when more match than are listed. */
 function matchCount(listed: number, more: boolean): string {
   return more ? `First ${listed} matching records` : `${listed} matching records`;
 }
 
-function PaletteDialog({ onClose }: { onClose: () => void }) {
+export interface CommandPaletteProps {
+  onClose: () => void;
+}
+
+/** The global search dialog, shown while it is open: every opening starts with an empty query. */
+export function CommandPalette({ onClose }: CommandPaletteProps) {
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
   const { results, more, searching, error } = useGlobalSearch(query);

@@ -2,10 +2,10 @@
 import { render, screen } from '@testing-library/react';
 import { Suspense } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { lazyScreen } from './lazyScreen';
+import { lazyScreen, type LazyScreen } from './lazyScreen';
 
 const Floor = () => <h1>Grooming</h1>;
-const inSuspense = (Screen: () => React.JSX.Element) => (
+const inSuspense = (Screen: LazyScreen) => (
   <Suspense fallback={<p>Loading</p>}>
     <Screen />
   </Suspense>

@@ -2,10 +2,10 @@ import { lazy, type ComponentType } from 'react';
 
 const ignore = () => undefined;
 
-/** A routed screen whose code is a chunk of its own. */
-export interface LazyScreen {
-  (): React.JSX.Element;
-  /** Fetches the screen's code ahead of its first opening; a failure is left for that opening to show. */
+/** A routed screen (or a dialog the shell opens) whose code is a chunk of its own. */
+export interface LazyScreen<Props extends object = object> {
+  (props: Props): React.JSX.Element;
+  /** Fetches the code ahead of its first opening; a failure is left for that opening to show. */
   preload(): Promise<void>;
 }
 
@@ -16,9 +16,9 @@ export interface LazyScreen {
  * back by React for a few hundred milliseconds, which a screen fetched ahead
  * never pays.
  */
-export function lazyScreen(load: () => Promise<{ default: ComponentType }>): LazyScreen {
-  let loaded: ComponentType | undefined;
-  let loading: Promise<{ default: ComponentType }> | undefined;
+export function lazyScreen<Props extends object = object>(load: () => Promise<{ default: ComponentType<Props> }>): LazyScreen<Props> {
+  let loaded: ComponentType<Props> | undefined;
+  let loading: Promise<{ default: ComponentType<Props> }> | undefined;
   const loadOnce = () =>
     (loading ??= load().then(
       (module) => {
@@ -31,9 +31,9 @@ export function lazyScreen(load: () => Promise<{ default: ComponentType }>): Laz
       },
     ));
   const Suspending = lazy(loadOnce);
-  const Screen = () => {
+  const Screen = (props: Props) => {
     const Loaded = loaded;
-    return Loaded === undefined ? <Suspending /> : <Loaded />;
+    return Loaded === undefined ? <Suspending {...props} /> : <Loaded {...props} />;
   };
   Screen.preload = () => loadOnce().then(ignore, ignore);
   return Screen;

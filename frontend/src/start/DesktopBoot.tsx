@@ -1,7 +1,6 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { LoadingPanel } from '../components/LoadingPanel';
-import { createNativeFirstRunAdapter } from '../firstRun/nativeFirstRunAdapter';
 import { RepositoryClient } from '../repository/RepositoryClient';
 import type { ShopSettings } from '../repository/records';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
@@ -16,8 +15,8 @@ type BootState =
   | { status: 'first_run' }
   | { status: 'ready'; settings?: ShopSettings };
 
-// Fetched only for a shop that is not set up yet.
-const FirstRunWizard = lazy(() => import('../firstRun/FirstRunWizard').then((module) => ({ default: module.FirstRunWizard })));
+// Fetched only for a shop that is not set up yet, with the code that writes its setup.
+const NativeFirstRunWizard = lazy(() => import('../firstRun/NativeFirstRunWizard').then((module) => ({ default: module.NativeFirstRunWizard })));
 
 const openFailureFallback = 'Tolvane could not open the shop database.';
 
@@ -28,7 +27,6 @@ const openFailureFallback = 'Tolvane could not open the shop database.';
  */
 export function DesktopBoot() {
   const [repository] = useState(() => new RepositoryClient());
-  const [firstRunAdapter] = useState(() => createNativeFirstRunAdapter(repository));
   const [state, setState] = useState<BootState>({ status: 'loading' });
   const navigate = useNavigate();
 
@@ -55,8 +53,8 @@ export function DesktopBoot() {
     case 'first_run':
       return (
         <Suspense fallback={<LoadingPanel />}>
-          <FirstRunWizard
-            adapter={firstRunAdapter}
+          <NativeFirstRunWizard
+            repository={repository}
             onComplete={() => setState({ status: 'ready' })}
             onImportRequested={() => {
               navigate('/settings/imports');
