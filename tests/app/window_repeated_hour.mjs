@@ -10,28 +10,56 @@
 // 1:30 AM, its standard-time showing chosen with an arrow key.
 // Each instant is read back from the shop file (sqlite3 shell). The shop's
 // clock is America/New_York (TZ). Needs a display (in_virtual_display.sh),
-// WebKitWebDriver, xdotool and the sqlite3 shell.
+// WebKitWebDriver, xdotool and the sqlite3 shell. Given a folder, it also
+// keeps PNGs of the rebooking panel's question at 1024 and 1440 px wide,
+// light and dark, for looking at by hand.
 //
-//   node window_repeated_hour.mjs <path of the tolvane executable>
+//   node window_repeated_hour.mjs <path of the tolvane executable> [folder for the screenshots]
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
 import { focusButton, focused, moveFocus, tabTo, tabUntil, untilPage } from './page_focus.mjs';
 import { add, seedHousehold, reloadUntil } from './window_household.mjs';
 import { callRepository, runWindowStory } from './window_story.mjs';
+import { resizeWindow, showAppearance, twoFramesDrawn } from './window_view.mjs';
 import { press, typeText } from './x_keys.mjs';
 
 process.env.TZ = 'America/New_York';
 const run = promisify(execFile);
+const [tolvane, shotsDir] = process.argv.slice(2);
 
 // 1:45 AM EST on 7 November 2027, the second 1:45 AM of that night.
 const secondShowing = Date.parse('2027-11-07T06:45:00Z');
 // 1:30 AM EST that night, where the rebooked visits and the block start.
 const secondHalfPastOne = Date.parse('2027-11-07T06:30:00Z');
 const repeatedQuestion = 'The clock goes back on November 7, 2027, so 1:30 AM happens twice that night. Choose 1:30 AM EDT or 1:30 AM EST.';
+
+/**
+ * PNGs in `shotsDir` of the rebooking panel with its question, at 1024 × 700
+ * and 1440 × 900, light and dark; the window is then shown as it was.
+ */
+async function shootRebookingQuestion(session) {
+  await mkdir(shotsDir, { recursive: true });
+  const [width, height, appearance] = await session.execute('return [innerWidth, innerHeight, document.documentElement.dataset.theme]');
+  for (const shown of ['light', 'dark']) {
+    assert.equal(await showAppearance(session, shown), shown);
+    for (const size of [
+      { width: 1024, height: 700 },
+      { width: 1440, height: 900 },
+    ]) {
+      await resizeWindow(session, size);
+      await session.execute(`document.querySelector('.rebooking-form .repeated-time-choice').scrollIntoView({ block: 'nearest' })`);
+      await twoFramesDrawn(session);
+      await writeFile(join(shotsDir, `rebooking-question-${size.width}-${shown}.png`), Buffer.from(await session.screenshot(), 'base64'));
+    }
+  }
+  await showAppearance(session, appearance);
+  await resizeWindow(session, { width, height });
+}
 
 /** Tomorrow at `hour` o'clock on the shop's clock, as an instant. */
 function tomorrowAt(hour) {
@@ -41,7 +69,7 @@ function tomorrowAt(hour) {
   return moment.toISOString();
 }
 
-await runWindowStory('window repeated hour test', process.argv[2], async (session, { dataDir, step }) => {
+await runWindowStory('window repeated hour test', tolvane, async (session, { dataDir, step }) => {
   step('a shop with two groomers and a visit at the second 1:45 AM');
   const { service, groomers, client, pet } = await seedHousehold(session, {
     groomers: [
@@ -150,9 +178,9 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
    * Types 11/07/2027 and 1:30 AM into the rebooking panel; "save" (the save
    * button's name) is refused with the question while no showing is chosen,
    * and nothing is stored; then the standard-time showing is chosen with an
-   * arrow key and the panel saved.
+   * arrow key and the panel saved. `shoot` keeps screenshots of the question.
    */
-  const rebookAtSecondHalfPastOne = async (save) => {
+  const rebookAtSecondHalfPastOne = async (save, { shoot = false } = {}) => {
     const appointments = 'SELECT count(*) FROM appointments';
     const [[before]] = await readShop(appointments);
     await session.execute(`document.getElementById('rebooking-date').focus()`);
@@ -167,6 +195,7 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
     const refusal = `return document.querySelector('.rebooking-form [role="alert"]')?.textContent ?? null`;
     assert.equal(await untilPage(session, 'the refusal', refusal), repeatedQuestion);
     assert.deepEqual(await readShop(appointments), [[before]], 'a rebooking saved without a showing stored a visit');
+    if (shoot) await shootRebookingQuestion(session);
 
     await session.execute(`document.getElementById('rebooking-time').focus()`);
     await tabUntil(session, 'the showings', (now) => now.type === 'radio');
@@ -177,7 +206,7 @@ await runWindowStory('window repeated hour test', process.argv[2], async (sessio
     await untilPage(session, 'the rebooked visit', `return document.querySelector('.rebooking-form') === null || null`);
   };
   await checkOutByKeys(maren, 10);
-  await rebookAtSecondHalfPastOne('Book next appointment');
+  await rebookAtSecondHalfPastOne('Book next appointment', { shoot: shotsDir !== undefined });
   const rebooked = await readShop(`SELECT a.starts_at, s.display_name FROM appointments a JOIN staff s ON s.id = a.groomer_id WHERE a.booking_source = 'rebook'`);
   assert.deepEqual(rebooked, [[String(secondHalfPastOne), 'Maren']]);
   console.log(`rebooked visit starts_at ${rebooked[0][0]} (${new Date(secondHalfPastOne).toString()})`);

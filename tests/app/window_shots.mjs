@@ -21,6 +21,7 @@ import { crowdedDayScreens, writeCrowdedDay } from '../../frontend/e2e/crowdedDa
 import { layoutScreens } from '../../frontend/e2e/layoutScreens.mjs';
 import { waitFor } from './webdriver_client.mjs';
 import { callRepository, runWindowStory, shown } from './window_story.mjs';
+import { resizeWindow, showAppearance } from './window_view.mjs';
 import { finishSetup, goOn, nameShop } from './window_wizard.mjs';
 
 const [tolvane, folder = '/tmp/shots-window'] = process.argv.slice(2);
@@ -64,21 +65,6 @@ if (missing.length > 0) throw new Error(`window_shots.mjs does not know when the
 // The lines a screen shows while it waits for the repository.
 const stillLoading = /\b(Loading|Preparing|Finding|Opening|Checking|Completing|Reading)\b[^\n]*…/;
 
-// Saves the shop's appearance through the bridge, keeps it as the page's own
-// last choice, which the page prefers on its next load, and shows it now the
-// way the top bar's switch does.
-const chooseAppearance = `
-  const [appearance, done] = arguments;
-  window.localStorage.setItem('tolvane.appearance', appearance);
-  document.documentElement.dataset.theme = appearance;
-  document.documentElement.style.colorScheme = appearance;
-  window.__TOLVANE_BRIDGE__
-    .invoke('tolvane_repository', { operation: 'updateShopSettings', args: [{ appearance }] })
-    .then((saved) => done(saved.appearance), (sentence) => done({ failed: sentence }));`;
-
-// Answers once the page has drawn two frames at its current size.
-const twoFrames = 'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));';
-
 async function open(session, screen) {
   await session.execute('location.hash = arguments[0]', [screen.route]);
   await session.refresh();
@@ -94,15 +80,6 @@ async function open(session, screen) {
   await waitFor(`the ${screen.name} screen to finish loading`, async () =>
     stillLoading.test(await session.execute('return document.body.innerText')) ? undefined : true,
   );
-}
-
-async function resize(session, { width, height }) {
-  await session.resize(width, height);
-  await waitFor(`a ${width} × ${height} page`, async () => {
-    const [innerWidth, innerHeight] = await session.execute('return [innerWidth, innerHeight]');
-    return innerWidth === width && innerHeight === height ? true : undefined;
-  });
-  await session.executeAsync(twoFrames);
 }
 
 await mkdir(folder, { recursive: true });
@@ -126,14 +103,14 @@ await runWindowStory(
     for (const screen of screens.filter(({ name }) => !only || only.includes(name))) {
       for (const appearance of ['light', 'dark']) {
         step(`opening the ${screen.name} screen in ${appearance}`);
-        assert.equal(await session.executeAsync(chooseAppearance, [appearance]), appearance);
+        assert.equal(await showAppearance(session, appearance), appearance);
         // The demo shop has one pet to check out: its receipt is shown once and
         // switched to dark where it stands. Every other screen starts afresh.
         if (screen.name !== 'receipt' || appearance === 'light') await open(session, screen);
         assert.equal(await session.execute('return document.documentElement.dataset.theme'), appearance);
         for (const size of sizes) {
           step(`taking the ${screen.name} screen at ${size.width} × ${size.height} in ${appearance}`);
-          await resize(session, size);
+          await resizeWindow(session, size);
           const png = Buffer.from(await session.screenshot(), 'base64');
           // A PNG's header holds its width and height at bytes 16 and 20.
           assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size.width, size.height]);
