@@ -11,7 +11,8 @@ import { anyDialogOpen } from '../components/dialogStack';
 import { isShortcut } from '../helpers/pressedKey';
 
 // The search is not part of the first screen: its code is fetched once the
-// shell is up, so a Ctrl+K finds it in and the palette opens in the next frame.
+// shell is up, so a Ctrl+K finds it in; one pressed sooner opens the palette
+// as its code arrives, never behind a suspended reveal React would hold back.
 const CommandPalette = lazyScreen<CommandPaletteProps>(() => import('./CommandPalette').then(({ CommandPalette: palette }) => ({ default: palette })));
 
 /** The frame around every screen: sidebar, top bar, the routed screen and the command palette. */
@@ -19,7 +20,9 @@ export function AppShell() {
   const { appearance, toggleAppearance } = useAppearance();
   const { pathname } = useLocation();
   const [searchOpen, setSearchOpen] = useState(false);
-  const openGlobalSearch = useCallback(() => setSearchOpen(true), []);
+  const openGlobalSearch = useCallback(() => {
+    void CommandPalette.preload().then(() => setSearchOpen(true));
+  }, []);
   const closeGlobalSearch = useCallback(() => setSearchOpen(false), []);
   const layoutContext = useMemo<ShellLayoutContext>(() => ({ openGlobalSearch }), [openGlobalSearch]);
 
@@ -31,12 +34,12 @@ export function AppShell() {
     const onKeyDown = (event: KeyboardEvent) => {
       if (isShortcut(event, 'k')) {
         event.preventDefault();
-        if (!anyDialogOpen()) setSearchOpen(true);
+        if (!anyDialogOpen()) openGlobalSearch();
       }
     };
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
-  }, []);
+  }, [openGlobalSearch]);
   useEffect(() => {
     void CommandPalette.preload();
   }, []);
