@@ -4,11 +4,13 @@
 // the focus on a control, on the demo shop at 1440×900 in Chromium. Besides
 // every screen, the states that bring tinted chips and notices of their own:
 // the booking panel asking which 1:30 AM is meant, the day view's inspector
-// and blocked time, the backup cards and the command palette's results.
+// and blocked time, the grooming workbench, the import wizard's column
+// matches, the backup cards and the command palette's results.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { measureContrast } from './contrastProbe.mjs';
 import { demoShopSuite } from './demoShop.mjs';
+import { chooseCsv } from './importShots.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
 
 /** The booking panel on the night the clock goes back in the shop's time zone, asking which 1:30 AM. */
@@ -52,6 +54,14 @@ async function focusBackupAction(page) {
   await page.getByRole('button', { name: 'Create Backup Now' }).focus();
 }
 
+/** The import wizard's column matches, a favourite toy left unmatched. */
+async function mapPetsFile(page) {
+  await page.getByLabel('Record type').selectOption('pets');
+  await chooseCsv(page, 'pets.csv', 'Pet Name,Owner Phone,Breed,Favourite Toy\nBiscuit,541-555-1100,Poodle,rope\n');
+  await page.getByRole('button', { name: 'Map CSV columns' }).click();
+  await page.getByRole('region', { name: 'Match CSV columns to Tolvane' }).getByText('3 mapped').waitFor();
+}
+
 async function searchFromPalette(page) {
   await page.getByRole('heading', { level: 1 }).first().waitFor();
   await page.keyboard.press('Control+k');
@@ -64,6 +74,12 @@ const screens = [
   { name: 'booking repeated hour', route: '/schedule', ready: askWhichRepeatedHour },
   { name: 'schedule inspector', route: '/schedule', ready: inspectArrivedVisit },
   { name: 'schedule blocked time', route: '/schedule', ready: blockThreeHours },
+  {
+    name: 'grooming workbench',
+    route: '/grooming?appointment=appointment-today-04',
+    ready: (page) => page.getByRole('heading', { name: 'Luna', level: 2 }).waitFor(),
+  },
+  { name: 'import mapping', route: '/settings/imports', ready: mapPetsFile },
   { name: 'settings backups', route: '/settings?panel=backups', ready: focusBackupAction },
   { name: 'command palette', route: '/', ready: searchFromPalette },
 ];
