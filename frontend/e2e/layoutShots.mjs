@@ -2,7 +2,9 @@
 // app allows, a laptop and a full-HD screen, light and dark, for looking at
 // by hand: `npm run build && node e2e/layoutShots.mjs [folder]` (default
 // /tmp/shots-layout); `SHOTS_ONLY=dashboard,reports` takes only those screens,
-// `SHOTS_LONG_TEXTS=1` gives the shop the long texts of longTexts.mjs first.
+// `SHOTS_LONG_TEXTS=1` gives the shop the long texts of longTexts.mjs first,
+// `SHOTS_TINTED=1` takes the states with tinted chips and notices of
+// tintedStates.mjs in place of the screens.
 // Nothing here asserts; layoutDemo.test.mjs does.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -10,17 +12,19 @@ import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { demoNow } from './demoShop.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
 import { writeLongTexts } from './longTexts.mjs';
+import { tintedStates } from './tintedStates.mjs';
 import { serveBuiltPage } from './staticPage.mjs';
 
 const folder = process.argv[2] ?? '/tmp/shots-layout';
 const only = process.env.SHOTS_ONLY?.split(',');
 const withLongTexts = process.env.SHOTS_LONG_TEXTS === '1';
+const screens = process.env.SHOTS_TINTED === '1' ? tintedStates : layoutScreens;
 
 await mkdir(folder, { recursive: true });
 const site = await serveBuiltPage();
 const browser = await launchChromium();
 try {
-  for (const screen of layoutScreens.filter((entry) => !only || only.includes(entry.name))) {
+  for (const screen of screens.filter((entry) => !only || only.includes(entry.name))) {
     for (const colorScheme of ['light', 'dark']) {
       const { page, context } = await openShopPage(browser, { colorScheme, now: demoNow });
       if (withLongTexts) await writeLongTexts(page, site.url);
@@ -28,7 +32,7 @@ try {
       await screen.ready(page);
       for (const size of windowSizes) {
         await page.setViewportSize(size);
-        await page.screenshot({ path: join(folder, `${screen.name}-${size.width}-${colorScheme}.png`) });
+        await page.screenshot({ path: join(folder, `${screen.name.replaceAll(' ', '-')}-${size.width}-${colorScheme}.png`) });
       }
       await context.close();
     }

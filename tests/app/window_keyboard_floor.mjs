@@ -28,10 +28,10 @@ import { answerDialog, press, typeText } from './x_keys.mjs';
 const run = promisify(execFile);
 const [tolvane, shotsDir] = process.argv.slice(2);
 
-/** The focus ring's colour in the light theme (--focus-ring). */
-const ringColour = [0xe3, 0xa9, 0x35];
+/** The focus ring's colour in the light theme (--focus-ring); close enough to tell it from the amber texts (#8f5c16). */
+const ringColour = [0xa3, 0x74, 0x17];
 const isRing = ([red, green, blue]) =>
-  Math.abs(red - ringColour[0]) + Math.abs(green - ringColour[1]) + Math.abs(blue - ringColour[2]) < 60;
+  Math.abs(red - ringColour[0]) + Math.abs(green - ringColour[1]) + Math.abs(blue - ringColour[2]) < 40;
 
 /**
  * Whether the ring's colour shows on all four sides of the focused control's
