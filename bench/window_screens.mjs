@@ -2,7 +2,9 @@
 // on a copy of the shop, started afresh by WebKitWebDriver for every run.
 //   - launch: from the request that starts the window to the first frame
 //     after the dashboard shows today's figures (and, apart, to the moment
-//     the page began to load);
+//     the page began to load), after the clean end of the launch before it,
+//     and again with the note of that end taken away, as after another
+//     program changed the file, so that start-up checks every row's links;
 //   - then, reached by real X keys (the sidebar's link focused and Enter
 //     pressed), each timed inside the page from the key's own time stamp to
 //     the first frame after the screen shows its data: Messages with its
@@ -11,7 +13,7 @@
 // Not a test: run it by hand and read the medians beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //     tests/app/in_virtual_display.sh node bench/window_screens.mjs build/default/src/app/tolvane
-import { copyFile, mkdir } from 'node:fs/promises';
+import { copyFile, mkdir, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { startDriver } from '../tests/app/webdriver_client.mjs';
 import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
@@ -72,16 +74,34 @@ async function openByKeys(session, screen) {
   return untilPage(session, `${screen.link} to show its data`, () => window.__opened);
 }
 
-/** One launch on the shop in `env`: its figures, in milliseconds. */
+/** Starts the window through `driver`; answers the session and the launch's figures, in milliseconds. */
+async function launch(driver) {
+  const asked = Date.now();
+  const session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+  const dashboard = await session.executeAsync(`(${frameOnceShown})(...arguments);`, [screens.dashboard.shows]);
+  if (dashboard.already) console.log('  (the dashboard was filled before the page could be watched: the launch figure is a bound)');
+  return { session, figures: { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked, pageToDashboard: dashboard.at - dashboard.pageStart } };
+}
+
+/** One launch after the note of the last clean end was taken away: its launch figures. */
+async function launchCheckingEveryRow(env, dataDir) {
+  await rm(join(dataDir, '.tolvane-clean-end'), { force: true });
+  const driver = await startDriver(env, 600);
+  try {
+    const { session, figures } = await launch(driver);
+    await session.close();
+    return figures;
+  } finally {
+    await driver.stop();
+  }
+}
+
+/** One launch after a clean end, then the screens by keys: its figures, in milliseconds. */
 async function launchOnce(env) {
   const driver = await startDriver(env, 600);
   try {
-    const asked = Date.now();
-    const session = await driver.openSession({ 'webkitgtk:browserOptions': { binary: tolvane, args: ['--automation'] } });
+    const { session, figures } = await launch(driver);
     try {
-      const dashboard = await session.executeAsync(`(${frameOnceShown})(...arguments);`, [screens.dashboard.shows]);
-      if (dashboard.already) console.log('  (the dashboard was filled before the page could be watched: the launch figure is a bound)');
-      const figures = { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked, pageToDashboard: dashboard.at - dashboard.pageStart };
       await session.resize(1440, 900);
       figures.messagesFirst = await openByKeys(session, screens.messages);
       await openByKeys(session, screens.dashboard);
@@ -100,6 +120,7 @@ async function launchOnce(env) {
 }
 
 const measured = [];
+const measuredChecking = [];
 await runWindowStory(
   'window screens benchmark',
   tolvane,
@@ -113,12 +134,17 @@ await runWindowStory(
       await mkdir(dataDir, { recursive: true });
       await copyFile(shop, join(dataDir, 'tolvane.sqlite3'));
     },
-    async afterwards({ env, step }) {
-      console.log(`large shop ${shop}; ${tolvane}; ${runs} launches; load average ${load()}`);
+    async afterwards({ env, dataDir, step }) {
+      console.log(`large shop ${shop}; ${tolvane}; ${runs} launches of each kind; load average ${load()}`);
+      const shown = (figures) => Object.entries(figures).map(([name, value]) => `${name} ${ms(value)}`).join(', ');
       for (let run = 0; run < runs; run += 1) {
-        step(`launch ${run + 1} of ${runs}`);
+        step(`launch ${run + 1} of ${runs} with every row checked`);
+        const checking = await launchCheckingEveryRow(env, dataDir);
+        console.log(`  launch ${run + 1}, every row checked: ${shown(checking)}; load average ${load()}`);
+        measuredChecking.push(checking);
+        step(`launch ${run + 1} of ${runs} after a clean end`);
         const figures = await launchOnce(env);
-        console.log(`  launch ${run + 1}: ${Object.entries(figures).map(([name, value]) => `${name} ${ms(value)}`).join(', ')}; load average ${load()}`);
+        console.log(`  launch ${run + 1}, after a clean end: ${shown(figures)}; load average ${load()}`);
         measured.push(figures);
       }
     },
@@ -126,10 +152,12 @@ await runWindowStory(
 );
 
 if (measured.length === runs) {
-  const medianOf = (name) => ms(median(measured.map((figures) => figures[name])));
+  const medianOf = (name, series = measured) => ms(median(series.map((figures) => figures[name])));
+  const launchOf = (series) =>
+    `${medianOf('launch', series)} (the page began loading at ${medianOf('pageStart', series)}, and filled it ${medianOf('pageToDashboard', series)} later)`;
   console.log(
-    `medians of ${runs}: launch to the filled dashboard ${medianOf('launch')} (the page began loading at ${medianOf('pageStart')}, ` +
-      `and filled it ${medianOf('pageToDashboard')} later); ` +
+    `medians of ${runs}: launch to the filled dashboard after a clean end ${launchOf(measured)}; ` +
+      `with every row checked ${launchOf(measuredChecking)}; ` +
       `Messages first opening ${medianOf('messagesFirst')}, later ${medianOf('messagesLater')}; ` +
       `day view first opening ${medianOf('dayViewFirst')}, later ${medianOf('dayViewLater')}; load average ${load()}`,
   );

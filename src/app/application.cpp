@@ -90,6 +90,7 @@ int run_application(std::span<const char* const> arguments) {
   });
   // Tasks still running finish before the state they use goes away.
   pool.join();
+  if (data_directory_lock) runtime::end_runtime(state);
   runtime::stop_log();
   return status;
 }

@@ -51,6 +51,11 @@ DatabaseResult<void> check_migration_table(std::span<const Migration> table) {
 
 std::int64_t newest_version(std::span<const Migration> table) { return table.empty() ? 0 : table.back().version; }
 
+DatabaseResult<std::int64_t> schema_generation(Connection& connection) {
+  return returning_sqlite_errors(
+      [&]() -> DatabaseResult<std::int64_t> { return connection.query_int64("PRAGMA user_version"); });
+}
+
 // Applies one generation in its own transaction; a failure before the commit
 // rolls the whole generation back (the Transaction guard).
 DatabaseResult<void> apply_generation(Connection& connection, const Migration& migration) {
@@ -112,12 +117,20 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
     return Unexpected(opened.error());
   }
   Connection connection = std::move(*opened);
+  const DatabaseResult<std::int64_t> generation_before = schema_generation(connection);
+  if (!generation_before) {
+    return Unexpected(generation_before.error());
+  }
   if (DatabaseResult<void> migrated = apply_migrations(connection); !migrated) {
     return Unexpected(migrated.error());
   }
-  DatabaseResult<void> checked = foreign_keys == ForeignKeyPass::side_by_side
-                                     ? check_foreign_keys_side_by_side(connection, path)
-                                     : check_foreign_keys(connection);
+  if (foreign_keys == ForeignKeyPass::after_a_migration_only &&
+      *generation_before == newest_version(migration_table())) {
+    return DatabaseHandle{path};
+  }
+  DatabaseResult<void> checked = foreign_keys == ForeignKeyPass::on_this_connection
+                                     ? check_foreign_keys(connection)
+                                     : check_foreign_keys_side_by_side(connection, path);
   if (!checked) {
     return Unexpected(checked.error());
   }

@@ -44,8 +44,10 @@ struct DatabaseHandle {
 
 // Where the closing foreign-key check runs: on the migrating connection, or
 // shared among a few connections of its own (foreign_key_pass.h), for a
-// caller that does not hold the live-data gate.
-enum class ForeignKeyPass { on_this_connection, side_by_side };
+// caller that does not hold the live-data gate; or, side by side, only when a
+// generation was applied, for a caller that knows the file's foreign keys
+// whole as it stands (runtime/clean_end_note.h).
+enum class ForeignKeyPass { on_this_connection, side_by_side, after_a_migration_only };
 
 // Opens `path` (creating its folder and the file when missing), migrates it to
 // the newest generation and checks its foreign keys.

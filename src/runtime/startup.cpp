@@ -4,17 +4,20 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
 #include "backup/backup_leftovers.h"
 #include "backup/backup_schedule.h"
 #include "backup/interrupted_restore.h"
+#include "database/live_data_gate.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
 #include "repository/imports/unstarted_import.h"
 #include "repository/messaging/twilio_api_root.h"
 #include "runtime/backup_paths.h"
+#include "runtime/clean_end_note.h"
 #include "runtime/database_presence.h"
 #include "runtime/logging.h"
 #include "runtime/scheduled_backups.h"
@@ -150,13 +153,21 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   }};
   for (const auto& [folder, role_word] : folders)
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
+  // Before anything looks at the file, which can change its times.
+  const bool whole_at_clean_end = left_as_at_clean_end(paths);
   // Before any mode is tightened: a refused start changes nothing it refuses.
   if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
+  forget_clean_end(paths);
   keep_shop_files_to_owner(paths);
   // Nothing else holds the live-data gate yet, so the foreign-key check may
   // share its tables among connections of its own.
-  auto handle = database::open_and_migrate_database(paths.database_path, database::ForeignKeyPass::side_by_side);
+  auto handle = database::open_and_migrate_database(
+      paths.database_path,
+      whole_at_clean_end ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
+  if (whole_at_clean_end)
+    log_for("tolvane_lib::runtime")
+        ->info("the shop database is as Tolvane left it at its last clean end; its foreign keys were not read again");
   if (auto marked = remember_database(paths); !marked) return marked;
   log_unstarted_import(paths.database_path);
   auto backup = prepare_backup_directory(handle->path, paths);
@@ -176,6 +187,18 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(), std::move(service));
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
+}
+
+void end_runtime(const ManagedState& state) {
+  const auto application = state.application();
+  if (!application) return;
+  const auto closed =
+      database::LiveDataGate::instance().hold_connections(application->paths.database_path, std::chrono::seconds(5));
+  if (!closed) {
+    log_for("tolvane_lib::runtime")->warn("a connection to the shop database was still in use at the end");
+    return;
+  }
+  note_clean_end(application->paths);
 }
 
 bool restore_rolled_back_at_start() { return restore_rolled_back; }

@@ -69,6 +69,13 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
                                                                      const ShellDirectories& directories,
                                                                      TaskPool& pool);
 
+// The counterpart of a start that succeeded, once every task has ended and
+// before the lock is let go: closes the shop's idle connections, waiting a
+// little for any still in use, and notes the file as this process leaves it
+// (clean_end_note.h), so that the next start need not check its foreign keys
+// again. Does nothing for a state that never started.
+void end_runtime(const ManagedState& state);
+
 // Whether this process's start-up put back the shop data from before a
 // restore that a crash or a power cut had cut short; the page tells the
 // person (runtime_information).
