@@ -87,9 +87,14 @@ describe('BookingDialog', () => {
         await repository.createPet({ clientId: owner.id, name, species: 'dog', breed: 'Newfoundland', mixedBreed: false, sex: 'male' });
       }
     }
+    // The owners come with the search's own answer: a key costs one call, however many households are listed.
+    const search = vi.spyOn(repository, 'searchPets');
+    const lookUp = vi.spyOn(repository, 'getClient');
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'quillfeather' } });
     const list = await within(panel).findByRole('list', { name: 'Matching pets' });
     await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(8));
+    expect(search).toHaveBeenCalledTimes(1);
+    expect(lookUp).not.toHaveBeenCalled();
     const names = within(list)
       .getAllByRole('button')
       .map((button) => button.textContent?.trim());
