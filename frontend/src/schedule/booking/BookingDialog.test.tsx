@@ -109,6 +109,15 @@ describe('BookingDialog', () => {
     expect(within(panel).queryByText(more)).toBeNull();
   });
 
+  it('shows the search that found the pet again on "Change pet"', async () => {
+    const { panel } = renderPanel();
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'samoyed' } });
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    fireEvent.click(within(panel).getByRole('button', { name: /^Aspen Samoyed · Change pet$/ }));
+    expect(within(panel).getByRole<HTMLInputElement>('searchbox').value).toBe('samoyed');
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
+  });
+
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {
     const { repository, onBooked, panel } = renderPanel();
     const book = vi.spyOn(repository, 'bookAppointment');
