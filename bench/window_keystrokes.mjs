@@ -48,7 +48,9 @@ function instrument() {
   window.__keys = [];
   window.__inputs = 0;
   let pressed;
-  document.addEventListener('keydown', (event) => (pressed = event.timeStamp), true);
+  // WebKitGTK stamps a key with the X server's time, which can run ahead of the
+  // page's clock: a key cannot have come after its own handler runs.
+  document.addEventListener('keydown', (event) => (pressed = Math.min(event.timeStamp, performance.now())), true);
   document.addEventListener(
     'input',
     (event) => {

@@ -52,7 +52,7 @@ export class RepositoryClient {
 
   // Pets, warnings, photos and attachments.
   getPet = (petId: R.Id) => this.#send<R.Pet | null>('getPet', [petId]);
-  searchPets = (text: string, options: R.PetSearchOptions = {}) => this.#send<R.Page<R.Pet>>('searchPets', [text, options]);
+  searchPets = (text: string, options: R.PetSearchOptions = {}) => this.#send<R.PetPage>('searchPets', [text, options]);
   createPet = (input: R.PetProfileInput) => this.#send<R.Pet>('createPet', [input]);
   updatePet = (petId: R.Id, input: R.PetUpdateInput) => this.#send<R.Pet>('updatePet', [petId, input]);
   archivePet = (petId: R.Id) => this.#send<R.Pet>('archivePet', [petId]);

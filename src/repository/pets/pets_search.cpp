@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr int kFirstTextValue = 3;
 
 // Every matching pet with what orders the list: one pass over the pets gives
 // the page and the number of all matches, without sorting every match.
-constexpr std::string_view kMatches = "SELECT p.id, p.status <> 'active', p.name FROM pets p WHERE {}";
+constexpr std::string_view kMatches = "SELECT p.id, p.status <> 'active', p.name, p.client_id FROM pets p WHERE {}";
 
 // The owners a word finds, by name, e-mail or phone digits, found once as a
 // list of client row ids that each pet's owner is looked up in. Digits are
@@ -56,6 +57,7 @@ struct PetRow {
   std::int64_t id = 0;
   bool inactive = false;
   std::string name;
+  std::int64_t owner_id = 0;
 };
 
 // Active pets first, then by name without regard to ASCII case, then oldest first.
@@ -128,10 +130,18 @@ std::string text_condition(database::Connection& connection, const PetSearchText
   return fmt::format("(in_row_ids(?{}, p.client_id) OR ({}))", whole_number, every_word);
 }
 
+// The owners of the listed pets, each once, in the order the pets are listed.
+RepositoryResult<std::vector<Client>> owners_of(database::Connection& connection, std::span<const PetRow> listed) {
+  std::vector<std::int64_t> owner_ids;
+  for (const PetRow& pet : listed)
+    if (std::ranges::find(owner_ids, pet.owner_id) == owner_ids.end()) owner_ids.push_back(pet.owner_id);
+  return load_clients(connection, owner_ids);
+}
+
 }  // namespace
 
-RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_file, std::string_view text,
-                                        const PetSearchOptions& options) {
+RepositoryResult<PetSearchPage> search_pets(const std::filesystem::path& database_file, std::string_view text,
+                                            const PetSearchOptions& options) {
   if (character_count(text) > kLongestPetSearchText)
     return Unexpected(RepositoryError::validation("Search text must be 160 characters or fewer."));
   auto opened = database::open_kept_connection(database_file);
@@ -140,7 +150,7 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
 
   const PageRequest request{options.page, options.page_size};
   const PageWindow window = page_window(request);
-  return returning_repository_errors([&]() -> RepositoryResult<Page<Pet>> {
+  return returning_repository_errors([&]() -> RepositoryResult<PetSearchPage> {
     std::optional<std::int64_t> owner_row_id;
     if (options.client_id) {
       auto found = lookup_id_by_public_id(connection, "clients", *options.client_id);
@@ -158,15 +168,35 @@ RepositoryResult<Page<Pet>> search_pets(const std::filesystem::path& database_fi
     }
     FirstRows<PetRow, decltype(&listed_before)> first(static_cast<std::size_t>(window.offset + window.limit),
                                                       &listed_before);
-    while (matches.step()) first.offer({matches.column_int64(0), matches.column_int64(1) != 0, matches.column_text(2)});
+    while (matches.step())
+      first.offer(
+          {matches.column_int64(0), matches.column_int64(1) != 0, matches.column_text(2), matches.column_int64(3)});
     const std::int64_t total = first.offered();
-    std::vector<std::int64_t> row_ids;
     const std::vector<PetRow> rows = std::move(first).sorted();
-    for (std::size_t i = static_cast<std::size_t>(window.offset); i < rows.size(); ++i) row_ids.push_back(rows[i].id);
+    const std::span<const PetRow> listed =
+        std::span(rows).subspan(std::min(rows.size(), static_cast<std::size_t>(window.offset)));
+    std::vector<std::int64_t> row_ids;
+    for (const PetRow& pet : listed) row_ids.push_back(pet.id);
     auto pets = load_pets(connection, row_ids);
     if (!pets) return Unexpected(std::move(pets).error());
-    return normalize_page_request(std::move(*pets), request, total);
+    PetSearchPage found{normalize_page_request(std::move(*pets), request, total), std::nullopt};
+    if (options.include_owners) {
+      auto owners = owners_of(connection, listed);
+      if (!owners) return Unexpected(std::move(owners).error());
+      found.owners = std::move(*owners);
+    }
+    return found;
   });
+}
+
+Json pet_search_json(const PetSearchPage& found) {
+  Json json = page_json(found.pets);
+  if (found.owners) {
+    Json owners = Json::array();
+    for (const Client& owner : *found.owners) owners.push_back(client_json(owner));
+    json["owners"] = std::move(owners);
+  }
+  return json;
 }
 
 RepositoryResult<Json> handle_search_pets(const RepositoryContext& context, const OperationArguments& arguments) {
@@ -174,9 +204,9 @@ RepositoryResult<Json> handle_search_pets(const RepositoryContext& context, cons
   if (!text) return Unexpected(std::move(text).error());
   auto options = arguments.optional_record<PetSearchOptions>(1);
   if (!options) return Unexpected(std::move(options).error());
-  auto page = search_pets(context.database_file, *text, *options);
-  if (!page) return Unexpected(std::move(page).error());
-  return page_json(*page);
+  auto found = search_pets(context.database_file, *text, *options);
+  if (!found) return Unexpected(std::move(found).error());
+  return pet_search_json(*found);
 }
 
 }  // namespace tolvane::repository

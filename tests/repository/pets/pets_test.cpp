@@ -481,6 +481,34 @@ TEST_F(PetsTest, PetsOfOneNameAreListedOldestFirstOnEveryPage) {
   EXPECT_EQ(page_ids("lane ear", 1), std::pair(Ids{bear4, bear2}, 2));
 }
 
+// The booking panel names each listed pet's household from the search's own
+// answer: the owners come with the page, each once, in the order of the pets.
+TEST_F(PetsTest, SearchAskedForOwnersAnswersEachListedPetsOwnerOnceInListOrder) {
+  const std::string moss = client_id_;
+  const std::string lane = insert_client("Bo", "Lane");
+  create_pet(moss, {{"name", "Ace"}});
+  create_pet(lane, {{"name", "Bea"}});
+  create_pet(moss, {{"name", "Cole"}});
+  create_pet(lane, {{"name", "Dot"}});
+
+  using Ids = std::vector<std::string>;
+  const auto owner_ids = [&](const Json& options) {
+    const Json found = call("searchPets", Json::array({"", options}));
+    Ids ids;
+    for (const Json& owner : found.at("owners")) ids.push_back(owner["id"]);
+    return ids;
+  };
+  EXPECT_EQ(owner_ids({{"pageSize", 3}, {"includeOwners", true}}), (Ids{moss, lane}));
+  EXPECT_EQ(owner_ids({{"pageSize", 2}, {"page", 2}, {"includeOwners", true}}), (Ids{moss, lane}));
+  EXPECT_EQ(owner_ids(Json::array({4, 1, nullptr, false, true})), Ids{lane});
+  EXPECT_EQ(owner_ids({{"page", 3}, {"includeOwners", true}}), Ids{});
+
+  const Json found = call("searchPets", Json::array({"bea", {{"includeOwners", true}}}));
+  EXPECT_EQ(found.at("owners").at(0), call("getClient", Json::array({lane})));
+  EXPECT_FALSE(call("searchPets", Json::array({"bea"})).contains("owners"));
+  EXPECT_FALSE(call("searchPets", Json::array({"bea", {{"includeOwners", false}}})).contains("owners"));
+}
+
 // The booking panel finds a household by what the desk has at hand: a run of
 // the owner's phone digits typed in any punctuation, or the e-mail, whole or part.
 TEST_F(PetsTest, SearchFindsPetsByTheirOwnersPhoneDigitsAndEmail) {

@@ -1,4 +1,5 @@
-import type { CalendarDate, Id, Instant } from './common';
+import type { Client } from './clients';
+import type { CalendarDate, Id, Instant, Page } from './common';
 
 export type Species = 'dog' | 'cat' | 'other';
 export type PetSex = 'male' | 'female' | 'unknown';
@@ -89,6 +90,13 @@ export interface PetSearchOptions {
   pageSize?: number;
   clientId?: Id;
   includeArchived?: boolean;
+  /** Also answer the owners of the listed pets, so a picker names each household without asking for it. */
+  includeOwners?: boolean;
+}
+
+/** A page of pets; `owners` (each listed pet's owner once, in list order) only when asked with `includeOwners`. */
+export interface PetPage extends Page<Pet> {
+  owners?: Client[];
 }
 
 export interface PetWarningInput {

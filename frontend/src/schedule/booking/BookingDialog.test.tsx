@@ -87,9 +87,14 @@ describe('BookingDialog', () => {
         await repository.createPet({ clientId: owner.id, name, species: 'dog', breed: 'Newfoundland', mixedBreed: false, sex: 'male' });
       }
     }
+    // The owners come with the search's own answer: a key costs one call, however many households are listed.
+    const search = vi.spyOn(repository, 'searchPets');
+    const lookUp = vi.spyOn(repository, 'getClient');
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'quillfeather' } });
     const list = await within(panel).findByRole('list', { name: 'Matching pets' });
     await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(8));
+    expect(search).toHaveBeenCalledTimes(1);
+    expect(lookUp).not.toHaveBeenCalled();
     const names = within(list)
       .getAllByRole('button')
       .map((button) => button.textContent?.trim());
@@ -102,6 +107,15 @@ describe('BookingDialog', () => {
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: '201-4821' } });
     await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(5));
     expect(within(panel).queryByText(more)).toBeNull();
+  });
+
+  it('shows the search that found the pet again on "Change pet"', async () => {
+    const { panel } = renderPanel();
+    fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'samoyed' } });
+    fireEvent.click(await within(panel).findByRole('button', { name: /^Aspen Samoyed/ }));
+    fireEvent.click(within(panel).getByRole('button', { name: /^Aspen Samoyed · Change pet$/ }));
+    expect(within(panel).getByRole<HTMLInputElement>('searchbox').value).toBe('samoyed');
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
   });
 
   it('takes the pet’s groomer and service, and after a failed repeat books the visit once and repeats it on saving again', async () => {

@@ -54,6 +54,7 @@ export function BookingDialog({
   );
   const [showing, setShowing] = useState(() => showingOf(startsAt));
   const [startEdited, setStartEdited] = useState(false);
+  // The pet search's text when a pet was chosen from it, shown again by "Change pet".
   const [searchText, setSearchText] = useState('');
   const [newHouseholdShown, setNewHouseholdShown] = useState(false);
   const [error, setError] = useState<string>();
@@ -142,7 +143,13 @@ export function BookingDialog({
 
         {draft.pet === undefined ? (
           <section className="booking-step" aria-label="Pet">
-            <PetSearch text={searchText} onTextChange={setSearchText} onChoose={choosePet} />
+            <PetSearch
+              initialText={searchText}
+              onChoose={(pet, text) => {
+                setSearchText(text);
+                choosePet(pet);
+              }}
+            />
             <button
               type="button"
               className="booking-new-toggle"

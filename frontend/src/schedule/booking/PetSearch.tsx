@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { InlineNotice } from '../../components/InlineNotice';
 import type { Pet } from '../../repository/records';
 import { PetAvatar } from './PetAvatar';
@@ -6,15 +7,21 @@ import { usePetSearch } from './useBookingLoads';
 import { SearchBox } from '../../components/SearchBox';
 
 interface PetSearchProps {
-  text: string;
-  onTextChange: (text: string) => void;
-  onChoose: (pet: Pet) => void;
+  /** The text the box opens with: what it held when the person last left it. */
+  initialText: string;
+  /** The chosen pet, with the text that found it. */
+  onChoose: (pet: Pet, text: string) => void;
 }
 
 const activeWarningCount = (pet: Pet) => pet.warnings.filter((warning) => warning.active).length;
 
-/** The search box and the matching pets, each a button that chooses it. */
-export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
+/**
+ * The search box and the matching pets, each a button that chooses it. The
+ * text is held here, so a key draws the search and its list again, not the
+ * whole panel around them.
+ */
+export function PetSearch({ initialText, onChoose }: PetSearchProps) {
+  const [text, setText] = useState(initialText);
   const search = usePetSearch(text);
   const matches = search.data?.matches ?? [];
   const more = search.data === undefined ? undefined : moreMatchesLine(search.data);
@@ -22,7 +29,7 @@ export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
     <div className="booking-search">
       <SearchBox
         value={text}
-        onChange={(event) => onTextChange(event.target.value)}
+        onChange={(event) => setText(event.target.value)}
         placeholder="Search owner, pet, phone, or email"
         aria-label="Search for a client or pet"
         autoFocus
@@ -32,7 +39,7 @@ export function PetSearch({ text, onTextChange, onChoose }: PetSearchProps) {
         <ul className="booking-pet-results" aria-label="Matching pets">
           {matches.map(({ pet, owner }) => (
             <li key={pet.id}>
-              <button type="button" onClick={() => onChoose(pet)}>
+              <button type="button" onClick={() => onChoose(pet, text)}>
                 <PetAvatar name={pet.name} />
                 <span className="booking-pet-results__name">
                   <strong>{pet.name}</strong> <span>{pet.breed}</span>{' '}

@@ -20,14 +20,10 @@ export interface PetMatches {
   total: number;
 }
 
-/** The first pets for the text with their owners, each owner asked for once. */
-export async function searchPetsWithOwners(
-  repository: Pick<TolvaneRepository, 'searchPets' | 'getClient'>,
-  text: string,
-): Promise<PetMatches> {
-  const found = await repository.searchPets(text, { pageSize: petsListed });
-  const ownerIds = [...new Set(found.items.map((pet) => pet.clientId))];
-  const owners = new Map(await Promise.all(ownerIds.map(async (id) => [id, await repository.getClient(id)] as const)));
+/** The first pets for the text with their owners, all in one answer: a key costs one trip to the repository. */
+export async function searchPetsWithOwners(repository: Pick<TolvaneRepository, 'searchPets'>, text: string): Promise<PetMatches> {
+  const found = await repository.searchPets(text, { pageSize: petsListed, includeOwners: true });
+  const owners = new Map((found.owners ?? []).map((owner) => [owner.id, owner]));
   return { matches: found.items.map((pet) => ({ pet, owner: owners.get(pet.clientId) ?? null })), total: found.total };
 }
 

@@ -1,6 +1,6 @@
 // Pets: their checked input, search, creation, changes and archiving.
 import { unnamedVaccineExpiration } from '../../../helpers/vaccination';
-import type { Id, Pet, PetProfileFields, PetSearchOptions, PetSex, Species } from '../../records';
+import type { Client, Id, Pet, PetPage, PetProfileFields, PetSearchOptions, PetSex, Species } from '../../records';
 import { invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import { pageOf } from '../paging';
@@ -139,7 +139,11 @@ function searchPets(store: DemoStore, text: string, options: PetSearchOptions | 
     },
     compareByName,
   );
-  return pageOf(ranked, options);
+  const page: PetPage = pageOf(ranked, options);
+  if (options?.includeOwners !== true) return page;
+  const ownerIds = new Set(page.items.map((pet) => pet.clientId));
+  const owners = [...ownerIds].map((id) => store.clients.get(id)).filter((owner): owner is Client => owner !== undefined);
+  return { ...page, owners };
 }
 
 export function createPet(store: DemoStore, input: PetInputValues): Pet {

@@ -112,6 +112,18 @@ describe('demo pets', () => {
     expect(await names('', 'client-01')).toEqual(['Biscuit', 'Pepper']);
   });
 
+  it('answers the listed pets’ owners, each once in list order, only when asked', async () => {
+    const { repository } = testRepository();
+    const found = await repository.searchPets('poodle', { pageSize: 2, includeOwners: true });
+    const ownerIds = [...new Set(found.items.map((pet) => pet.clientId))];
+    expect(found.owners?.map((owner) => owner.id)).toEqual(ownerIds);
+    expect(found.owners?.[0]).toEqual(await repository.getClient(ownerIds[0]!));
+    const household = await repository.searchPets('Lindholm', { includeOwners: true });
+    expect(household.items).toHaveLength(2);
+    expect(household.owners?.map((owner) => owner.lastName)).toEqual(['Lindholm']);
+    expect(await repository.searchPets('poodle', { pageSize: 2 })).not.toHaveProperty('owners');
+  });
+
   it('keeps warning labels as typed, one active warning of a type, and switches them off and on', async () => {
     const { repository } = testRepository();
     const muzzle = { type: 'special_handling', label: 'Muzzle ok', severity: 'notice' } as const;
