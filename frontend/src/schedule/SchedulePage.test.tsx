@@ -125,12 +125,21 @@ describe('the day view', () => {
     fireEvent.click(within(typed.panel).getByRole('button', { name: 'Cancel' }));
 
     const { panel, startTime } = await openPanel();
+    await waitFor(() => expect(startTime.value).toMatch(/^\d{1,2}:\d{2} [AP]M$/));
+    // The pet's groomer's visits are held on their way, as on a large shop, and
+    // Save is pressed meanwhile, with the first groomer's start still shown.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const list = repository.listAppointments.bind(repository);
+    vi.spyOn(repository, 'listAppointments').mockImplementation(async (query) => {
+      if (query?.groomerId === pet.preferredGroomerId) await held;
+      return list(query);
+    });
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: pet.name } });
     fireEvent.click(await within(panel).findByRole('button', { name: new RegExp(`^${pet.name} `) }));
     expect(within(panel).getByRole<HTMLSelectElement>('combobox', { name: 'Groomer' }).value).toBe(pet.preferredGroomerId);
-    // The proposal for the pet's groomer arrives after the panel's first one (or none while it opens).
-    await waitFor(() => expect(startTime.value).toMatch(/^(?!10:45 AM$)\d{1,2}:\d{2} [AP]M$/));
     fireEvent.click(within(panel).getByRole('button', { name: 'Save appointment' }));
+    release();
     await screen.findByText('Appointment booked.');
 
     // Read back: the new visit meets none of the groomer's other visits.

@@ -1,6 +1,6 @@
 import { format, parseISO } from 'date-fns';
 import { TriangleAlert, UserPlus } from 'lucide-react';
-import { useId, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { FormActions } from '../../components/FormActions';
 import { ModalDialog } from '../../components/ModalDialog';
 import { focusableWithin } from '../../components/useFocusTrap';
@@ -70,7 +70,8 @@ export function BookingDialog({
   // Until the person sets the time, the start follows the groomer and the length
   // to the first slot the whole visit fits.
   const proposing = !startChosen && !startEdited && !locked;
-  const proposal = useProposedStart(startsAt, proposing, groomerId, draft.durationMinutes, businessHours)?.toISOString();
+  const proposed = useProposedStart(startsAt, proposing, groomerId, draft.durationMinutes, businessHours);
+  const proposal = proposed.start?.toISOString();
   const [shownProposal, setShownProposal] = useState<string>();
   if (proposal !== undefined && proposal !== shownProposal) {
     setShownProposal(proposal);
@@ -103,8 +104,21 @@ export function BookingDialog({
     return typed;
   }
 
+  // A save asked for while the start is still being worked out for a new
+  // groomer or length waits for it: the start shown then is the last one's.
+  const [saveOnProposal, setSaveOnProposal] = useState(false);
+  useEffect(() => {
+    if (!saveOnProposal || proposed.pending) return;
+    setSaveOnProposal(false);
+    details.current?.requestSubmit();
+  }, [saveOnProposal, proposed.pending]);
+
   function submit(event: FormEvent) {
     event.preventDefault();
+    if (proposed.pending) {
+      setSaveOnProposal(true);
+      return;
+    }
     const unfinished = draft.pet === undefined || draft.selectedServiceIds.length === 0;
     // The save names a missing pet or service first; once booked, only the later steps are left.
     const checked = locked || unfinished ? { instant: startInstant ?? startsAt } : startToBook();

@@ -25,11 +25,13 @@ describe('the booking panel’s proposed start', () => {
     const wrapper = ({ children }: { children: ReactNode }) => <TolvaneProvider repository={repository}>{children}</TolvaneProvider>;
     // Every answer of every render: the panel shows the start a render answers at once.
     const answers: (Date | undefined)[] = [];
+    const pendings: boolean[] = [];
     const { result, rerender } = renderHook(
       ({ groomerId }) => {
         const answer = useProposedStart(demoNow, true, groomerId, minutes, businessHours);
-        answers.push(answer);
-        return answer;
+        answers.push(answer.start);
+        pendings.push(answer.pending);
+        return answer.start;
       },
       { wrapper, initialProps: { groomerId: otherGroomer } },
     );
@@ -44,8 +46,10 @@ describe('the booking panel’s proposed start', () => {
       return list(query);
     });
     answers.length = 0;
+    pendings.length = 0;
     rerender({ groomerId: busyGroomer });
     expect(answers).toEqual(answers.map(() => undefined));
+    expect(pendings).toEqual(pendings.map(() => true));
 
     release();
     await waitFor(() => expect(result.current).toBeDefined());

@@ -49,10 +49,17 @@ function useGroomerBusyTimes(groomerId: Id | undefined, origin: string) {
   );
 }
 
+/** The start to propose, and whether one is still being worked out for the groomer and length asked. */
+export interface ProposedStart {
+  start: Date | undefined;
+  /** The groomer's busy times are on their way: the start shown is not yet one this groomer has free. */
+  pending: boolean;
+}
+
 /**
  * The start to propose from `origin` for a visit of `minutes` with the groomer,
- * once their busy times are known; undefined while they load or when the
- * person chose the start.
+ * once their busy times are known; no start while they load, when they could
+ * not be read, or when the person chose the start.
  */
 export function useProposedStart(
   origin: string,
@@ -60,12 +67,13 @@ export function useProposedStart(
   groomerId: Id,
   minutes: number,
   hours: WeeklyBusinessHours,
-): Date | undefined {
+): ProposedStart {
   const asked = proposing ? groomerId : undefined;
   const loaded = useGroomerBusyTimes(asked, origin);
   // The render that changes the groomer still holds the last groomer's times,
   // which would propose a start the new groomer may not have free.
   const data = loaded.loading ? undefined : loaded.data;
-  if (!proposing || data === undefined || data.groomerId !== asked || data.origin !== origin) return undefined;
-  return nextFreeStart(new Date(origin), minutes, hours, data.busy);
+  if (!proposing) return { start: undefined, pending: false };
+  if (data === undefined || data.groomerId !== asked || data.origin !== origin) return { start: undefined, pending: loaded.error === undefined };
+  return { start: nextFreeStart(new Date(origin), minutes, hours, data.busy), pending: false };
 }
