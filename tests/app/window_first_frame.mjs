@@ -9,14 +9,13 @@
 //   node window_first_frame.mjs <path of the tolvane executable>
 
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 import { waitFor } from './webdriver_client.mjs';
 import { runWindowStory, shown } from './window_story.mjs';
+import { windowsTitled } from './x_keys.mjs';
 
-const run = promisify(execFile);
 const tolvane = process.argv[2];
 const frames = fileURLToPath(new URL('./window_frames.py', import.meta.url));
 
@@ -58,10 +57,16 @@ await runWindowStory(
       const program = spawn(tolvane, [], { env, stdio: 'ignore' });
       const ended = new Promise((resolve) => program.once('exit', resolve));
       try {
-        const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Tolvane$'], {
-          timeout: 60_000,
-        });
-        const watcher = spawn('/usr/bin/python3', [frames, stdout.trim().split('\n')[0]], { env, stdio: 'pipe' });
+        // A search fails when a window it looks at goes meanwhile, as start-up's short-lived ones do.
+        const [window] = await waitFor(
+          'the window to show',
+          async () => {
+            const found = await windowsTitled('Tolvane');
+            return found.length > 0 ? found : undefined;
+          },
+          60_000,
+        );
+        const watcher = spawn('/usr/bin/python3', [frames, window], { env, stdio: 'pipe' });
         let seen = '';
         watcher.stdout.on('data', (chunk) => (seen += chunk));
         try {

@@ -186,8 +186,9 @@ await runWindowStory('window repeated hour test', tolvane, async (session, { dat
     await session.execute(`document.getElementById('rebooking-date').focus()`);
     await typeInto('Next appointment date', '11/07/2027');
     await typeInto('Next appointment time', '1:30 AM');
-    const question = `return document.querySelector('.rebooking-form .repeated-time-choice legend')?.textContent ?? null`;
-    assert.equal(await untilPage(session, 'the question in the rebooking panel', question), repeatedQuestion);
+    // The question follows the typing ("1" already happens twice), so it is waited for whole.
+    const question = `return document.querySelector('.rebooking-form .repeated-time-choice legend')?.textContent === ${JSON.stringify(repeatedQuestion)} || null`;
+    await untilPage(session, `"${repeatedQuestion}" in the rebooking panel`, question);
     const unchosen = await tabUntil(session, 'the showings', (now) => now.type === 'radio');
     assert.equal(unchosen.name, '1:30 AM EDT');
     await tabTo(session, save);

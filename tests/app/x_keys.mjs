@@ -8,8 +8,8 @@ import { waitFor } from './webdriver_client.mjs';
 
 const run = promisify(execFile);
 
-/** The X windows shown under exactly `title`. */
-async function windowsTitled(title) {
+/** The X windows shown under exactly `title`; none while a search fails (a window went as it was looked at). */
+export async function windowsTitled(title) {
   const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => ({ stdout: '' }));
   return stdout.trim().split('\n').filter(Boolean);
 }
