@@ -58,6 +58,7 @@ export function RecordBrowser<T extends { id: Id }>({
   useEffect(() => {
     if (selectedId === undefined && first !== undefined) onSelect(first);
   }, [selectedId, first, onSelect]);
+  const listed = error === undefined && data !== undefined && data.items.length > 0;
   const total = data?.total ?? 0;
   const pages = Math.max(1, data?.totalPages ?? 1);
   const page = data?.page ?? search.page;
@@ -98,8 +99,10 @@ export function RecordBrowser<T extends { id: Id }>({
         {summary}
         {search.deferredText !== '' && <span> · Matching “{search.deferredText}”</span>}
       </p>
-      <div className="record-browser__list rings-inside">
-        {loading && <p className="record-browser__loading">{words.loadingLine}</p>}
+      <div className="record-browser__list rings-inside" aria-busy={loading}>
+        {/* Rows already shown stay where they are while the next key's search runs: a line
+            put above them would move the whole list down and back on every key. */}
+        {loading && !listed && <p className="record-browser__loading">{words.loadingLine}</p>}
         {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
         {data !== undefined && error === undefined && data.items.length === 0 && !loading && (
           <div className="record-browser__empty">
@@ -107,7 +110,7 @@ export function RecordBrowser<T extends { id: Id }>({
             <p>{words.emptyLine}</p>
           </div>
         )}
-        {error === undefined && data !== undefined && data.items.length > 0 && (
+        {listed && (
           <ul>
             {data.items.map((item) => (
               <Row key={item.id} item={item} selected={item.id === selectedId} onSelect={onSelect} />

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import type { ComponentProps, ReactElement } from 'react';
 import { MemoryRouter } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
@@ -96,5 +96,37 @@ describe('typing in a record search box', () => {
 
     expect(recordRenders.count).toBe(rendersBefore);
     expect(within(screen.getByRole('region', { name: record })).getByRole('heading', { level: 2 }).textContent).toBe(heading);
+  });
+
+  it('leaves the rows shown in place while the next key’s search runs', async () => {
+    const { repository } = testRepository();
+    render(
+      <MemoryRouter>
+        <TolvaneProvider repository={repository}>
+          <ShopStateProvider>
+            <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />
+          </ShopStateProvider>
+        </TolvaneProvider>
+      </MemoryRouter>,
+    );
+    const list = await screen.findByRole('region', { name: 'Client search results' });
+    const firstRow = (await within(list).findAllByRole('listitem'))[0];
+
+    // The search for the next key is held on its way, as on a large shop.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const search = repository.searchClients.bind(repository);
+    const asked = vi.spyOn(repository, 'searchClients').mockImplementation(async (text, options) => {
+      if (text === 'Ha') await held;
+      return search(text, options);
+    });
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Search clients' }), { target: { value: 'Ha' } });
+    await waitFor(() => expect(asked).toHaveBeenCalledWith('Ha', expect.anything()));
+    await act(async () => {});
+
+    expect(within(list).queryByText('Finding clients…')).toBeNull();
+    expect(within(list).getAllByRole('listitem')[0]).toBe(firstRow);
+    release();
+    await within(list).findByText('· Matching “Ha”', { exact: false });
   });
 });
