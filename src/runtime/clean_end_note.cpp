@@ -38,7 +38,8 @@ std::filesystem::path note_path(const RuntimePaths& paths) {
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
   struct stat status {};
-  if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  // Through a link, as SQLite opens it: a link pointed at another file is another file.
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino),
                       static_cast<std::int64_t>(status.st_size),
