@@ -160,5 +160,37 @@ export function measureContrast() {
       faults.set('focus ring', { count: 1, line: `focus ring of ${describe(focused)} ${hex(ring)} on ${hex(background)}: ${reached.toFixed(2)}:1, needs 3:1` });
     }
   }
+  // Where a field or a bordered button is, its edge shows it (3:1 against
+  // what is behind it and against its own fill), unless its fill alone already
+  // stands out from what is behind it by 3:1. Cards and list rows that open
+  // a record are read by what they hold, and their borders are the cards'
+  // dividers; the settings switch draws its own track.
+  const boundaries = 'input:not([type="hidden"], [role="switch"]), select, textarea, button, .search-box';
+  const cards = '[class*="card"], [class*="row"], [class*="candidate"], [class*="results"] button';
+  for (const element of document.querySelectorAll(boundaries)) {
+    if (exempt(element) || element.matches(cards)) continue;
+    const box = element.getBoundingClientRect();
+    if (box.width < 2 || box.height < 2) continue;
+    const style = getComputedStyle(element);
+    const edges = ['Top', 'Right', 'Bottom', 'Left']
+      .filter((side) => parseFloat(style[`border${side}Width`]) > 0 && style[`border${side}Style`] !== 'none')
+      .map((side) => rgba(style[`border${side}Color`]))
+      .filter((colour) => colour[3] > 0);
+    if (edges.length === 0) continue;
+    const chain = [];
+    for (let node = element; node; node = node.parentElement) chain.unshift(node);
+    const behinds = pairs(chain.slice(0, -1), 0, [255, 255, 255, 1], [0, 0, 0, 0]).map(([, behind]) => behind);
+    const faces = behinds.flatMap((behind) => paints(style).map((paint) => [behind, paint(behind)]));
+    if (faces.every(([behind, fill]) => ratio(fill, behind) >= 3)) continue;
+    const worst = faces
+      .flatMap(([behind, fill]) => edges.map((edge) => over(edge, behind)).flatMap((edge) => [{ edge, against: behind }, { edge, against: fill }]))
+      .map((pair) => ({ ...pair, ratio: ratio(pair.edge, pair.against) }))
+      .reduce((a, b) => (b.ratio < a.ratio ? b : a));
+    if (worst.ratio >= 3) continue;
+    const key = `border of ${describe(element)} ${hex(worst.edge)} on ${hex(worst.against)}`;
+    const seen = faults.get(key);
+    if (seen) seen.count += 1;
+    else faults.set(key, { count: 1, line: `${key} "${(element.getAttribute('aria-label') ?? element.textContent ?? '').trim().slice(0, 40)}": ${worst.ratio.toFixed(2)}:1, needs 3:1` });
+  }
   return [...faults.values()].map(({ count, line }) => (count > 1 ? `${line} (×${count})` : line));
 }

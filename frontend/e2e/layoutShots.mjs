@@ -4,12 +4,14 @@
 // /tmp/shots-layout); `SHOTS_ONLY=dashboard,reports` takes only those screens,
 // `SHOTS_LONG_TEXTS=1` gives the shop the long texts of longTexts.mjs first,
 // `SHOTS_TINTED=1` takes the states with tinted chips and notices of
-// tintedStates.mjs in place of the screens.
+// tintedStates.mjs in place of the screens, `SHOTS_FORMS=1` the forms of
+// formStates.mjs.
 // Nothing here asserts; layoutDemo.test.mjs does.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { launchChromium, openShopPage, windowSizes } from './browser.mjs';
 import { demoNow } from './demoShop.mjs';
+import { formStates } from './formStates.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
 import { writeLongTexts } from './longTexts.mjs';
 import { tintedStates } from './tintedStates.mjs';
@@ -18,7 +20,7 @@ import { serveBuiltPage } from './staticPage.mjs';
 const folder = process.argv[2] ?? '/tmp/shots-layout';
 const only = process.env.SHOTS_ONLY?.split(',');
 const withLongTexts = process.env.SHOTS_LONG_TEXTS === '1';
-const screens = process.env.SHOTS_TINTED === '1' ? tintedStates : layoutScreens;
+const screens = process.env.SHOTS_TINTED === '1' ? tintedStates : process.env.SHOTS_FORMS === '1' ? formStates : layoutScreens;
 
 await mkdir(folder, { recursive: true });
 const site = await serveBuiltPage();
