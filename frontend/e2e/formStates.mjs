@@ -11,9 +11,12 @@ const openForm = (dialogName) => async (page) => {
   await settled(page);
 };
 
-async function openBookingPanel(page) {
+/** The booking panel with a pet chosen, which brings its services and the pet's last groom. */
+async function bookAspen(page) {
   await page.getByRole('button', { name: 'New appointment' }).click();
-  await page.getByRole('dialog', { name: 'New appointment' }).getByRole('textbox', { name: 'Start time' }).waitFor();
+  const panel = page.getByRole('dialog', { name: 'New appointment' });
+  await panel.getByRole('button', { name: /^Aspen Samoyed/ }).click();
+  await panel.getByRole('button', { name: /Change pet$/ }).waitFor();
   await settled(page);
 }
 
@@ -21,5 +24,5 @@ async function openBookingPanel(page) {
 export const formStates = [
   { name: 'new client', route: '/clients?action=new', ready: openForm('New client') },
   { name: 'new pet', route: '/pets?action=new', ready: openForm('New pet') },
-  { name: 'booking panel', route: '/schedule', ready: openBookingPanel },
+  { name: 'booking panel', route: '/schedule', ready: bookAspen },
 ];
