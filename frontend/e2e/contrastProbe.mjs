@@ -190,7 +190,7 @@ export function measureContrast() {
     const key = `border of ${describe(element)} ${hex(worst.edge)} on ${hex(worst.against)}`;
     const seen = faults.get(key);
     if (seen) seen.count += 1;
-    else faults.set(key, { count: 1, line: `${key} "${(element.getAttribute('aria-label') ?? element.textContent ?? '').trim().slice(0, 40)}": ${worst.ratio.toFixed(2)}:1, needs 3:1` });
+    else faults.set(key, { count: 1, line: `${key} "${(element.getAttribute('aria-label') ?? element.labels?.[0]?.textContent ?? element.textContent ?? '').trim().slice(0, 40)}": ${worst.ratio.toFixed(2)}:1, needs 3:1` });
   }
   return [...faults.values()].map(({ count, line }) => (count > 1 ? `${line} (×${count})` : line));
 }
