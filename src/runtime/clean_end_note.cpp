@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "backup/file_system.h"
 #include "runtime/logging.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace tolvane::runtime {
@@ -56,11 +56,10 @@ std::string note_text(const FileIdentity& identity) {
 }
 
 std::optional<FileIdentity> read_note(const std::filesystem::path& note) {
-  std::ifstream in(note, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string content = text.str();
+  // Far longer than any note: a longer file is not one.
+  const std::optional<std::string> read = read_regular_file_start(note, 512);
+  if (!read) return std::nullopt;
+  const std::string& content = *read;
   FileIdentity identity;
   // Read back by the very text it was written as: a note cut short or
   // changed by hand answers no.
