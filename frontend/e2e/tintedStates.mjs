@@ -1,10 +1,10 @@
 // The states of the demo shop's screens that show tinted chips, notices and
 // stripes beyond what each screen shows when opened: the booking panel asking
 // which 1:30 AM is meant, the day view's inspector and blocked time, the
-// grooming workbench, the import wizard's column matches, a file it refused
-// and one it imported, the backup cards
-// with the keyboard on their first action, and the command palette's
-// results. The contrast walk measures them and the screenshot tool takes them.
+// grooming workbench, the import wizard's column matches, its check of a file
+// it refuses and its results of one it imported, the backup cards with the
+// keyboard on their first action, and the command palette's results. The
+// contrast walk measures them and the screenshot tool takes them.
 import { chooseCsv } from './importShots.mjs';
 
 /** The booking panel on the night the clock goes back in the shop's time zone, asking which 1:30 AM. */
