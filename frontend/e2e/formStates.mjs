@@ -1,6 +1,6 @@
 // The demo shop's forms that open over a screen rather than being one: the
 // new client and new pet drawers, the booking panel, the staff member editor
-// with its refusal, and the pickup drawer of a visit ready for pickup. The
+// empty and with its refusal, and the pickup drawer of a visit ready for pickup. The
 // contrast walk measures their fields' edges and the screenshot tool takes them.
 
 /** Until the form has slid and faded in: measured halfway, its colours are the fade's. */
@@ -19,6 +19,11 @@ async function bookAspen(page) {
   await panel.getByRole('button', { name: /^Aspen Samoyed/ }).click();
   await panel.getByRole('button', { name: /Change pet$/ }).waitFor();
   await settled(page);
+}
+
+async function addStaffMember(page) {
+  await page.getByRole('button', { name: 'Add staff member' }).click();
+  await openForm('Add staff member')(page);
 }
 
 /** Maren's editor, refused as the shop's last Owner / Admin turned groomer. */
@@ -49,6 +54,7 @@ export const formStates = [
   { name: 'new client', route: '/clients?action=new', ready: openForm('New client') },
   { name: 'new pet', route: '/pets?action=new', ready: openForm('New pet') },
   { name: 'booking panel', route: '/schedule', ready: bookAspen },
+  { name: 'new staff member', route: '/staff', ready: addStaffMember },
   { name: 'staff editor', route: '/staff', ready: refuseLastOwner },
   { name: 'pickup drawer', route: '/grooming', ready: readyCloverForPickup },
 ];
