@@ -10,9 +10,9 @@
  * next, down from the page: a gradient counts by its worst stop, and an
  * ancestor's opacity fades both the text and the fills inside it into what
  * lies behind it. Disabled controls and their labels are exempt, as WCAG
- * exempts them; so is text hidden from sight (`sr-only`, no box) and text on
- * a fill the shop chose itself (a staff member's initials in their own
- * colour, beside their name).
+ * exempts them; so is text hidden from sight (`sr-only`, no box). A fill the
+ * shop chose itself (a staff member's initial on their own colour) is
+ * measured too: the page darkens it until its letter reads.
  * Identical faults (the same element kind, text colour and background) are
  * told once, with how many times they were seen.
  */
@@ -97,7 +97,7 @@ export function measureContrast() {
   };
 
   const exempt = (element) =>
-    element.closest(':disabled, [aria-disabled="true"], label:has(:disabled), .sr-only, [style*="background"]') !== null ||
+    element.closest(':disabled, [aria-disabled="true"], label:has(:disabled), .sr-only') !== null ||
     !element.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true });
   const describe = (element) =>
     `${element.tagName.toLowerCase()}${typeof element.className === 'string' && element.className.trim() ? `.${element.className.trim().split(/\s+/).join('.')}` : ''}`;

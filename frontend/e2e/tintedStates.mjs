@@ -1,9 +1,10 @@
 // The states of the demo shop's screens that show tinted chips, notices and
 // stripes beyond what each screen shows when opened: the booking panel asking
 // which 1:30 AM is meant, the day view's inspector and blocked time, the
-// grooming workbench, the import wizard's column matches, the backup cards
-// with the keyboard on their first action, and the command palette's
-// results. The contrast walk measures them and the screenshot tool takes them.
+// grooming workbench, the import wizard's column matches, its check of a file
+// it refuses and its results of one it imported, the backup cards with the
+// keyboard on their first action, and the command palette's results. The
+// contrast walk measures them and the screenshot tool takes them.
 import { chooseCsv } from './importShots.mjs';
 
 /** The booking panel on the night the clock goes back in the shop's time zone, asking which 1:30 AM. */
@@ -47,12 +48,30 @@ async function focusBackupAction(page) {
   await page.getByRole('button', { name: 'Create Backup Now' }).focus();
 }
 
-/** The import wizard's column matches, a favourite toy left unmatched. */
-async function mapPetsFile(page) {
+/** The import wizard's column matches, by default a favourite toy left unmatched. */
+async function mapPetsFile(page, text = 'Pet Name,Owner Phone,Breed,Favourite Toy\nBiscuit,541-555-1100,Poodle,rope\n') {
   await page.getByLabel('Record type').selectOption('pets');
-  await chooseCsv(page, 'pets.csv', 'Pet Name,Owner Phone,Breed,Favourite Toy\nBiscuit,541-555-1100,Poodle,rope\n');
+  await chooseCsv(page, 'pets.csv', text);
   await page.getByRole('button', { name: 'Map CSV columns' }).click();
-  await page.getByRole('region', { name: 'Match CSV columns to Tolvane' }).getByText('3 mapped').waitFor();
+  await page.getByRole('region', { name: 'Match CSV columns to Tolvane' }).getByText(/\d+ mapped/).waitFor();
+}
+
+/** The import wizard's check of a pets file with a date that does not exist. */
+async function validateBadPets(page) {
+  await mapPetsFile(page, 'Pet Name,Owner Phone,Breed,Birthday\nBiscuit,541-555-1100,Poodle,Feb 30 2020\n');
+  await page.getByRole('button', { name: 'Validate records' }).click();
+  await page.getByRole('region', { name: 'Validate every source row' }).getByText('Import blocked', { exact: false }).waitFor();
+}
+
+/** The import wizard's results after the pets file was imported. */
+async function importPets(page) {
+  await mapPetsFile(page);
+  await page.getByRole('button', { name: 'Validate records' }).click();
+  await page.getByRole('button', { name: 'Review import' }).click();
+  await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+  await page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ }).check();
+  await page.getByRole('button', { name: 'Create backup & import 1 row' }).click();
+  await page.getByRole('table', { name: 'Source row import outcomes' }).waitFor();
 }
 
 async function searchFromPalette(page) {
@@ -72,7 +91,9 @@ export const tintedStates = [
     route: '/grooming?appointment=appointment-today-04',
     ready: (page) => page.getByRole('heading', { name: 'Luna', level: 2 }).waitFor(),
   },
-  { name: 'import mapping', route: '/settings/imports', ready: mapPetsFile },
+  { name: 'import mapping', route: '/settings/imports', ready: (page) => mapPetsFile(page) },
+  { name: 'import validation', route: '/settings/imports', ready: validateBadPets },
+  { name: 'import results', route: '/settings/imports', ready: importPets },
   { name: 'settings backups', route: '/settings?panel=backups', ready: focusBackupAction },
   { name: 'command palette', route: '/', ready: searchFromPalette },
 ];

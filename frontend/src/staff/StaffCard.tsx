@@ -2,6 +2,7 @@ import type { Staff } from '../repository/records';
 import { TruncatedText } from '../components/TruncatedText';
 import { roleLabel } from '../shell/staffSession';
 import { firstAndLastName } from '../helpers/clientName';
+import { initialFill } from './initialFill';
 
 export type StaffDialogKind = 'editor' | 'pin' | 'password' | 'availability';
 
@@ -21,7 +22,7 @@ export function StaffCard({ member, busy, onOpen, onSetActive }: StaffCardProps)
   return (
     <article className={member.active ? 'staff-card' : 'staff-card staff-card--inactive'} aria-labelledby={nameId}>
       <header className="staff-card__header">
-        <span className="staff-card__avatar" style={{ background: member.color }} aria-hidden="true">
+        <span className="staff-card__avatar" style={{ background: initialFill(member.color) }} aria-hidden="true">
           {avatarLetter(member)}
         </span>
         <div className="staff-card__identity">
