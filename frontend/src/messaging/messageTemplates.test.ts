@@ -19,14 +19,24 @@ describe('fillMessageTemplate', () => {
     expect(filled).toBe('Hi Greta, {shop_name} $& is with our grooming team.');
   });
 
-  it('fills the pickup wording for two pets', () => {
+  it.each([
+    ['Tolvane Grooming', 'Hi Greta, Luna and Tank are finished and ready for pickup at Tolvane Grooming.'],
+    // The shop's own stop ends the sentence; a stop inside a value stays.
+    ['Mossgate Grooming Co.', 'Hi Greta, Luna and Tank are finished and ready for pickup at Mossgate Grooming Co.'],
+  ])('fills the pickup wording for two pets at %s', (shopName, text) => {
     expect(
       fillMessageTemplate(defaultMessageTemplates.ready_for_pickup, {
         client_first_name: 'Greta',
         pet_names: 'Luna and Tank',
         pet_are: 'are',
-        shop_name: 'Tolvane Grooming',
+        shop_name: shopName,
       }),
-    ).toBe('Hi Greta, Luna and Tank are finished and ready for pickup at Tolvane Grooming.');
+    ).toBe(text);
+  });
+
+  it('keeps a value’s own stop where the template puts none after it', () => {
+    expect(fillMessageTemplate('Hi {client_first_name}. — {shop_name}', { client_first_name: 'J.', shop_name: 'Co.' })).toBe(
+      'Hi J. — Co.',
+    );
   });
 });

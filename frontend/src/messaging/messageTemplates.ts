@@ -37,7 +37,9 @@ const placeholderPattern = /\{([a-z_]+)\}/g;
 /**
  * The template with every placeholder replaced by its value, as text only, and
  * white space folded. A placeholder that is not a message field fails the whole
- * fill, so a typo never reaches a client.
+ * fill, so a typo never reaches a client. A value that ends in a full stop
+ * where the template puts one ("… at {shop_name}." for "Mossgate Grooming
+ * Co.") gives the sentence one stop, not two.
  */
 export function fillMessageTemplate(template: string, values: MessageFieldValues): string {
   const names = [...new Set(Array.from(template.matchAll(placeholderPattern), (match) => match[1] as string))];
@@ -46,7 +48,10 @@ export function fillMessageTemplate(template: string, values: MessageFieldValues
     throw new SentenceError(`Unknown message field${unknown.length > 1 ? 's' : ''}: ${unknown.join(', ')}`);
   }
   return template
-    .replace(placeholderPattern, (_, name: MessageField) => (values[name] ?? '').trim())
+    .replace(placeholderPattern, (placeholder, name: MessageField, at: number, whole: string) => {
+      const value = (values[name] ?? '').trim();
+      return value.endsWith('.') && whole[at + placeholder.length] === '.' ? value.slice(0, -1) : value;
+    })
     .replace(/\s{2,}/g, ' ')
     .trim();
 }
