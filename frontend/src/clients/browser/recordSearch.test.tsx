@@ -126,7 +126,13 @@ describe('typing in a record search box', () => {
 
     expect(within(list).queryByText('Finding clients…')).toBeNull();
     expect(within(list).getAllByRole('listitem')[0]).toBe(firstRow);
+    // The summary still speaks for the rows shown: every client, not "matching Ha".
+    const summary = within(list).getByText(/^\d[\d,]* clients?/);
+    const everyClient = summary.textContent;
+    expect(everyClient).toMatch(/^\d[\d,]* clients?$/);
     release();
     await within(list).findByText('· Matching “Ha”', { exact: false });
+    const matching = (await search('Ha', { pageSize: 20 })).total;
+    expect(summary.textContent).toBe(`${matching} ${matching === 1 ? 'client' : 'clients'} · Matching “Ha”`);
   });
 });

@@ -22,8 +22,11 @@ export interface RecordSearchActions {
 
 export interface RecordSearch<T> {
   text: string;
-  /** The text the shown list answers; it follows the box at the view library's deferred priority. */
-  deferredText: string;
+  /**
+   * The text the shown list answers: the box's text at the view library's
+   * deferred priority, once its search has answered; empty before any answer.
+   */
+  answeredText: string;
   page: number;
   includeArchived: boolean;
   results: LoadState<Page<T>>;
@@ -41,11 +44,16 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
   const [page, setPageNow] = useState(1);
   const [includeArchived, setArchived] = useState(false);
   const deferredText = useDeferredValue(text);
-  const results = useAsyncData(
-    () => search({ text: deferredText, page, includeArchived }),
+  // The answer keeps the text it was asked for: while the next text's search
+  // runs, the rows and their total are still the last answer's, and so is the
+  // text said beside them.
+  const answer = useAsyncData(
+    async () => ({ text: deferredText, page: await search({ text: deferredText, page, includeArchived }) }),
     [search, deferredText, page, includeArchived],
     [revision],
   );
+  const { data: answered, ...state } = answer;
+  const results: LoadState<Page<T>> = answered === undefined ? state : { ...state, data: answered.page };
   const actions = useMemo<RecordSearchActions>(
     () => ({
       setText: (next) => {
@@ -65,7 +73,7 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
     }),
     [],
   );
-  return { text, deferredText, page, includeArchived, results, actions };
+  return { text, answeredText: answered?.text ?? '', page, includeArchived, results, actions };
 }
 
 /** The selected record's id: the route's on arrival and whenever the route changes while the screen is open. */
