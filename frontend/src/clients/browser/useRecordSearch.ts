@@ -1,7 +1,8 @@
-import { useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Page } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
+import { askedAtKey, type RecordSearchFn } from './askedAtKey';
 import { typedTextGate } from './typedTextGate';
 
 export const recordPageSize = 20;
@@ -36,29 +37,37 @@ export interface RecordSearch<T> {
 
 /**
  * A paged search of one kind of record. Typing updates the box at once and the
- * query follows the deferred copy, with no timer; only the newest answer is
- * kept, and an answer is drawn only while the box holds the text it answers.
+ * query follows the deferred copy, with no timer; the key itself already asks
+ * for its text's first page, which the list then takes. Only the newest answer
+ * is kept, and an answer is drawn only while the box holds the text it answers.
  * Typing and the archive switch go back to page 1.
  */
-export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<Page<T>>): RecordSearch<T> {
+export function useRecordSearch<T>(search: RecordSearchFn<T>): RecordSearch<T> {
   const { revision } = useRepository();
   const [text, setTextNow] = useState('');
   const [page, setPageNow] = useState(1);
   const [includeArchived, setArchived] = useState(false);
   const deferredText = useDeferredValue(text);
   const [gate] = useState(typedTextGate);
+  const [early] = useState(askedAtKey<T>);
+  // What a key asks with: the values of the last render, read by the actions, which never change.
+  const shown = useRef({ search, includeArchived, revision });
+  useLayoutEffect(() => {
+    shown.current = { search, includeArchived, revision };
+  }, [search, includeArchived, revision]);
   // The answer keeps the text it was asked for: while the next text's search
   // runs, the rows and their total are still the last answer's, and so is the
   // text said beside them. An answer for a text the box no longer holds waits.
   const answer = useAsyncData(
     async () => {
-      const asked = search({ text: deferredText, page, includeArchived });
+      const request = { text: deferredText, page, includeArchived };
+      const asked = early.take(search, request, revision) ?? search(request);
       await asked.catch(() => undefined);
       await gate.untilTyped(deferredText);
       return { text: deferredText, page: await asked };
     },
-    [search, deferredText, page, includeArchived, gate],
-    [revision],
+    // The write revision is read here, not only a reason to ask again: an answer asked at a key is kept to its revision.
+    [search, deferredText, page, includeArchived, revision, gate, early],
   );
   const { data: answered, ...state } = answer;
   const results: LoadState<Page<T>> = answered === undefined ? state : { ...state, data: answered.page };
@@ -68,6 +77,8 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
         gate.typed(next);
         setTextNow(next);
         setPageNow(1);
+        const { search: ask, includeArchived: archived, revision: asOf } = shown.current;
+        early.ask(ask, { text: next, page: 1, includeArchived: archived }, asOf);
       },
       setIncludeArchived: (include) => {
         setArchived(include);
@@ -81,7 +92,7 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
         setPageNow(1);
       },
     }),
-    [gate],
+    [gate, early],
   );
   return { text, answeredText: answered?.text ?? '', page, includeArchived, results, actions };
 }
