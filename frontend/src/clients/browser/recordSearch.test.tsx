@@ -203,28 +203,3 @@ describe('an older key’s answer', () => {
     expect(drawn.some((rows) => JSON.stringify(rows) === JSON.stringify(olderRows))).toBe(olderDrawn);
   });
 });
-
-describe('a key in a record search box', () => {
-  it.each(screens)('asks the $name search for its text at once, and the list takes that answer', async ({ page, box, results, typed, expected }) => {
-    const { repository } = testRepository();
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <ShopStateProvider>{page}</ShopStateProvider>
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
-    const list = await screen.findByRole('region', { name: results });
-    await within(list).findAllByRole('listitem');
-    const names = await expected(repository, typed);
-    const asked = vi.spyOn(repository, box === 'Search clients' ? 'searchClients' : 'searchPets');
-
-    typeAsTheWindowDoes(screen.getByRole('searchbox', { name: box }), typed);
-    // Asked before the view library has drawn anything of the key.
-    expect(asked.mock.calls.map(([text]) => text)).toEqual([typed]);
-
-    await within(list).findByText(`· Matching “${typed}”`, { exact: false });
-    await waitFor(() => expect(within(list).getAllByRole('listitem').map((row) => row.querySelector('strong')?.textContent)).toEqual(names));
-    expect(asked.mock.calls.map(([text]) => text)).toEqual([typed]);
-  });
-});

@@ -1,8 +1,7 @@
-import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import type { Page } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
-import { askedAtKey, type RecordSearchFn } from './askedAtKey';
 import { typedTextGate } from './typedTextGate';
 
 export const recordPageSize = 20;
@@ -37,37 +36,29 @@ export interface RecordSearch<T> {
 
 /**
  * A paged search of one kind of record. Typing updates the box at once and the
- * query follows the deferred copy, with no timer; the key itself already asks
- * for its text's first page, which the list then takes. Only the newest answer
- * is kept, and an answer is drawn only while the box holds the text it answers.
+ * query follows the deferred copy, with no timer; only the newest answer is
+ * kept, and an answer is drawn only while the box holds the text it answers.
  * Typing and the archive switch go back to page 1.
  */
-export function useRecordSearch<T>(search: RecordSearchFn<T>): RecordSearch<T> {
+export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<Page<T>>): RecordSearch<T> {
   const { revision } = useRepository();
   const [text, setTextNow] = useState('');
   const [page, setPageNow] = useState(1);
   const [includeArchived, setArchived] = useState(false);
   const deferredText = useDeferredValue(text);
   const [gate] = useState(typedTextGate);
-  const [early] = useState(askedAtKey<T>);
-  // What a key asks with: the values of the last render, read by the actions, which never change.
-  const shown = useRef({ search, includeArchived, revision });
-  useLayoutEffect(() => {
-    shown.current = { search, includeArchived, revision };
-  }, [search, includeArchived, revision]);
   // The answer keeps the text it was asked for: while the next text's search
   // runs, the rows and their total are still the last answer's, and so is the
   // text said beside them. An answer for a text the box no longer holds waits.
   const answer = useAsyncData(
     async () => {
-      const request = { text: deferredText, page, includeArchived };
-      const asked = early.take(search, request, revision) ?? search(request);
+      const asked = search({ text: deferredText, page, includeArchived });
       await asked.catch(() => undefined);
       await gate.untilTyped(deferredText);
       return { text: deferredText, page: await asked };
     },
-    // The write revision is read here, not only a reason to ask again: an answer asked at a key is kept to its revision.
-    [search, deferredText, page, includeArchived, revision, gate, early],
+    [search, deferredText, page, includeArchived, gate],
+    [revision],
   );
   const { data: answered, ...state } = answer;
   const results: LoadState<Page<T>> = answered === undefined ? state : { ...state, data: answered.page };
@@ -77,8 +68,6 @@ export function useRecordSearch<T>(search: RecordSearchFn<T>): RecordSearch<T> {
         gate.typed(next);
         setTextNow(next);
         setPageNow(1);
-        const { search: ask, includeArchived: archived, revision: asOf } = shown.current;
-        early.ask(ask, { text: next, page: 1, includeArchived: archived }, asOf);
       },
       setIncludeArchived: (include) => {
         setArchived(include);
@@ -92,7 +81,7 @@ export function useRecordSearch<T>(search: RecordSearchFn<T>): RecordSearch<T> {
         setPageNow(1);
       },
     }),
-    [gate, early],
+    [gate],
   );
   return { text, answeredText: answered?.text ?? '', page, includeArchived, results, actions };
 }
