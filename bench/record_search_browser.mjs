@@ -20,7 +20,7 @@
 import { launchChromium } from '../frontend/e2e/browser.mjs';
 import { callRepository, startLargeShopHost, testHostPath } from '../frontend/e2e/testHost.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
-import { bookingPetSearch, clientSearch, paletteSearch } from './searchBoxes.mjs';
+import { bookingPetSearch, clientSearch, paletteSearch, petSearch } from './searchBoxes.mjs';
 
 const shop = largeShopPath();
 const runs = timingRuns(5);
@@ -59,18 +59,15 @@ const boxes = [
     },
   },
   {
+    ...petSearch,
     key: 'pets',
     label: '/pets',
     route: '/pets',
-    box: searchbox('Search pets'),
-    results: '[aria-label="Pet search results"]',
-    titles: 'li strong',
-    busy: 'Finding pets…',
+    box: searchbox(petSearch.searchLabel),
     async ready(page) {
       await this.box(page).fill('');
       await page.getByRole('region', { name: 'Pet search results' }).getByText(/^[\d,]+ pets?$/).waitFor({ timeout: 120_000 });
     },
-    expected: async (ask, word) => (await ask('searchPets', [word, { page: 1, pageSize: 20 }])).items.map((p) => p.name),
   },
   {
     // Each word is typed into a palette opened afresh, as a person opens it to look something up.

@@ -1,4 +1,4 @@
-// The Clients screen's search, the search palette and the booking panel's pet
+// The Clients and Pets screens' searches, the search palette and the booking panel's pet
 // search as the keystroke benchmarks see them, in Chromium or in the real window: the dialog that
 // holds each box, where its rows and their titles are drawn, the text it
 // shows while a search is on its way, and the repository's own titles for a
@@ -11,6 +11,14 @@ export const clientSearch = {
   busy: 'Finding clients…',
   expected: async (ask, word) =>
     (await ask('searchClients', [word, { page: 1, pageSize: 20 }])).items.map((c) => `${c.firstName} ${c.lastName}`.trim() || c.preferredName),
+};
+
+export const petSearch = {
+  searchLabel: 'Search pets',
+  results: '[aria-label="Pet search results"]',
+  titles: 'li strong',
+  busy: 'Finding pets…',
+  expected: async (ask, word) => (await ask('searchPets', [word, { page: 1, pageSize: 20 }])).items.map((pet) => pet.name),
 };
 
 export const paletteSearch = {

@@ -1,9 +1,9 @@
 // Keystrokes in the real window on the large shop: the release `tolvane`
 // binary, started by WebKitWebDriver on a copy of the shop, with real X keys
-// (xdotool) typed into the Clients screen's search (emptied by keys for every
-// word), the search palette (Ctrl+K) and the booking panel's pet search (each
+// (xdotool) typed into the Clients and Pets screens' searches (emptied by keys
+// for every word), the search palette (Ctrl+K) and the booking panel's pet search (each
 // opened afresh for every word); TOLVANE_WINDOW_BOXES=clients,booking times
-// only the boxes named (clients, palette, booking). For each key, inside the page:
+// only the boxes named (clients, pets, palette, booking). For each key, inside the page:
 // from the key event's own time stamp (keydown) to the next animation frame
 // after its input event, and to the frame after that one, which starts only
 // once the frame drawing the key is done ("shown"). Typed at a person's pace
@@ -24,7 +24,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
 import { press, typeText } from '../tests/app/x_keys.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
-import { bookingPetSearch, clientSearch, paletteSearch } from './searchBoxes.mjs';
+import { bookingPetSearch, clientSearch, paletteSearch, petSearch } from './searchBoxes.mjs';
 import { afterTwoFrames, closeDialog, focusIn, inPage, pressControl, untilPage } from './windowPage.mjs';
 
 const tolvane = process.argv[2];
@@ -110,33 +110,47 @@ function countIdleFrames(spanMs) {
   requestAnimationFrame(frame);
 }
 
-const boxes = [
-  {
-    ...clientSearch,
-    key: 'clients',
-    label: 'Clients search',
-    boxLabel: clientSearch.searchLabel,
-    words: chosenWords ?? ['ross', 'bisc'],
-    // The box emptied with real keys, once the screen lists every client again.
-    async open(session) {
-      if ((await session.url()).includes('#/clients') === false) await session.execute("location.hash = '#/clients'");
-      await untilPage(
-        session,
-        'the clients’ search box to take the focus',
-        (label) => {
-          const box = document.querySelector(`input[aria-label="${label}"]`);
-          box?.focus();
-          return (box !== null && document.activeElement === box) || null;
-        },
-        this.boxLabel,
-      );
-      await press('ctrl+a', 'BackSpace');
-      await untilPage(session, 'every client listed', (results) => /^[\d,]+ clients?$/m.test(document.querySelector(results)?.innerText ?? '') || null, this.results);
-      // The emptying key's own frames are done before the word's keys are counted.
-      await afterTwoFrames(session);
-    },
-    holdsFocus: (session) => untilPage(session, 'the box to hold the focus', (label) => document.activeElement?.getAttribute('aria-label') === label || null, clientSearch.searchLabel),
+/**
+ * A record screen's search box (Clients or Pets), emptied by real keys for
+ * every word, once the screen lists every record again.
+ */
+const recordScreenBox = ({ search, key, label, route, noun, words }) => ({
+  ...search,
+  key,
+  label,
+  boxLabel: search.searchLabel,
+  words: chosenWords ?? words,
+  async open(session) {
+    if ((await session.url()).includes(`#${route}`) === false) await session.execute(`location.hash = '#${route}'`);
+    await untilPage(
+      session,
+      `the ${noun} search box to take the focus`,
+      (boxLabel) => {
+        const box = document.querySelector(`input[aria-label="${boxLabel}"]`);
+        box?.focus();
+        return (box !== null && document.activeElement === box) || null;
+      },
+      this.boxLabel,
+    );
+    await press('ctrl+a', 'BackSpace');
+    await untilPage(
+      session,
+      `every ${noun} listed`,
+      (results, everyRecord) => new RegExp(everyRecord, 'm').test(document.querySelector(results)?.innerText ?? '') || null,
+      this.results,
+      `^[\\d,]+ ${noun}s?$`,
+    );
+    // The emptying key's own frames are done before the word's keys are counted.
+    await afterTwoFrames(session);
   },
+  holdsFocus(session) {
+    return untilPage(session, 'the box to hold the focus', (boxLabel) => document.activeElement?.getAttribute('aria-label') === boxLabel || null, this.boxLabel);
+  },
+});
+
+const boxes = [
+  recordScreenBox({ search: clientSearch, key: 'clients', label: 'Clients search', route: '/clients', noun: 'client', words: ['ross', 'bisc'] }),
+  recordScreenBox({ search: petSearch, key: 'pets', label: 'Pets search', route: '/pets', noun: 'pet', words: ['mol', 'rub'] }),
   {
     ...paletteSearch,
     key: 'palette',
@@ -222,6 +236,7 @@ await runWindowStory(
     console.log(`large shop ${shop}; ${tolvane}; ${runs} runs a word; pace ${paceMs} ms, at speed ${fastMs} ms; load average ${load()}`);
 
     for (const box of timedBoxes) {
+      let typed = false;
       for (const word of box.words) {
         step(`typing "${word}" into the ${box.label}`);
         const names = await box.expected(ask, word);
@@ -229,6 +244,7 @@ await runWindowStory(
           console.log(`${box.label} "${word}": skipped, as it lists no rows or the same ones as without its last letter`);
           continue;
         }
+        typed = true;
         for (const [pace, atPace] of [[`at ${paceMs} ms a key`, true], [`at speed (${fastMs} ms a key)`, false]]) {
           const next = [];
           const shown = [];
@@ -251,6 +267,8 @@ await runWindowStory(
         }
       }
       step(`counting frames with the ${box.label} open and idle`);
+      // With every word skipped, the box was never opened.
+      if (!typed) await box.open(session);
       await box.holdsFocus(session);
       await inPage(session, countIdleFrames, idleMs);
       const idle = await untilPage(session, 'the idle frames', () => window.__idle);

@@ -97,7 +97,7 @@ export function RecordBrowser<T extends { id: Id }>({
       </label>
       <p className="record-browser__summary" aria-live="polite">
         {summary}
-        {search.deferredText !== '' && <span> · Matching “{search.deferredText}”</span>}
+        {search.answeredText !== '' && <span> · Matching “{search.answeredText}”</span>}
       </p>
       <div className="record-browser__list rings-inside" aria-busy={loading}>
         {/* Rows already shown stay where they are while the next key's search runs: a line

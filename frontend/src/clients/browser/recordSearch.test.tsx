@@ -126,7 +126,80 @@ describe('typing in a record search box', () => {
 
     expect(within(list).queryByText('Finding clients…')).toBeNull();
     expect(within(list).getAllByRole('listitem')[0]).toBe(firstRow);
+    // The summary still speaks for the rows shown: every client, not "matching Ha".
+    const summary = within(list).getByText(/^\d[\d,]* clients?/);
+    const everyClient = summary.textContent;
+    expect(everyClient).toMatch(/^\d[\d,]* clients?$/);
     release();
     await within(list).findByText('· Matching “Ha”', { exact: false });
+    const matching = (await search('Ha', { pageSize: 20 })).total;
+    expect(summary.textContent).toBe(`${matching} ${matching === 1 ? 'client' : 'clients'} · Matching “Ha”`);
+  });
+});
+
+/**
+ * Types into the box as the window does, outside the test library's act():
+ * the view library then schedules its own work, so an answer can land
+ * between the key and the list's deferred render.
+ */
+function typeAsTheWindowDoes(box: HTMLElement, value: string) {
+  const actEnvironment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean | undefined };
+  const wasAct = actEnvironment.IS_REACT_ACT_ENVIRONMENT;
+  actEnvironment.IS_REACT_ACT_ENVIRONMENT = false;
+  try {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set?.call(box, value);
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  } finally {
+    actEnvironment.IS_REACT_ACT_ENVIRONMENT = wasAct;
+  }
+}
+
+describe('an older key’s answer', () => {
+  // The search for "H" answers just after the later keys are typed.
+  it.each([
+    { keys: ['Ha'], shown: 'Ha', olderDrawn: false },
+    // Back to "H" before the list caught up: the held answer is the one to show.
+    { keys: ['Ha', 'H'], shown: 'H', olderDrawn: true },
+  ])('after $keys is drawn only while the box holds its text', async ({ keys, shown, olderDrawn }) => {
+    const { repository } = testRepository();
+    render(
+      <MemoryRouter>
+        <TolvaneProvider repository={repository}>
+          <ShopStateProvider>
+            <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />
+          </ShopStateProvider>
+        </TolvaneProvider>
+      </MemoryRouter>,
+    );
+    const list = await screen.findByRole('region', { name: 'Client search results' });
+    await within(list).findAllByRole('listitem');
+    const search = repository.searchClients.bind(repository);
+    const names = async (text: string) => (await search(text, { pageSize: 20 })).items.map(clientFullName);
+    const olderRows = await names('H');
+    expect(olderRows).not.toEqual(await names('Ha'));
+
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const asked = vi.spyOn(repository, 'searchClients').mockImplementation(async (text, options) => {
+      const answer = await search(text, options);
+      if (text === 'H') await held;
+      return answer;
+    });
+    const box = screen.getByRole('searchbox', { name: 'Search clients' });
+    fireEvent.change(box, { target: { value: 'H' } });
+    await waitFor(() => expect(asked).toHaveBeenCalledWith('H', expect.anything()));
+    const drawn: string[][] = [];
+    const observer = new MutationObserver(() =>
+      drawn.push(within(list).queryAllByRole('listitem').map((row) => row.querySelector('strong')?.textContent ?? '')),
+    );
+    observer.observe(list, { childList: true, subtree: true, characterData: true });
+    for (const text of keys) typeAsTheWindowDoes(box, text);
+    release();
+    await within(list).findByText(`· Matching “${shown}”`, { exact: false });
+    await waitFor(() => expect(list.querySelector('[aria-busy="false"]')).not.toBeNull());
+    observer.disconnect();
+
+    expect(drawn.at(-1)).toEqual(await names(shown));
+    expect(drawn.some((rows) => JSON.stringify(rows) === JSON.stringify(olderRows))).toBe(olderDrawn);
   });
 });

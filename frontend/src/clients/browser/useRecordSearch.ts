@@ -2,6 +2,7 @@ import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import type { Page } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
+import { typedTextGate } from './typedTextGate';
 
 export const recordPageSize = 20;
 
@@ -22,8 +23,11 @@ export interface RecordSearchActions {
 
 export interface RecordSearch<T> {
   text: string;
-  /** The text the shown list answers; it follows the box at the view library's deferred priority. */
-  deferredText: string;
+  /**
+   * The text the shown list answers: the box's text at the view library's
+   * deferred priority, once its search has answered; empty before any answer.
+   */
+  answeredText: string;
   page: number;
   includeArchived: boolean;
   results: LoadState<Page<T>>;
@@ -33,7 +37,8 @@ export interface RecordSearch<T> {
 /**
  * A paged search of one kind of record. Typing updates the box at once and the
  * query follows the deferred copy, with no timer; only the newest answer is
- * kept. Typing and the archive switch go back to page 1.
+ * kept, and an answer is drawn only while the box holds the text it answers.
+ * Typing and the archive switch go back to page 1.
  */
 export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<Page<T>>): RecordSearch<T> {
   const { revision } = useRepository();
@@ -41,14 +46,26 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
   const [page, setPageNow] = useState(1);
   const [includeArchived, setArchived] = useState(false);
   const deferredText = useDeferredValue(text);
-  const results = useAsyncData(
-    () => search({ text: deferredText, page, includeArchived }),
-    [search, deferredText, page, includeArchived],
+  const [gate] = useState(typedTextGate);
+  // The answer keeps the text it was asked for: while the next text's search
+  // runs, the rows and their total are still the last answer's, and so is the
+  // text said beside them. An answer for a text the box no longer holds waits.
+  const answer = useAsyncData(
+    async () => {
+      const asked = search({ text: deferredText, page, includeArchived });
+      await asked.catch(() => undefined);
+      await gate.untilTyped(deferredText);
+      return { text: deferredText, page: await asked };
+    },
+    [search, deferredText, page, includeArchived, gate],
     [revision],
   );
+  const { data: answered, ...state } = answer;
+  const results: LoadState<Page<T>> = answered === undefined ? state : { ...state, data: answered.page };
   const actions = useMemo<RecordSearchActions>(
     () => ({
       setText: (next) => {
+        gate.typed(next);
         setTextNow(next);
         setPageNow(1);
       },
@@ -58,14 +75,15 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
       },
       setPage: (next) => setPageNow(Math.max(1, next)),
       showRecord: (name, archived) => {
+        gate.typed(name);
         setTextNow(name);
         setArchived(archived);
         setPageNow(1);
       },
     }),
-    [],
+    [gate],
   );
-  return { text, deferredText, page, includeArchived, results, actions };
+  return { text, answeredText: answered?.text ?? '', page, includeArchived, results, actions };
 }
 
 /** The selected record's id: the route's on arrival and whenever the route changes while the screen is open. */
