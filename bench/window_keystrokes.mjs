@@ -111,6 +111,41 @@ function countIdleFrames(spanMs) {
 }
 
 /**
+ * In the page: goes to the schedule and notes in window.__arrival the time
+ * from arriving to the first frame after the day view shows `cards` cards.
+ */
+function arriveAtSchedule(cards) {
+  const at = performance.now();
+  window.__arrival = { at: performance.timeOrigin + at, filled: null };
+  location.hash = '#/schedule';
+  const check = () => {
+    if (document.querySelectorAll('.day-schedule [data-appointment-id]').length < cards) {
+      requestAnimationFrame(check);
+      return;
+    }
+    requestAnimationFrame(() => (window.__arrival.filled = performance.now() - at));
+  };
+  requestAnimationFrame(check);
+}
+
+/** The day view's cards today, by the page's rule: every visit of the day in the lane of an active groomer who takes appointments. */
+async function todaysCards(ask) {
+  const start = new Date();
+  start.setHours(0, 0, 0, 0);
+  const end = new Date(start);
+  end.setDate(end.getDate() + 1);
+  const lanes = new Set((await ask('listStaff', [])).filter((member) => member.active && member.canTakeAppointments).map(({ id }) => id));
+  let count = 0;
+  for (let page = 1, pages = 1; page <= pages; page += 1) {
+    const answer = await ask('listAppointments', [{ startsFrom: start.toISOString(), startsBefore: end.toISOString(), page, pageSize: 200 }]);
+    pages = answer.totalPages;
+    count += answer.items.filter(({ groomerId }) => lanes.has(groomerId)).length;
+  }
+  return count;
+}
+
+
+/**
  * A record screen's search box (Clients or Pets), emptied by real keys for
  * every word, once the screen lists every record again.
  */
@@ -183,6 +218,31 @@ const boxes = [
       return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
     },
   },
+  {
+    ...bookingPetSearch,
+    key: 'arrival',
+    label: 'booking panel opened on arriving at Schedule',
+    boxLabel: 'Search for a client or pet',
+    words: chosenWords ?? ['rosi', 'bella'],
+    // From another screen to the schedule, "New appointment" pressed as soon as
+    // it is there and the word typed as soon as the panel has the focus: the
+    // keys come while the day view is still loading and drawing its cards.
+    async open(session, ask) {
+      this.cards ??= await todaysCards(ask);
+      await closeDialog(session, this.dialog);
+      await session.execute("location.hash = '#/support'");
+      await untilPage(session, 'another screen than the schedule', () => (document.querySelector('.schedule-page') === null && document.querySelector('nav') !== null) || null);
+      await afterTwoFrames(session);
+      await inPage(session, arriveAtSchedule, this.cards);
+      await pressControl(session, 'main button', 'New appointment');
+      await untilPage(session, 'the pet search to take the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+    },
+    // From arriving to every card of the day drawn, once the word is typed.
+    dayFilled: (session) => untilPage(session, 'the day view to show every card', () => window.__arrival.filled && window.__arrival),
+    holdsFocus(session) {
+      return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+    },
+  },
 ];
 
 const onlyBoxes = process.env.TOLVANE_WINDOW_BOXES?.split(',');
@@ -201,13 +261,21 @@ async function typeAtPace(word) {
 }
 
 /** Types the word once into a freshly opened box; answers the page's figures and, at pace, each key from its xdotool start. */
-async function typeOnce(session, box, word, names, atPace) {
-  await box.open(session);
+async function typeOnce(session, box, word, names, atPace, ask) {
+  await box.open(session, ask);
   await inPage(session, watchList, { results: box.results, titles: box.titles, busy: box.busy, names, keys: word.length });
   const sent = atPace ? await typeAtPace(word) : (await typeText(word, fastMs), undefined);
   const toList = await untilPage(session, `the painted list of "${word}"`, () => window.__painted);
   const keys = await untilPage(session, `the frames of all ${word.length} keys`, (count) => (window.__keys.length >= count ? window.__keys : null), word.length);
-  return { keys, toList, fromX: sent?.map((at, index) => keys[index].shownAt - at) ?? [] };
+  const arrival = await box.dayFilled?.(session);
+  return {
+    keys,
+    toList,
+    fromX: sent?.map((at, index) => keys[index].shownAt - at) ?? [],
+    dayFilled: arrival?.filled,
+    // The keys shown before the day view showed every card.
+    keysBeforeFilled: arrival ? keys.filter(({ shownAt }) => shownAt < arrival.at + arrival.filled).length : 0,
+  };
 }
 
 /**
@@ -250,25 +318,31 @@ await runWindowStory(
           const shown = [];
           const fromX = [];
           const toList = [];
+          const dayFilled = [];
+          let keysBeforeFilled = 0;
           for (let run = 0; run < runs; run += 1) {
-            const once = await typeOnce(session, box, word, names, atPace);
+            const once = await typeOnce(session, box, word, names, atPace, ask);
             next.push(...once.keys.map((key) => key.next));
             shown.push(...once.keys.map((key) => key.shown));
             fromX.push(...once.fromX);
             toList.push(once.toList);
+            if (once.dayFilled !== undefined) dayFilled.push(once.dayFilled);
+            keysBeforeFilled += once.keysBeforeFilled;
           }
           const spread = (values) => `median ${ms(median(values))}, p90 ${ms(p90(values))}, worst ${ms(Math.max(...values))}`;
           console.log(
             `${box.label} "${word}" ${pace} (${names.length} rows, ${shown.length} keys): key to next frame ${spread(next)}; ` +
               `key to its frame shown (second frame) ${spread(shown)}` +
               `${fromX.length ? `; from the xdotool call's start to shown ${spread(fromX)}` : ''}; ` +
-              `last key to painted list median ${ms(median(toList))}, worst ${ms(Math.max(...toList))}; load average ${load()}`,
+              `last key to painted list median ${ms(median(toList))}, worst ${ms(Math.max(...toList))}; ` +
+              `${dayFilled.length ? `day view filled from arriving median ${ms(median(dayFilled))}, worst ${ms(Math.max(...dayFilled))}, ${keysBeforeFilled} of the keys shown before it; ` : ''}` +
+              `load average ${load()}`,
           );
         }
       }
       step(`counting frames with the ${box.label} open and idle`);
       // With every word skipped, the box was never opened.
-      if (!typed) await box.open(session);
+      if (!typed) await box.open(session, ask);
       await box.holdsFocus(session);
       await inPage(session, countIdleFrames, idleMs);
       const idle = await untilPage(session, 'the idle frames', () => window.__idle);
