@@ -1,4 +1,4 @@
-import { AlertTriangle, GripHorizontal, Repeat } from 'lucide-react';
+import { AlertTriangle, Repeat } from 'lucide-react';
 import { memo, type DragEvent, type MouseEvent } from 'react';
 import { TruncatedText } from '../components/TruncatedText';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
@@ -103,9 +103,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
           aria-label={`Resize ${pet?.name ?? 'appointment'}`}
           onPointerDown={resize.onPointerDown}
           onClick={onHandleClick}
-        >
-          <GripHorizontal size={14} aria-hidden="true" />
-        </button>
+        />
       )}
     </div>
   );
