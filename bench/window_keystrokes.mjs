@@ -2,8 +2,12 @@
 // binary, started by WebKitWebDriver on a copy of the shop, with real X keys
 // (xdotool) typed into the Clients and Pets screens' searches (emptied by keys
 // for every word), the search palette (Ctrl+K) and the booking panel's pet search (each
-// opened afresh for every word); TOLVANE_WINDOW_BOXES=clients,booking times
-// only the boxes named (clients, pets, palette, booking). For each key, inside the page:
+// opened afresh for every word), and that search again in a panel opened at
+// once on arriving at Schedule from another screen, its keys typed while the
+// day view loads and draws its cards (with the time from arriving to every
+// card drawn, and how many keys were shown before it);
+// TOLVANE_WINDOW_BOXES=clients,booking times only the boxes named (clients,
+// pets, palette, booking, arrival). For each key, inside the page:
 // from the key event's own time stamp (keydown) to the next animation frame
 // after its input event, and to the frame after that one, which starts only
 // once the frame drawing the key is done ("shown"). Typed at a person's pace
