@@ -48,6 +48,26 @@ describe('date-and-time input values', () => {
     expect(showingOf('2025-11-02T08:00:00.000Z')).toBeUndefined();
   });
 
+  it('tells the two showings apart at every minute of the autumn night, and finds no other time shown twice', () => {
+    // 1:00–1:59 AM happen twice: in CDT from 06:00Z, in CST from 07:00Z.
+    const expected = (moment: number) =>
+      moment < Date.parse('2025-11-02T06:00:00Z') || moment >= Date.parse('2025-11-02T08:00:00Z')
+        ? undefined
+        : moment < Date.parse('2025-11-02T07:00:00Z')
+          ? 'first'
+          : 'second';
+    const wrong: string[] = [];
+    for (let moment = Date.parse('2025-11-02T02:00:00Z'); moment <= Date.parse('2025-11-02T12:00:00Z'); moment += 60_000) {
+      const instant = new Date(moment).toISOString();
+      if (showingOf(instant) !== expected(moment)) wrong.push(`${instant}: ${showingOf(instant)}`);
+    }
+    // A time far from any change, and the spring night's skipped hour, happen once.
+    for (const instant of ['2025-07-04T15:00:00.000Z', '2025-03-09T07:59:00.000Z', '2025-03-09T08:00:00.000Z']) {
+      if (showingOf(instant) !== undefined) wrong.push(`${instant}: ${showingOf(instant)}`);
+    }
+    expect(wrong).toEqual([]);
+  });
+
   it('writes local wall-clock values, counting days on the calendar across a time change', () => {
     expect(toLocalDateTimeValue(new Date('2025-03-12T14:05:00.000Z'))).toBe('2025-03-12T09:05');
     const lateSaturday = new Date('2025-03-09T05:30:00.000Z'); // 23:30 on Saturday the 8th

@@ -84,8 +84,18 @@ export function typedInstant(value: string, showing: Showing | undefined, unread
 export const repeatedIn = (reading: LocalDateTimeReading | undefined): RepeatedClockTime | undefined =>
   reading !== undefined && 'repeated' in reading ? reading.repeated : undefined;
 
+const minuteMs = 60_000;
+const offsetAt = (instant: number) => new Date(instant).getTimezoneOffset();
+/** Longer than any step a clock takes back, so the offset after the change is read past it. */
+const longestStepBackMs = 3 * 60 * minuteMs;
+
 /** Which showing of its clock time an instant is, when that clock time happens twice; else undefined. */
 export function showingOf(instant: string): Showing | undefined {
+  // A clock time shown twice lies within one step back of the change, so an
+  // instant with the same offset a step either side of it is shown once: the
+  // day view asks this of every card, and reading the time is far dearer.
+  const moment = new Date(instant).getTime();
+  if (offsetAt(moment - longestStepBackMs) === offsetAt(moment + longestStepBackMs)) return undefined;
   const repeated = repeatedIn(readLocalDateTime(toLocalDateTimeValue(new Date(instant)), 'first'));
   if (repeated === undefined) return undefined;
   return repeated.second.instant === new Date(instant).toISOString() ? 'second' : 'first';
@@ -100,11 +110,6 @@ export function clockTimeOf(instant: Date, pattern: string): string {
   const text = format(instant, pattern);
   return showingOf(instant.toISOString()) === undefined ? text : `${text} ${zoneName(instant.getTime())}`;
 }
-
-const minuteMs = 60_000;
-const offsetAt = (instant: number) => new Date(instant).getTimezoneOffset();
-/** Longer than any step a clock takes back, so the offset after the change is read past it. */
-const longestStepBackMs = 3 * 60 * minuteMs;
 
 /** The zone's short name at an instant ("EDT"), or its offset from GMT where the zone has none. */
 function zoneName(instant: number): string {
