@@ -45,10 +45,23 @@ interface SearchScreen {
   expected: (repository: DemoRepository, text: string) => Promise<string[]>;
 }
 
+const clientsPage = <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />;
+
+/** `page` over the demo shop of `repository`, as the shell holds it. */
+function showPage(repository: DemoRepository, page: ReactElement) {
+  render(
+    <MemoryRouter>
+      <TolvaneProvider repository={repository}>
+        <ShopStateProvider>{page}</ShopStateProvider>
+      </TolvaneProvider>
+    </MemoryRouter>,
+  );
+}
+
 const screens: SearchScreen[] = [
   {
     name: 'Clients',
-    page: <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />,
+    page: clientsPage,
     box: 'Search clients',
     results: 'Client search results',
     record: 'Client record',
@@ -71,13 +84,7 @@ describe('typing in a record search box', () => {
   it.each(screens)('narrows the $name list without rendering the open record again', async ({ page, box, results, record, typed, expected }) => {
     const { repository } = testRepository();
     const names = await expected(repository, typed);
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <ShopStateProvider>{page}</ShopStateProvider>
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    showPage(repository, page);
     const shown = await screen.findByRole('region', { name: record });
     const heading = within(shown).getByRole('heading', { level: 2 }).textContent;
     const rendersBefore = recordRenders.count;
@@ -100,15 +107,7 @@ describe('typing in a record search box', () => {
 
   it('leaves the rows shown in place while the next key’s search runs', async () => {
     const { repository } = testRepository();
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <ShopStateProvider>
-            <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />
-          </ShopStateProvider>
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    showPage(repository, clientsPage);
     const list = await screen.findByRole('region', { name: 'Client search results' });
     const firstRow = (await within(list).findAllByRole('listitem'))[0];
 
@@ -162,15 +161,7 @@ describe('an older key’s answer', () => {
     { keys: ['Ha', 'H'], shown: 'H', olderDrawn: true },
   ])('after $keys is drawn only while the box holds its text', async ({ keys, shown, olderDrawn }) => {
     const { repository } = testRepository();
-    render(
-      <MemoryRouter>
-        <TolvaneProvider repository={repository}>
-          <ShopStateProvider>
-            <ClientsPage routeKey="first" startWithNewClient={false} onOpenPet={() => undefined} />
-          </ShopStateProvider>
-        </TolvaneProvider>
-      </MemoryRouter>,
-    );
+    showPage(repository, clientsPage);
     const list = await screen.findByRole('region', { name: 'Client search results' });
     await within(list).findAllByRole('listitem');
     const search = repository.searchClients.bind(repository);
