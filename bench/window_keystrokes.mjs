@@ -148,7 +148,6 @@ async function todaysCards(ask) {
   return count;
 }
 
-
 /**
  * A record screen's search box (Clients or Pets), emptied by real keys for
  * every word, once the screen lists every record again.
@@ -187,6 +186,24 @@ const recordScreenBox = ({ search, key, label, route, noun, words }) => ({
   },
 });
 
+/** The booking panel's pet search, opened afresh on the schedule for every word. */
+const bookingBox = {
+  ...bookingPetSearch,
+  key: 'booking',
+  label: 'booking panel',
+  boxLabel: 'Search for a client or pet',
+  words: chosenWords ?? ['rosi', 'bella'],
+  async open(session) {
+    await closeDialog(session, this.dialog);
+    if ((await session.url()).includes('#/schedule') === false) await session.execute("location.hash = '#/schedule'");
+    await pressControl(session, 'main button', 'New appointment');
+    await untilPage(session, 'the pet search to take the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+  },
+  holdsFocus(session) {
+    return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
+  },
+};
+
 const boxes = [
   recordScreenBox({ search: clientSearch, key: 'clients', label: 'Clients search', route: '/clients', noun: 'client', words: ['ross', 'bisc'] }),
   recordScreenBox({ search: petSearch, key: 'pets', label: 'Pets search', route: '/pets', noun: 'pet', words: ['mol', 'rub'] }),
@@ -206,28 +223,11 @@ const boxes = [
       return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
     },
   },
+  bookingBox,
   {
-    ...bookingPetSearch,
-    key: 'booking',
-    label: 'booking panel',
-    boxLabel: 'Search for a client or pet',
-    words: chosenWords ?? ['rosi', 'bella'],
-    async open(session) {
-      await closeDialog(session, this.dialog);
-      if ((await session.url()).includes('#/schedule') === false) await session.execute("location.hash = '#/schedule'");
-      await pressControl(session, 'main button', 'New appointment');
-      await untilPage(session, 'the pet search to take the focus', focusIn, { name: this.dialog, label: this.boxLabel });
-    },
-    holdsFocus(session) {
-      return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
-    },
-  },
-  {
-    ...bookingPetSearch,
+    ...bookingBox,
     key: 'arrival',
     label: 'booking panel opened on arriving at Schedule',
-    boxLabel: 'Search for a client or pet',
-    words: chosenWords ?? ['rosi', 'bella'],
     // From another screen to the schedule, "New appointment" pressed as soon as
     // it is there and the word typed as soon as the panel has the focus: the
     // keys come while the day view is still loading and drawing its cards.
@@ -243,9 +243,6 @@ const boxes = [
     },
     // From arriving to every card of the day drawn, once the word is typed.
     dayFilled: (session) => untilPage(session, 'the day view to show every card', () => window.__arrival.filled && window.__arrival),
-    holdsFocus(session) {
-      return untilPage(session, 'the box to hold the focus', focusIn, { name: this.dialog, label: this.boxLabel });
-    },
   },
 ];
 
