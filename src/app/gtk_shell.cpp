@@ -117,7 +117,8 @@ void GtkShell::end_held_exit(int code) {
     if (hooks_.reopened) hooks_.reopened();
     gtk_widget_show(window_);
     gtk_window_present(GTK_WINDOW(window_));
-    runtime::log_for("tolvane_lib::shell")->info("the backup on exit ended and the window opened again, as another start asked");
+    runtime::log_for("tolvane_lib::shell")
+        ->info("the backup on exit ended and the window opened again, as another start asked");
   });
 }
 
@@ -128,7 +129,8 @@ void GtkShell::on_activate() {
   if (closing_) {
     reopen_after_held_exit_ = true;
     closing_->say_reopening();
-    runtime::log_for("tolvane_lib::shell")->info("another start of Tolvane found it finishing its backup before it closes");
+    runtime::log_for("tolvane_lib::shell")
+        ->info("another start of Tolvane found it finishing its backup before it closes");
     return;
   }
   if (refusal_dialog_ != nullptr) {

@@ -83,7 +83,7 @@ class GtkShell final : public DesktopShell {
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   bool set_up_ = false;  // the window has opened and the setup hook started
   GtkWidget* refusal_dialog_ = nullptr;
-  bool refused_ = false;  // start-up failed: every way out is a failure
+  bool refused_ = false;                    // start-up failed: every way out is a failure
   std::unique_ptr<ClosingWindow> closing_;  // while an exit is held
   bool reopen_after_held_exit_ = false;     // another start asked for the shop meanwhile
   bool quitting_ = false;

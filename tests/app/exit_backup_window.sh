@@ -27,10 +27,11 @@ log="$XDG_STATE_HOME/com.tolvane.desktop/logs/Tolvane.log"
 
 fail() {
   echo "exit backup window test failed: $1" >&2
+  xwininfo -root -tree | grep -F '"Tolvane' >&2 || true
   for file in "$log" "$home/first.stderr" "$home/second.stderr"; do
     [ -f "$file" ] && { echo "--- $file" >&2; tail -n 40 "$file" >&2; }
   done
-  [ -n "${first:-}" ] && env kill -KILL -- "-$first" 2>/dev/null
+  [ -n "${first:-}" ] && kill -KILL "$first" 2>/dev/null
   exit 1
 }
 
@@ -38,6 +39,7 @@ fail() {
 wait_until() {
   tenths=0
   until eval "$1"; do
+    kill -0 "$first" 2>/dev/null || fail "Tolvane ended while waiting for: $2"
     [ "$tenths" -lt 600 ] || fail "not within 60 s: $2"
     sleep 0.1
     tenths=$((tenths + 1))
@@ -45,12 +47,14 @@ wait_until() {
 }
 
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-archives() { find "$data/backups" -maxdepth 1 -name '*.zip' 2>/dev/null | wc -l; }
+archives() { find "$data/backups" -maxdepth 1 -name "*.tolvane-backup" 2>/dev/null | wc -l; }
 
-timeout -k 30 180 "$tolvane" >"$home/first.stdout" 2>"$home/first.stderr" &
+# Not under timeout: it would pass the first close's signal on to the page's
+# process too, and end the program 30 s after it (ctest's timeout bounds the run).
+"$tolvane" >"$home/first.stdout" 2>"$home/first.stderr" &
 first=$!
 wait_until 'grep -qE "\[tolvane_lib::shell\]\[DEBUG\] invoke [a-z_]+$" "$log" 2>/dev/null' "the page's first command"
-sqlite3 "$data/tolvane.sqlite3" "INSERT INTO settings (key, setting_group, value_json) VALUES
+sqlite3 -cmd ".timeout 30000" "$data/tolvane.sqlite3" "INSERT INTO settings (key, setting_group, value_json) VALUES
   ('backups.schedule', 'backups', '\"on_exit\"')
   ON CONFLICT (key) DO UPDATE SET value_json = excluded.value_json"
 

@@ -102,7 +102,10 @@ class ShellStory {
               requests_.push_back(request.code);
               return decide(request);
             },
-        .exit_backup_progress = [] { return runtime::ExitBackupProgress{"Packing the database and files…", 0.4}; },
+        .exit_backup_progress =
+            [] {
+              return runtime::ExitBackupProgress{"Packing the database and files…", 0.4};
+            },
         .reopened = std::move(reopened),
     });
   }
@@ -235,6 +238,8 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
                                               reply(commands::CommandReply::success("the shop"));
                                             },
                                         .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                                        .exit_backup_progress = nullptr,
+                                        .reopened = nullptr,
                                     },
                                     [&](std::string_view title) {
                                       if (title == "asked") {
@@ -291,6 +296,8 @@ TEST(GtkShell, StartUpBeginsAfterTheAppearanceIsReadAndBeforeTheWindowIsMade) {
                          .invoke = [](std::string_view, const Json&,
                                       commands::ReplyFn reply) { reply(commands::CommandReply::success("the shop")); },
                          .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                         .exit_backup_progress = nullptr,
+                         .reopened = nullptr,
                      },
                      [](std::string_view title) {
                        if (title.starts_with("answered")) gtk_window_close(ShellStory::window());
@@ -342,6 +349,8 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
                                                 exit_requested.raise();
                                                 return ExitDecision::proceed;
                                               },
+                                          .exit_backup_progress = nullptr,
+                                          .reopened = nullptr,
                                       },
                                       [&](std::string_view title) {
                                         if (title != "asked") return;
@@ -389,6 +398,8 @@ TEST(GtkShell, ARefusedStartShowsItsSentenceInADialogAndEndsWithFailureWhenItIsC
             .backups_folder = [&]() -> std::optional<std::filesystem::path> { return backups; },
             .invoke = [](std::string_view, const Json&, commands::ReplyFn) { ADD_FAILURE() << "a command ran"; },
             .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+            .exit_backup_progress = nullptr,
+            .reopened = nullptr,
         },
         [&](std::string_view title) {
           if (title == "asked") page_asked.raise();
@@ -445,7 +456,8 @@ std::string label_texts(GtkWidget* widget) {
   std::string texts;
   if (GTK_IS_CONTAINER(widget)) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* item = children; item != nullptr; item = item->next) texts += label_texts(GTK_WIDGET(item->data)) + "\n";
+    for (GList* item = children; item != nullptr; item = item->next)
+      texts += label_texts(GTK_WIDGET(item->data)) + "\n";
     g_list_free(children);
   }
   return texts;
@@ -483,7 +495,8 @@ TEST(GtkShell, AnotherStartWhileAnExitIsHeldShowsHowFarItIsAndThenTheShopAgain) 
               if (closing != nullptr) {
                 look->closing_window_visible = gtk_widget_get_visible(GTK_WIDGET(closing));
                 look->progress_text = label_texts(GTK_WIDGET(closing));
-                if (GtkProgressBar* bar = progress_bar(GTK_WIDGET(closing))) look->fraction = gtk_progress_bar_get_fraction(bar);
+                if (GtkProgressBar* bar = progress_bar(GTK_WIDGET(closing)))
+                  look->fraction = gtk_progress_bar_get_fraction(bar);
               }
               g_application_activate(g_application_get_default());
               if (closing != nullptr) look->sentence_after_second_start = label_texts(GTK_WIDGET(closing));
