@@ -69,8 +69,9 @@ function bestField(header: string, fields: readonly Candidate[], claimed: Readon
 
 /**
  * Columns whose heading is exactly a field's label or one of its aliases take
- * that field first, in column order (a weight column in grams before the others); the other columns then claim their best
- * remaining field in column order. So "owner_first_name" cannot take "Pet
+ * that field first, in column order (a weight column in grams before the
+ * others); the other columns then claim their best remaining field in column
+ * order. So "owner_first_name" cannot take "Pet
  * name" (through its alias "name") from a later "pet_name".
  */
 export function matchColumns(type: ImportType, headers: readonly string[]): ColumnMatch[] {
@@ -84,7 +85,8 @@ export function matchColumns(type: ImportType, headers: readonly string[]): Colu
   // The shop's own pets export writes each weight twice: in pounds to the
   // tenth, as the screens show it, and in whole grams, as it is kept. The
   // column in grams names the weight first, so the exact weight comes back.
-  const exactOrder = [...normalized.keys()].sort((a, b) => Number(namesGrams(headers[b] ?? '')) - Number(namesGrams(headers[a] ?? '')));
+  const inGrams = headers.map(namesGrams);
+  const exactOrder = [...normalized.keys()].sort((a, b) => Number(inGrams[b]) - Number(inGrams[a]));
   for (const column of exactOrder) {
     const best = bestField(normalized[column] ?? '', fields, claimed);
     if (best?.score !== 1) continue;
