@@ -21,6 +21,8 @@ import { optionalText, requireOneOf } from '../validation';
 import { createClient } from './clients';
 import { createPet } from './pets';
 import { readPetSex, readPetSpecies, unknownSexWarning } from '../../../imports/petWords';
+import { gramsPerPound, readWeightGrams } from '../../../imports/importValues';
+import { importedBirthday } from '../importedBirthday';
 import { createService } from './services';
 import { createStaff } from './staff';
 
@@ -108,6 +110,11 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
   // As on the desktop: a sex word the table does not know stores as unknown, and the row says so.
   const readSex = readPetSex(cells['pet.sex'] ?? '');
   const sex = readSex ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
+  // As on the desktop: a birthday no pet can have is saved as none, and the row says so.
+  const { birthday, warning } = importedBirthday(optionalText(cells['pet.birthday']), new Date(store.nowMs()));
+  const warnings = [warning, readSex === undefined ? unknownSexWarning(cells['pet.sex'] ?? '') : undefined];
+  // Whole grams as the desktop keeps them; a pet here holds no weight of 0.
+  const grams = readWeightGrams(cells['pet.weight'] ?? '');
   const pet = createPet(store, {
     clientId: owner.id,
     name,
@@ -116,6 +123,8 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
     mixedBreed: ['true', 'yes', '1'].includes((cells['pet.mixed_breed'] ?? '').toLowerCase()),
     sex: sex.sex,
     spayedNeutered: sex.reproductiveStatus === 'unknown' ? undefined : sex.reproductiveStatus !== 'intact',
+    birthday,
+    weightLbs: grams ? grams / gramsPerPound : undefined,
     allergies: cells['pet.allergies'],
     medications: cells['pet.medications'],
     medicalNotes: cells['pet.medical_notes'],
@@ -132,7 +141,7 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
     internalNotes: keepsWord && breed !== undefined ? `Species in the imported file: ${speciesText}` : undefined,
   });
   keepExternalId(store.petExternalIds, cells['pet.external_id'], pet.id);
-  return readSex === undefined ? [unknownSexWarning(cells['pet.sex'] ?? '')] : [];
+  return warnings.filter((sentence) => sentence !== undefined);
 }
 
 /** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */
