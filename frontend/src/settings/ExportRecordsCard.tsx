@@ -52,6 +52,7 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
           Open exports folder
         </button>
       )}
+      <PermissionReason gate={gate} />
       <div className="settings-action-grid">
         {exportKinds.map(({ kind, label, hint }) => (
           <button
@@ -68,7 +69,6 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
           </button>
         ))}
       </div>
-      <PermissionReason gate={gate} />
       {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
       {success !== undefined && <InlineNotice tone="success">{success}</InlineNotice>}
     </section>

@@ -50,7 +50,7 @@ export function usePermissionGate(permission: GatedPermission | undefined): Perm
 export function PermissionReason({ gate }: { gate: PermissionGate }) {
   if (gate.refusal === undefined) return null;
   return (
-    <p id={gate.describedBy} className="inline-notice permission-reason">
+    <p id={gate.describedBy} className="permission-reason">
       <LockKeyhole size={15} aria-hidden="true" />
       <span>{gate.refusal}</span>
     </p>
