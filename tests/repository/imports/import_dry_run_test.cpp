@@ -218,11 +218,11 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     for (const Json& warning : (*checked)["warnings"])
       warned.push_back(fmt::format("{}: {}", warning["sourceRow"].get<int>(), warning["message"].get<std::string>()));
     EXPECT_EQ(warned, file.warned);
-    EXPECT_EQ((*checked)["heldClients"], file.held);
+    EXPECT_EQ(checked->value("heldClients", Json()), file.held);
     if (!file.refused.empty()) {
       EXPECT_EQ(refusal_of(file.type, file.rows), std::string(kImportRolledBackSentence) + " Row " + file.refused[0]);
     } else {
-      const Json imported = import_rows(file.type, file.rows);
+      Json imported = import_rows(file.type, file.rows);
       EXPECT_EQ(imported["warnings"], (*checked)["warnings"]);
       EXPECT_EQ(imported["heldClients"], file.held);
     }

@@ -83,7 +83,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
   const std::string before = text(kClientsInOrder);
   ASSERT_EQ(before, "Ann Lee, Bo Lee, Dee Ray, Zed Zo");
   // Skipping is what a request that does not choose comes to.
-  for (const Json& checked : {dry_run("clients", overlapping_file()), dry_run_choosing("skip", overlapping_file())}) {
+  for (Json checked : {dry_run("clients", overlapping_file()), dry_run_choosing("skip", overlapping_file())}) {
     EXPECT_EQ(checked["heldClients"], kHeldRows);
     EXPECT_EQ(checked["imported"], 2);
     EXPECT_EQ(checked["ignored"], 5);
@@ -92,7 +92,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
   }
   EXPECT_EQ(text(kClientsInOrder), before);
 
-  const Json imported = import_choosing("skip", overlapping_file());
+  Json imported = import_choosing("skip", overlapping_file());
   EXPECT_EQ(imported["heldClients"], kHeldRows);
   EXPECT_EQ(imported["imported"], 2);
   EXPECT_EQ(imported["ignored"], 5);
@@ -109,7 +109,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
 
 TEST_F(ImportHeldClientsTest, AddingWritesEveryRowButOneWhoseCustomerIdIsHeldAndTheDryRunCountsTheSame) {
   const std::string before = text(kClientsInOrder);
-  const Json checked = dry_run_choosing("add", overlapping_file());
+  Json checked = dry_run_choosing("add", overlapping_file());
   EXPECT_EQ(checked["heldClients"], kHeldRows);
   EXPECT_EQ(refused_rows(checked),
             (std::vector<std::string>{
@@ -119,7 +119,7 @@ TEST_F(ImportHeldClientsTest, AddingWritesEveryRowButOneWhoseCustomerIdIsHeldAnd
 
   std::vector<Json> rows = overlapping_file();
   rows.erase(rows.begin() + 4);  // Zeke, C-7
-  const Json imported = import_choosing("add", rows);
+  Json imported = import_choosing("add", rows);
   EXPECT_EQ(imported["imported"], 6);
   EXPECT_EQ(imported["ignored"], 0);
   EXPECT_EQ(imported["heldClients"].size(), 4);

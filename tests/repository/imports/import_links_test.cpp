@@ -253,7 +253,7 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
     SCOPED_TRACE(link.about);
     const std::int64_t version_before = watcher.query_int64("PRAGMA data_version");
     const std::string stored_before = text(kStoredCounts);
-    const Json checked = dry_run(link.type, {link.cells});
+    Json checked = dry_run(link.type, {link.cells});
     const LinkOutcome& outcome = link.outcome;
     EXPECT_EQ(refused_rows(checked),
               outcome.refusal.empty() ? std::vector<std::string>() : std::vector<std::string>{"2: " + outcome.refusal});
@@ -268,7 +268,7 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
       EXPECT_EQ(text(kStoredCounts), stored_before);
       continue;
     }
-    const Json imported = import_rows(link.type, {link.cells});
+    Json imported = import_rows(link.type, {link.cells});
     if (!imported.is_object()) continue;  // import_rows has said why
     EXPECT_EQ(imported["warnings"], outcome.warning.empty() ? Json::array() : row_warning(outcome.warning));
     EXPECT_EQ(imported["heldClients"], held_row(outcome.held));
