@@ -50,6 +50,15 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
   const lastRun = async () =>
     (await storedRows(host, 'SELECT source_row_count, imported_row_count, skipped_row_count FROM import_runs ORDER BY id DESC LIMIT 1'))[0];
 
+  /** The choice and the rows it names, in each window size and both themes. */
+  async function shootEachWindowSize(choice) {
+    for (const size of windowSizes) {
+      await page.setViewportSize(size);
+      await held().getByRole('group', { name: /^What should the import do/ }).scrollIntoViewIfNeeded();
+      await shootBothThemes(page, `import-held-clients-${choice}-${size.width}`);
+    }
+  }
+
   /** From validation to the results, with the choice as it stands. */
   async function importValidated(rows) {
     await page.getByRole('button', { name: 'Review import' }).click();
@@ -98,7 +107,7 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     exported = await readFile((await notice.textContent()).replace(/^Exported 8 rows to /, ''), 'utf8');
 
     await validateThroughWizard(page, host, { type: 'clients', name: 'clients.csv', text: exported });
-    await validation().getByText('0 source rows can be imported').waitFor();
+    await validation().getByText('Nothing new to import').waitFor();
     await validation().getByText('8 clients the shop already holds are skipped.').waitFor();
     assert.equal(await held().getByRole('heading').textContent(), '8 rows name clients the shop already holds');
     assert.deepEqual(
@@ -113,17 +122,11 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     await page.keyboard.press('ArrowDown');
     assert.equal(await focusedName(page), 'Add them as new clients');
     await validation().getByText('All 8 source rows can be imported').waitFor();
-    for (const size of windowSizes) {
-      await page.setViewportSize(size);
-      await shootBothThemes(page, `import-held-clients-add-${size.width}`);
-    }
+    await shootEachWindowSize('add');
     await page.keyboard.press('ArrowUp');
     assert.equal(await focusedName(page), 'Skip these rows');
-    await validation().getByText('0 source rows can be imported').waitFor();
-    for (const size of windowSizes) {
-      await page.setViewportSize(size);
-      await shootBothThemes(page, `import-held-clients-skip-${size.width}`);
-    }
+    await validation().getByText('Nothing new to import').waitFor();
+    await shootEachWindowSize('skip');
 
     await importValidated(0);
     assert.deepEqual(

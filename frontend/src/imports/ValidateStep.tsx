@@ -40,7 +40,9 @@ function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChoose
     <div className="import-notice import-notice--success" role="status">
       <strong>
         {skipped > 0
-          ? `${countOf(preview.validRows, 'source row')} can be imported`
+          ? preview.validRows === 0
+            ? 'Nothing new to import'
+            : `${countOf(preview.validRows, 'source row')} can be imported`
           : preview.recordCount === 1
             ? '1 source row can be imported'
             : `All ${countText(preview.recordCount)} source rows can be imported`}
