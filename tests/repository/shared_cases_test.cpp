@@ -513,8 +513,8 @@ TEST_F(SharedCasesTest, ImportLinks) {
     const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
     call("executeImport", shared_import_request("clients", group.at("clients"), backup_id));
     const std::string pets_before = text("SELECT coalesce(max(id),0) FROM pets");
-    auto pets =
-        dispatch_repository_operation(context_, "executeImport", shared_import_request("pets", test.at("pets"), backup_id));
+    auto pets = dispatch_repository_operation(context_, "executeImport",
+                                              shared_import_request("pets", test.at("pets"), backup_id));
     const std::string outcome = pets ? text(
                                            "SELECT group_concat(p.name||':'||c.first_name,' ') FROM (SELECT * FROM "
                                            "pets WHERE id>CAST(?1 AS INTEGER) ORDER BY id) p "
@@ -532,8 +532,8 @@ TEST_F(SharedCasesTest, HeldClients) {
     Json lines = Json::array();
     for (const Json& held : answer.at("heldClients"))
       lines.push_back(fmt::format("{}: {}", held.at("sourceRow").get<int>(), held.at("message").get<std::string>()));
-    lines.push_back(fmt::format("imported {}, skipped {}", answer.at("imported").get<int>(),
-                                answer.at("ignored").get<int>()));
+    lines.push_back(
+        fmt::format("imported {}, skipped {}", answer.at("imported").get<int>(), answer.at("ignored").get<int>()));
     return lines;
   };
   for (const Json& test : group.at("cases")) {

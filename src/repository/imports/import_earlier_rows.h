@@ -73,7 +73,7 @@ class ImportEarlierRows {
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
-  std::map<std::string, EarlierClient, std::less<>> first_clients_;                  // identity → client
+  std::map<std::string, EarlierClient, std::less<>> first_clients_;                // identity → client
 };
 
 }  // namespace tolvane::repository

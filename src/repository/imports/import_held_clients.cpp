@@ -28,8 +28,7 @@ const std::string kHeldByEmail =
     kHeldColumns + "WHERE c.id<=?2 AND c.normalized_email=?1 AND c.normalized_email<>'' ORDER BY c.id";
 
 // First and last name, else the preferred name, in one letter case and spacing.
-std::string client_name_key(std::string_view first_name, std::string_view last_name,
-                            std::string_view preferred_name) {
+std::string client_name_key(std::string_view first_name, std::string_view last_name, std::string_view preferred_name) {
   std::string key = import_name_key(fmt::format("{} {}", first_name, last_name));
   return key.empty() ? import_name_key(preferred_name) : key;
 }
@@ -82,7 +81,8 @@ std::optional<std::string> held_by_earlier_row(const RowPerson& person, const Im
                        client.name, what);
   };
   for (const std::string& digits : person.phones)
-    if (const auto* client = earlier.client_with(phone_identity(person.name_key, digits))) return said(*client, "phone");
+    if (const auto* client = earlier.client_with(phone_identity(person.name_key, digits)))
+      return said(*client, "phone");
   if (!person.email.empty())
     if (const auto* client = earlier.client_with(email_identity(person.name_key, person.email)))
       return said(*client, "e-mail");
@@ -92,7 +92,7 @@ std::optional<std::string> held_by_earlier_row(const RowPerson& person, const Im
 }  // namespace
 
 std::optional<std::string> held_client(database::Connection& connection, const ImportRow& row,
-                                      const ImportEarlierRows& earlier) {
+                                       const ImportEarlierRows& earlier) {
   const std::int64_t last_before = earlier.last_client_before_file();
   // An ID too long is the row writer's to refuse.
   if (const auto id = import_row_external_id(row, "client.external_id"); id && *id)
@@ -107,8 +107,8 @@ std::optional<std::string> held_client(database::Connection& connection, const I
       return held_in_shop(*name, "the same name and phone");
   }
   if (!person.email.empty())
-    if (auto name = namesake(std::move(connection.prepare(kHeldByEmail).bind_all(person.email, last_before)),
-                             person.name_key))
+    if (auto name =
+            namesake(std::move(connection.prepare(kHeldByEmail).bind_all(person.email, last_before)), person.name_key))
       return held_in_shop(*name, "the same name and e-mail");
   return held_by_earlier_row(person, earlier);
 }

@@ -33,7 +33,7 @@ namespace tolvane::repository {
 // added by an earlier row of the file ("The shop already holds this client:
 // Ann Lee, with the same name and phone."); none when the row's person is new.
 [[nodiscard]] std::optional<std::string> held_client(database::Connection& connection, const ImportRow& row,
-                                                    const ImportEarlierRows& earlier);
+                                                     const ImportEarlierRows& earlier);
 
 // Notes the client the row has just added, for the rows after it.
 void note_added_client(ImportEarlierRows& earlier, const ImportRow& row);

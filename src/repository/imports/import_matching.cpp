@@ -189,8 +189,9 @@ RepositoryResult<std::int64_t> match_import_owner(database::Connection& connecti
     if (archived_seen) return Unexpected(archived_client(*archived_seen));
   }
   if (const std::string digits = owner_phone_digits(row); !digits.empty()) {
-    auto found = owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code(digits))), row,
-                          fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
+    auto found =
+        owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code(digits))), row,
+                 fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
     if (!found) return Unexpected(std::move(found).error());
     if (*found) return **found;
   }

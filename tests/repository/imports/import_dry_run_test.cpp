@@ -244,7 +244,8 @@ TEST_F(ImportDryRunTest, RefusedRowsLoadNoSchemaAndPrepareNoStatementAgain) {
     SCOPED_TRACE(type);
     std::vector<std::int64_t> prepared_again;
     const auto checked = dry_run_telling(
-        type, rows, [&](database::Connection& copy, std::size_t) { prepared_again.push_back(statements_prepared_again(copy)); },
+        type, rows,
+        [&](database::Connection& copy, std::size_t) { prepared_again.push_back(statements_prepared_again(copy)); },
         "add");
     ASSERT_TRUE(checked) << repository_error_display(checked.error());
     EXPECT_EQ((*checked)["rejected"], rows.size());
@@ -301,8 +302,8 @@ TEST_F(ImportDryRunTest, LaterRowsSeeTheGoodRowsBeforeThemAndNotTheRefusedOnes) 
   // A client row refused after its insert (its customer ID is Zed's, and
   // such rows are added) leaves no client behind.
   import_rows("clients", {{{"client.first_name", "Zed"}, {"client.external_id", "C-7"}}});
-  const Json clients = dry_run_of(adding_held_clients(
-      request("clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}})));
+  const Json clients = dry_run_of(adding_held_clients(request(
+      "clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}})));
   EXPECT_EQ(refused_rows(clients), (std::vector<std::string>{"2: Customer ID \u201cC-7\u201d already belongs to Zed; "
                                                              "each client needs an ID of their own."}));
   EXPECT_EQ(text("SELECT group_concat(first_name) FROM clients"), "Ada,Zed");

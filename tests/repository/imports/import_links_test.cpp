@@ -43,11 +43,12 @@ constexpr std::string_view kStoredCounts =
     "(SELECT count(*) FROM search_documents))";
 
 // Ann and Bo Lee share a household phone, Cy Park has his own (and the
-// customer ID C-3 of the old system) and Dee Ray is archived. Ann has Rex and Mr Fluffy; Cy has two active pets named Max and
-// an archived Old. Jordan Lee (shown as Jordan) joined before Lee Park (shown
-// as Lee); Ria Park is another Park; Old Timer is inactive. Full Groom is an
-// active service, Teeth Brushing a retired one, and "Über Bath" and "über
-// bath" two services the services table tells apart by letter case.
+// customer ID C-3 of the old system) and Dee Ray is archived. Ann has Rex and
+// Mr Fluffy; Cy has two active pets named Max and an archived Old. Jordan Lee
+// (shown as Jordan) joined before Lee Park (shown as Lee); Ria Park is another
+// Park; Old Timer is inactive. Full Groom is an active service, Teeth Brushing
+// a retired one, and "Über Bath" and "über bath" two services the services
+// table tells apart by letter case.
 class ImportLinksTest : public ImportShop {
  protected:
   void SetUp() override {
@@ -241,12 +242,16 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
        {{"client.first_name", "Dee"}, {"client.last_name", "Ray"}, {"client.primary_phone", "555-010-0400"}},
        kClientList,
        skipped_as_held(kShopClients, "The shop already holds this client: Dee Ray, with the same name and phone.")},
-      {"a new client of a household's phone", "clients",
+      {"a new client of a household's phone",
+       "clients",
        {{"client.first_name", "Eve"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-010-0100"}},
-       kClientList, linked(std::string(kShopClients) + ", Eve Lee")},
-      {"a new client of a held client's name", "clients",
+       kClientList,
+       linked(std::string(kShopClients) + ", Eve Lee")},
+      {"a new client of a held client's name",
+       "clients",
        {{"client.first_name", "Ann"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-020-0200"}},
-       kClientList, linked(std::string(kShopClients) + ", Eve Lee, Ann Lee")},
+       kClientList,
+       linked(std::string(kShopClients) + ", Eve Lee, Ann Lee")},
   };
   auto watcher = connect();
   for (const LinkCase& link : cases) {
