@@ -94,6 +94,12 @@ interface SharedCases {
     clients: Array<Record<string, string>>;
     cases: Array<{ name: string; pets: Array<Record<string, string>> } & Expected<string>>;
   };
+  heldClients: {
+    clients: Array<Record<string, string>>;
+    cases: Array<
+      { name: string; existingClients: R.ExistingClients; rows: Array<Record<string, string>> } & Expected<string[]>
+    >;
+  };
   unlistedPhones: {
     cases: Array<
       {
@@ -336,16 +342,31 @@ describe('shared cases, demo column', () => {
     ).toEqual(expected.demo);
   });
 
+  /** executeImport's request for the rows of a shared case, numbered from 2. */
+  const importRequest = (entityType: string, rows: Array<Record<string, string>>): R.ImportRequest => ({
+    entityType,
+    sourceFileName: 'links.csv',
+    sourceSha256: '0'.repeat(64),
+    columns: [],
+    rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
+  });
+
+  it.each(shared.heldClients.cases)('says and settles the clients the shop already holds in $name', async (test) => {
+    const { repository } = testRepository();
+    await repository.executeImport(importRequest('clients', shared.heldClients.clients));
+    const told = (answer: R.ImportResult) => [
+      ...answer.heldClients.map(({ sourceRow, message }) => `${sourceRow}: ${message}`),
+      `imported ${answer.imported}, skipped ${answer.ignored}`,
+    ];
+    const request = { ...importRequest('clients', test.rows), existingClients: test.existingClients };
+    expect(told(await repository.executeImport({ ...request, dryRun: true }))).toEqual(test.expected.demo);
+    expect(told(await repository.executeImport(request))).toEqual(test.expected.demo);
+  });
+
   it.each(shared.importLinks.cases)('links imported pets when $name', async (test) => {
     const { repository } = testRepository();
     const importRows = (entityType: string, rows: Array<Record<string, string>>) =>
-      repository.executeImport({
-        entityType,
-        sourceFileName: 'links.csv',
-        sourceSha256: '0'.repeat(64),
-        columns: [],
-        rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
-      });
+      repository.executeImport(importRequest(entityType, rows));
     await importRows('clients', shared.importLinks.clients);
     const imported = await Promise.all(
       shared.importLinks.clients.map(

@@ -1,14 +1,18 @@
 // Exports and imports. The demo writes no file; an import runs its rows
-// through the ordinary create operations and keeps all of them or none.
+// through the ordinary create operations and keeps all of them or none. A
+// clients row whose person the shop already holds is skipped or added as the
+// request chooses, by the desktop's rule (heldClient below).
 import { clientFullName } from '../../../helpers/clientName';
 import { nationalDigits } from '../../../helpers/phones';
 import type {
   Client,
+  ExistingClients,
   ExportKind,
   ExportResult,
   ImportRequest,
   ImportResult,
   ImportRowIssue,
+  HeldClientRow,
   LastImport,
   PreviousImport,
   StaffRole,
@@ -38,7 +42,8 @@ function exportRecords(store: DemoStore, kind: string): ExportResult {
   return { kind: checked, path: `exports/tolvane-${checked}-${store.nowMs()}.csv`, rowCount: 0 };
 }
 
-function importClient(store: DemoStore, cells: Cells): void {
+/** The new client's id. */
+function importClient(store: DemoStore, cells: Cells): string {
   const firstName = optionalText(cells['client.first_name']);
   const lastName = optionalText(cells['client.last_name']);
   const preferredName = optionalText(cells['client.preferred_name']);
@@ -67,6 +72,7 @@ function importClient(store: DemoStore, cells: Cells): void {
       `Customer ID “${externalId}” already belongs to ${clientFullName(store.client(holder))}; each client needs an ID of their own.`,
     );
   keepExternalId(store.clientExternalIds, externalId, client.id);
+  return client.id;
 }
 
 function keepExternalId(kept: Map<string, string>, externalId: string | undefined, recordId: string): void {
@@ -182,8 +188,59 @@ function importStaff(store: DemoStore, cells: Cells): void {
   });
 }
 
-const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
-  clients: importClient,
+/** First and last name, else the preferred name, in one letter case and spacing. */
+function clientNameKey(firstName?: string | null, lastName?: string | null, preferredName?: string | null): string {
+  const key = (text: string) => text.trim().split(/\s+/).filter(Boolean).join(' ').toLowerCase();
+  return key(`${firstName ?? ''} ${lastName ?? ''}`) || key(preferredName ?? '');
+}
+
+/** The clients of the shop before a file, and those its earlier rows added with their rows. */
+interface ClientsOfRun {
+  before: ReadonlySet<string>;
+  addedBy: Map<string, number>;
+}
+
+/**
+ * As on the desktop: the sentence naming the client a clients row's person
+ * already is (the same customer ID; or the same name with a phone or the
+ * e-mail), in the shop before the file or added by an earlier row of it.
+ */
+function heldClient(store: DemoStore, cells: Cells, run: ClientsOfRun): string | undefined {
+  const externalId = optionalText(cells['client.external_id']);
+  const holder = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
+  if (holder !== undefined && run.before.has(holder))
+    return `The shop already holds this client: ${clientFullName(store.client(holder))}, with customer ID “${externalId}”.`;
+  const nameKey = clientNameKey(cells['client.first_name'], cells['client.last_name'], cells['client.preferred_name']);
+  if (nameKey === '') return undefined;
+  const phones = ['client.primary_phone', 'client.alternate_phone', 'client.third_phone']
+    .map((field) => nationalDigits(cells[field] ?? ''))
+    .filter((digits) => digits !== '');
+  const email = optionalText(cells['client.email'])?.toLowerCase();
+  const namesakes = [...store.clients.values()].filter(
+    (client) => clientNameKey(client.firstName, client.lastName, client.preferredName) === nameKey,
+  );
+  const samePhone = (client: Client) =>
+    [client.primaryPhone, client.alternatePhone ?? ''].some((phone) => phone !== '' && phones.includes(nationalDigits(phone)));
+  const sameEmail = (client: Client) => email !== undefined && client.email?.toLowerCase() === email;
+  const inShop = namesakes.filter((client) => run.before.has(client.id));
+  const held = (client: Client | undefined, what: string) => {
+    if (client === undefined) return undefined;
+    const name = clientFullName(client);
+    const row = run.addedBy.get(client.id);
+    return row === undefined
+      ? `The shop already holds this client: ${name}, with the same name and ${what}.`
+      : `Row ${row} of this file is the same client: ${name}, with the same name and ${what}.`;
+  };
+  const earlier = namesakes.filter((client) => run.addedBy.has(client.id));
+  return (
+    held(inShop.find(samePhone), 'phone') ??
+    held(inShop.find(sameEmail), 'e-mail') ??
+    held(earlier.find(samePhone), 'phone') ??
+    held(earlier.find(sameEmail), 'e-mail')
+  );
+}
+
+const rowImporters: Record<Exclude<ImportType, 'clients'>, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
   pets: importPet,
   services: importService,
   staff: importStaff,
@@ -205,10 +262,63 @@ function countedRecords(count: number): string {
   return `${count} record${count === 1 ? '' : 's'}`;
 }
 
-/** One row through its importer, its warnings as the desktop lists them. */
-function importRow(store: DemoStore, type: ImportType, row: ImportRequest['rows'][number]): ImportRowIssue[] {
+type ImportRowOfRequest = ImportRequest['rows'][number];
+const existingClientsChoices: readonly ExistingClients[] = ['skip', 'add'];
+
+/** One row through its importer, its warnings as the desktop lists them; a client it adds is noted for the rows after it. */
+function importRow(store: DemoStore, type: ImportType, row: ImportRowOfRequest, clients: ClientsOfRun): ImportRowIssue[] {
+  if (type === 'clients') {
+    clients.addedBy.set(importClient(store, row.values), row.sourceRow);
+    return [];
+  }
   const warnings = rowImporters[type](store, row.values) ?? [];
   return warnings.map((message) => ({ sourceRow: row.sourceRow, severity: 'warning', code: 'row_warning', message }));
+}
+
+/** What became of the rows of a run, as the desktop answers it. */
+interface RowOutcomes {
+  imported: number;
+  skipped: number;
+  warnings: ImportRowIssue[];
+  heldClients: HeldClientRow[];
+}
+
+/**
+ * The rows of a request in file order: each clients row whose person the shop
+ * already holds is said, and skipped when the request skips them; every other
+ * row goes through `attempt` (its warnings, or undefined when it was refused).
+ */
+function importRows(
+  store: DemoStore,
+  type: ImportType,
+  request: ImportRequest,
+  attempt: (row: ImportRowOfRequest, write: () => ImportRowIssue[]) => ImportRowIssue[] | undefined,
+): RowOutcomes {
+  const existingClients = request.existingClients ?? 'skip';
+  if (!existingClientsChoices.includes(existingClients))
+    throw invalid('Choose whether to skip or add the clients the shop already holds.');
+  const clients: ClientsOfRun = { before: new Set(store.clients.keys()), addedBy: new Map() };
+  const outcomes: RowOutcomes = { imported: 0, skipped: 0, warnings: [], heldClients: [] };
+  for (const row of request.rows) {
+    const held = type === 'clients' ? heldClient(store, row.values, clients) : undefined;
+    if (held !== undefined) {
+      outcomes.heldClients.push({ sourceRow: row.sourceRow, message: held });
+      if (existingClients === 'skip') {
+        outcomes.skipped += 1;
+        continue;
+      }
+    }
+    const warnings = attempt(row, () => importRow(store, type, row, clients));
+    if (warnings === undefined) continue;
+    outcomes.imported += 1;
+    outcomes.warnings.push(...warnings);
+  }
+  return outcomes;
+}
+
+/** " Skipped 2 clients the shop already holds." after a run's sentence, or nothing. */
+function skippedSentence(skipped: number, skippedWord: string): string {
+  return skipped === 0 ? '' : ` ${skippedWord} ${skipped} client${skipped === 1 ? '' : 's'} the shop already holds.`;
 }
 
 function failureSentence(failure: unknown): string {
@@ -233,16 +343,15 @@ function previousImport(store: DemoStore, request: ImportRequest): PreviousImpor
 function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): ImportResult {
   const previous = previousImport(store, request);
   return store.rehearsal(() => {
-    const warnings: ImportRowIssue[] = [];
     const errors: ImportRowIssue[] = [];
-    for (const row of request.rows) {
+    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
       try {
-        warnings.push(...store.transaction(() => importRow(store, type, row)));
+        return store.transaction(write);
       } catch (failure) {
         errors.push({ sourceRow: row.sourceRow, severity: 'error', code: 'row_failed', message: failureSentence(failure) });
+        return undefined;
       }
-    }
-    const imported = request.rows.length - errors.length;
+    });
     const refused = errors.length === 0 ? '' : ` and ${countedRecords(errors.length)} would be refused`;
     return {
       committed: false,
@@ -250,10 +359,11 @@ function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): Imp
       runPublicId: null,
       imported,
       rejected: errors.length,
-      ignored: 0,
+      ignored: skipped,
       warnings,
       errors,
-      message: `${countedRecords(imported)} would be imported${refused}.`,
+      heldClients,
+      message: `${countedRecords(imported)} would be imported${refused}.${skippedSentence(skipped, 'Would skip')}`,
       previousImport: previous,
     };
   });
@@ -266,24 +376,23 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   if (request.dryRun === true) return dryRun(store, type, request);
   const previous = previousImport(store, request);
   return store.transaction(() => {
-    const warnings: ImportRowIssue[] = [];
-    for (const row of rows) {
+    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
       try {
-        warnings.push(...importRow(store, type, row));
+        return write();
       } catch (failure) {
         // As on the desktop: the first failing row rejects the whole call,
         // names itself, and the transaction puts every record back.
         throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${failureSentence(failure)}`);
       }
-    }
-    const message = `Imported ${countedRecords(rows.length)} safely.`;
+    });
+    const message = `Imported ${countedRecords(imported)} safely.${skippedSentence(skipped, 'Skipped')}`;
     store.audit('import.completed', 'import_run', 'import', message);
     const runPublicId = store.newId('import');
     store.importRuns.set(runPublicId, {
       importType: type,
       sourceFilename: request.sourceFileName.trim(),
       sourceSha256: request.sourceSha256.toLowerCase(),
-      importedRowCount: rows.length,
+      importedRowCount: imported,
       completedAt: store.now(),
       status: 'completed',
       backupCreatedAt: null,
@@ -292,11 +401,12 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       committed: true,
       dryRun: false,
       runPublicId,
-      imported: rows.length,
+      imported,
       rejected: 0,
-      ignored: 0,
+      ignored: skipped,
       warnings,
       errors: [],
+      heldClients,
       message,
       previousImport: previous,
     };
