@@ -173,12 +173,14 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     await rename(backupFolder, `${backupFolder}.away`);
     await writeFile(backupFolder, 'a file where the backups folder belongs');
     await openBackups();
-    const history = page.getByRole('table', { name: 'Tolvane backup history' });
-    await history.waitFor();
     await page.getByRole('button', { name: 'Create Backup Now' }).click();
     const notCompleted =
       'Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder for technical details.';
     await backupsPanel().getByRole('alert').filter({ hasText: notCompleted }).waitFor();
+    const history = page.getByRole('table', { name: 'Tolvane backup history' });
+    const rows = history.getByRole('row');
+    await rows.filter({ hasText: 'failed' }).first().waitFor();
+    assert.equal(await rows.nth(1).getByRole('cell').nth(2).textContent(), `failed${notCompleted}`);
     await rm(backupFolder);
     await rename(`${backupFolder}.away`, backupFolder);
 
@@ -186,7 +188,6 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     const note = "Pepper's photo ‘photo2.png’ has changed since Tolvane stored it; the backup holds it as it is now.";
     await backupsPanel().getByRole('status').filter({ hasText: `Backed up. ${note}` }).waitFor();
 
-    const rows = history.getByRole('row');
     await rows.filter({ hasText: note }).waitFor();
     assert.equal(await rows.nth(1).getByRole('cell').nth(2).textContent(), `completed${note}`);
     assert.equal(await rows.nth(2).getByRole('cell').nth(2).textContent(), `failed${notCompleted}`);

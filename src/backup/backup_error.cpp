@@ -116,7 +116,8 @@ std::optional<BackupError> BackupError::from_technical_text(std::string_view tex
   }
   // "{context} failed for {path}: {source}"
   const std::string io_wording = io(std::string(kField), std::string(kField), std::string(kField)).technical_text();
-  const std::string_view io_joint = std::string_view(io_wording).substr(kField.size(), io_wording.find(kField, 1) - 1);
+  const std::string_view io_joint =
+      std::string_view(io_wording).substr(kField.size(), io_wording.find(kField, kField.size()) - kField.size());
   const auto context_end = text.find(io_joint);
   if (context_end == std::string_view::npos) return std::nullopt;
   const std::string_view rest = text.substr(context_end + io_joint.size());
