@@ -60,10 +60,17 @@ function onPersonKey(): void {
   settlingBy = [];
 }
 
-/** Whether the keyboard has nothing to act on: the body, or a control that went away or was disabled. */
+/**
+ * Whether the element is drawn. A screen left for one whose code is still
+ * fetched stays on the page, hidden, until the new one shows; the focus in it
+ * is gone for the keyboard. (A page without layout, under test, draws all.)
+ */
+const isDrawn = (element: Element) => !('checkVisibility' in element) || element.checkVisibility();
+
+/** Whether the keyboard has nothing to act on: the body, or a control that went away, was hidden or was disabled. */
 export function focusIsLost(): boolean {
   const active = document.activeElement;
-  return active === null || active === document.body || !active.isConnected || active.matches(':disabled');
+  return active === null || active === document.body || !active.isConnected || !isDrawn(active) || active.matches(':disabled');
 }
 
 /** The heading of the screen shown: where the keyboard starts on a screen it has just come to. */
@@ -76,7 +83,8 @@ export function focusable(element: Element | null | undefined): element is HTMLE
     element !== document.body &&
     element.isConnected &&
     !element.matches(':disabled') &&
-    element.closest('[hidden], [inert], [aria-hidden="true"]') === null
+    element.closest('[hidden], [inert], [aria-hidden="true"]') === null &&
+    isDrawn(element)
   );
 }
 
