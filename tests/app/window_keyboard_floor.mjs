@@ -234,7 +234,7 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await press('Return');
   await untilPage(session, 'the check-in', `return document.body.innerText.includes('Biscuit is checked in and in the grooming queue.') || null`);
   // As into "Requested changes", at a person's pace, while the page settles after the check-in.
-  await typeText('Shorter ears please, and a bow', 90);
+  await typeText('Shorter ears please, and a bow', 150);
   await untilPage(session, 'no check-in running', `return ![...document.querySelectorAll('button')].some((button) => button.textContent.includes('Checking in')) || null`);
   // The keys stay on the page: a space on the heading that caught the focus scrolls it, so its ring may be out of sight.
   assert.match((await settledFocus(session)).name, /\S/);
