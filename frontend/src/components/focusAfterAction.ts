@@ -29,7 +29,7 @@ const settleFrames = 180;
 const drawFrames = 1800;
 
 /** Marks the element whose controls act on one record, with that record's id. */
-export const recordAttribute = 'data-record-id';
+const recordAttribute = 'data-record-id';
 
 /** The ways back to the page from a control that acted or opened a dialog, tried in this order. */
 interface WayBack {
@@ -168,10 +168,9 @@ function wayBack(control: Element, next?: FocusTarget): WayBack {
   const name = nameOf(control);
   const record = recordOf(control);
   // A control of another record never takes the focus by itself: a key meant for this one would act on that one.
-  const actsAlike = (candidate: Element) => record === undefined || recordOf(candidate) === record;
   const notOtherRecord = (candidate: Element) => {
     const own = recordOf(candidate);
-    return own === undefined || own === record;
+    return record === undefined || own === undefined || own === record;
   };
   const parents: Element[] = [];
   // The page's root holds whichever screen is shown: a control whose whole
@@ -190,8 +189,7 @@ function wayBack(control: Element, next?: FocusTarget): WayBack {
     return [];
   };
   return {
-    control: () =>
-      focusable(control) && actsAlike(control) ? control : left().find((candidate) => nameOf(candidate) === name && actsAlike(candidate)),
+    control: () => (focusable(control) && notOtherRecord(control) ? control : left().find((candidate) => nameOf(candidate) === name)),
     next,
     left: () => left()[0],
   };

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { onDemoDay } from '../test/demoDay';
 import { testRepository } from '../test/demoRepository';
@@ -22,12 +22,24 @@ async function quickAction(name: string) {
 }
 
 async function inspectorCheckIn() {
-  const inspector = await screen.findByRole('complementary', { name: /^Appointment for / }, { timeout: 10_000 });
+  const inspector = await screen.findByRole('complementary', { name: /^Appointment for / });
   return within(inspector).getByRole('button', { name: 'Check In' });
 }
 
 describe('the keyboard after a button that opens another screen', () => {
   onDemoDay();
+  // Each screen's code is read once, ahead: what is timed below is the way to the new screen, not its compilation.
+  beforeAll(
+    () =>
+      Promise.all([
+        import('../checkIn/CheckInRoute'),
+        import('../checkout/CheckoutRoute'),
+        import('../schedule/ScheduleRoute'),
+        import('../grooming/GroomingRoute'),
+        import('../reports/ReportsPage'),
+      ]),
+    120_000,
+  );
 
   it.each(screenChanges)('$start → "$heading": the new screen’s heading takes the focus', async ({ start, press, heading }) => {
     const { repository } = testRepository();
@@ -41,8 +53,7 @@ describe('the keyboard after a button that opens another screen', () => {
     const button = await press();
     button.focus();
     fireEvent.click(button);
-    // The screen is fetched on first use, which a busy machine may take seconds over.
-    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('heading', { level: 1, name: heading })), { timeout: 10_000 });
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('heading', { level: 1, name: heading })));
     expect(document.activeElement?.getAttribute('tabindex')).toBe('-1');
   });
 });
