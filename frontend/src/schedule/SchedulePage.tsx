@@ -1,6 +1,7 @@
 import { startOfDay } from 'date-fns';
 import { Clock } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { focusInSight } from '../components/focusAfterAction';
 import { LoadingPanel } from '../components/LoadingPanel';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment } from '../repository/records';
@@ -84,7 +85,7 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
 
   useEffect(() => {
     if (bookedCard === undefined || loading || data === bookedCard.shownWith) return;
-    cardOf(bookedCard.id)?.focus();
+    focusInSight(cardOf(bookedCard.id));
     setBookedCard(undefined);
   }, [bookedCard, data, loading]);
 
