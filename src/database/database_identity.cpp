@@ -55,6 +55,12 @@ struct Keeper {
   DurableWrite write;
   std::optional<DatabaseIdentityRecord> written;
 
+  // Whether the record no longer says how the file and its log are now.
+  bool stale() const {
+    return !written || written->may_be_changing || file_identity_of(database) != written->file ||
+           read_write_ahead_log_salts(write_ahead_log_path(database)) != written->log;
+  }
+
   std::error_code record_now(bool may_be_changing) {
     const auto now = describe(database, may_be_changing);
     // No file yet: the first change records it before it commits.
@@ -73,15 +79,14 @@ Keeper& keeper() {
 
 bool of_kept_generation(void* generation) { return reinterpret_cast<std::uintptr_t>(generation) == keeper().generation; }
 
-// Before a change commits: the record must describe the file it lands in.
-// A failure to write it is not the change's: the next start only refuses a
-// log it cannot place, and says so.
+// Before a change commits: the record must describe the file it lands in
+// and the log it goes on (or, with none, that a new one begins). A failure
+// to write it is not the change's: the next start only refuses a log it
+// cannot place, and says so.
 int before_commit(void* generation) {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
-  if (!of_kept_generation(generation)) return 0;
-  if (!kept.written || kept.written->may_be_changing || file_identity_of(kept.database) != kept.written->file)
-    (void)kept.record_now(false);
+  if (of_kept_generation(generation) && kept.stale()) (void)kept.record_now(false);
   return 0;
 }
 
@@ -91,14 +96,23 @@ int after_commit(void* generation, sqlite3* connection, const char* schema, int 
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
   if (!of_kept_generation(generation)) return SQLITE_OK;
-  if (!kept.written || read_write_ahead_log_salts(write_ahead_log_path(kept.database)) != kept.written->log)
-    (void)kept.record_now(false);
+  if (kept.stale()) (void)kept.record_now(false);
   if (frames >= kCheckpointFrames) {
     (void)kept.record_now(true);
     sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     (void)kept.record_now(false);
   }
   return SQLITE_OK;
+}
+
+// Whether nothing has written `file` since `recorded` was taken of it. Its
+// change time is left out: a mode made owner-only or a link taken of it
+// (start-up does both) changes that without changing a byte, while any
+// write, or a copy put in its place, changes its modification time.
+bool unwritten_since(const FileIdentity& file, const FileIdentity& recorded) {
+  return file.device == recorded.device && file.inode == recorded.inode && file.size == recorded.size &&
+         file.modified_seconds == recorded.modified_seconds &&
+         file.modified_nanoseconds == recorded.modified_nanoseconds;
 }
 
 // A log that the recorded one is, or that SQLite began after it.
@@ -152,7 +166,7 @@ LogVerdict judge_write_ahead_log(const std::filesystem::path& database, const st
   const auto digest = first_page_digest(database);
   if (!record || !file || !digest || !recorded_log_or_its_successor(*record, log->salts)) return LogVerdict::not_shown;
   if (!record->may_be_changing)
-    return *file == record->file && *digest == record->first_page_digest ? LogVerdict::written_for_it
+    return unwritten_since(*file, record->file) && *digest == record->first_page_digest ? LogVerdict::written_for_it
                                                                          : LogVerdict::not_shown;
   // A checkpoint cut short: the same file, its first page still the recorded
   // one or already one of the log's.

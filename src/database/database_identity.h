@@ -5,8 +5,9 @@
 // older or newer copy of the same shop) would put one file's pages into
 // another, and the result may well pass every check while showing the wrong
 // shop. So the running program keeps a record beside the data of the file it
-// writes to: its identity (device, inode, size, modification and change
-// times), the digest of its first page and the salts of its log. Start-up
+// writes to: its identity (device, inode, size and modification time, which
+// any write and any copy put in its place change), the digest of its first
+// page and the salts of its log. Start-up
 // lets an open apply a log only when the file is still the one recorded.
 //
 //   // start-up, before anything opens the file
@@ -19,13 +20,14 @@
 // record says the file may be changing; a start after a crash there accepts
 // the file when it is the same file (device and inode) whose first page is
 // the recorded one or one of the log's. Otherwise the record is kept current
-// on the way: before a change commits to a file that differs from the record
-// (a restore put another in its place, or the last connection's close
-// checkpointed it), the record is written again; after a change that began a
-// new log, the log's salts are; the checkpoints of the live file run from
-// here (every 1,000 pages, as SQLite's own would), recorded before and after;
-// and a hold of every connection (a restore, the end) records that the
-// closing connections may checkpoint.
+// on the way: before a change commits to a file or a log that differs from
+// the record (a restore put another file in its place, the last connection's
+// close checkpointed the log into it and took the log away), the record is
+// written again, and after a change that began the log anew, its salts are;
+// the checkpoints of the live file run from here (every 1,000 pages, as
+// SQLite's own would), recorded before and after; and a hold of every
+// connection (a restore, the end) records that the closing connections may
+// checkpoint.
 //
 // Any thread; the record is written under one lock.
 

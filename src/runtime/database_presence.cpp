@@ -107,28 +107,33 @@ std::string read_only(const RuntimePaths& paths, std::string_view part) {
       part, path_text(paths.backup_directory));
 }
 
+// The name of the -wal beside the database, and of its -shm.
+std::string log_name(const RuntimePaths& paths) {
+  return database::write_ahead_log_path(paths.database_path).filename().string();
+}
+
 // A log with changes for a database that is not there: starting would make
 // an empty shop, and SQLite would throw the log away beside it.
 std::string orphaned_log(const RuntimePaths& paths) {
   return fmt::format(
-      "Tolvane will not start: the shop database {} is missing, but the file {} beside it still holds changes made "
+      "Tolvane will not start: the shop database {0} is missing, but the file {1} beside it still holds changes made "
       "to it, and starting would put an empty shop in its place. Everything has been left as it is. Put the shop "
-      "database back, or restore a backup; to start a new, empty shop instead, first move {} out of that folder. "
-      "The shop's backups are in {}.",
-      path_text(paths.database_path), path_text(database::write_ahead_log_path(paths.database_path)),
-      path_text(database::write_ahead_log_path(paths.database_path)), path_text(paths.backup_directory));
+      "database back, or restore a backup; to start a new, empty shop instead, first move {1} out of that folder. "
+      "The shop's backups are in {2}.",
+      path_text(paths.database_path), log_name(paths), path_text(paths.backup_directory));
 }
 
 // A log that cannot be shown to have been written for the file beside it.
 std::string log_of_another_copy(const RuntimePaths& paths) {
-  const std::string log = path_text(database::write_ahead_log_path(paths.database_path));
+  const std::string log = log_name(paths);
   const std::string shared_memory = log.substr(0, log.size() - std::string_view("-wal").size()) + "-shm";
   return fmt::format(
-      "Tolvane will not start: it cannot tell that the changes held in {0} were made to the shop database {1} beside "
-      "it, which may have been copied in from another computer or from another copy of the shop. Applying them to "
-      "the wrong copy would mix two copies of the shop, so everything has been left as it is. To keep the shop "
-      "database as it is, move {0} and {2} out of that folder (keep them: they hold the last changes of the copy "
-      "that was there before) and start Tolvane again, or restore a backup. The shop's backups are in {3}.",
+      "Tolvane will not start: it cannot tell that the changes held in the file {0} were made to the shop database "
+      "{1} beside it, which may have been copied in from another computer or from another copy of the shop. "
+      "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. To "
+      "keep the shop database as it is, move {0} and {2} out of that folder (keep them: they hold the last changes "
+      "of the copy that was there before) and start Tolvane again, or restore a backup. The shop's backups are in "
+      "{3}.",
       log, path_text(paths.database_path), shared_memory, path_text(paths.backup_directory));
 }
 

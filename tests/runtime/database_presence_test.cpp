@@ -196,15 +196,14 @@ class RawDatabase {
 // The sentence of a start that cannot tell that the -wal beside the shop
 // database was written for it.
 std::string log_of_another_copy(const std::filesystem::path& data) {
-  const std::string database = (data / "tolvane.sqlite3").string();
-  return "Tolvane will not start: it cannot tell that the changes held in " + database +
-         "-wal were made to the shop database " + database +
+  return "Tolvane will not start: it cannot tell that the changes held in the file tolvane.sqlite3-wal were made to "
+         "the shop database " +
+         (data / "tolvane.sqlite3").string() +
          " beside it, which may have been copied in from another computer or from another copy of the shop. "
          "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. "
-         "To keep the shop database as it is, move " +
-         database + "-wal and " + database +
-         "-shm out of that folder (keep them: they hold the last changes of the copy that was there before) and "
-         "start Tolvane again, or restore a backup. The shop's backups are in " +
+         "To keep the shop database as it is, move tolvane.sqlite3-wal and tolvane.sqlite3-shm out of that folder "
+         "(keep them: they hold the last changes of the copy that was there before) and start Tolvane again, or "
+         "restore a backup. The shop's backups are in " +
          (data / "backups").string() + ".";
 }
 
@@ -414,12 +413,12 @@ TEST(WriteAheadLogAtStart, ALogWithoutItsDatabaseIsKeptAndTheStartRefused) {
   auto ready = setup_runtime_on_app_start(state, directories, pool);
   ASSERT_FALSE(ready);
   const std::string database = (dir / "data/tolvane.sqlite3").string();
-  EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + database + " is missing, but the file " +
-                               database +
-                               "-wal beside it still holds changes made to it, and starting would put an empty shop "
-                               "in its place. Everything has been left as it is. Put the shop database back, or "
-                               "restore a backup; to start a new, empty shop instead, first move " +
-                               database + "-wal out of that folder. The shop's backups are in " +
+  EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + database +
+                               " is missing, but the file tolvane.sqlite3-wal beside it still holds changes made to "
+                               "it, and starting would put an empty shop in its place. Everything has been left as "
+                               "it is. Put the shop database back, or restore a backup; to start a new, empty shop "
+                               "instead, first move tolvane.sqlite3-wal out of that folder. The shop's backups are "
+                               "in " +
                                (dir / "data/backups").string() + ".");
   EXPECT_EQ(tree_of(dir / "data"), before) << "the -wal and -shm are as they were, and no database was made";
 }

@@ -37,6 +37,8 @@ TEST(StoredAppearance, ReadsTheShopsModeAndLeavesAnythingElseToTheDesktop) {
         "ON CONFLICT(key) DO UPDATE SET value_json = excluded.value_json");
     store.bind_text(1, c.value_json);
     store.run();
+    // As the shop's last run left it: in the file itself, not only in its log.
+    connection->exec("PRAGMA wal_checkpoint(TRUNCATE)");
     EXPECT_EQ(read_appearance_mode(database), c.mode) << c.value_json;
   }
   EXPECT_EQ(read_appearance_mode(dir / "missing/tolvane.sqlite3"), AppearanceMode::system);
@@ -71,10 +73,10 @@ TEST(StoredAppearance, ReadingTheModeLeavesALogAndItsIndexAsTheyWere) {
   const auto source = dir / "running/tolvane.sqlite3";
   std::filesystem::create_directories(source.parent_path());
   std::filesystem::create_directories(dir / "shop");
-  ASSERT_TRUE(database::open_and_migrate_database(source));
   {
-    auto connection = database::open_plain_connection(source, SQLITE_OPEN_READWRITE);
-    connection.exec("PRAGMA wal_autocheckpoint = 0");
+    auto connection = database::open_plain_connection(source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    connection.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0");
+    connection.exec("CREATE TABLE settings(key TEXT PRIMARY KEY, setting_group TEXT, value_json TEXT)");
     connection.exec(
         "INSERT INTO settings(key, setting_group, value_json) VALUES('appearance.mode', 'application', '\"dark\"')");
     // The files as the computer's stop leaves them, the connection still open.
