@@ -269,10 +269,16 @@ void run_shop_cleanly(const ShellDirectories& directories, int count, std::strin
   end_runtime(state);
 }
 
+// What the log of a killed run holds: the pages its changes wrote, or every
+// page of the file (as a small shop's log can), so that SQLite, applying it
+// to any copy of the shop, finds nothing wrong with the result.
+enum class LogHolds { its_changes, every_page };
+
 // A run of the shop in a process of its own that saves `count` clients and
 // is then killed (kill -9): their changes stay in the write-ahead log beside
 // the file, with its shared-memory index.
-void run_shop_until_killed(const ShellDirectories& directories, int count, std::string_view shop) {
+void run_shop_until_killed(const ShellDirectories& directories, int count, std::string_view shop,
+                           LogHolds holds = LogHolds::its_changes) {
   int saved[2];
   ASSERT_EQ(::pipe(saved), 0);
   const pid_t child = ::fork();
@@ -281,8 +287,17 @@ void run_shop_until_killed(const ShellDirectories& directories, int count, std::
     ::close(saved[0]);
     TaskPool pool(1);
     ManagedState state;
-    const bool ok = setup_runtime_on_app_start(state, directories, pool) &&
-                    add_clients(*directories.data_directory / "tolvane.sqlite3", count, shop);
+    const auto database = *directories.data_directory / "tolvane.sqlite3";
+    bool ok = setup_runtime_on_app_start(state, directories, pool) && add_clients(database, count, shop);
+    if (ok && holds == LogHolds::every_page) {
+      auto connection = database::open_connection(database);
+      try {
+        ok = connection.has_value();
+        if (ok) connection->exec("VACUUM");
+      } catch (const database::SqliteError&) {
+        ok = false;
+      }
+    }
     (void)write_all(saved[1], ok ? "y" : "n");
     ::pause();
     ::_exit(0);
@@ -350,7 +365,7 @@ TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAs
   const Case cases[] = {
       {"another shop's file",
        [&](const ShellDirectories& shop, const ShellDirectories& other) {
-         run_shop_until_killed(shop, 5, "Ours");
+         run_shop_until_killed(shop, 5, "Ours", LogHolds::every_page);
          run_shop_cleanly(other, 7, "Theirs");
          return database_of(other);
        },
@@ -361,7 +376,7 @@ TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAs
          std::filesystem::create_directories(*other.data_directory);
          std::filesystem::copy_file(database_of(shop), database_of(other));
          run_shop_cleanly(shop, 40, "Later");
-         run_shop_until_killed(shop, 5, "Last");
+         run_shop_until_killed(shop, 5, "Last", LogHolds::every_page);
          return database_of(other);
        },
        3},
@@ -371,7 +386,7 @@ TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAs
          std::filesystem::create_directories(*other.data_directory);
          std::filesystem::copy_file(database_of(shop), database_of(other));
          run_shop_cleanly(other, 40, "Elsewhere");
-         run_shop_until_killed(shop, 5, "Last");
+         run_shop_until_killed(shop, 5, "Last", LogHolds::every_page);
          return database_of(other);
        },
        43},
@@ -390,8 +405,11 @@ TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAs
     TaskPool pool(1);
     ManagedState state;
     auto ready = setup_runtime_on_app_start(state, shop, pool);
-    ASSERT_FALSE(ready) << "opened with " << client_names(database_of(shop)).size() << " clients, the copy has "
-                        << c.clients_in_copy;
+    if (ready) {
+      ADD_FAILURE() << "opened with " << client_names(database_of(shop)).size() << " clients, the copy has "
+                    << c.clients_in_copy;
+      continue;
+    }
     EXPECT_EQ(ready.error(), log_of_another_copy(dir / "data"));
     EXPECT_EQ(tree_of(dir / "data"), before) << "the database, its -wal and -shm are as they were";
   }
