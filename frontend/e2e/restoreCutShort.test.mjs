@@ -1,6 +1,7 @@
-// A restore cut short by a crash in the middle of its swap, against the real
-// back end: the next start puts the shop data from before it back, and the
-// home screen says so until the person dismisses it.
+// Restores cut short by a crash, against the real back end: one in the
+// middle of its swap, whose next start puts the shop data from before it
+// back, and one during its safety backup, before it replaced anything. The
+// home screen says which until the person dismisses it.
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -13,6 +14,9 @@ const rollbackFolder = '.tolvane-restore-rollback-Ab12Cd';
 const undone =
   'A restore was cut short the last time Tolvane ran, so Tolvane put back the shop data from before it. Nothing ' +
   'from that backup was restored; restore it again if you still need it.';
+const notDone =
+  'A restore was cut short the last time Tolvane ran, before it had replaced anything: the shop data is as it was ' +
+  'before the restore. Nothing from that backup was restored; restore it again if you still need it.';
 
 describe('a restore cut short and undone at the next start', { timeout: 180_000 }, () => {
   let host;
@@ -50,6 +54,42 @@ describe('a restore cut short and undone at the next start', { timeout: 180_000 
     await notice.getByRole('button', { name: 'Open backups' }).click();
     await page.getByRole('region', { name: 'Protect today’s shop data' }).waitFor();
     await page.goBack();
+    await notice.getByRole('button', { name: 'Dismiss' }).click();
+    await notice.waitFor({ state: 'detached' });
+    assert.deepEqual(problems, []);
+  });
+});
+
+describe('a restore cut short before its swap', { timeout: 180_000 }, () => {
+  let host;
+  let browser;
+  let page;
+  let problems;
+
+  before(async () => {
+    host = await startTestHost({
+      // The restore had staged its archive and was writing its safety backup when the computer stopped.
+      async prepareData(dataDir) {
+        await mkdir(join(dataDir, '.tolvane-restore-stage-Ab12Cd', 'attachments'), { recursive: true });
+      },
+    });
+    await openShop(host);
+    browser = await launchChromium();
+    ({ page, problems } = await openShopPage(browser));
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  it('is told on the home screen as a restore that did not happen', async () => {
+    const information = (await callCommand(host, 'runtime_information')).value;
+    assert.equal(information.restoreStoppedBeforeSwap, true);
+    assert.equal(information.restoreRolledBack, false);
+    await page.goto(`${host.url}#/`);
+    const notice = page.getByRole('region', { name: 'Restore not done' });
+    await notice.getByText(notDone).waitFor();
     await notice.getByRole('button', { name: 'Dismiss' }).click();
     await notice.waitFor({ state: 'detached' });
     assert.deepEqual(problems, []);
