@@ -9,6 +9,7 @@
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_record.h"
 #include "repository/scheduling/appointment_words.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -74,6 +75,7 @@ RepositoryResult<AppointmentService> override_price(database::Connection& connec
   if (connection.changes() == 0) return Unexpected(RepositoryError::not_found("appointment service"));
   auto total = expected_price(connection, appointment_id);
   if (!total) return Unexpected(std::move(total).error());
+  if (auto payable = check_visit_price(*total); !payable) return Unexpected(std::move(payable).error());
   connection.prepare(kUpdateExpectedPrice).bind_all(*total, now, appointment_id).run();
 
   auto line = load_appointment_service(connection, change.line_id);

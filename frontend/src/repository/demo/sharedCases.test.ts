@@ -80,6 +80,7 @@ interface SharedCases {
     cases: Array<{ name: string; text: string } & Expected<string[]>>;
   };
   paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
+  visitPrices: { cases: Array<{ name: string; lines: Array<{ quantity: number; priceCents: number }> } & Expected<string>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
     cases: Array<
@@ -275,6 +276,30 @@ describe('shared cases, demo column', () => {
       .then(
         () => 'accepted',
         (failure: Error) => (failure.message === cardDataSentence ? 'refused' : failure.message),
+      );
+    expect(outcome).toBe(expected.demo);
+  });
+
+  it.each(shared.visitPrices.cases)('prices a booked visit: $name', async ({ lines, expected }) => {
+    // The shop's one visit is cancelled, so the slot is free.
+    const { repository } = oneVisitShop({ status: 'cancelled', cancellationReason: 'Case' });
+    const outcome = await repository
+      .bookAppointment({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        groomerId: 'groomer-a',
+        startsAt: '2025-03-03T09:00:00.000Z',
+        source: 'scheduled',
+        services: lines.map(({ quantity, priceCents }) => ({
+          serviceId: 'service-1',
+          quantity,
+          priceOverrideCents: priceCents,
+          adjustmentReason: 'Case',
+        })),
+      })
+      .then(
+        () => 'booked',
+        (failure: Error) => failure.message,
       );
     expect(outcome).toBe(expected.demo);
   });

@@ -13,7 +13,7 @@ import { compareInstants, minutesBetween, plusMinutes } from '../instants';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
-import { requireInstant, requireText, requireWholeNumber } from '../validation';
+import { checkVisitPrice, requireInstant, requireText, requireWholeNumber } from '../validation';
 import { visitSearch } from '../visitSearch';
 import {
   bookableGroomer,
@@ -22,6 +22,7 @@ import {
   refreshNextAppointment,
   refuseConflicts,
   repeatSelections,
+  visitPrice,
 } from './booking';
 
 function listAppointments(store: DemoStore, options: AppointmentListOptions | null | undefined) {
@@ -112,12 +113,14 @@ function overrideAppointmentServicePrice(
   }
   const line = current.services.find((each) => each.id === lineId);
   if (line === undefined) throw notFound('Appointment service was not found.');
+  checkVisitPrice(priceCents * line.quantity);
   const repriced: AppointmentService = {
     ...line,
     adjustedPriceCents: requireWholeNumber(priceCents, 'Adjusted price'),
     adjustmentReason: requireText(reason, 'Price adjustment reason'),
   };
   const services = current.services.map((each) => (each.id === lineId ? repriced : each));
+  checkVisitPrice(visitPrice(services));
   store.appointments.set(current.id, { ...current, services, updatedAt: store.now() });
   store.audit(
     'appointment.price_overridden',
