@@ -207,6 +207,27 @@ TEST_F(SharedCasesTest, VisitPrices) {
   }
 }
 
+TEST_F(SharedCasesTest, RecordTexts) {
+  for (const Json& test : shared_cases("recordTexts")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    std::string text;
+    for (int copies = test.value("repeat", 1); copies > 0; --copies) text += test.at("text").get<std::string>();
+    Json client = {{"firstName", "Case"},
+                   {"lastName", "Client"},
+                   {"primaryPhone", "(541) 555-0001"},
+                   {"alternatePhone", ""},
+                   {"address", kBlankAddress},
+                   {"preferredContactMethod", "phone"}};
+    const std::string field = test.at("field");
+    if (field == "address.street")
+      client["address"]["street"] = text;
+    else
+      client[field] = text;
+    auto created = dispatch_repository_operation(context_, "createClient", Json::array({client}));
+    EXPECT_EQ(created ? "created" : repository_error_user_message(created.error()), native(test).get<std::string>());
+  }
+}
+
 TEST_F(SharedCasesTest, StatusMoves) {
   for (const Json& test : shared_cases("statusMoves")) {
     const std::string from = test.at("from");

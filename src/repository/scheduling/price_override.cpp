@@ -104,6 +104,8 @@ RepositoryResult<Json> handle_override_appointment_service_price(const Repositor
   const std::string_view trimmed_reason = trim_white_space(*reason);
   if (auto given = required_text(trimmed_reason, "Adjustment reason"); !given)
     return Unexpected(std::move(given).error());
+  if (auto plain = check_text(trimmed_reason, "Adjustment reason", TextLines::one); !plain)
+    return Unexpected(std::move(plain).error());
   const auto line_id = parse_line_id(*line_text);
   if (!line_id) return Unexpected(RepositoryError::not_found("appointment service"));
 

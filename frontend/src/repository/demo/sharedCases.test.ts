@@ -79,7 +79,10 @@ interface SharedCases {
     households: Array<{ firstName: string; lastName: string; phone: string; email: string; pets: Array<{ name: string; breed: string }> }>;
     cases: Array<{ name: string; text: string } & Expected<string[]>>;
   };
-  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
+  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<string>> };
+  recordTexts: {
+    cases: Array<{ name: string; field: string; text: string; repeat?: number } & Expected<string>>;
+  };
   visitPrices: { cases: Array<{ name: string; lines: Array<{ quantity: number; priceCents: number }> } & Expected<string>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
@@ -606,6 +609,28 @@ describe('shared cases, demo column', () => {
         ).toEqual([]);
       }
     }
+  });
+});
+
+describe('shared cases, demo column: record texts', () => {
+  it.each(shared.recordTexts.cases)('creates a client with $name', async ({ field, text, repeat, expected }) => {
+    const { repository } = testRepository();
+    const value = text.repeat(repeat ?? 1);
+    const address = { street: '', city: '', state: '', postalCode: '' };
+    const outcome = await repository
+      .createClient({
+        firstName: 'Case',
+        lastName: 'Client',
+        primaryPhone: '(541) 555-0001',
+        alternatePhone: '',
+        preferredContactMethod: 'phone',
+        ...(field === 'address.street' ? { address: { ...address, street: value } } : { address, [field]: value }),
+      })
+      .then(
+        () => 'created',
+        (failure: Error) => failure.message,
+      );
+    expect(outcome).toBe(expected.demo);
   });
 });
 

@@ -12,6 +12,7 @@ import { invalid, notFound } from '../failures';
 import { compareInstants, minutesBetween, plusMinutes } from '../instants';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
+import { checkText } from '../recordText';
 import type { DemoStore } from '../store';
 import { checkVisitPrice, requireInstant, requireText, requireWholeNumber } from '../validation';
 import { visitSearch } from '../visitSearch';
@@ -113,6 +114,8 @@ function overrideAppointmentServicePrice(
   }
   const line = current.services.find((each) => each.id === lineId);
   if (line === undefined) throw notFound('Appointment service was not found.');
+  // The reason is an argument of its own, not a record's field: the text rule is applied here.
+  checkText(reason, 'Adjustment reason', false);
   checkVisitPrice(priceCents * line.quantity);
   const repriced: AppointmentService = {
     ...line,

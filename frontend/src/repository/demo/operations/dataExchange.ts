@@ -15,6 +15,7 @@ import type {
 } from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
+import { checkImportCells } from '../recordText';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { optionalText, requireOneOf } from '../validation';
@@ -198,6 +199,7 @@ function countedRecords(count: number): string {
 
 /** One row through its importer, its warnings as the desktop lists them. */
 function importRow(store: DemoStore, type: ImportType, row: ImportRequest['rows'][number]): ImportRowIssue[] {
+  checkImportCells(row.values);
   const warnings = rowImporters[type](store, row.values) ?? [];
   return warnings.map((message) => ({ sourceRow: row.sourceRow, severity: 'warning', code: 'row_warning', message }));
 }
