@@ -1,9 +1,11 @@
 #include "repository/imports/import_cell_text.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "repository/core/record_text.h"
+#include "repository/imports/import_values.h"
 
 namespace tolvane::repository {
 namespace {
@@ -29,10 +31,13 @@ std::string record_key_of(std::string_view target_field) {
 }  // namespace
 
 RepositoryResult<void> check_import_cell_texts(const ImportRow& row) {
-  for (const auto& [field, text] : row.values) {
+  for (const auto& cell : row.values) {
+    const std::string& field = cell.first;
     const std::string key = record_key_of(field);
-    if (key == "externalId") continue;
-    if (auto plain = check_record_text(key, text); !plain) return plain;
+    // The text as the row writers read it: trimmed, without a spreadsheet's formula guard.
+    const std::optional<std::string_view> text = import_row_value(row, field);
+    if (key == "externalId" || !text) continue;
+    if (auto plain = check_record_text(key, *text); !plain) return plain;
   }
   return {};
 }
