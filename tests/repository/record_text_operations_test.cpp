@@ -17,6 +17,15 @@ const Json kBlankAddress = {{"street", ""}, {"city", ""}, {"state", ""}, {"posta
 
 class RecordTextOperationsTest : public testing::AppointmentBook {
  protected:
+  static Json client_input(const std::string& first_name) {
+    return {{"firstName", first_name},
+            {"lastName", "Client"},
+            {"primaryPhone", "(956) 555-0140"},
+            {"alternatePhone", ""},
+            {"address", kBlankAddress},
+            {"preferredContactMethod", "sms"}};
+  }
+
   // Every row and stored name the refused writes below could have touched.
   std::string stored_state() const {
     return text(
@@ -32,24 +41,22 @@ class RecordTextOperationsTest : public testing::AppointmentBook {
 TEST_F(RecordTextOperationsTest, EveryCreateAndUpdateRefusesTextsNoScreenCanShowAndStoresNothing) {
   const std::string line = call("getAppointment", Json::array({book().at("id")})).at("services").at(0).at("id");
   const std::string visit = text("SELECT public_id FROM appointments");
+  // A client whose every other field an update keeps would pass.
+  const std::string client = call("createClient", Json::array({client_input("Ada")})).at("id");
   struct Write {
     std::string label;
     std::string operation;
     std::function<Json(const std::string&)> arguments;
   };
   const std::vector<Write> writes = {
-      {"First name", "createClient",
-       [](const std::string& name) {
-         return Json::array({{{"firstName", name},
-                              {"lastName", "Client"},
-                              {"primaryPhone", "(956) 555-0140"},
-                              {"alternatePhone", ""},
-                              {"address", kBlankAddress},
-                              {"preferredContactMethod", "sms"}}});
-       }},
-      {"Last name", "updateClient", [&](const std::string& name) { return Json::array({client_, {{"lastName", name}}}); }},
+      {"First name", "createClient", [](const std::string& name) { return Json::array({client_input(name)}); }},
+      {"Last name", "updateClient", [&](const std::string& name) { return Json::array({client, {{"lastName", name}}}); }},
       {"Street", "updateClient",
-       [&](const std::string& name) { return Json::array({client_, {{"address", {{"street", name}}}}}); }},
+       [&](const std::string& name) {
+         Json address = kBlankAddress;
+         address["street"] = name;
+         return Json::array({client, {{"address", address}}});
+       }},
       {"Name", "updatePet", [&](const std::string& name) { return Json::array({pet_, {{"name", name}}}); }},
       {"Label", "addPetWarning",
        [&](const std::string& name) {
@@ -97,14 +104,10 @@ TEST_F(RecordTextOperationsTest, EveryCreateAndUpdateRefusesTextsNoScreenCanShow
 
 TEST_F(RecordTextOperationsTest, NotesKeepTheirLinesAndTabsAndStoredTextsAreLeftAsTheyAre) {
   const std::string notes = "Line one\nLine two\r\n\tindented";
-  const std::string client = call("createClient", Json::array({{{"firstName", "Ada"},
-                                                                {"lastName", "Moss"},
-                                                                {"primaryPhone", "(956) 555-0140"},
-                                                                {"alternatePhone", ""},
-                                                                {"address", kBlankAddress},
-                                                                {"internalNotes", notes},
-                                                                {"preferredContactMethod", "sms"}}}))
-                                 .at("id");
+  Json input = client_input("Ada");
+  input["lastName"] = "Moss";
+  input["internalNotes"] = notes;
+  const std::string client = call("createClient", Json::array({input})).at("id");
   const std::string stored = "SELECT first_name||'|'||last_name||'|'||internal_notes FROM clients WHERE public_id=?1";
   EXPECT_EQ(text(stored, client), "Ada|Moss|" + notes);
   EXPECT_EQ(refusal("updateClient", Json::array({client, {{"internalNotes", "Gate code\x07"}}})),
