@@ -20,7 +20,12 @@ TEST(RecordTextTest, TheKeyOfAFieldGivesItsLabelAndItsKind) {
     return checked ? std::string() : repository_error_user_message(checked.error());
   };
   EXPECT_EQ(sentence("lastName", "Two\nlines"), "Last name cannot contain control characters or text-direction marks.");
-  EXPECT_EQ(sentence("internalNotes", "Two\nlines\tand a tab"), "");
+  // Every box of several lines on the page keeps its line breaks.
+  for (const char* key : {"internalNotes", "medications", "medicalNotes", "behavioralNotes", "handlingInstructions",
+                          "groomingPreferences", "specialInstructions", "requestedChanges", "instructions",
+                          "ownerRequest", "behavior", "groomingNotes", "details", "notes", "reason", "description",
+                          "body", "bodyTemplate"})
+    EXPECT_EQ(sentence(key, "Two\nlines\tand a tab"), "") << key;
   EXPECT_EQ(sentence("internalNotes", "Bell\x07"),
             "Internal notes cannot contain control characters or text-direction marks.");
   EXPECT_EQ(sentence("title", std::string(201, 'x')), "Title must be 200 characters or fewer.");

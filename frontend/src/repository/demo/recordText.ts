@@ -28,6 +28,7 @@ const severalLineKeys = new Set([
   'ownerRequest',
   'reason',
   'requestedChanges',
+  'specialInstructions',
 ]);
 
 /**
