@@ -187,6 +187,48 @@ TEST_F(SharedCasesTest, BlockBookings) {
   }
 }
 
+TEST_F(SharedCasesTest, VisitPrices) {
+  for (const Json& test : shared_cases("visitPrices")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    Json services = Json::array();
+    for (const Json& line : test.at("lines"))
+      services.push_back({{"serviceId", booking().at("services").at(0).at("serviceId")},
+                          {"quantity", line.at("quantity")},
+                          {"priceOverrideCents", line.at("priceCents")},
+                          {"adjustmentReason", "Case"}});
+    auto booked =
+        dispatch_repository_operation(context_, "bookAppointment", Json::array({booking({{"services", services}})}));
+    std::string outcome = "booked";
+    if (!booked) {
+      outcome = repository_error_user_message(booked.error());
+    } else {  // a cancelled visit holds no slot for the next case
+      call("transitionAppointment", Json::array({booked->at("id"), {{"status", "cancelled"}, {"reason", "Case"}}}));
+    }
+    EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, RecordTexts) {
+  for (const Json& test : shared_cases("recordTexts")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    std::string text;
+    for (int copies = test.value("repeat", 1); copies > 0; --copies) text += test.at("text").get<std::string>();
+    Json client = {{"firstName", "Case"},
+                   {"lastName", "Client"},
+                   {"primaryPhone", "(541) 555-0001"},
+                   {"alternatePhone", ""},
+                   {"address", kBlankAddress},
+                   {"preferredContactMethod", "phone"}};
+    const std::string field = test.at("field");
+    if (field == "address.street")
+      client["address"]["street"] = text;
+    else
+      client[field] = text;
+    auto created = dispatch_repository_operation(context_, "createClient", Json::array({client}));
+    EXPECT_EQ(created ? "created" : repository_error_user_message(created.error()), native(test).get<std::string>());
+  }
+}
+
 TEST_F(SharedCasesTest, StatusMoves) {
   for (const Json& test : shared_cases("statusMoves")) {
     const std::string from = test.at("from");

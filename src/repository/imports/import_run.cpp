@@ -13,6 +13,7 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/imports/import_cell_text.h"
 #include "repository/imports/import_claim.h"
 #include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_external_ids.h"
@@ -158,6 +159,7 @@ RepositoryResult<void> write_row(database::Connection& connection, const ImportR
                                  ImportRowWarnings& warnings) {
   if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
   if (row.refusal) return Unexpected(RepositoryError::validation(*row.refusal));
+  if (auto plain = check_import_cell_texts(row); !plain) return plain;
   return returning_repository_errors([&] { return writer(connection, row, earlier, warnings); });
 }
 

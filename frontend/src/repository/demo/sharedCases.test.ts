@@ -79,7 +79,11 @@ interface SharedCases {
     households: Array<{ firstName: string; lastName: string; phone: string; email: string; pets: Array<{ name: string; breed: string }> }>;
     cases: Array<{ name: string; text: string } & Expected<string[]>>;
   };
-  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
+  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<string>> };
+  recordTexts: {
+    cases: Array<{ name: string; field: string; text: string; repeat?: number } & Expected<string>>;
+  };
+  visitPrices: { cases: Array<{ name: string; lines: Array<{ quantity: number; priceCents: number }> } & Expected<string>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
     cases: Array<
@@ -281,6 +285,30 @@ describe('shared cases, demo column', () => {
       .then(
         () => 'accepted',
         (failure: Error) => (failure.message === cardDataSentence ? 'refused' : failure.message),
+      );
+    expect(outcome).toBe(expected.demo);
+  });
+
+  it.each(shared.visitPrices.cases)('prices a booked visit: $name', async ({ lines, expected }) => {
+    // The shop's one visit is cancelled, so the slot is free.
+    const { repository } = oneVisitShop({ status: 'cancelled', cancellationReason: 'Case' });
+    const outcome = await repository
+      .bookAppointment({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        groomerId: 'groomer-a',
+        startsAt: '2025-03-03T09:00:00.000Z',
+        source: 'scheduled',
+        services: lines.map(({ quantity, priceCents }) => ({
+          serviceId: 'service-1',
+          quantity,
+          priceOverrideCents: priceCents,
+          adjustmentReason: 'Case',
+        })),
+      })
+      .then(
+        () => 'booked',
+        (failure: Error) => failure.message,
       );
     expect(outcome).toBe(expected.demo);
   });
@@ -602,6 +630,28 @@ describe('shared cases, demo column', () => {
         ).toEqual([]);
       }
     }
+  });
+});
+
+describe('shared cases, demo column: record texts', () => {
+  it.each(shared.recordTexts.cases)('creates a client with $name', async ({ field, text, repeat, expected }) => {
+    const { repository } = testRepository();
+    const value = text.repeat(repeat ?? 1);
+    const address = { street: '', city: '', state: '', postalCode: '' };
+    const outcome = await repository
+      .createClient({
+        firstName: 'Case',
+        lastName: 'Client',
+        primaryPhone: '(541) 555-0001',
+        alternatePhone: '',
+        preferredContactMethod: 'phone',
+        ...(field === 'address.street' ? { address: { ...address, street: value } } : { address, [field]: value }),
+      })
+      .then(
+        () => 'created',
+        (failure: Error) => failure.message,
+      );
+    expect(outcome).toBe(expected.demo);
   });
 });
 

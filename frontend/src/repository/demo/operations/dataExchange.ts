@@ -19,6 +19,7 @@ import type {
 } from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
+import { checkImportCells } from '../recordText';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { optionalText, requireOneOf } from '../validation';
@@ -267,6 +268,7 @@ const existingClientsChoices: readonly ExistingClients[] = ['skip', 'add'];
 
 /** One row through its importer, its warnings as the desktop lists them; a client it adds is noted for the rows after it. */
 function importRow(store: DemoStore, type: ImportType, row: ImportRowOfRequest, clients: ClientsOfRun): ImportRowIssue[] {
+  checkImportCells(row.values);
   if (type === 'clients') {
     clients.addedBy.set(importClient(store, row.values), row.sourceRow);
     return [];
