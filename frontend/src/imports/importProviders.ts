@@ -7,6 +7,7 @@
 // backup and the import, keeping nothing.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { ImportRequest, ImportRowIssue, LastImport, PreviousImport } from '../repository/records';
+import { noBackupActivity, type BackupActivity } from '../runtime/backupRecords';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
 import type { CsvTable } from './csvParser';
@@ -55,12 +56,15 @@ export interface ImportCheck {
 
 export type CheckImport = (request: CheckRequestOfWizard) => Promise<ImportCheck>;
 export type CreateBackup = (request: BackupRequest) => Promise<PreImportBackup>;
+/** The backup lock's activity, so the wizard can tell how far its safety backup is. */
+export type BackupStatus = () => Promise<BackupActivity>;
 export type ExecuteImport = (request: ImportRequestOfWizard) => Promise<ImportExecution>;
 export type GetLastImport = () => Promise<LastImport | null>;
 
 export interface ImportProvider {
   checkImport: CheckImport;
   createBackup: CreateBackup;
+  backupStatus: BackupStatus;
   executeImport: ExecuteImport;
   lastImport: GetLastImport;
 }
@@ -137,6 +141,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
         createdAt: new Date(created.manifest.createdAtUnixMs).toISOString(),
       };
     },
+    backupStatus: () => runtime.backupStatus(),
     async executeImport(request) {
       const sent = await repositoryRequest(request, sha256Fingerprint);
       const { rows } = sent;
@@ -171,6 +176,8 @@ export const demoImportProvider = (repository: TolvaneRepository): ImportProvide
       createdAt: now.toISOString(),
     };
   },
+  // The simulated backup ends as it starts.
+  backupStatus: async () => noBackupActivity,
   async executeImport({ entity, records }) {
     return {
       importId: `demo-import-${freshIdentifier()}`,
