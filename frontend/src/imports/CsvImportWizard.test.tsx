@@ -4,7 +4,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { TolvaneProvider } from '../repository/TolvaneProvider';
 import { testRepository } from '../test/demoRepository';
 import { CsvImportWizard, type CsvImportWizardProps } from './CsvImportWizard';
-import type { CheckImport, CreateBackup, ExecuteImport, ImportCheck } from './importProviders';
+import type { BackupActivity } from '../runtime/backupRecords';
+import type { BackupStatus, CheckImport, CreateBackup, ExecuteImport, ImportCheck } from './importProviders';
 import type { ImportReport } from './importReport';
 import { SentenceError } from '../helpers/failureSentence';
 
@@ -163,6 +164,37 @@ describe('CsvImportWizard', () => {
       ['Skipped', said(bo)],
     ]);
     expect((await repository.searchClients('New Person', { pageSize: 5 })).items).toHaveLength(0);
+  });
+
+  it('shows how far the safety backup is while it is created, from the backup lock’s activity', async () => {
+    let finishBackup = () => {};
+    const onCreateBackup = vi.fn<CreateBackup>(
+      () =>
+        new Promise((resolve) => {
+          finishBackup = () => resolve(backupRecord);
+        }),
+    );
+    const mebibyte = 1024 * 1024;
+    const packing = (done: number): BackupActivity => ({ running: true, kind: 'pre_import', stage: 'packing', bytesDone: done * mebibyte, bytesTotal: 40 * mebibyte });
+    const onBackupStatus = vi
+      .fn<BackupStatus>()
+      .mockResolvedValueOnce({ running: true, kind: 'pre_import', stage: 'copying_database', bytesDone: 0, bytesTotal: 0 })
+      .mockResolvedValueOnce(packing(10))
+      .mockResolvedValue(packing(30));
+    renderWizard({ onCreateBackup, onBackupStatus });
+    await validate();
+    await review();
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 2 rows' }));
+
+    await screen.findByText('Creating safety backup…');
+    await screen.findByText('Copying the shop database…');
+    await screen.findByText('Packing the database and files: 25% (10.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
+    await screen.findByText('Packing the database and files: 75% (30.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
+    expect(screen.getByRole('progressbar', { name: 'Backup progress' })).toHaveProperty('value', 0.75);
+
+    finishBackup();
+    await screen.findByRole('heading', { name: 'Import transaction complete' });
+    expect(screen.queryByRole('progressbar', { name: 'Backup progress' })).toBeNull();
   });
 
   it('blocks validation with the dry run’s failure until it is checked again', async () => {

@@ -7,6 +7,7 @@ import { ImportProgress } from './ImportProgress';
 import {
   demoImportProvider,
   desktopImportProvider,
+  type BackupStatus,
   type CheckImport,
   type CreateBackup,
   type ExecuteImport,
@@ -26,6 +27,7 @@ export interface CsvImportWizardProps {
   initialEntity?: ImportType;
   onCheckImport?: CheckImport;
   onCreateBackup?: CreateBackup;
+  onBackupStatus?: BackupStatus;
   onExecuteImport?: ExecuteImport;
   /** Saves the report; answers where it went, or null when the user cancelled. */
   onDownloadReport?: (report: ImportReport) => Promise<string | null>;
@@ -43,6 +45,7 @@ export function CsvImportWizard({
   initialEntity = 'clients',
   onCheckImport,
   onCreateBackup,
+  onBackupStatus,
   onExecuteImport,
   onDownloadReport = saveReport,
   onClose,
@@ -57,12 +60,13 @@ export function CsvImportWizard({
         ...fallback,
         checkImport: onCheckImport ?? fallback.checkImport,
         createBackup: onCreateBackup ?? fallback.createBackup,
+        backupStatus: onBackupStatus ?? fallback.backupStatus,
         executeImport: onExecuteImport ?? fallback.executeImport,
       },
       // A demo backup or import is in use wherever one was not given.
       demo: !desktop && !(onCreateBackup && onExecuteImport),
     };
-  }, [repository, onCheckImport, onCreateBackup, onExecuteImport]);
+  }, [repository, onCheckImport, onCreateBackup, onBackupStatus, onExecuteImport]);
   const wizard = useCsvImportWizard(initialEntity, provider);
   // Kept with the report it is about, so the next import's results never show it.
   const [download, setDownload] = useState<{ report: ImportReport; notice: DownloadNotice } | null>(null);

@@ -1,5 +1,7 @@
 import { Database, LoaderCircle, ShieldCheck } from 'lucide-react';
 import { useMemo } from 'react';
+import { SafetyBackupStep } from '../settings/backups/BackupProgress';
+import { useBackupActivity, type BackupStatusSource } from '../settings/backups/useBackupActivity';
 import { ImportDataTable } from './ImportDataTable';
 import { countOf, countText } from '../helpers/countText';
 import { fileSizeText } from './importFormatting';
@@ -30,6 +32,11 @@ function Tick({ checked, onChange, disabled, children }: { checked: boolean; onC
       <span>{children}</span>
     </label>
   );
+}
+
+/** How far the pre-import backup is, asked for as long as it shows. */
+function PreImportBackupStep({ source }: { source: BackupStatusSource }) {
+  return <SafetyBackupStep activity={useBackupActivity(source)} />;
 }
 
 export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
@@ -160,8 +167,11 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
         <div className="import-operation" role="status">
           <LoaderCircle className="import-spin" size={18} aria-hidden="true" />
           {phase === 'creating-backup' ? (
-            <span>
-              <strong>Creating safety backup…</strong> No records are being changed yet.
+            <span className="import-operation__backup">
+              <span>
+                <strong>Creating safety backup…</strong> No records are being changed yet.
+              </span>
+              <PreImportBackupStep source={wizard.backupStatusSource} />
             </span>
           ) : (
             <span>

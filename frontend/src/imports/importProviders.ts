@@ -16,6 +16,7 @@ import type {
   LastImport,
   PreviousImport,
 } from '../repository/records';
+import { noBackupActivity, type BackupActivity } from '../runtime/backupRecords';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
 import type { CsvTable } from './csvParser';
@@ -71,12 +72,15 @@ export interface ImportCheck {
 
 export type CheckImport = (request: CheckRequestOfWizard) => Promise<ImportCheck>;
 export type CreateBackup = (request: BackupRequest) => Promise<PreImportBackup>;
+/** The backup lock's activity, so the wizard can tell how far its safety backup is. */
+export type BackupStatus = () => Promise<BackupActivity>;
 export type ExecuteImport = (request: ImportRequestOfWizard) => Promise<ImportExecution>;
 export type GetLastImport = () => Promise<LastImport | null>;
 
 export interface ImportProvider {
   checkImport: CheckImport;
   createBackup: CreateBackup;
+  backupStatus: BackupStatus;
   executeImport: ExecuteImport;
   lastImport: GetLastImport;
 }
@@ -170,6 +174,7 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
         createdAt: new Date(created.manifest.createdAtUnixMs).toISOString(),
       };
     },
+    backupStatus: () => runtime.backupStatus(),
     async executeImport(request) {
       const sent = await repositoryRequest(request, sha256Fingerprint);
       const result = await repository.executeImport({ ...sent, backupHistoryId: backupHistoryId(request.backupId) ?? null });
@@ -194,6 +199,8 @@ export const demoImportProvider = (repository: TolvaneRepository): ImportProvide
       createdAt: now.toISOString(),
     };
   },
+  // The simulated backup ends as it starts.
+  backupStatus: async () => noBackupActivity,
   async executeImport(request) {
     const sent = await repositoryRequest(request, demoFingerprint);
     const checked = await repository.executeImport({ ...sent, dryRun: true });

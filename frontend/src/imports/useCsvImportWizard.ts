@@ -338,6 +338,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     operationError,
     backup,
     report,
+    /** Tells how far the safety backup is while the phase is creating-backup. */
+    backupStatusSource: provider,
     missingRequired,
     unmappedColumns,
     canMap,

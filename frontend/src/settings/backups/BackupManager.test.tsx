@@ -271,10 +271,11 @@ describe('the restore dialog', () => {
     expect(document.activeElement).toBe(button('Restore Backup'));
   });
 
-  it('cannot be dismissed while the restore runs, and stays open with the failure', async () => {
+  it('cannot be dismissed while the restore runs, shows how far its safety backup is, and stays open with the failure', async () => {
     let fail: (reason: unknown) => void = () => {};
     const restoreBackup = vi.fn(() => new Promise<RestoreOutcome>((_, reject) => (fail = reject)));
-    renderManager({ runtimeAdapter: nativeAdapter({ restoreBackup }) });
+    let status: BackupActivity = noBackupActivity;
+    renderManager({ runtimeAdapter: nativeAdapter({ restoreBackup, backupStatus: vi.fn(async () => status) }) });
     await settled();
     const dialog = await openRestoreDialog();
     fireEvent.click(within(dialog).getByRole('checkbox'));
@@ -287,6 +288,10 @@ describe('the restore dialog', () => {
     expect(within(dialog).getByRole('button', { name: 'Cancel restore' })).toHaveProperty('disabled', true);
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.getByRole('dialog')).toBe(dialog);
+
+    status = { running: true, kind: 'pre_restore', stage: 'packing', bytesDone: 6 * 1024 * 1024, bytesTotal: 12 * 1024 * 1024 };
+    await within(dialog).findByText('Packing the database and files: 50% (6.00 MB of 12.0 MB)', undefined, { timeout: 5000 });
+    expect(within(dialog).getByRole('progressbar', { name: 'Backup progress' }).getAttribute('value')).toBe('0.5');
 
     await act(async () => fail(''));
     expect(within(dialog).getByRole('alert').textContent).toBe(

@@ -187,6 +187,7 @@ export function BackupManager({
         <RestoreDialog
           archivePath={archivePath}
           restoring={running === 'restore'}
+          activity={activity}
           error={notices.error}
           onCancel={() => setArchivePath(undefined)}
           onRestore={() => void restore(archivePath)}

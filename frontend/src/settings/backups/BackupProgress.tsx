@@ -2,6 +2,7 @@ import { LoaderCircle } from 'lucide-react';
 import type { BackupActivity } from '../../runtime/backupRecords';
 import { backupKindLabels } from './BackupHistoryTable';
 import { formatBackupSize } from './backupSize';
+import './backupProgress.css';
 
 /** What the running operation is doing, in the words the card shows. */
 export function backupStepSentence(activity: BackupActivity): string {
@@ -20,19 +21,41 @@ export function backupStepSentence(activity: BackupActivity): string {
   }
 }
 
+/** The step's sentence over a bar of how far it is (moving without a value while that is not known). */
+function BackupStepLine({ activity }: { activity: BackupActivity }) {
+  const packing = activity.stage === 'packing' && activity.bytesTotal > 0;
+  const value = activity.stage === 'checking' ? 1 : packing ? activity.bytesDone / activity.bytesTotal : undefined;
+  return (
+    <>
+      <span>{backupStepSentence(activity)}</span>
+      <progress aria-label="Backup progress" max={1} value={value} />
+    </>
+  );
+}
+
 /** A running backup or restore, and how far it is, while one holds the backup lock. */
 export function BackupProgress({ activity }: { activity: BackupActivity }) {
   const title = activity.kind === undefined ? 'A backup or restore is running' : `Backup running · ${backupKindLabels[activity.kind]}`;
-  const packing = activity.stage === 'packing' && activity.bytesTotal > 0;
-  const value = activity.stage === 'checking' ? 1 : packing ? activity.bytesDone / activity.bytesTotal : undefined;
   return (
     <div className="backup-progress" role="status">
       <LoaderCircle size={17} className="settings-loading__spinner" aria-hidden="true" />
       <div className="backup-progress__text">
         <strong>{title}</strong>
-        <span>{backupStepSentence(activity)}</span>
-        <progress aria-label="Backup progress" max={1} value={value} />
+        <BackupStepLine activity={activity} />
       </div>
     </div>
+  );
+}
+
+/**
+ * How far the backup written on the way to something else is (the import's
+ * safety backup, a restore's): nothing until the writer reports its first step.
+ */
+export function SafetyBackupStep({ activity }: { activity: BackupActivity }) {
+  if (!activity.running || activity.kind === undefined) return null;
+  return (
+    <span className="safety-backup-step">
+      <BackupStepLine activity={activity} />
+    </span>
   );
 }

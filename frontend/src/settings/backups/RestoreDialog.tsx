@@ -1,11 +1,15 @@
 import { AlertTriangle, LoaderCircle } from 'lucide-react';
 import { useState } from 'react';
 import { ModalDialog } from '../../components/ModalDialog';
+import type { BackupActivity } from '../../runtime/backupRecords';
+import { SafetyBackupStep } from './BackupProgress';
 import { isRestoreConfirmed } from './backupRules';
 
 interface RestoreDialogProps {
   archivePath: string;
   restoring: boolean;
+  /** The backup lock's activity: while restoring, how far the safety backup is. */
+  activity: BackupActivity;
   /** The last restore failure; the dialog shows it because it covers the card's notices. */
   error: string | undefined;
   onCancel: () => void;
@@ -16,7 +20,7 @@ interface RestoreDialogProps {
  * The second step of a restore: the user ticks that current data will be
  * replaced and types RESTORE. Nothing closes the dialog while the restore runs.
  */
-export function RestoreDialog({ archivePath, restoring, error, onCancel, onRestore }: RestoreDialogProps) {
+export function RestoreDialog({ archivePath, restoring, activity, error, onCancel, onRestore }: RestoreDialogProps) {
   const [acknowledged, setAcknowledged] = useState(false);
   const [confirmationText, setConfirmationText] = useState('');
   const confirmed = isRestoreConfirmed(acknowledged, confirmationText);
@@ -58,6 +62,11 @@ export function RestoreDialog({ archivePath, restoring, error, onCancel, onResto
             onChange={(event) => setConfirmationText(event.target.value)}
           />
         </div>
+        {restoring && (
+          <div className="restore-dialog__safety-backup" role="status">
+            <SafetyBackupStep activity={activity} />
+          </div>
+        )}
       </div>
       <footer className="modal-panel__footer">
         <button type="button" className="button" onClick={onCancel} disabled={restoring}>

@@ -1,17 +1,21 @@
 import { useEffect, useRef, useState } from 'react';
 import { type BackupActivity, noBackupActivity } from '../../runtime/backupRecords';
-import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 
 /** How often the screen asks whether a backup runs; the native answer is read from memory. */
 export const backupStatusPollMs = 1000;
 
+/** Whatever can tell the backup or restore running now: the runtime adapter, the import's provider. */
+export interface BackupStatusSource {
+  backupStatus(): Promise<BackupActivity>;
+}
+
 /**
  * The backup or restore running now, wherever it was started (this screen
- * before the person left it, the start-up backup, a restore), asked again
- * every second for as long as the screen shows. `onEnded` runs once each time
- * a running one is seen to have finished.
+ * before the person left it, the start-up backup, a restore, an import's
+ * safety backup), asked again every second for as long as the caller shows.
+ * `onEnded` runs once each time a running one is seen to have finished.
  */
-export function useBackupActivity(adapter: RuntimeAdapter, onEnded: () => void): BackupActivity {
+export function useBackupActivity(source: BackupStatusSource, onEnded: () => void = () => {}): BackupActivity {
   const [activity, setActivity] = useState<BackupActivity>(noBackupActivity);
   const ended = useRef(onEnded);
   useEffect(() => {
@@ -24,7 +28,7 @@ export function useBackupActivity(adapter: RuntimeAdapter, onEnded: () => void):
     let timer: ReturnType<typeof setTimeout> | undefined;
     const ask = async () => {
       try {
-        const now = await adapter.backupStatus();
+        const now = await source.backupStatus();
         if (!live) return;
         setActivity(now);
         if (wasRunning && !now.running) ended.current();
@@ -39,7 +43,7 @@ export function useBackupActivity(adapter: RuntimeAdapter, onEnded: () => void):
       live = false;
       clearTimeout(timer);
     };
-  }, [adapter]);
+  }, [source]);
 
   return activity;
 }
