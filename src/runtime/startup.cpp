@@ -205,6 +205,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   // path stops working before anyone can use the program again.
   end_support_session_left_open(*application, *service);
   state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(), std::move(service));
+  log_for("tolvane_lib::runtime")->info("start-up finished: the shop is open");
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }

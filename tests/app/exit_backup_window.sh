@@ -53,7 +53,8 @@ archives() { find "$data/backups" -maxdepth 1 -name "*.tolvane-backup" 2>/dev/nu
 # process too, and end the program 30 s after it (ctest's timeout bounds the run).
 "$tolvane" >"$home/first.stdout" 2>"$home/first.stderr" &
 first=$!
-wait_until 'grep -qE "\[tolvane_lib::shell\]\[DEBUG\] invoke [a-z_]+$" "$log" 2>/dev/null' "the page's first command"
+# Closing before start-up has opened the shop ends at once, with no backup.
+wait_until 'grep -q "start-up finished: the shop is open" "$log" 2>/dev/null' "the shop opened"
 sqlite3 -cmd ".timeout 30000" "$data/tolvane.sqlite3" "INSERT INTO settings (key, setting_group, value_json) VALUES
   ('backups.schedule', 'backups', '\"on_exit\"')
   ON CONFLICT (key) DO UPDATE SET value_json = excluded.value_json"
