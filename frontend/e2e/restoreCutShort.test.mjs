@@ -18,34 +18,35 @@ const notDone =
   'A restore was cut short the last time Tolvane ran, before it had replaced anything: the shop data is as it was ' +
   'before the restore. Nothing from that backup was restored; restore it again if you still need it.';
 
-describe('a restore cut short and undone at the next start', { timeout: 180_000 }, () => {
-  let host;
+/** The shop page of a test host started on a data folder `prepareData` left as a crash did, for the suite it is called in. */
+function shopStartedAfter(prepareData) {
+  const shop = {};
   let browser;
-  let page;
-  let problems;
-
   before(async () => {
-    host = await startTestHost({
-      // The swap had set the live data aside and not yet committed when the computer stopped.
-      async prepareData(dataDir) {
-        await mkdir(join(dataDir, rollbackFolder), { recursive: true });
-        await writeFile(
-          join(dataDir, '.tolvane-restore-journal'),
-          `Tolvane restore journal 1\nstate swapping\nrollback-folder ${rollbackFolder}\nlive-attachments absent\n`,
-        );
-      },
-    });
-    await openShop(host);
+    shop.host = await startTestHost({ prepareData });
+    await openShop(shop.host);
     browser = await launchChromium();
-    ({ page, problems } = await openShopPage(browser));
+    ({ page: shop.page, problems: shop.problems } = await openShopPage(browser));
   });
-
   after(async () => {
     await browser?.close();
-    await host?.stop();
+    await shop.host?.stop();
+  });
+  return shop;
+}
+
+describe('a restore cut short and undone at the next start', { timeout: 180_000 }, () => {
+  // The swap had set the live data aside and not yet committed when the computer stopped.
+  const shop = shopStartedAfter(async (dataDir) => {
+    await mkdir(join(dataDir, rollbackFolder), { recursive: true });
+    await writeFile(
+      join(dataDir, '.tolvane-restore-journal'),
+      `Tolvane restore journal 1\nstate swapping\nrollback-folder ${rollbackFolder}\nlive-attachments absent\n`,
+    );
   });
 
   it('is told on the home screen until it is dismissed', async () => {
+    const { host, page, problems } = shop;
     assert.equal((await callCommand(host, 'runtime_information')).value.restoreRolledBack, true);
     await page.goto(`${host.url}#/`);
     const notice = page.getByRole('region', { name: 'Restore undone' });
@@ -61,29 +62,13 @@ describe('a restore cut short and undone at the next start', { timeout: 180_000 
 });
 
 describe('a restore cut short before its swap', { timeout: 180_000 }, () => {
-  let host;
-  let browser;
-  let page;
-  let problems;
-
-  before(async () => {
-    host = await startTestHost({
-      // The restore had staged its archive and was writing its safety backup when the computer stopped.
-      async prepareData(dataDir) {
-        await mkdir(join(dataDir, '.tolvane-restore-stage-Ab12Cd', 'attachments'), { recursive: true });
-      },
-    });
-    await openShop(host);
-    browser = await launchChromium();
-    ({ page, problems } = await openShopPage(browser));
-  });
-
-  after(async () => {
-    await browser?.close();
-    await host?.stop();
+  // The restore had staged its archive and was writing its safety backup when the computer stopped.
+  const shop = shopStartedAfter(async (dataDir) => {
+    await mkdir(join(dataDir, '.tolvane-restore-stage-Ab12Cd', 'attachments'), { recursive: true });
   });
 
   it('is told on the home screen as a restore that did not happen', async () => {
+    const { host, page, problems } = shop;
     const information = (await callCommand(host, 'runtime_information')).value;
     assert.equal(information.restoreStoppedBeforeSwap, true);
     assert.equal(information.restoreRolledBack, false);
