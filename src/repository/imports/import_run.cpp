@@ -307,9 +307,11 @@ RepositoryResult<Json> check_rows(const std::filesystem::path& database_file, co
       // with its rollback.
       (void)DeferredSearchUpkeep::begin(*connection, input.entity_type);
       const auto started = std::chrono::steady_clock::now();
+      bool began_batch = true;
       do {
         (void)rows.next(*connection);
-        if (progress) progress(*connection, rows.rows_done());
+        if (progress) progress(*connection, rows.rows_done(), began_batch);
+        began_batch = false;
       } while (!rows.done() && std::chrono::steady_clock::now() - started < kDryRunBatch && !gate.other_writes(*pass));
     }
     return dry_run_answer(rows.take_outcomes(), std::move(*previous));

@@ -65,8 +65,11 @@ inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
                                                     const ExecuteImportInput& input);
 
 // Told after each row a dry run has checked: the connection it checks on,
-// inside the batch's transaction, and how many rows it has checked so far.
-using DryRunProgress = std::function<void(database::Connection& copy, std::size_t rows_checked)>;
+// inside the batch's transaction, how many rows it has checked so far, and
+// whether that row began a batch (whose start puts the schema's search
+// triggers aside, so the statements in use are prepared again once).
+using DryRunProgress =
+    std::function<void(database::Connection& copy, std::size_t rows_checked, bool began_batch)>;
 
 // execute_import, telling `progress` how a dry run goes; a real run does not.
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,

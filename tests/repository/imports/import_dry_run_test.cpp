@@ -147,7 +147,7 @@ TEST_F(ImportDryRunTest, ASaveAtTheDeskIsLetInBetweenTwoRowsOfADryRun) {
   std::vector<std::int64_t> walk_ins;  // after each row checked: the desk's clients the shop holds
   std::optional<RepositoryResult<Json>> walk_in;
   std::jthread desk;
-  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection& shop, std::size_t rows_checked) {
+  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection& shop, std::size_t rows_checked, bool) {
     walk_ins.push_back(shop.query_int64("SELECT count(*) FROM clients WHERE first_name='Walk'"));
     if (rows_checked == 2) desk = save_at_the_desk(walk_in);
   });
@@ -207,7 +207,7 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     SCOPED_TRACE(file.type);
     std::optional<RepositoryResult<Json>> walk_in;
     std::jthread desk;
-    const auto checked = dry_run_telling(file.type, file.rows, [&](database::Connection&, std::size_t rows_checked) {
+    const auto checked = dry_run_telling(file.type, file.rows, [&](database::Connection&, std::size_t rows_checked, bool) {
       if (rows_checked == 1) desk = save_at_the_desk(walk_in);
     });
     desk.join();
@@ -242,15 +242,21 @@ TEST_F(ImportDryRunTest, RefusedRowsLoadNoSchemaAndPrepareNoStatementAgain) {
   // A pet row is refused before it writes anything, a client row after its insert.
   for (const auto& [type, rows] : {std::pair{"pets", no_owners}, std::pair{"clients", held_ids}}) {
     SCOPED_TRACE(type);
-    std::vector<std::int64_t> prepared_again;
+    // Statements in use are prepared again once at each batch's start; a
+    // busy machine may begin a batch at any row, but no row within one may.
+    std::int64_t prepared_before = 0;
+    std::vector<std::int64_t> prepared_within_batch;
     const auto checked = dry_run_telling(
         type, rows,
-        [&](database::Connection& copy, std::size_t) { prepared_again.push_back(statements_prepared_again(copy)); },
+        [&](database::Connection& copy, std::size_t, bool began_batch) {
+          const std::int64_t prepared = statements_prepared_again(copy);
+          if (!began_batch) prepared_within_batch.push_back(prepared - prepared_before);
+          prepared_before = prepared;
+        },
         "add");
     ASSERT_TRUE(checked) << repository_error_display(checked.error());
     EXPECT_EQ((*checked)["rejected"], rows.size());
-    ASSERT_EQ(prepared_again.size(), rows.size());
-    EXPECT_EQ(prepared_again.back(), prepared_again.front());
+    EXPECT_EQ(prepared_within_batch, std::vector<std::int64_t>(prepared_within_batch.size(), 0));
   }
 }
 
