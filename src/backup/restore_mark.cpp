@@ -8,7 +8,7 @@
 namespace tolvane::backup {
 namespace {
 
-// Said of nothing but that a restore began; the start looks only at the name.
+// For a person who finds the file; the start looks only at its name.
 constexpr std::string_view kMarkText = "A Tolvane restore is under way.\n";
 
 std::filesystem::path mark_path(const std::filesystem::path& data_directory) {
