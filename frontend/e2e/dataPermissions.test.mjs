@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
-import { openShop } from './shopRecords.mjs';
-import { callCommand, callRepository, startTestHost } from './testHost.mjs';
+import { openShop, requireSignIn } from './shopRecords.mjs';
+import { callCommand, startTestHost } from './testHost.mjs';
 
 const ownerPin = '8642';
 const groomerPin = '2468';
@@ -49,13 +49,7 @@ describe('data controls by the signed-in role, against the native test host', { 
   before(async () => {
     host = await startTestHost();
     await openShop(host);
-    const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
-    // Sign-in can be required only once an Owner / Admin could sign in.
-    await callRepository(host, 'setStaffPassword', [owner.id, 'olga-front-desk']);
-    await callRepository(host, 'setStaffPin', [owner.id, ownerPin]);
-    const groomer = await callRepository(host, 'createStaff', [{ firstName: 'Mia', lastName: 'Lopez', role: 'groomer' }]);
-    await callRepository(host, 'setStaffPin', [groomer.id, groomerPin]);
-    await callRepository(host, 'updateShopSettings', [{ loginEnabled: true }]);
+    await requireSignIn(host, { groomerPin, ownerPin });
 
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));

@@ -69,6 +69,26 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
   }
 
+  /**
+   * The wizard's run of a file of the export's lines at `heldLines` and then
+   * `newcomers`, whose held rows are skipped, the default, or added as
+   * `choice` says; answers the clients the shop holds then, with their copies
+   * by name.
+   */
+  async function importOverlapping(fileName, heldLines, newcomers, choice) {
+    const text = overlappingFile(exported, heldLines, newcomers);
+    await validateThroughWizard(page, host, { type: 'clients', name: fileName, text });
+    await validation().getByText(`${newcomers.length} source rows can be imported`).waitFor();
+    await validation().getByText(`${heldLines.length} clients the shop already holds are skipped.`).waitFor();
+    const rows = heldLines.length + newcomers.length;
+    if (choice === 'add') {
+      await held().getByRole('radio', { name: 'Add them as new clients' }).check();
+      await validation().getByText(`All ${rows} source rows can be imported`).waitFor();
+    }
+    await importValidated(choice === 'add' ? rows : newcomers.length);
+    return Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
+  }
+
   /** Each line of the results table as [row, outcome, details]. */
   async function outcomes() {
     const lines = page.getByRole('table', { name: 'Source row import outcomes' }).getByRole('row');
@@ -148,19 +168,11 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
       ['Ada', 'Abbott', '(541) 555-0203', 'ada.two@example.com'],
       ['Kim', 'Kerr', '(541) 555-0204', 'kim@example.com'],
     ];
-    await validateThroughWizard(page, host, {
-      type: 'clients',
-      name: 'old-system-1.csv',
-      text: overlappingFile(exported, [0, 1, 2, 3], newcomers),
-    });
-    await validation().getByText('4 source rows can be imported').waitFor();
-    await validation().getByText('4 clients the shop already holds are skipped.').waitFor();
-    await importValidated(4);
+    const afterSkipping = await importOverlapping('old-system-1.csv', [0, 1, 2, 3], newcomers, 'skip');
     assert.deepEqual(await outcomes(), [
       ...shopClients.slice(0, 4).map((client, index) => [index + 2, 'Skipped', heldSentence(client)]),
       ...[6, 7, 8, 9].map((row) => [row, 'Imported', 'New client added.']),
     ]);
-    const afterSkipping = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
     assert.deepEqual(afterSkipping, {
       'Ada Abbott': 2,
       'Ben Barker': 1,
@@ -183,20 +195,11 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
       ['Ned', 'Nash', '(541) 555-0303', ''],
       ['Oz', 'Orr', '(541) 555-0304', 'oz@example.com'],
     ];
-    await validateThroughWizard(page, host, {
-      type: 'clients',
-      name: 'old-system-2.csv',
-      text: overlappingFile(exported, [4, 5, 6, 7], more),
-    });
-    await validation().getByText('4 source rows can be imported').waitFor();
-    await held().getByRole('radio', { name: 'Add them as new clients' }).check();
-    await validation().getByText('All 8 source rows can be imported').waitFor();
-    await importValidated(8);
+    const afterAdding = await importOverlapping('old-system-2.csv', [4, 5, 6, 7], more, 'add');
     assert.deepEqual(
       (await outcomes()).slice(0, 4),
       shopClients.slice(4).map((client, index) => [index + 2, 'Imported', `New client added. ${heldSentence(client)}`]),
     );
-    const afterAdding = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
     assert.deepEqual(afterAdding, {
       ...afterSkipping,
       'Eli Eaton': 2,

@@ -62,9 +62,10 @@ describe('a restore cut short and undone at the next start', { timeout: 180_000 
 });
 
 describe('a restore cut short before its swap', { timeout: 180_000 }, () => {
-  // The restore had staged its archive and was writing its safety backup when the computer stopped.
+  // The restore had left its mark, staged its archive and was writing its safety backup when the computer stopped.
   const shop = shopStartedAfter(async (dataDir) => {
     await mkdir(join(dataDir, '.tolvane-restore-stage-Ab12Cd', 'attachments'), { recursive: true });
+    await writeFile(join(dataDir, '.tolvane-restore-under-way'), 'A Tolvane restore is under way.\n');
   });
 
   it('is told on the home screen as a restore that did not happen', async () => {

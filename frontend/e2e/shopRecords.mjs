@@ -1,5 +1,6 @@
 // Records a desktop test puts in the test host's shop through the bridge
-// before the page opens: groomers, households with one dog each.
+// before the page opens: staff who sign in, groomers, households with one dog
+// each.
 import { callRepository } from './testHost.mjs';
 
 export const blankAddress = { street: '', city: '', state: '', postalCode: '' };
@@ -7,6 +8,24 @@ export const blankAddress = { street: '', city: '', state: '', postalCode: '' };
 /** Names the shop and marks its first run done, so the page opens on the dashboard. */
 export function openShop(host, settings = {}) {
   return callRepository(host, 'updateShopSettings', [{ shopName: 'Bubbles & Bows', firstRunComplete: true, ...settings }]);
+}
+
+/**
+ * Staff, then sign-in switched on: Olga Ortiz, Owner / Admin, with a password
+ * (sign-in can be required only once an Owner / Admin could sign in) and
+ * `ownerPin` when one is given, and Mia Lopez, groomer, with `groomerPin`.
+ * Answers both staff records.
+ */
+export async function requireSignIn(host, { groomerPin, ownerPin }) {
+  const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
+  await callRepository(host, 'setStaffPassword', [owner.id, 'olga-front-desk']);
+  if (ownerPin !== undefined) await callRepository(host, 'setStaffPin', [owner.id, ownerPin]);
+  const groomer = await callRepository(host, 'createStaff', [
+    { firstName: 'Mia', lastName: 'Lopez', displayName: 'Mia Lopez', role: 'groomer' },
+  ]);
+  await callRepository(host, 'setStaffPin', [groomer.id, groomerPin]);
+  await callRepository(host, 'updateShopSettings', [{ loginEnabled: true }]);
+  return { owner, groomer };
 }
 
 /** Adds a taxable service to the menu. */

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
-import { openShop } from './shopRecords.mjs';
-import { callCommand, callRepository, startTestHost } from './testHost.mjs';
+import { openShop, requireSignIn } from './shopRecords.mjs';
+import { callCommand, startTestHost } from './testHost.mjs';
 
 const groomerPin = '2468';
 
@@ -53,14 +53,7 @@ describe('staff sign-in against the native test host', { timeout: 120_000 }, () 
   before(async () => {
     host = await startTestHost();
     await openShop(host);
-    const owner = await callRepository(host, 'createStaff', [{ firstName: 'Olga', lastName: 'Ortiz', role: 'owner_admin' }]);
-    // Sign-in can be required only once an Owner / Admin could sign in.
-    await callRepository(host, 'setStaffPassword', [owner.id, 'olga-front-desk']);
-    groomer = await callRepository(host, 'createStaff', [
-      { firstName: 'Mia', lastName: 'Lopez', displayName: 'Mia Lopez', role: 'groomer' },
-    ]);
-    assert.equal(await callRepository(host, 'setStaffPin', [groomer.id, groomerPin]), null);
-    await callRepository(host, 'updateShopSettings', [{ loginEnabled: true }]);
+    ({ groomer } = await requireSignIn(host, { groomerPin }));
 
     browser = await launchChromium();
     ({ page, problems } = await openShopPage(browser, { timezoneId: localTimeZone }));

@@ -4,6 +4,7 @@
 
 #include "backup/live_data_swap.h"
 #include "backup/restore_journal.h"
+#include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
 
 namespace tolvane::backup {
@@ -18,23 +19,26 @@ BackupResult<void> undo_swap(const runtime::BackupPaths& paths, const RestoreJou
   return rollback_failed_restore(record, files);
 }
 
-// The staging folders of restores that never ended, and the unfinished copy
-// of a journal that was being written when the process stopped. Answers
-// whether there was a staging folder.
+// The staging folders of restores that never ended, the mark of a restore
+// under way, and the unfinished copy of a journal or a mark that was being
+// written when the process stopped. Answers whether there was a mark.
 BackupResult<bool> remove_leftovers(const std::filesystem::path& data_directory, FileSystem& files) {
   std::error_code error;
   std::filesystem::directory_iterator entries(data_directory, error);
   if (error) return io_failure("listing the data directory", data_directory, error);
   const std::string unfinished_journal = std::string(kRestoreJournalName) + ".part";
-  bool staged = false;
+  const std::string unfinished_mark = std::string(kRestoreMarkName) + ".part";
+  bool marked = false;
   for (const auto& entry : entries) {
     const std::string name = entry.path().filename().string();
-    if (!name.starts_with(kRestoreStagingPrefix) && name != unfinished_journal) continue;
-    staged = staged || name.starts_with(kRestoreStagingPrefix);
+    const bool is_mark = name == kRestoreMarkName;
+    if (!is_mark && !name.starts_with(kRestoreStagingPrefix) && name != unfinished_journal && name != unfinished_mark)
+      continue;
+    marked = marked || is_mark;
     if (const std::error_code removed = files.remove_all(entry.path()))
       return io_failure("removing restore leftovers", entry.path(), removed);
   }
-  return staged;
+  return marked;
 }
 
 }  // namespace
@@ -57,11 +61,10 @@ BackupResult<InterruptedRestore> finish_interrupted_restore(const runtime::Backu
     if (auto removed = remove_restore_journal(paths.data_directory, files); !removed)
       return Unexpected(std::move(removed).error());
   }
-  auto staged = remove_leftovers(paths.data_directory, files);
-  if (!staged) return Unexpected(std::move(staged).error());
-  // A restore stages its archive before its safety backup and its swap, and
-  // removes the folder whenever it ends, done or not.
-  if (outcome == InterruptedRestore::none && *staged) return InterruptedRestore::stopped_before_swap;
+  auto marked = remove_leftovers(paths.data_directory, files);
+  if (!marked) return Unexpected(std::move(marked).error());
+  // A mark without a journal: the restore stopped before its swap began.
+  if (outcome == InterruptedRestore::none && *marked) return InterruptedRestore::stopped_before_swap;
   return outcome;
 }
 

@@ -13,10 +13,10 @@
 // is undone from what lies on disk, so the previous database and attachments
 // are back at the live paths, byte for byte; a committed one keeps the
 // restored data and loses its rollback folder. Then the journal goes, and so
-// does every restore staging folder, which only ever holds a copy of an
-// archive that is still where the user picked it; a staging folder without a
-// journal tells of a restore that stopped before its swap (during its checks
-// or its safety backup), which replaced nothing.
+// do the restore's mark (restore_mark.h) and every restore staging folder,
+// which only ever holds a copy of an archive that is still where the user
+// picked it; a mark without a journal tells of a restore that stopped before
+// its swap (during its checks or its safety backup), which replaced nothing.
 //
 // Run it before the shop database is opened, while this process alone holds
 // the data directory (platform/instance_lock.h); nothing else may touch the
@@ -31,7 +31,7 @@ namespace tolvane::backup {
 
 enum class InterruptedRestore {
   none,                 // no restore was under way
-  stopped_before_swap,  // a restore staged its archive and stopped before its swap: nothing was replaced
+  stopped_before_swap,  // a restore began and stopped before its swap: nothing was replaced
   rolled_back,          // the data from before the restore is live
   completed,            // the restored data is live
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backup/restore_journal.h"
+#include "backup/restore_mark.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
 #include "database/connection.h"
@@ -224,6 +225,11 @@ BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
   RestoreJournal journal{SwapState::swapping, kRollbackFolderPrefix + random_suffix(),
                          files.exists(paths.attachments_directory)};
   if (auto written = write_restore_journal(paths.data_directory, journal, files); !written) return written;
+  // From here the journal tells the next start of this restore, whatever becomes of it.
+  if (auto removed = remove_restore_mark(paths.data_directory, files); !removed) {
+    (void)remove_restore_journal(paths.data_directory, files);
+    return removed;
+  }
   const std::filesystem::path folder = paths.data_directory / journal.rollback_folder;
   if (const std::error_code error = files.create_directory(folder)) {
     (void)remove_restore_journal(paths.data_directory, files);

@@ -12,11 +12,13 @@
 //
 // Every move is one rename inside the data directory. Before the first, a
 // restore journal naming the rollback folder is written (restore_journal.h),
-// and it goes only once the swap has been undone or its rollback folder
-// removed; a journal found at start-up means a swap was cut short, and
-// interrupted_restore.h undoes or finishes it from what lies on disk. The
-// caller holds the backup operation lock and keeps every other connection to
-// the live database away meanwhile (database/live_data_gate.h).
+// which from then on speaks for the restore in place of its mark
+// (restore_mark.h, removed then); the journal goes only once the swap has
+// been undone or its rollback folder removed; a journal found at start-up
+// means a swap was cut short, and interrupted_restore.h undoes or finishes
+// it from what lies on disk. The caller holds the backup operation lock and
+// keeps every other connection to the live database away meanwhile
+// (database/live_data_gate.h).
 
 #include <filesystem>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "backup/live_data_swap.h"
 #include "backup/operation_lock.h"
 #include "backup/payload_writer.h"
+#include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
 #include "backup/settings_snapshot_check.h"
 #include "backup/unrecorded_archives.h"
@@ -133,6 +134,10 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
                                                     const std::filesystem::path& archive_path, FileSystem& files) {
   auto lock = acquire_backup_operation_lock(paths.data_directory);
   if (!lock) return Unexpected(std::move(lock).error());
+  // Before anything else, so that a restore the process does not live to end
+  // is told at the next start, however early it stopped.
+  auto mark = RestoreMark::leave(paths.data_directory);
+  if (!mark) return Unexpected(std::move(mark).error());
   BackupManifest manifest;
   {
     auto verified = open_verified_backup_archive(archive_path);

@@ -10,7 +10,8 @@
 //   if (!outcome) ...                     // the live data is as it was (or RollbackFailed)
 //   outcome->safety_backup.path;          // the pre_restore archive of the replaced data
 //
-// The job holds the backup operation lock from its first step to its last.
+// The job holds the backup operation lock from its first step to its last,
+// and leaves its mark (restore_mark.h) until it ends or its swap begins.
 // From the safety backup until the swap has committed or rolled back it also
 // holds the writes of the live data gate, and during the swap its
 // connections, so that no change is made after the safety backup and lost,

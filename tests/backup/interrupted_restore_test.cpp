@@ -5,8 +5,10 @@
 
 #include "backup/interrupted_restore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "backup/live_data_swap.h"
 #include "backup/restore_job.h"
 #include "backup/restore_journal.h"
+#include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
 #include "database/connection.h"
 #include "database/schema.h"
@@ -100,7 +103,7 @@ std::vector<std::string> restore_leftovers(const std::filesystem::path& data_dir
   std::vector<std::string> found;
   for (const auto& name : testing::names_in(data_directory))
     if (name.starts_with(kRollbackFolderPrefix) || name.starts_with(kRestoreStagingPrefix) ||
-        name.starts_with(kRestoreJournalName))
+        name.starts_with(kRestoreJournalName) || name.starts_with(kRestoreMarkName))
       found.push_back(name);
   return found;
 }
@@ -226,6 +229,37 @@ TEST_F(InterruptedRestoreTest, KilledBeforeItsSwapTheNextStartTellsThatNothingWa
   ASSERT_TRUE(started) << started.error();
   EXPECT_EQ(runtime::restore_cut_short_at_start(), InterruptedRestore::stopped_before_swap);
   EXPECT_EQ(live_data(), load_contents(at_swap_));
+  EXPECT_EQ(client_names(), (std::vector<std::string>{"Before", "Current"}));
+  EXPECT_EQ(restore_leftovers(paths_.data_directory), std::vector<std::string>{});
+}
+
+// Killed in its first moments, while it reads the chosen archive, before it
+// has unpacked anything: the next start tells it as it tells one killed later.
+TEST_F(InterruptedRestoreTest, KilledWhileItReadsTheArchiveTheNextStartTellsThatNothingWasRestored) {
+  // A pipe in the archive's place holds the restore at its first read of it.
+  const std::filesystem::path archive = directory_ / "picked.tolvane-backup";
+  ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+  const FolderContents before = live_data();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(restore_backup_archive(paths_, archive) ? 0 : 1);
+  // The pipe's writing end opens once the restore has opened its reading end.
+  int writer = -1;
+  int status = 0;
+  while ((writer = ::open(archive.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    ASSERT_EQ(errno, ENXIO);
+    ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the restore ended without reading the archive";
+    ::sched_yield();
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  ::close(writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  auto started = start_up();
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(runtime::restore_cut_short_at_start(), InterruptedRestore::stopped_before_swap);
+  EXPECT_EQ(live_data(), before);
   EXPECT_EQ(client_names(), (std::vector<std::string>{"Before", "Current"}));
   EXPECT_EQ(restore_leftovers(paths_.data_directory), std::vector<std::string>{});
 }

@@ -15,6 +15,7 @@
 #include "backup/interrupted_restore.h"
 #include "backup/restore_job.h"
 #include "backup/restore_journal.h"
+#include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
 #include "database/connection.h"
 #include "repository/core/repository_connection.h"
@@ -127,15 +128,17 @@ TEST_F(LiveDataSwapTest, AFaultAtAnyStepRollsBackToTheDataTheSwapFound) {
     EXPECT_EQ(client_names(), (std::vector<std::string>{"Before", "Current"}));
     EXPECT_FALSE(rollback_folder_remains());
     EXPECT_FALSE(journal_remains());
+    EXPECT_FALSE(std::filesystem::exists(paths_.data_directory / kRestoreMarkName))
+        << "a restore that ended is not told";
     // The safety backup stays, recorded in the live history; no restore is recorded.
     EXPECT_EQ(count("SELECT count(*) FROM backup_history WHERE backup_type = 'pre_restore' AND status = 'completed'"),
               safety_backups_before + 1);
     EXPECT_EQ(count("SELECT count(*) FROM audit_log WHERE action = 'backup.restored'"), 0);
   }
-  // Journal, rollback folder, database, two sidecars, attachments, the two
-  // installs, the journal marked committed, and its removal: a failure of the
-  // last one no longer undoes the restore.
-  EXPECT_EQ(steps_of_a_swap, 10);
+  // Journal, the restore's mark taken away, rollback folder, database, two
+  // sidecars, attachments, the two installs, the journal marked committed, and
+  // its removal: a failure of the last one no longer undoes the restore.
+  EXPECT_EQ(steps_of_a_swap, 11);
   EXPECT_EQ(client_names(), std::vector<std::string>{"Before"});
   EXPECT_FALSE(rollback_folder_remains());
   EXPECT_FALSE(std::filesystem::exists(paths_.attachments_directory / "pet/2/current.jpg"));

@@ -11,6 +11,7 @@
 
 #include "backup/live_data_swap.h"
 #include "backup/restore_journal.h"
+#include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
 #include "database/schema.h"
 #include "runtime/startup.h"
@@ -145,11 +146,12 @@ TEST_F(RouterTest, RuntimeInformationSaysThisStartPutBackTheDataFromBeforeAResto
   EXPECT_TRUE(std::filesystem::is_regular_file(data / "tolvane.sqlite3")) << "the database from before is back";
 }
 
-// A restore stopped during its safety backup: its staging folder is all it
-// left, no journal. The start says that nothing was restored.
+// A restore stopped during its safety backup: its mark and its staging
+// folder are all it left, no journal. The start says that nothing was restored.
 TEST_F(RouterTest, RuntimeInformationSaysARestoreStoppedBeforeItsSwapReplacedNothing) {
   const auto data = dir_ / "data";
   std::filesystem::create_directories(data / (std::string(backup::kRestoreStagingPrefix) + "Ab12Cd") / "attachments");
+  std::ofstream(data / backup::kRestoreMarkName) << "A Tolvane restore is under way.\n";
   start_up();
   const auto reply = invoke("runtime_information");
   ASSERT_TRUE(reply.ok) << reply.value;

@@ -86,7 +86,7 @@ TEST_F(UnstartedImportTest, IsLoggedAtTheNextStartAndToldUntilARealRunEvenARefus
   EXPECT_EQ(last_import(), nullptr);
 }
 
-TEST_F(UnstartedImportTest, EndsWhenARealRunIsRefusedForThePersonsRoleButNotWhenADryRunIs) {
+TEST_F(UnstartedImportTest, EndsWhenARealRunIsRefusedForThePersonsRoleButNotWhenADryRunOrTheDismissalIs) {
   const std::string owner = add_member("Olga", "owner_admin");
   const std::string groomer = add_member("Gus", "groomer");
   set_pin(owner, "1111");
@@ -100,8 +100,9 @@ TEST_F(UnstartedImportTest, EndsWhenARealRunIsRefusedForThePersonsRoleButNotWhen
   // Between Review and the run, a groomer took the desk.
   ASSERT_TRUE(invoke("staff_login", {{"staffId", groomer}, {"secret", "2222"}}).ok);
 
+  EXPECT_EQ(repository("dismissUnstartedImport").value, "Your role does not have the data.manage permission.");
   EXPECT_EQ(import_client("Ada", backup, true).value, "Your role does not have the data.manage permission.");
-  EXPECT_EQ(last_import(), not_run(backup)) << "a dry run is no import, refused or not";
+  EXPECT_EQ(last_import(), not_run(backup)) << "neither a dismissal nor a dry run ends it when refused";
   EXPECT_EQ(import_client("Ada", backup).value, "Your role does not have the data.manage permission.");
   EXPECT_EQ(last_import(), nullptr) << "the refusal was told at once; Tolvane did not close after the backup";
 }

@@ -11,6 +11,7 @@ import { onDemoDay } from '../test/demoDay';
 import { DashboardPage } from './DashboardPage';
 import { RepositoryError } from '../repository/RepositoryError';
 import { ShopStateProvider } from '../shell/ShopState';
+import { StaffAccessContext, type StaffAccess } from '../shell/permissionGate';
 
 let refreshPage = () => {};
 
@@ -19,9 +20,10 @@ function RefreshHandle() {
   return null;
 }
 
-/** The page at "/" inside a stand-in for the shell's layout. */
-function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()) {
+/** The page at "/" inside a stand-in for the shell's layout, for the person `access` tells when given. */
+function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn(), access?: StaffAccess) {
   const shell: ShellLayoutContext = { openGlobalSearch };
+  const page = <DashboardPage />;
   render(
     <TolvaneProvider repository={repository}>
       <RefreshHandle />
@@ -34,7 +36,7 @@ function openDashboard(repository: TolvaneRepository, openGlobalSearch = vi.fn()
               </ShopStateProvider>
             }
           >
-            <Route index element={<DashboardPage />} />
+            <Route index element={access === undefined ? page : <StaffAccessContext.Provider value={access}>{page}</StaffAccessContext.Provider>} />
           </Route>
         </Routes>
       </MemoryRouter>
@@ -98,6 +100,21 @@ describe('the dashboard after the window closed between an import’s backup and
     fireEvent.click(within(notice).getByRole('button', { name: 'Dismiss' }));
     await waitFor(() => expect(screen.queryByRole('region', { name: 'Import not run' })).toBeNull());
     expect(dismiss).toHaveBeenCalledOnce();
+  });
+
+  it('offers the dismissal only to a role that may manage the shop data, saying why', async () => {
+    const { repository } = testRepository();
+    vi.spyOn(repository, 'getLastImport').mockResolvedValue(notRun);
+    const dismiss = vi.spyOn(repository, 'dismissUnstartedImport');
+    const groomer = { staffId: 'staff-gus', displayName: 'Gus', role: 'groomer', signedInAt: backupCreatedAt, permissions: ['clients.read'] };
+    openDashboard(repository, vi.fn(), { loginEnabled: true, session: groomer });
+    const notice = await screen.findByRole('region', { name: 'Import not run' });
+    const button = within(notice).getByRole('button', { name: 'Dismiss' });
+    expect(button).toHaveProperty('disabled', true);
+    expect(screen.getByText('Your role does not have the data.manage permission.').parentElement?.id).toBe(button.getAttribute('aria-describedby'));
+    fireEvent.click(button);
+    expect(dismiss).not.toHaveBeenCalled();
+    expect(within(notice).getByRole('button', { name: 'Open import' })).toHaveProperty('disabled', false);
   });
 
   it('says nothing of an import that ran', async () => {

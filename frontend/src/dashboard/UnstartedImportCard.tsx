@@ -3,6 +3,7 @@ import { useSubmission } from '../components/useSubmission';
 import { unstartedImportSentence } from '../imports/unstartedImport';
 import type { UnstartedImport } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { usePermissionGate } from '../shell/permissionGate';
 import { DashboardNotice } from './DashboardNotice';
 
 const dismissFailure = 'Tolvane could not dismiss the import that was not run. Please try again.';
@@ -17,6 +18,8 @@ export function UnstartedImportCard({ run, onNavigate }: UnstartedImportCardProp
   const { repository } = useRepository();
   const [dismissed, setDismissed] = useState(false);
   const { busy, error, submit } = useSubmission(dismissFailure);
+  // Dismissing changes the shop's import record, as the import itself does.
+  const dismissGate = usePermissionGate('data.manage');
   if (dismissed) return null;
 
   const dismiss = () =>
@@ -29,12 +32,19 @@ export function UnstartedImportCard({ run, onNavigate }: UnstartedImportCardProp
       label="Import not run"
       sentence={unstartedImportSentence(run)}
       error={error}
+      gate={dismissGate}
       actions={
         <>
           <button type="button" className="button" onClick={() => onNavigate('/settings/imports')}>
             Open import
           </button>
-          <button type="button" className="button button--quiet" disabled={busy} onClick={() => void dismiss()}>
+          <button
+            type="button"
+            className="button button--quiet"
+            disabled={busy || dismissGate.refused}
+            aria-describedby={dismissGate.describedBy}
+            onClick={() => void dismiss()}
+          >
             Dismiss
           </button>
         </>
