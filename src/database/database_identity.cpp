@@ -54,6 +54,9 @@ struct Keeper {
   std::filesystem::path record;
   DurableWrite write;
   std::optional<DatabaseIdentityRecord> written;
+  // Until start-up has checked the file it keeps, every record says it may
+  // be changing: a start cut short there must not leave the file as settled.
+  bool settled = false;
 
   // Whether the record no longer says how the file and its log are now.
   bool stale() const {
@@ -77,7 +80,9 @@ Keeper& keeper() {
   return kept;
 }
 
-bool of_kept_generation(void* generation) { return reinterpret_cast<std::uintptr_t>(generation) == keeper().generation; }
+bool of_kept_generation(void* generation) {
+  return reinterpret_cast<std::uintptr_t>(generation) == keeper().generation;
+}
 
 // Before a change commits: the record must describe the file it lands in
 // and the log it goes on (or, with none, that a new one begins). A failure
@@ -86,7 +91,7 @@ bool of_kept_generation(void* generation) { return reinterpret_cast<std::uintptr
 int before_commit(void* generation) {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
-  if (of_kept_generation(generation) && kept.stale()) (void)kept.record_now(false);
+  if (of_kept_generation(generation) && kept.stale()) (void)kept.record_now(!kept.settled);
   return 0;
 }
 
@@ -96,11 +101,11 @@ int after_commit(void* generation, sqlite3* connection, const char* schema, int 
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
   if (!of_kept_generation(generation)) return SQLITE_OK;
-  if (kept.stale()) (void)kept.record_now(false);
+  if (kept.stale()) (void)kept.record_now(!kept.settled);
   if (frames >= kCheckpointFrames) {
     (void)kept.record_now(true);
     sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    (void)kept.record_now(false);
+    (void)kept.record_now(!kept.settled);
   }
   return SQLITE_OK;
 }
@@ -157,24 +162,43 @@ std::optional<DatabaseIdentityRecord> parse_database_identity(std::string_view t
   return record;
 }
 
+namespace {
+
+std::optional<DatabaseIdentityRecord> read_database_identity(const std::filesystem::path& record_file) {
+  const auto text = read_regular_file_start(record_file, kLargestRecord + 1);
+  return text ? parse_database_identity(*text) : std::nullopt;
+}
+
+}  // namespace
+
 LogVerdict judge_write_ahead_log(const std::filesystem::path& database, const std::filesystem::path& record_file) {
   const auto log = read_write_ahead_log(write_ahead_log_path(database));
   if (!log || log->committed_frames == 0) return LogVerdict::nothing_to_apply;
-  const auto text = read_regular_file_start(record_file, kLargestRecord + 1);
-  const auto record = text ? parse_database_identity(*text) : std::nullopt;
+  const auto record = read_database_identity(record_file);
   const auto file = file_identity_of(database);
   const auto digest = first_page_digest(database);
   if (!record || !file || !digest || !recorded_log_or_its_successor(*record, log->salts)) return LogVerdict::not_shown;
   if (!record->may_be_changing)
     return unwritten_since(*file, record->file) && *digest == record->first_page_digest ? LogVerdict::written_for_it
-                                                                         : LogVerdict::not_shown;
+                                                                                        : LogVerdict::not_shown;
   // A checkpoint cut short: the same file, its first page still the recorded
   // one or already one of the log's.
   const bool same_file = file->device == record->file.device && file->inode == record->file.inode;
   const auto& digests = log->first_page_digests;
-  const bool known_first_page = *digest == record->first_page_digest ||
-                                std::find(digests.begin(), digests.end(), *digest) != digests.end();
+  const bool known_first_page =
+      *digest == record->first_page_digest || std::find(digests.begin(), digests.end(), *digest) != digests.end();
   return same_file && known_first_page ? LogVerdict::written_for_it : LogVerdict::not_shown;
+}
+
+bool left_as_last_settled(const std::filesystem::path& database, const std::filesystem::path& record_file) {
+  const auto record = read_database_identity(record_file);
+  const auto file = file_identity_of(database);
+  const auto digest = first_page_digest(database);
+  if (!record || record->may_be_changing || !file || !digest || !unwritten_since(*file, record->file) ||
+      *digest != record->first_page_digest)
+    return false;
+  const auto log = read_write_ahead_log(write_ahead_log_path(database));
+  return !log || log->committed_frames == 0 || recorded_log_or_its_successor(*record, log->salts);
 }
 
 std::error_code keep_database_identity(const std::filesystem::path& database, const std::filesystem::path& record,
@@ -187,6 +211,7 @@ std::error_code keep_database_identity(const std::filesystem::path& database, co
   kept.record = record;
   kept.write = std::move(write);
   kept.written.reset();
+  kept.settled = false;
   return kept.record_now(true);
 }
 
@@ -194,6 +219,7 @@ std::error_code settle_database_identity() {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
   if (!kept.write) return {};
+  kept.settled = true;
   return kept.record_now(false);
 }
 

@@ -61,13 +61,23 @@ enum class LogVerdict {
 [[nodiscard]] LogVerdict judge_write_ahead_log(const std::filesystem::path& database,
                                                const std::filesystem::path& record);
 
+// Whether the file, and its log where it holds changes, are as the running
+// program last recorded them once start-up had checked the file: nothing else
+// has written the file since, and the log is the recorded one or the one
+// SQLite began after it. Every change since then ran with foreign keys
+// enforced, so after an unclean end such a file names no record that is gone,
+// as after a clean end (runtime/clean_end_note.h). Reads; changes nothing.
+[[nodiscard]] bool left_as_last_settled(const std::filesystem::path& database, const std::filesystem::path& record);
+
 // From now on keeps the record at `record` for `database` (whose live-data
 // gate key is the path lexically normalised), written with `write`; writes it
 // now as may-be-changing. Connections opened before to any file are left out.
 [[nodiscard]] std::error_code keep_database_identity(const std::filesystem::path& database,
                                                      const std::filesystem::path& record, DurableWrite write);
 
-// Records the kept file as it is now. Only while nothing checkpoints it.
+// Records the kept file as it is now, once start-up has checked it; until
+// then every record of it says it may be changing. Only while nothing
+// checkpoints it.
 [[nodiscard]] std::error_code settle_database_identity();
 
 // What the record holds.

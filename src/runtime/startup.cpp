@@ -172,6 +172,10 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
     if (auto made = ensure_data_subdirectory(*folder, role_word); !made) return made;
   // Before anything looks at the file, which can change its times.
   const bool whole_at_clean_end = left_as_at_clean_end(paths);
+  // After an unclean end: before this start records the file anew.
+  const bool whole_as_last_settled =
+      !whole_at_clean_end && database::left_as_last_settled(paths.database_path, database_identity_path(paths));
+  const bool links_whole = whole_at_clean_end || whole_as_last_settled;
   // Before any mode is tightened: a refused start changes nothing it refuses.
   if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
   keep_identity_of_database(paths);
@@ -181,13 +185,18 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   // share its tables among connections of its own.
   auto handle = database::open_and_migrate_database(
       paths.database_path,
-      whole_at_clean_end ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
+      links_whole ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (const std::error_code error = database::settle_database_identity())
     log_for("tolvane_lib::runtime")->warn("could not record the shop database as it is now: {}", error.message());
   if (whole_at_clean_end)
     log_for("tolvane_lib::runtime")
         ->info("the shop database is as Tolvane left it at its last clean end; its foreign keys were not read again");
+  if (whole_as_last_settled)
+    log_for("tolvane_lib::runtime")
+        ->info(
+            "the shop database and its log are as Tolvane last recorded them before it ended uncleanly; its "
+            "foreign keys were not read again");
   if (auto marked = remember_database(paths); !marked) return marked;
   log_unstarted_import(paths.database_path);
   auto backup = prepare_backup_directory(handle->path, paths);

@@ -269,10 +269,27 @@ void run_shop_cleanly(const ShellDirectories& directories, int count, std::strin
   end_runtime(state);
 }
 
-// What the log of a killed run holds: the pages its changes wrote, or every
+// What the log of a killed run holds: the pages its changes wrote; or every
 // page of the file (as a small shop's log can), so that SQLite, applying it
-// to any copy of the shop, finds nothing wrong with the result.
-enum class LogHolds { its_changes, every_page };
+// to any copy of the shop, finds nothing wrong with the result; or its
+// changes and a pet whose owner is gone, saved with foreign keys off, which
+// only a full check of the links finds.
+enum class LogHolds { its_changes, every_page, a_lost_owner };
+
+constexpr const char* kLostOwnerPet = "INSERT INTO pets (id, client_id, name) VALUES (12, 99, 'Biscuit')";
+
+// The statements a killed run ends with, for what its log is to hold.
+std::string last_statements(LogHolds holds) {
+  switch (holds) {
+    case LogHolds::its_changes:
+      return {};
+    case LogHolds::every_page:
+      return "VACUUM";
+    case LogHolds::a_lost_owner:
+      return std::string("PRAGMA foreign_keys = OFF; ") + kLostOwnerPet;
+  }
+  return {};
+}
 
 // A run of the shop in a process of its own that saves `count` clients and
 // is then killed (kill -9): their changes stay in the write-ahead log beside
@@ -289,11 +306,11 @@ void run_shop_until_killed(const ShellDirectories& directories, int count, std::
     ManagedState state;
     const auto database = *directories.data_directory / "tolvane.sqlite3";
     bool ok = setup_runtime_on_app_start(state, directories, pool) && add_clients(database, count, shop);
-    if (ok && holds == LogHolds::every_page) {
+    if (const std::string last = last_statements(holds); ok && !last.empty()) {
       auto connection = database::open_connection(database);
       try {
         ok = connection.has_value();
-        if (ok) connection->exec("VACUUM");
+        if (ok) connection->exec(last);
       } catch (const database::SqliteError&) {
         ok = false;
       }
@@ -346,6 +363,61 @@ TEST(WriteAheadLogAtStart, TheLogOfAShopKilledMidDayIsAppliedToItsOwnFile) {
   for (const auto& name : named("Afternoon", 5)) expected.push_back(name);
   EXPECT_EQ(client_names(dir / "data/tolvane.sqlite3"), expected);
   EXPECT_TRUE(database::verify_database_integrity(dir / "data/tolvane.sqlite3"));
+}
+
+// After a kill, a file and log that nothing else wrote since the killed run
+// recorded them open without every row's links read again, as after a clean
+// end: the pet whose owner is gone, saved behind the links' back, goes
+// unnoticed. Anything that wrote the file since, or a record that says the
+// file may have been changing, brings the full check back, which finds it.
+TEST(WriteAheadLogAtStart, AfterAKillOnlyAFileAsTheKilledRunRecordedItOpensWithoutItsLinksReadAgain) {
+  const struct {
+    const char* story;
+    std::function<void(const std::filesystem::path& data)> after_the_kill;
+    bool links_read;
+  } cases[] = {
+      {"nothing touched it", [](const std::filesystem::path&) {}, false},
+      {"another program saved a change and folded the log in",
+       [](const std::filesystem::path& data) {
+         sqlite3* other = nullptr;
+         ASSERT_EQ(sqlite3_open((data / "tolvane.sqlite3").c_str(), &other), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(other, "UPDATE clients SET first_name = first_name || '!' WHERE id = 1", nullptr,
+                                nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(other);
+       },
+       true},
+      {"the record says the file may have been changing",
+       [](const std::filesystem::path& data) {
+         const auto record = data / std::string(kDatabaseIdentityName);
+         std::string text = file_bytes(record);
+         const auto at = text.find("state settled");
+         ASSERT_NE(at, std::string::npos) << text;
+         text.replace(at, 13, "state changing");
+         std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    testing::TempDir dir;
+    const ShellDirectories directories{dir / "data", dir / "logs"};
+    run_shop_cleanly(directories, 3, "Morning");
+    run_shop_until_killed(directories, 5, "Afternoon", LogHolds::a_lost_owner);
+    c.after_the_kill(dir / "data");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    TaskPool pool(1);
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, directories, pool);
+    if (!c.links_read) {
+      ASSERT_TRUE(ready) << "the links were read again: " << ready.error();
+      EXPECT_EQ(client_names(dir / "data/tolvane.sqlite3").size(), 8U);
+      continue;
+    }
+    ASSERT_FALSE(ready) << "the lost owner went unnoticed";
+    EXPECT_NE(ready.error().find("pets row 12 references clients"), std::string::npos) << ready.error();
+  }
 }
 
 // A shop killed with its last changes in its log, then its database file
