@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import type { SearchResult } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { failureSentence } from '../helpers/failureSentence';
+import { typingPauseMs } from '../components/useTypingPause';
 
 export interface GlobalSearchState {
   /** The best matches, at most eight. */
@@ -12,7 +13,6 @@ export interface GlobalSearchState {
   error?: string;
 }
 
-const searchDelayMs = 120;
 const paletteResultCount = 8;
 const idle: GlobalSearchState = { results: [], more: false, searching: false };
 
@@ -53,7 +53,7 @@ export function useGlobalSearch(query: string): GlobalSearchState {
           });
         },
       );
-    }, searchDelayMs);
+    }, typingPauseMs);
     return () => {
       current = false;
       clearTimeout(timer);

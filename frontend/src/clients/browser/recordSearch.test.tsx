@@ -10,6 +10,7 @@ import { testRepository } from '../../test/demoRepository';
 import { ClientsPage } from '../ClientsPage';
 import { clientFullName } from '../../helpers/clientName';
 import { ShopStateProvider } from '../../shell/ShopState';
+import { typingPauseMs } from '../../components/useTypingPause';
 
 // Each render of the open record beside the list, counted through its component.
 const recordRenders = vi.hoisted(() => ({ count: 0 }));
@@ -192,5 +193,30 @@ describe('an older key’s answer', () => {
 
     expect(drawn.at(-1)).toEqual(await names(shown));
     expect(drawn.some((rows) => JSON.stringify(rows) === JSON.stringify(olderRows))).toBe(olderDrawn);
+  });
+});
+
+describe('a word typed key by key', () => {
+  it('asks for the text once typing pauses, not once a key', async () => {
+    const { repository } = testRepository();
+    showPage(repository, clientsPage);
+    const list = await screen.findByRole('region', { name: 'Client search results' });
+    await within(list).findAllByRole('listitem');
+    const asked = vi.spyOn(repository, 'searchClients');
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      const box = screen.getByRole('searchbox', { name: 'Search clients' });
+      // Each key is drawn, with whatever the view library defers, before the next comes.
+      for (const text of ['H', 'Ha', 'Har']) {
+        fireEvent.change(box, { target: { value: text } });
+        await act(async () => {});
+      }
+      expect(asked).not.toHaveBeenCalled();
+      await act(() => vi.advanceTimersByTimeAsync(typingPauseMs));
+    } finally {
+      vi.useRealTimers();
+    }
+    await within(list).findByText('· Matching “Har”', { exact: false });
+    expect(asked.mock.calls.map(([text]) => text)).toEqual(['Har']);
   });
 });

@@ -1,7 +1,8 @@
-import { useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import type { Page } from '../../repository/records';
 import { useRepository } from '../../repository/TolvaneProvider';
 import { useAsyncData, type LoadState } from '../../repository/useAsyncData';
+import { useTypingPause } from '../../components/useTypingPause';
 import { typedTextGate } from './typedTextGate';
 
 export const recordPageSize = 20;
@@ -24,8 +25,8 @@ export interface RecordSearchActions {
 export interface RecordSearch<T> {
   text: string;
   /**
-   * The text the shown list answers: the box's text at the view library's
-   * deferred priority, once its search has answered; empty before any answer.
+   * The text the shown list answers: the box's text once typing paused and
+   * its search answered; empty before any answer.
    */
   answeredText: string;
   page: number;
@@ -36,8 +37,8 @@ export interface RecordSearch<T> {
 
 /**
  * A paged search of one kind of record. Typing updates the box at once and the
- * query follows the deferred copy, with no timer; only the newest answer is
- * kept, and an answer is drawn only while the box holds the text it answers.
+ * query follows once typing pauses; only the newest answer is kept, and an
+ * answer is drawn only while the box holds the text it answers.
  * Typing and the archive switch go back to page 1.
  */
 export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<Page<T>>): RecordSearch<T> {
@@ -45,19 +46,19 @@ export function useRecordSearch<T>(search: (request: SearchRequest) => Promise<P
   const [text, setTextNow] = useState('');
   const [page, setPageNow] = useState(1);
   const [includeArchived, setArchived] = useState(false);
-  const deferredText = useDeferredValue(text);
+  const askedText = useTypingPause(text);
   const [gate] = useState(typedTextGate);
   // The answer keeps the text it was asked for: while the next text's search
   // runs, the rows and their total are still the last answer's, and so is the
   // text said beside them. An answer for a text the box no longer holds waits.
   const answer = useAsyncData(
     async () => {
-      const asked = search({ text: deferredText, page, includeArchived });
+      const asked = search({ text: askedText, page, includeArchived });
       await asked.catch(() => undefined);
-      await gate.untilTyped(deferredText);
-      return { text: deferredText, page: await asked };
+      await gate.untilTyped(askedText);
+      return { text: askedText, page: await asked };
     },
-    [search, deferredText, page, includeArchived, gate],
+    [search, askedText, page, includeArchived, gate],
     [revision],
   );
   const { data: answered, ...state } = answer;

@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { RepositoryError } from '../../repository/RepositoryError';
 import { TolvaneProvider } from '../../repository/TolvaneProvider';
 import { testRepository } from '../../test/demoRepository';
 import { inTimeZone } from '../../test/timeZone';
 import { BookingDialog } from './BookingDialog';
+import { typingPauseMs } from '../../components/useTypingPause';
 
 const groomers = [
   { id: 'staff-jonah', displayName: 'Jonah' },
@@ -91,8 +92,10 @@ describe('BookingDialog', () => {
     const search = vi.spyOn(repository, 'searchPets');
     const lookUp = vi.spyOn(repository, 'getClient');
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: 'quillfeather' } });
-    const list = await within(panel).findByRole('list', { name: 'Matching pets' });
-    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(8));
+    const more = 'First 8 of 10 matching pets. Type more of the owner’s name, phone or email to narrow the list.';
+    await within(panel).findByText(more);
+    const list = within(panel).getByRole('list', { name: 'Matching pets' });
+    expect(within(list).getAllByRole('button')).toHaveLength(8);
     expect(search).toHaveBeenCalledTimes(1);
     expect(lookUp).not.toHaveBeenCalled();
     const names = within(list)
@@ -101,12 +104,29 @@ describe('BookingDialog', () => {
     expect(new Set(names)).toEqual(
       new Set(['BBear Newfoundland Dana Quillfeather · phone ending 4821', 'BBear Newfoundland Dana Quillfeather · phone ending 0907']),
     );
-    const more = 'First 8 of 10 matching pets. Type more of the owner’s name, phone or email to narrow the list.';
-    expect(within(panel).getByText(more)).toBeTruthy();
 
     fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: '201-4821' } });
     await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(5));
     expect(within(panel).queryByText(more)).toBeNull();
+  });
+
+  it('asks for the text once typing pauses, not once a key', async () => {
+    const { repository, panel } = renderPanel();
+    await within(panel).findByRole('list', { name: 'Matching pets' });
+    const search = vi.spyOn(repository, 'searchPets');
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      for (const text of ['s', 'sa', 'sam']) {
+        fireEvent.change(within(panel).getByRole('searchbox'), { target: { value: text } });
+        await act(async () => {});
+      }
+      expect(search).not.toHaveBeenCalled();
+      await act(() => vi.advanceTimersByTimeAsync(typingPauseMs));
+    } finally {
+      vi.useRealTimers();
+    }
+    await within(panel).findByRole('button', { name: /^Aspen Samoyed/ });
+    expect(search.mock.calls.map(([text]) => text)).toEqual(['sam']);
   });
 
   it('shows the search that found the pet again on "Change pet"', async () => {
