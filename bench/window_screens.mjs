@@ -4,7 +4,8 @@
 //     after the dashboard shows today's figures (and, apart, to the moment
 //     the page began to load), after the clean end of the launch before it,
 //     and again with the note of that end taken away, as after another
-//     program changed the file, so that start-up checks every row's links;
+//     program changed the file, so that start-up checks every row's links,
+//     and after a launch that saved a change and was killed (kill -9);
 //   - then, reached by real X keys (the sidebar's link focused and Enter
 //     pressed), each timed inside the page from the key's own time stamp to
 //     the first frame after the screen shows its data: Messages with its
@@ -13,6 +14,7 @@
 // Not a test: run it by hand and read the medians beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //     tests/app/in_virtual_display.sh node bench/window_screens.mjs build/default/src/app/tolvane
+import { execFileSync } from 'node:child_process';
 import { copyFile, mkdir, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { startDriver } from '../tests/app/webdriver_client.mjs';
@@ -96,6 +98,32 @@ async function launchCheckingEveryRow(env, dataDir) {
   }
 }
 
+/** Kills (kill -9) the window this benchmark started, found by the executable's path it was started with. */
+function killWindow() {
+  const path = tolvane.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  execFileSync('pkill', ['-KILL', '-f', `^${path}( |$)`]);
+}
+
+/** One launch after a launch that saved a change and was killed: its launch figures. */
+async function launchAfterAKill(env) {
+  const killed = await startDriver(env, 600);
+  try {
+    const { session } = await launch(killed);
+    await callRepository(session, 'updateShopSettings', [{ firstRunComplete: true }]);
+    killWindow();
+  } finally {
+    await killed.stop();
+  }
+  const driver = await startDriver(env, 600);
+  try {
+    const { session, figures } = await launch(driver);
+    await session.close();
+    return figures;
+  } finally {
+    await driver.stop();
+  }
+}
+
 /** One launch after a clean end, then the screens by keys: its figures, in milliseconds. */
 async function launchOnce(env) {
   const driver = await startDriver(env, 600);
@@ -121,6 +149,7 @@ async function launchOnce(env) {
 
 const measured = [];
 const measuredChecking = [];
+const measuredAfterKill = [];
 await runWindowStory(
   'window screens benchmark',
   tolvane,
@@ -142,6 +171,10 @@ await runWindowStory(
         const checking = await launchCheckingEveryRow(env, dataDir);
         console.log(`  launch ${run + 1}, every row checked: ${shown(checking)}; load average ${load()}`);
         measuredChecking.push(checking);
+        step(`launch ${run + 1} of ${runs} after a killed launch`);
+        const afterKill = await launchAfterAKill(env);
+        console.log(`  launch ${run + 1}, after a killed launch: ${shown(afterKill)}; load average ${load()}`);
+        measuredAfterKill.push(afterKill);
         step(`launch ${run + 1} of ${runs} after a clean end`);
         const figures = await launchOnce(env);
         console.log(`  launch ${run + 1}, after a clean end: ${shown(figures)}; load average ${load()}`);
@@ -158,6 +191,7 @@ if (measured.length === runs) {
   console.log(
     `medians of ${runs}: launch to the filled dashboard after a clean end ${launchOf(measured)}; ` +
       `with every row checked ${launchOf(measuredChecking)}; ` +
+      `after a killed launch ${launchOf(measuredAfterKill)}; ` +
       `Messages first opening ${medianOf('messagesFirst')}, later ${medianOf('messagesLater')}; ` +
       `day view first opening ${medianOf('dayViewFirst')}, later ${medianOf('dayViewLater')}; load average ${load()}`,
   );

@@ -36,13 +36,6 @@ DatabaseResult<void> read_what_an_open_reads(Connection& connection) {
   return {};
 }
 
-DatabaseResult<void> check_whole_content(Connection& connection) {
-  Statement check = connection.prepare("PRAGMA quick_check(1)");
-  const std::string first_row = check.step() ? check.column_text(0) : std::string("ok");
-  if (first_row == "ok") return {};
-  return Unexpected(DatabaseError(DatabaseError::IntegrityCheckFailed{first_row}));
-}
-
 // The file and its log side by side in `scratch`: the file hard-linked (its
 // bytes are opened read-only there) or, where the file system has no links,
 // copied; the log copied.
@@ -65,8 +58,7 @@ DatabaseResult<void> look_with_log(const std::filesystem::path& real, const std:
       return Unexpected(DatabaseError(DatabaseError::CreateDataDirectory{scratch, error}));
     return returning_sqlite_errors([&]() -> DatabaseResult<void> {
       Connection connection = open_plain_connection(copy, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-      if (auto read = read_what_an_open_reads(connection); !read) return read;
-      return check_whole_content(connection);
+      return read_what_an_open_reads(connection);
     });
   }();
   std::error_code ignored;

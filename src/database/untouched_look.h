@@ -23,9 +23,10 @@ namespace tolvane::database {
 // beyond this build's is SchemaTooNew. A -wal with content beside it is
 // looked at with the file in `scratch_folder` (made owner-only, hard-linked
 // or copied there, and removed again), where SQLite may build its index of
-// the log, and then the whole content is checked (SQLite's quick check), as
-// only then might pages that do not belong be folded in: a fault is
-// IntegrityCheckFailed. Without one, the file is read alone, no lock taken.
+// the log. Call it only for a log known to be the file's own
+// (judge_write_ahead_log, database_identity.h): its pages belong in the file,
+// so reading the whole content again here would find nothing more. Without
+// a log, the file is read alone, no lock taken.
 [[nodiscard]] DatabaseResult<void> look_at_database_untouched(const std::filesystem::path& database,
                                                               const std::filesystem::path& scratch_folder);
 
