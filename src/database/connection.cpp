@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "database/immutable_connection.h"
+#include "database/integrity_pass.h"
 #include "database/kept_connections.h"
 #include "database/live_data_gate.h"
 #include "database/row_id_lists.h"
@@ -164,7 +165,7 @@ DatabaseError integrity_check_failed(std::string text, DatabaseError::IntegrityC
   return DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(text), check});
 }
 
-DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
+DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection, const std::filesystem::path& path,
                                                          std::optional<std::int64_t> expected_schema,
                                                          SchemaCheck schema_check) {
   connection.exec("PRAGMA foreign_keys = ON");
@@ -187,6 +188,9 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
       return Unexpected(std::move(checked).error());
     }
   }
+  // Several connections check the file side by side; only when they find a
+  // fault does the one-connection check run, to name it as it always has.
+  if (checks_pass_side_by_side(path)) return DatabaseInspection{schema_version, application_id};
   if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
     return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
   }
@@ -298,7 +302,7 @@ DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::
                                                          SchemaCheck schema_check) {
   return returning_sqlite_errors([&]() -> DatabaseResult<DatabaseInspection> {
     Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    return inspect_open_database(connection, expected_schema, schema_check);
+    return inspect_open_database(connection, path, expected_schema, schema_check);
   });
 }
 
