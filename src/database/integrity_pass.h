@@ -6,9 +6,9 @@
 // minute, nearly all of it looking each row up in every index of its table.
 // Here one connection runs "PRAGMA quick_check" over the whole file (every
 // page of every tree, the free list, pages used twice or never, each row's
-// NOT NULL and CHECK constraints) while the others take one table at a time,
-// largest first: "PRAGMA integrity_check(table)" (its trees, and that each of
-// its indexes holds exactly its rows, UNIQUE included) and then
+// NOT NULL and CHECK constraints) while the others share the checks of one
+// table each, the largest first: "PRAGMA integrity_check(table)" (its trees,
+// and that each of its indexes holds exactly its rows, UNIQUE included) and
 // pragma_foreign_key_check(table). Together the parts check everything the
 // one-connection integrity and foreign-key checks check.
 //
