@@ -15,7 +15,8 @@
 // beside the real import of the same rows, and beside dry runs of 20,000 rows
 // that are all refused: pets whose owners are not in the shop, clients whose
 // customer IDs other clients already hold (the shop given those clients first,
-// untimed), and the same pets with their owners there. While a dry run of
+// untimed, and the rows of clients the shop holds added rather than skipped),
+// and the same pets with their owners there. While a dry run of
 // 20,000 client rows checks its file, the front desk saves a client every
 // 50 ms (createClient, as the page saves one): each save's wait is recorded,
 // and the median and worst of a run are its counters (failed: saves refused).
@@ -299,6 +300,8 @@ void clients_20000_dry_run(benchmark::State& state) { some_clients_ours(state, t
 Json dry_run_request(std::string_view type, const std::vector<Json>& cells, std::int64_t backup_id) {
   Json request = import_request(type, cells, backup_id);
   request[0]["dryRun"] = true;
+  // A clients row whose customer ID the shop holds is refused only when added.
+  request[0]["existingClients"] = "add";
   return request;
 }
 

@@ -71,8 +71,12 @@ void check_file_columns(repository::ExecuteImportInput input) {
 void check_request(const Json& value) {
   auto input = repository::decode_record<repository::ExecuteImportInput>(value, "import");
   if (!input) {
-    require(input.error().kind() == repository::RepositoryErrorKind::Decode,
-            "a request that does not decode is Decode");
+    // The text rule of input records refuses with a sentence; every other
+    // failure to decode is the Decode kind.
+    const auto kind = input.error().kind();
+    require(kind == repository::RepositoryErrorKind::Decode || kind == repository::RepositoryErrorKind::Validation,
+            "a request that does not decode is Decode, or a Validation sentence for a text");
+    require(!repository::repository_error_user_message(input.error()).empty(), "a refused request says why");
     return;
   }
   const Json& rows = value.is_object() ? value["rows"] : value[4];

@@ -38,6 +38,10 @@ void check_date_and_time(std::string_view date_text, std::string_view time_text)
   require(written.has_value(), "a date has its YYYY-MM-DD");
   const auto again = repository::parse_import_date(*written);
   require(again && *again == *day, "a date's YYYY-MM-DD reads back as that date");
+  const auto birthday = repository::parse_import_birthday(date_text);
+  require(birthday && birthday->birth_date.has_value() != birthday->warning.has_value(),
+          "a birthday is kept or warned of, never both");
+  require(!birthday->birth_date || *birthday->birth_date == *written, "a birthday kept is the date's YYYY-MM-DD");
   auto instant = repository::parse_import_time(date_text, time_text);
   if (!instant) {
     require(is_validation(instant.error()), "a time that does not parse is a Validation sentence");

@@ -2,13 +2,15 @@
 // lands in the data folder's backups folder and in the history; a restore
 // chosen through the file dialog and confirmed with the tick and RESTORE keeps
 // a safety backup and, once restarted, opens the restored shop with no one
-// signed in.
+// signed in. A photo edited since Tolvane stored it is backed up as found and
+// named, and a backup that failed shows in the history in a person's words.
 import assert from 'node:assert/strict';
-import { access, mkdir } from 'node:fs/promises';
+import { access, appendFile, mkdir, readdir, rename, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchChromium, localTimeZone, openShopPage, resultsDir } from './browser.mjs';
-import { blankAddress, openShop } from './shopRecords.mjs';
+import { launchChromium, localTimeZone, openShopPage, resultsDir, windowSizes } from './browser.mjs';
+import { pictureFolder } from './pictures.mjs';
+import { addHouseholds, blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
 
 const ownerPin = '8642';
@@ -153,6 +155,56 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     // The restored shop's history shows the safety backup the restore wrote.
     await openBackups();
     await page.getByRole('table', { name: 'Tolvane backup history' }).getByRole('row', { name: /Before restore/ }).first().waitFor();
+    assert.deepEqual(problems, []);
+  });
+
+  it('backs up a photo changed since it was stored, naming it, and tells a failed backup in words', async () => {
+    const { Pepper } = await addHouseholds(host, [['Nina', 'Okafor', 'Pepper']]);
+    const pictures = await pictureFolder(['photo2.png']);
+    await callRepository(host, 'addPetPhoto', [Pepper.id, { path: pictures.path('photo2.png'), isPrimary: true }]);
+    await pictures.remove();
+    const attachments = join(host.dataDir, 'attachments');
+    const stored = (await readdir(attachments, { recursive: true })).filter((name) => name.endsWith('photo2.png'));
+    assert.equal(stored.length, 1, stored.join());
+    // An image editor saves over it.
+    await appendFile(join(attachments, stored[0]), 'edited');
+
+    // A backup that cannot make its folder fails; its row keeps the technical text.
+    await rename(backupFolder, `${backupFolder}.away`);
+    await writeFile(backupFolder, 'a file where the backups folder belongs');
+    await openBackups();
+    await page.getByRole('button', { name: 'Create Backup Now' }).click();
+    const notCompleted =
+      'Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder for technical details.';
+    await backupsPanel().getByRole('alert').filter({ hasText: notCompleted }).waitFor();
+    const history = page.getByRole('table', { name: 'Tolvane backup history' });
+    const rows = history.getByRole('row');
+    await rows.filter({ hasText: 'failed' }).first().waitFor();
+    assert.equal(await rows.nth(1).getByRole('cell').nth(2).textContent(), `failed${notCompleted}`);
+    await rm(backupFolder);
+    await rename(`${backupFolder}.away`, backupFolder);
+
+    await page.getByRole('button', { name: 'Create Backup Now' }).click();
+    const note = "Pepper's photo ‘photo2.png’ has changed since Tolvane stored it; the backup holds it as it is now.";
+    await backupsPanel().getByRole('status').filter({ hasText: `Backed up. ${note}` }).waitFor();
+
+    await rows.filter({ hasText: note }).waitFor();
+    assert.equal(await rows.nth(1).getByRole('cell').nth(2).textContent(), `completed${note}`);
+    assert.equal(await rows.nth(2).getByRole('cell').nth(2).textContent(), `failed${notCompleted}`);
+    const table = await history.textContent();
+    assert.doesNotMatch(table, /failed for|SQLite|does not match its database metadata/);
+
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((value) => {
+        document.documentElement.dataset.theme = value;
+        document.documentElement.style.colorScheme = value;
+      }, theme);
+      for (const size of windowSizes) {
+        await page.setViewportSize(size);
+        await history.scrollIntoViewIfNeeded();
+        await page.screenshot({ path: join(resultsDir, `settings-backups-history-${size.width}-${theme}.png`) });
+      }
+    }
     assert.deepEqual(problems, []);
   });
 });

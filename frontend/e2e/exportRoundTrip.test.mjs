@@ -6,7 +6,7 @@
 // through the page; clients, pets, appointments and grooming history go
 // through the import wizard of a second shop with the automatic mapping, and
 // the rows both shop databases store are read back and compared field by
-// field, for every field the exports carry.
+// field, for every field the exports carry (a pet's weight to the gram).
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
@@ -92,7 +92,8 @@ async function fillOldShop(host) {
   const ben = await client(host, { firstName: 'Ben', lastName: 'Moss', primaryPhone: '555-201-7788' });
   const jasper = await client(host, { firstName: 'Jasper', lastName: 'Quinlan', primaryPhone: '555-201-3344', accountStatus: 'do_not_book' });
 
-  const biscuit = await pet(host, skye, { name: 'Biscuit' });
+  // 5,400 g: 11.9 lb to the tenth, which alone would come back as 5,398 g.
+  const biscuit = await pet(host, skye, { name: 'Biscuit', weightLbs: 5400 / 453.59237 });
   await pet(host, skye, { name: 'Mochi', species: 'cat' });
   const pepper = await pet(host, ada, {
     name: 'Pepper',
@@ -220,6 +221,7 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
       ],
     );
     assert.equal(original.pets.find((row) => row.name === 'Honey').warnings, 'Bite warning');
+    assert.equal(original.pets.find((row) => row.name === 'Biscuit').weight_grams, 5400);
     assert.equal(original.groomingRecords.length, 1);
 
     const clients = await exportFromSettings('Clients');

@@ -100,7 +100,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     await page.getByText('2 pets imported from pets.csv.').waitFor();
     const outcomes = page.getByRole('table', { name: 'Source row import outcomes' });
-    assert.equal(await outcomes.getByRole('cell', { name: 'Imported in Demo Mode.' }).count(), 2);
+    assert.equal(await outcomes.getByRole('cell', { name: 'New pet added.' }).count(), 2);
     await page.getByText('Unmapped source columns retained in report: Favourite Toy').waitFor();
     await shootBothThemes(page, 'import-results');
 

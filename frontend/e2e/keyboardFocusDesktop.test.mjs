@@ -3,12 +3,13 @@
 // whose file chooser is cancelled, and "Send text" in the pickup drawer
 // through the shop's test provider. Each pressed by keyboard leaves the focus
 // on a named control with its whole ring in sight, never on the page's body.
+// Words typed on after a check-in never check in another pet of that name.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { focusRingShows, pressByKeyboard, settledFocus } from './keyboardFocus.mjs';
-import { bookHoneyToday, openShop } from './shopRecords.mjs';
-import { queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
+import { addGroomers, addHouseholds, addService, bookHoneyToday, openShop } from './shopRecords.mjs';
+import { callRepository, queueDialogAnswers, startTestHost, storedRows } from './testHost.mjs';
 
 describe('the keyboard after each action against the native test host', { timeout: 240_000 }, () => {
   let browser;
@@ -65,6 +66,43 @@ describe('the keyboard after each action against the native test host', { timeou
     await pressByKeyboard(page, page.getByRole('button', { name: 'Restore Backup' }));
     assert.deepEqual(await settledFocus(page), { name: 'Restore Backup', ring: 'whole' });
     assert.equal(await page.getByRole('dialog').count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('words typed on after "Check in Biscuit" leave the other Biscuit and Pepper unchecked', async () => {
+    const { host, page, problems, context, visits } = await openOn(async (shop) => {
+      await openShop(shop);
+      const { Maya } = await addGroomers(shop, [['Maya', 'Lopez']]);
+      const bath = await addService(shop, { name: 'Bath & Brush', category: 'Bath', minutes: 30, cents: 4500 });
+      // Two households with a dog named Biscuit, due today with Pepper between them.
+      const households = [['Amir', 'Haddad', 'Biscuit'], ['Rosa', 'Delgado', 'Pepper'], ['Lena', 'Moss', 'Biscuit']];
+      const booked = [];
+      for (const [index, household] of households.entries()) {
+        const pet = Object.values(await addHouseholds(shop, [household]))[0];
+        const startsAt = new Date(new Date().setHours(9, 30 * index, 0, 0)).toISOString();
+        const visit = await callRepository(shop, 'bookAppointment', [
+          { clientId: pet.clientId, petId: pet.id, groomerId: Maya.id, startsAt, source: 'scheduled', services: [{ serviceId: bath.id }] },
+        ]);
+        booked.push(visit.id);
+      }
+      return { visits: booked };
+    });
+    await page.goto(`${host.url}#/check-in?appointment=${visits[0]}`);
+    await page.getByRole('form', { name: 'Check in Biscuit' }).getByText('Amir Haddad', { exact: false }).waitFor();
+    await pressByKeyboard(page, page.getByRole('button', { name: 'Check in Biscuit' }));
+    await page.getByRole('status').getByText('Biscuit is checked in and in the grooming queue.').waitFor();
+    // Typed on as into "Requested changes", at a person's pace, while the page settles after the check-in.
+    await page.keyboard.type('Shorter ears please, and a bow', { delay: 90 });
+    await page.waitForFunction(() => ![...document.querySelectorAll('button')].some((button) => button.textContent.includes('Checking in')));
+    // The keys stay on the page: a space on the heading that caught the focus scrolls it, so its ring may be out of sight.
+    assert.match((await settledFocus(page)).name, /\S/);
+    const stored = await storedRows(host, 'SELECT public_id AS id, status FROM appointments ORDER BY starts_at');
+    assert.deepEqual(stored, [
+      { id: visits[0], status: 'checked_in' },
+      { id: visits[1], status: 'scheduled' },
+      { id: visits[2], status: 'scheduled' },
+    ]);
     assert.deepEqual(problems, []);
     await context.close();
   });

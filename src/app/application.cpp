@@ -85,8 +85,11 @@ int run_application(std::span<const char* const> arguments) {
                     commands::ReplyFn reply) { bridge.invoke(command, args, std::move(reply)); },
       .exit_requested =
           [&](const runtime::ExitRequest& request) {
-            return runtime::handle_exit_requested(state, request, pool, [&shell](int code) { shell.exit(code); });
+            return runtime::handle_exit_requested(state, request, pool,
+                                                  [&shell](int code) { shell.end_held_exit(code); });
           },
+      .exit_backup_progress = [&] { return runtime::exit_backup_progress(state); },
+      .reopened = [&] { runtime::reopen_after_exit_backup(state); },
   });
   // Tasks still running finish before the state they use goes away.
   pool.join();

@@ -44,6 +44,12 @@ struct ShellHooks {
   // Every exit request (window closed, quit signal, exit()), on the
   // event-loop thread, also while setup runs.
   std::function<runtime::ExitDecision(const runtime::ExitRequest&)> exit_requested;
+  // How far the work that holds an exit is, asked on the event-loop thread a
+  // few times a second while the shell shows that it is closing.
+  std::function<std::optional<runtime::ExitBackupProgress>()> exit_backup_progress;
+  // The held exit has ended and another start asked for the shop meanwhile:
+  // the window shows again instead. Called on the event-loop thread.
+  std::function<void()> reopened;
 };
 
 class DesktopShell {
@@ -56,6 +62,11 @@ class DesktopShell {
   // Raises an exit request with `code`; callable from any thread. When the
   // request is let through, run() returns `code`.
   virtual void exit(int code) = 0;
+
+  // The task holding an exit has finished; callable from any thread. The
+  // program ends with `code`, unless another start asked for the shop while
+  // it ran: then the window shows again and the program goes on.
+  virtual void end_held_exit(int code) = 0;
 
   // The dialogs and system hand-offs the page's desktop commands use. Call
   // on the event-loop thread only.

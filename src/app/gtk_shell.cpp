@@ -73,6 +73,7 @@ GtkShell::GtkShell(const ApplicationContext& context) : context_(context) {
 
 GtkShell::~GtkShell() {
   start_up_thread_.join();
+  closing_.reset();
   if (window_ != nullptr) gtk_widget_destroy(window_);
   g_object_unref(application_);
 }
@@ -104,10 +105,34 @@ void GtkShell::exit(int code) {
   post_to_main_loop([this, code] { request_exit(code); });
 }
 
+void GtkShell::end_held_exit(int code) {
+  post_to_main_loop([this, code] {
+    const bool reopen = closing_ && reopen_after_held_exit_ && !closing_->dismissed() && window_ != nullptr;
+    closing_.reset();
+    reopen_after_held_exit_ = false;
+    if (!reopen) {
+      request_exit(code);
+      return;
+    }
+    if (hooks_.reopened) hooks_.reopened();
+    gtk_widget_show(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+    runtime::log_for("tolvane_lib::shell")
+        ->info("the backup on exit ended and the window opened again, as another start asked");
+  });
+}
+
 // Activated when its loop starts, and again whenever another start of the
-// program hands over to this one: that brings the window to the front, unless
-// the window is gone or hidden while the program ends.
+// program hands over to this one: that brings the window to the front, or,
+// while an exit is held, the window that shows how far it is.
 void GtkShell::on_activate() {
+  if (closing_) {
+    reopen_after_held_exit_ = true;
+    closing_->say_reopening();
+    runtime::log_for("tolvane_lib::shell")
+        ->info("another start of Tolvane found it finishing its backup before it closes");
+    return;
+  }
   if (refusal_dialog_ != nullptr) {
     gtk_window_present(GTK_WINDOW(refusal_dialog_));
     return;
@@ -215,9 +240,10 @@ void GtkShell::open_window(WindowTheme theme) {
 void GtkShell::request_exit(std::optional<int> code) {
   if (quitting_) return;
   if (hooks_.exit_requested(runtime::ExitRequest{code}) == runtime::ExitDecision::hold) {
-    // The task holding the exit ends it later through exit(); until then the
-    // process keeps running without a window.
+    // The task holding the exit ends it later through end_held_exit(); until
+    // then the process shows only how far that task is.
     if (window_ != nullptr) gtk_widget_hide(window_);
+    if (!closing_) closing_ = std::make_unique<ClosingWindow>(application_, hooks_.exit_backup_progress);
     return;
   }
   quit(code.value_or(refused_ ? EXIT_FAILURE : 0));

@@ -15,9 +15,12 @@
 // status.
 //
 // Closing the window, SIGTERM and SIGINT all become exit requests that
-// `hooks.exit_requested` may hold; a held exit hides the window and keeps the
-// loop running until exit(code) lets it end. An exit during start-up ends the
-// loop at once; run() returns once start-up has finished too.
+// `hooks.exit_requested` may hold; a held exit hides the window, shows how
+// far the work holding it is in a small window of its own (closing_window.h),
+// and keeps the loop running until end_held_exit(code). Another start of the
+// program meanwhile brings that window to the front and asks for the shop
+// back: the main window shows again once the work is done. An exit during
+// start-up ends the loop at once; run() returns once start-up has finished too.
 
 #include <gtk/gtk.h>
 
@@ -26,6 +29,7 @@
 #include <string>
 
 #include "app/app_context.h"
+#include "app/closing_window.h"
 #include "app/desktop_shell.h"
 #include "app/gtk_desktop_services.h"
 #include "app/large_stack_thread.h"
@@ -47,6 +51,7 @@ class GtkShell final : public DesktopShell {
 
   int run(const ShellHooks& hooks) override;
   void exit(int code) override;
+  void end_held_exit(int code) override;
   shell::DesktopServices& services() override { return services_; }
 
  private:
@@ -78,7 +83,9 @@ class GtkShell final : public DesktopShell {
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   bool set_up_ = false;  // the window has opened and the setup hook started
   GtkWidget* refusal_dialog_ = nullptr;
-  bool refused_ = false;  // start-up failed: every way out is a failure
+  bool refused_ = false;                    // start-up failed: every way out is a failure
+  std::unique_ptr<ClosingWindow> closing_;  // while an exit is held
+  bool reopen_after_held_exit_ = false;     // another start asked for the shop meanwhile
   bool quitting_ = false;
   int exit_status_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -142,6 +143,7 @@ BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, cons
     return invalid_archive("manifest file list does not match ZIP contents");
 
   NameSets paths;
+  std::set<std::string_view> attachments;
   std::uint64_t total = 0;
   int databases = 0;
   int settings = 0;
@@ -159,6 +161,7 @@ BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, cons
       if (!below) return Unexpected(std::move(below).error());
     }
     if (!role_matches_path(file)) return invalid_archive("manifest role does not match path " + file.path);
+    if (file.role == BackupFileRole::attachment) attachments.insert(file.path);
     databases += file.role == BackupFileRole::database ? 1 : 0;
     settings += file.role == BackupFileRole::restoration_settings ? 1 : 0;
     if (!archive.locate(file.path)) return invalid_archive("manifest entry is absent from ZIP: " + file.path);
@@ -172,6 +175,14 @@ BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, cons
     if (auto portable = validate_portable_relative_path(path); !portable)
       return Unexpected(std::move(portable).error());
     if (!paths.insert(path)) return invalid_archive("manifest contains a duplicate or case-colliding path: " + path);
+  }
+  // A file that had changed is one the archive holds, named once.
+  std::set<std::string_view> changed;
+  for (const std::string& path : manifest.changed_attachments) {
+    const std::string entry = std::string(kAttachmentsPrefix) + path;
+    if (!attachments.contains(entry))
+      return invalid_archive("manifest names a changed attachment it does not hold: " + entry);
+    if (!changed.insert(path).second) return invalid_archive("manifest names a changed attachment twice: " + entry);
   }
   if (total > kLargestPayloadBytes) return invalid_archive("archive exceeds the total uncompressed size limit");
   return {};

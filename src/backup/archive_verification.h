@@ -50,7 +50,8 @@ struct VerifiedArchive {
 
 // The manifest's constants, roles, paths, sizes and file list against the
 // format and against the entries of `archive`; each attachment it lists as
-// missing is a portable path named once, by no archived file either.
+// missing is a portable path named once, by no archived file either, and
+// each it lists as changed an archived attachment named once.
 [[nodiscard]] BackupResult<void> validate_backup_manifest(const BackupManifest& manifest, const ZipReader& archive);
 
 // Re-reads every payload entry of the archive at `path` on up to `threads`

@@ -1,10 +1,11 @@
 #pragma once
-// Which files of the attachments folder go into a backup, and what each must
-// contain: every regular file below the folder, with a portable name that no
-// other file shares when letter case is ignored, paired with the metadata its
-// `attachments` row records. A row whose file is gone (deleted by hand or by a
-// virus scanner) is listed as missing: one lost photo must not stop the
-// shop's backups, so the backup holds everything else and names what it lacks.
+// Which files of the attachments folder go into a backup, and what each
+// should contain: every regular file below the folder, with a portable name
+// that no other file shares when letter case is ignored, paired with the
+// metadata its `attachments` row records. A row whose file is gone (deleted
+// by hand or by a virus scanner) is listed as missing: one lost photo must not
+// stop the shop's backups, so the backup holds everything else and names what
+// it lacks.
 //
 //   auto collected = collect_backup_attachments(paths.attachments_directory, expected);
 //   for (const BackupAttachment& file : collected->files) payload.add_file("attachments/" + ..., ...);
@@ -12,6 +13,7 @@
 //
 // Reads the disk only; changes nothing. Any thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,9 +21,14 @@
 #include <vector>
 
 #include "backup/backup_error.h"
-#include "backup/payload_writer.h"
 
 namespace tolvane::backup {
+
+// What the attachments table records for a file.
+struct ExpectedContent {
+  std::uint64_t size_bytes = 0;
+  std::string sha256;
+};
 
 // The `attachments` rows by relative_path (byte order).
 using ExpectedAttachments = std::map<std::string, ExpectedContent>;

@@ -16,9 +16,10 @@ struct BackupCreated {
   std::uint64_t archive_size_bytes = 0;
   std::optional<std::int64_t> history_id;  // the backup_history row, once written
   BackupManifest manifest;                 // as read back from the archive
-  // The sentence naming the attachments the archive lacks because their
-  // files were gone (manifest.missing_attachments); empty when none were.
-  std::string missing_attachments_note;
+  // The sentences naming the attachments the archive lacks because their
+  // files were gone (manifest.missing_attachments) and those it holds as they
+  // were found, changed (manifest.changed_attachments); empty when none were.
+  std::string attachments_note;
 };
 
 }  // namespace tolvane::backup

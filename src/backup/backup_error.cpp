@@ -8,6 +8,19 @@
 #include "util/text.h"
 
 namespace tolvane::backup {
+namespace {
+
+// Stands for a field in a kind's wording; no stored text holds it.
+constexpr std::string_view kField = "\x01";
+
+// The text between `before` and `after` when `text` is worded so.
+std::optional<std::string> between(std::string_view text, std::string_view before, std::string_view after) {
+  if (text.size() < before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after))
+    return std::nullopt;
+  return std::string(text.substr(before.size(), text.size() - before.size() - after.size()));
+}
+
+}  // namespace
 
 BackupError BackupError::of(BackupErrorKind kind, std::string detail) {
   BackupError error;
@@ -83,6 +96,35 @@ std::string BackupError::technical_text() const {
       return "backup retention policy must keep at least one generation per category";
   }
   return "unknown backup error";
+}
+
+std::optional<BackupError> BackupError::from_technical_text(std::string_view text) {
+  for (auto kind = BackupErrorKind::OperationInProgress; kind <= BackupErrorKind::InvalidRetentionPolicy;
+       kind = static_cast<BackupErrorKind>(static_cast<int>(kind) + 1)) {
+    if (kind == BackupErrorKind::Io || kind == BackupErrorKind::UnsupportedFormatVersion ||
+        kind == BackupErrorKind::UnsupportedSchemaVersion)
+      continue;
+    const std::string wording = of(kind, std::string(kField)).technical_text();
+    const auto field = wording.find(kField);
+    if (field == std::string::npos) {
+      if (wording == text) return of(kind);
+      continue;
+    }
+    const std::string_view before = std::string_view(wording).substr(0, field);
+    if (auto detail = between(text, before, std::string_view(wording).substr(field + kField.size())))
+      return of(kind, std::move(*detail));
+  }
+  // "{context} failed for {path}: {source}"
+  const std::string io_wording = io(std::string(kField), std::string(kField), std::string(kField)).technical_text();
+  const std::string_view io_joint =
+      std::string_view(io_wording).substr(kField.size(), io_wording.find(kField, kField.size()) - kField.size());
+  const auto context_end = text.find(io_joint);
+  if (context_end == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = text.substr(context_end + io_joint.size());
+  const auto path_end = rest.find(": ");
+  if (path_end == std::string_view::npos) return std::nullopt;
+  return io(std::string(text.substr(0, context_end)), std::filesystem::path(std::string(rest.substr(0, path_end))),
+            std::string(rest.substr(path_end + 2)));
 }
 
 }  // namespace tolvane::backup

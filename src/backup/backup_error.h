@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -51,6 +53,9 @@ struct BackupError {
   // The archive a restore was given, when the failure is that its bytes are
   // damaged (cut short, or not what its manifest says); empty otherwise.
   std::filesystem::path damaged_archive;
+  // A restore's failure to make the safety backup of the current data: the
+  // archive it was given is not at fault.
+  bool in_safety_backup = false;
 
   // A kind with its text, or one of the two kinds without fields.
   [[nodiscard]] static BackupError of(BackupErrorKind kind, std::string detail = {});
@@ -61,6 +66,11 @@ struct BackupError {
 
   // The display text, for instance "invalid Tolvane backup: {detail}".
   [[nodiscard]] std::string technical_text() const;
+
+  // The error a stored technical text was made from (a failed history row
+  // keeps only its text), by its kind's wording: the two version kinds and a
+  // text no kind words are none.
+  [[nodiscard]] static std::optional<BackupError> from_technical_text(std::string_view text);
 };
 
 template <typename T>

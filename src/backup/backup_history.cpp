@@ -92,7 +92,7 @@ BackupResult<std::int64_t> record_completed_backup(const std::filesystem::path& 
             "schema_version, includes_files, failure_message, started_at, completed_at) "
             "VALUES (?1, 'completed', ?2, ?3, ?4, ?5, 1, ?6, ?7, ?7)")
         .bind_all(backup_kind_text(created.manifest.kind), name, static_cast<std::int64_t>(created.archive_size_bytes),
-                  created.archive_sha256, created.manifest.schema_version, created.missing_attachments_note,
+                  created.archive_sha256, created.manifest.schema_version, created.attachments_note,
                   created.manifest.created_at_unix_ms)
         .run();
   });

@@ -34,7 +34,9 @@ struct BackupHistoryEntry {
   std::int64_t schema_version = 0;
   std::int64_t started_at_unix_ms = 0;
   std::optional<std::int64_t> completed_at_unix_ms;
-  std::string failure_message;  // a failed row's error; a completed row's attachments it lacks
+  // A failed row's error (its technical text); a completed row's sentences
+  // naming the attachments it lacks or holds changed.
+  std::string failure_message;
   // Started after now: the computer's clock ran ahead when it was made.
   bool stamped_ahead = false;
 };
@@ -46,8 +48,8 @@ inline constexpr std::uint32_t kMostHistoryRows = 500;
 [[nodiscard]] BackupResult<void> validate_backup_archive_relative_path(std::string_view name);
 
 // Inserts the completed row for `created` (its file name, sizes, digest, the
-// manifest's kind, schema and time, and as its message the sentence naming
-// the attachments it lacks, if any) and answers its id. A name that is not a
+// manifest's kind, schema and time, and as its message the sentences naming
+// the attachments it lacks or holds changed, if any) and answers its id. A name that is not a
 // valid archive name is UnsafePath; a database failure is Database.
 [[nodiscard]] BackupResult<std::int64_t> record_completed_backup(const std::filesystem::path& database_file,
                                                                  const BackupCreated& created);

@@ -13,13 +13,13 @@
 
 #include "backup/archive_verification.h"
 #include "backup/attachment_collection.h"
+#include "backup/attachment_notes.h"
 #include "backup/backup_activity.h"
 #include "backup/backup_clock.h"
 #include "backup/backup_history.h"
 #include "backup/backup_retention.h"
 #include "backup/database_inspection.h"
 #include "backup/digest.h"
-#include "backup/missing_attachments.h"
 #include "backup/operation_lock.h"
 #include "backup/settings_snapshot.h"
 #include "backup/temporary_path.h"
@@ -169,7 +169,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   {
     PayloadWriter payload(zip, threads);
     payload.on_bytes_read([&paths](std::uint64_t bytes) { add_backup_bytes_done(paths.data_directory, bytes); });
-    auto database = payload.add_file(kDatabaseEntry, snapshot.file, BackupFileRole::database, std::nullopt);
+    auto database = payload.add_file(kDatabaseEntry, snapshot.file, BackupFileRole::database);
     if (!database) return Unexpected(std::move(database).error());
     manifest.files.push_back(std::move(*database));
 
@@ -181,8 +181,13 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
 
     for (const BackupAttachment& attachment : attachments) {
       auto file = payload.add_file(std::string(kAttachmentsPrefix) + attachment.relative_path, attachment.source_path,
-                                   BackupFileRole::attachment, attachment.expected);
+                                   BackupFileRole::attachment);
       if (!file) return Unexpected(std::move(file).error());
+      // A file that is no longer what its row records (edited, or damaged on
+      // the disk) is kept as found and named, never a reason to stop backing up.
+      if (attachment.expected &&
+          (attachment.expected->size_bytes != file->size_bytes || attachment.expected->sha256 != file->sha256))
+        manifest.changed_attachments.push_back(attachment.relative_path);
       manifest.files.push_back(std::move(*file));
     }
 
@@ -222,13 +227,10 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);
   if (!target) return Unexpected(std::move(target).error());
   if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
-  return BackupCreated{
-      *target,
-      proven->file.sha256,
-      proven->file.size,
-      std::nullopt,
-      std::move(proven->manifest),
-      missing_attachments_note(describe_attachments(snapshot.file, collected->missing), MissingFrom::backup)};
+  std::string note = attachments_note(snapshot.file, proven->manifest.missing_attachments,
+                                      proven->manifest.changed_attachments, NoteFor::backup);
+  return BackupCreated{*target,      proven->file.sha256,         proven->file.size,
+                       std::nullopt, std::move(proven->manifest), std::move(note)};
 }
 
 // Steps 2 to 22 of a backup: everything but the clock and the history.
@@ -332,9 +334,9 @@ BackupResult<BackupCreated> run_backup_under_lock(const runtime::BackupPaths& pa
   auto lock = acquire_backup_operation_lock(paths.data_directory, wait);
   if (!lock) return Unexpected(std::move(lock).error());
   auto created = write_backup_archive(paths, kind);
-  if (created && !created->missing_attachments_note.empty())
+  if (created && !created->attachments_note.empty())
     runtime::log_for("tolvane_lib::runtime")
-        ->warn("backup {} made: {}", path_text(created->path.filename()), created->missing_attachments_note);
+        ->warn("backup {} made: {}", path_text(created->path.filename()), created->attachments_note);
   if (created && kind == BackupKind::automatic) {
     if (auto pruned = prune_automatic_backups(paths, *created->history_id); !pruned)
       runtime::log_for("tolvane_lib::runtime")->warn("backup retention failed: {}", pruned.error().technical_text());

@@ -19,19 +19,22 @@ BackupResult<void> undo_swap(const runtime::BackupPaths& paths, const RestoreJou
 }
 
 // The staging folders of restores that never ended, and the unfinished copy
-// of a journal that was being written when the process stopped.
-BackupResult<void> remove_leftovers(const std::filesystem::path& data_directory, FileSystem& files) {
+// of a journal that was being written when the process stopped. Answers
+// whether there was a staging folder.
+BackupResult<bool> remove_leftovers(const std::filesystem::path& data_directory, FileSystem& files) {
   std::error_code error;
   std::filesystem::directory_iterator entries(data_directory, error);
   if (error) return io_failure("listing the data directory", data_directory, error);
   const std::string unfinished_journal = std::string(kRestoreJournalName) + ".part";
+  bool staged = false;
   for (const auto& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(kRestoreStagingPrefix) && name != unfinished_journal) continue;
+    staged = staged || name.starts_with(kRestoreStagingPrefix);
     if (const std::error_code removed = files.remove_all(entry.path()))
       return io_failure("removing restore leftovers", entry.path(), removed);
   }
-  return {};
+  return staged;
 }
 
 }  // namespace
@@ -54,8 +57,11 @@ BackupResult<InterruptedRestore> finish_interrupted_restore(const runtime::Backu
     if (auto removed = remove_restore_journal(paths.data_directory, files); !removed)
       return Unexpected(std::move(removed).error());
   }
-  if (auto removed = remove_leftovers(paths.data_directory, files); !removed)
-    return Unexpected(std::move(removed).error());
+  auto staged = remove_leftovers(paths.data_directory, files);
+  if (!staged) return Unexpected(std::move(staged).error());
+  // A restore stages its archive before its safety backup and its swap, and
+  // removes the folder whenever it ends, done or not.
+  if (outcome == InterruptedRestore::none && *staged) return InterruptedRestore::stopped_before_swap;
   return outcome;
 }
 

@@ -14,7 +14,9 @@
 // are back at the live paths, byte for byte; a committed one keeps the
 // restored data and loses its rollback folder. Then the journal goes, and so
 // does every restore staging folder, which only ever holds a copy of an
-// archive that is still where the user picked it.
+// archive that is still where the user picked it; a staging folder without a
+// journal tells of a restore that stopped before its swap (during its checks
+// or its safety backup), which replaced nothing.
 //
 // Run it before the shop database is opened, while this process alone holds
 // the data directory (platform/instance_lock.h); nothing else may touch the
@@ -28,9 +30,10 @@
 namespace tolvane::backup {
 
 enum class InterruptedRestore {
-  none,         // no journal: no swap was under way
-  rolled_back,  // the data from before the restore is live
-  completed,    // the restored data is live
+  none,                 // no restore was under way
+  stopped_before_swap,  // a restore staged its archive and stopped before its swap: nothing was replaced
+  rolled_back,          // the data from before the restore is live
+  completed,            // the restored data is live
 };
 
 // Uses the data directory, the database path and the attachments folder of

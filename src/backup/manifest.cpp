@@ -16,12 +16,13 @@ constexpr std::array<std::string_view, 5> kKindTexts = {"manual", "automatic", "
                                                         "pre_restore"};
 constexpr std::array<std::string_view, 3> kRoleTexts = {"database", "restoration_settings", "attachment"};
 
-constexpr std::array<std::string_view, 12> kManifestFields = {
-    "format",         "format_version",        "archive_id",        "created_at_unix_ms",        "application_version",
-    "schema_version", "sqlite_application_id", "database_filename", "attachment_layout_version", "kind",
-    "files",          "missing_attachments"};
-// `missing_attachments` came after the first archives were written.
-constexpr std::size_t kOptionalManifestFields = 1;
+constexpr std::array<std::string_view, 13> kManifestFields = {
+    "format",         "format_version",        "archive_id",         "created_at_unix_ms",        "application_version",
+    "schema_version", "sqlite_application_id", "database_filename",  "attachment_layout_version", "kind",
+    "files",          "missing_attachments",   "changed_attachments"};
+// `missing_attachments` and `changed_attachments` came after the first
+// archives were written.
+constexpr std::size_t kOptionalManifestFields = 2;
 constexpr std::array<std::string_view, 4> kFileFields = {"path", "role", "size_bytes", "sha256"};
 constexpr std::array<std::string_view, 3> kSnapshotFields = {"snapshot_version", "shop", "settings"};
 constexpr std::array<std::string_view, 5> kShopFields = {"public_id", "shop_name", "timezone", "currency_code",
@@ -63,6 +64,21 @@ Expected<BackupFileManifest, JsonError> decode_file(const JsonNode& node) {
   return file;
 }
 
+// An optional list of relative paths; empty when the record does not give it.
+Expected<std::vector<std::string>, JsonError> decode_optional_paths(const JsonRecord& record, std::size_t field) {
+  std::vector<std::string> paths;
+  if (!record.has(field)) return paths;
+  std::span<const JsonNode> elements;
+  TAKE(elements, record.array(field));
+  paths.reserve(elements.size());
+  for (const JsonNode& element : elements) {
+    auto path = json_text(element);
+    if (!path) return Unexpected(std::move(path).error());
+    paths.push_back(std::move(*path));
+  }
+  return paths;
+}
+
 Expected<BackupManifest, JsonError> decode_manifest(const JsonNode& node) {
   auto record = JsonRecord::open(node, "BackupManifest", kManifestFields, kOptionalManifestFields);
   if (!record) return Unexpected(std::move(record).error());
@@ -87,16 +103,8 @@ Expected<BackupManifest, JsonError> decode_manifest(const JsonNode& node) {
     if (!file) return Unexpected(std::move(file).error());
     manifest.files.push_back(std::move(*file));
   }
-  if (record->has(11)) {
-    std::span<const JsonNode> missing;
-    TAKE(missing, record->array(11));
-    manifest.missing_attachments.reserve(missing.size());
-    for (const JsonNode& element : missing) {
-      auto path = json_text(element);
-      if (!path) return Unexpected(std::move(path).error());
-      manifest.missing_attachments.push_back(std::move(*path));
-    }
-  }
+  TAKE(manifest.missing_attachments, decode_optional_paths(*record, 11));
+  TAKE(manifest.changed_attachments, decode_optional_paths(*record, 12));
   return manifest;
 }
 
@@ -183,6 +191,7 @@ Json backup_manifest_to_json(const BackupManifest& manifest) {
                 {"kind", backup_kind_text(manifest.kind)},
                 {"files", std::move(files)}};
   if (!manifest.missing_attachments.empty()) document["missing_attachments"] = manifest.missing_attachments;
+  if (!manifest.changed_attachments.empty()) document["changed_attachments"] = manifest.changed_attachments;
   return document;
 }
 

@@ -11,8 +11,8 @@
 //
 // Decoding accepts a record as an object (keys in any order, unknown keys
 // skipped, every listed key required exactly once, but the manifest's
-// `missing_attachments`, which may be absent) or as an array of its values in
-// field order. Every decoding failure is ManifestJson with the
+// `missing_attachments` and `changed_attachments`, which may be absent) or as
+// an array of its values in field order. Every decoding failure is ManifestJson with the
 // reader's description and its line and column. Pure; any thread.
 
 #include <cstdint>
@@ -76,6 +76,11 @@ struct BackupManifest {
   // archive holds everything else. Written only when there are any, so an
   // archive without them reads as one made before the list existed.
   std::vector<std::string> missing_attachments;
+  // Attachments whose files differed from their `attachments` rows when the
+  // backup was made (edited, or damaged on the disk): the archive holds each
+  // as it was found, with its size and digest as found in `files`, and its
+  // row as recorded. Written only when there are any, like the list above.
+  std::vector<std::string> changed_attachments;
 
   bool operator==(const BackupManifest&) const = default;
 };

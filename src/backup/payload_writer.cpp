@@ -129,8 +129,7 @@ BackupResult<void> PayloadWriter::drain(std::size_t keep_in_flight) {
 }
 
 BackupResult<BackupFileManifest> PayloadWriter::add_file(std::string_view entry_name,
-                                                         const std::filesystem::path& source, BackupFileRole role,
-                                                         const std::optional<ExpectedContent>& expected) {
+                                                         const std::filesystem::path& source, BackupFileRole role) {
   struct stat metadata {};
   if (::lstat(source.c_str(), &metadata) != 0)
     return io_failure("inspecting backup payload", source, last_system_error());
@@ -180,11 +179,8 @@ BackupResult<BackupFileManifest> PayloadWriter::add_file(std::string_view entry_
     if (!more) break;
     current = std::move(next);
   }
-  const std::string sha256 = digest.finish_hex();
-  if (expected && (expected->size_bytes != size || expected->sha256 != sha256))
-    return backup_failure(BackupErrorKind::AttachmentMetadataMismatch, std::string(entry_name));
   end(size);
-  return BackupFileManifest{std::string(entry_name), role, size, sha256};
+  return BackupFileManifest{std::string(entry_name), role, size, digest.finish_hex()};
 }
 
 BackupResult<void> PayloadWriter::add_bytes(std::string_view entry_name, std::string_view bytes) {

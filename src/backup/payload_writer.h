@@ -26,7 +26,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +41,6 @@ class thread_pool;
 
 namespace tolvane::backup {
 
-// What the attachments table records for a file.
-struct ExpectedContent {
-  std::uint64_t size_bytes = 0;
-  std::string sha256;
-};
-
 class PayloadWriter {
  public:
   PayloadWriter(ZipWriter& zip, unsigned worker_threads);
@@ -55,14 +48,12 @@ class PayloadWriter {
   PayloadWriter& operator=(const PayloadWriter&) = delete;
   ~PayloadWriter();
 
-  // The entry `entry_name` from the regular file at `source`. Refuses a
-  // directory or a link (UnsafePath with the source), a file above 8 GiB
-  // (EntryTooLarge), and, when `expected` is given, a file whose size or
-  // digest differ from it (AttachmentMetadataMismatch); read failures are Io
-  // "inspecting", "opening" or "reading backup payload".
+  // The entry `entry_name` from the regular file at `source`, with the size
+  // and digest of the bytes read. Refuses a directory or a link (UnsafePath
+  // with the source) and a file above 8 GiB (EntryTooLarge); read failures
+  // are Io "inspecting", "opening" or "reading backup payload".
   [[nodiscard]] BackupResult<BackupFileManifest> add_file(std::string_view entry_name,
-                                                          const std::filesystem::path& source, BackupFileRole role,
-                                                          const std::optional<ExpectedContent>& expected);
+                                                          const std::filesystem::path& source, BackupFileRole role);
 
   // The entry `entry_name` holding `bytes` (a document made in memory).
   [[nodiscard]] BackupResult<void> add_bytes(std::string_view entry_name, std::string_view bytes);

@@ -3,11 +3,11 @@
 #include <chrono>
 
 #include "backup/archive_verification.h"
+#include "backup/attachment_notes.h"
 #include "backup/backup_history.h"
 #include "backup/backup_writer.h"
 #include "backup/database_inspection.h"
 #include "backup/live_data_swap.h"
-#include "backup/missing_attachments.h"
 #include "backup/operation_lock.h"
 #include "backup/payload_writer.h"
 #include "backup/restore_staging.h"
@@ -48,11 +48,11 @@ Unexpected<BackupError> archive_failure(BackupError error, const std::filesystem
   return Unexpected(std::move(error));
 }
 
-// The staged payload, examined and ready to go live, and the sentence naming
-// the attachments it lacks.
+// The staged payload, examined and ready to go live, and the sentences naming
+// the attachments it lacks and those it brings back as the backup found them.
 struct CheckedPayload {
   StagedPayload staged;
-  std::string missing_attachments_note;
+  std::string attachments_note;
 };
 
 // Steps 3 to 8.
@@ -68,18 +68,17 @@ BackupResult<CheckedPayload> stage_and_check(const std::filesystem::path& archiv
     return backup_failure(BackupErrorKind::InvalidArchive, "manifest and database application identifiers differ");
   if (auto checked = check_restoration_settings(staged->database, manifest.files, staged->folder.path()); !checked)
     return Unexpected(std::move(checked).error());
-  auto without_files = verify_staged_attachments(staged->database, manifest, staged->attachments);
-  if (!without_files) return Unexpected(std::move(without_files).error());
+  auto as_found = verify_staged_attachments(staged->database, manifest, staged->attachments);
+  if (!as_found) return Unexpected(std::move(as_found).error());
   // Named before migration, from the rows as the backup recorded them.
-  std::string missing_note =
-      missing_attachments_note(describe_attachments(staged->database, *without_files), MissingFrom::restore);
+  std::string note = attachments_note(staged->database, as_found->missing, as_found->changed, NoteFor::restore);
   auto migrated = database::open_and_migrate_database(staged->database);
   if (!migrated) return database_failure(migrated.error().technical_text());
   if (auto verified = database::verify_database_integrity(staged->database); !verified)
     return database_failure(verified.error().technical_text());
   if (auto checkpointed = checkpoint_staged_database(staged->database); !checkpointed)
     return Unexpected(std::move(checkpointed).error());
-  return CheckedPayload{std::move(*staged), std::move(missing_note)};
+  return CheckedPayload{std::move(*staged), std::move(note)};
 }
 
 // Steps 10 and 11, with the live data gate held: the safety backup, then the swap.
@@ -89,7 +88,11 @@ BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths,
   auto writes = gate.hold_writes(paths.database_file, kGatePatience);
   if (!writes) return database_failure("changes to the shop data did not finish; nothing was replaced");
   auto safety = write_backup_archive(paths, BackupKind::pre_restore);
-  if (!safety) return safety;
+  if (!safety) {
+    // What failed is the backup of the current data, not the chosen archive.
+    safety.error().in_safety_backup = true;
+    return safety;
+  }
   auto connections = gate.hold_connections(paths.database_file, kGatePatience);
   if (!connections) return database_failure("the shop database stayed in use; nothing was replaced");
   if (auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments, files); !swapped)
@@ -154,7 +157,7 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
     runtime::log_for("tolvane_lib::runtime")
         ->warn("the backup history after the restore may lack archives: {}", listed.error().technical_text());
   return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded,
-                        std::move(checked->missing_attachments_note)};
+                        std::move(checked->attachments_note)};
 }
 
 }  // namespace tolvane::backup

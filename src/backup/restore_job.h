@@ -34,9 +34,10 @@ struct RestoreOutcome {
   BackupManifest restored_manifest;
   BackupCreated safety_backup;    // its history_id is its row in the restored database, when written
   bool history_recorded = false;  // the safety backup's row and the audit row were both written
-  // The sentence naming the attachments restored without their files, which
-  // were already missing when the archive was made; empty when none were.
-  std::string missing_attachments_note;
+  // The sentences naming the attachments restored without their files, which
+  // were already missing when the archive was made, and those restored as the
+  // archive holds them, changed since they were stored; empty when none were.
+  std::string attachments_note;
 };
 
 [[nodiscard]] BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& paths,

@@ -148,16 +148,18 @@ BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& 
   return staged;
 }
 
-BackupResult<std::vector<std::string>> verify_staged_attachments(const std::filesystem::path& staged_database,
-                                                                 const BackupManifest& manifest,
-                                                                 const std::filesystem::path& staged_attachments) {
+BackupResult<AttachmentsAsFound> verify_staged_attachments(const std::filesystem::path& staged_database,
+                                                           const BackupManifest& manifest,
+                                                           const std::filesystem::path& staged_attachments) {
   std::map<std::string_view, const BackupFileManifest*> archived;
   for (const BackupFileManifest& file : manifest.files)
     if (file.role == BackupFileRole::attachment && file.path.starts_with(kAttachmentsPrefix))
       archived[std::string_view(file.path).substr(kAttachmentsPrefix.size())] = &file;
   const std::set<std::string_view> missing_when_backed_up(manifest.missing_attachments.begin(),
                                                           manifest.missing_attachments.end());
-  std::vector<std::string> restored_without_file;
+  const std::set<std::string_view> changed_when_backed_up(manifest.changed_attachments.begin(),
+                                                          manifest.changed_attachments.end());
+  AttachmentsAsFound as_found;
   try {
     auto connection = database::open_plain_connection(staged_database, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     auto rows = connection.prepare("SELECT relative_path, byte_size, sha256 FROM attachments ORDER BY relative_path");
@@ -167,13 +169,16 @@ BackupResult<std::vector<std::string>> verify_staged_attachments(const std::file
       if (found == archived.end()) {
         if (!missing_when_backed_up.contains(relative_path))
           return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
-        restored_without_file.push_back(std::move(relative_path));
+        as_found.missing.push_back(std::move(relative_path));
         continue;
       }
       const BackupFileManifest& file = *found->second;
       if (rows.column_int64(1) < 0 || static_cast<std::uint64_t>(rows.column_int64(1)) != file.size_bytes ||
-          rows.column_text(2) != file.sha256)
-        return backup_failure(BackupErrorKind::AttachmentMetadataMismatch, relative_path);
+          rows.column_text(2) != file.sha256) {
+        if (!changed_when_backed_up.contains(relative_path))
+          return backup_failure(BackupErrorKind::AttachmentMetadataMismatch, relative_path);
+        as_found.changed.push_back(relative_path);
+      }
       if (auto portable = validate_portable_relative_path(relative_path); !portable)
         return Unexpected(std::move(portable).error());
       struct stat metadata {};
@@ -181,7 +186,7 @@ BackupResult<std::vector<std::string>> verify_staged_attachments(const std::file
       if (::lstat(staged.c_str(), &metadata) != 0 || !S_ISREG(metadata.st_mode))
         return backup_failure(BackupErrorKind::MissingAttachment, relative_path);
     }
-    return restored_without_file;
+    return as_found;
   } catch (const database::SqliteError& error) {
     return Unexpected(sqlite_backup_error(error));
   }

@@ -56,12 +56,21 @@ struct StagedPayload {
 [[nodiscard]] BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
                                                            const std::filesystem::path& target);
 
+// The rows a restore brings back other than as recorded, as the backup found
+// them, each in relative_path order.
+struct AttachmentsAsFound {
+  std::vector<std::string> missing;  // restored without their files
+  std::vector<std::string> changed;  // restored with the files as found
+};
+
 // Every `attachments` row of the staged database must name an archived file
 // of the same size and digest, present in the staged attachments folder, or
-// be one the manifest lists as missing when the backup was made (`missing`):
-// those rows are restored without their files and answered, in
-// relative_path order. Any other row without its file is MissingAttachment.
-[[nodiscard]] BackupResult<std::vector<std::string>> verify_staged_attachments(
+// be one the manifest lists as missing when the backup was made: such rows
+// are restored without their files. A row whose archived file differs from it
+// is AttachmentMetadataMismatch, unless the manifest lists it as changed when
+// the backup was made: it is restored with the file as found. Any other row
+// without its file is MissingAttachment.
+[[nodiscard]] BackupResult<AttachmentsAsFound> verify_staged_attachments(
     const std::filesystem::path& staged_database, const BackupManifest& manifest,
     const std::filesystem::path& staged_attachments);
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "backup/attachment_notes.h"
 #include "backup/backup_history.h"
-#include "backup/missing_attachments.h"
 #include "backup/payload_writer.h"
 #include "backup/whole_archive_check.h"
 #include "database/connection.h"
@@ -65,8 +65,8 @@ BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& p
       continue;
     }
     // The shop's own records name what the archive lacks.
-    std::string lacking = missing_attachments_note(
-        describe_attachments(paths.database_file, proven->manifest.missing_attachments), MissingFrom::backup);
+    std::string lacking = attachments_note(paths.database_file, proven->manifest.missing_attachments,
+                                           proven->manifest.changed_attachments, NoteFor::backup);
     const BackupCreated found{archive,      proven->file.sha256,         proven->file.size,
                               std::nullopt, std::move(proven->manifest), std::move(lacking)};
     if (auto id = record_completed_backup(paths.database_file, found); !id) return Unexpected(std::move(id).error());

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "backup/attachment_notes.h"
 #include "backup/backup_writer.h"
-#include "backup/missing_attachments.h"
 #include "commands/repository_command.h"
 #include "commands/staff_session_commands.h"
 #include "repository/imports/unstarted_import.h"
@@ -26,6 +26,12 @@ using backup::BackupError;
 using backup::BackupErrorKind;
 
 constexpr std::uint32_t kDefaultHistoryRows = 100;
+
+constexpr std::string_view kAlreadyRunning = "Another backup or restore is already running. Please wait and try again.";
+constexpr std::string_view kNotCompleted =
+    "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder for "
+    "technical details.";
+constexpr std::string_view kDataUnchanged = "The current shop data was not changed.";
 
 // A path as JSON text; a path that is not UTF-8 makes the answer fail.
 Json path_json(const std::filesystem::path& path) {
@@ -98,25 +104,66 @@ std::string damaged_archive_sentence(const BackupError& error) {
       file, part);
 }
 
-// A file of the attachments folder that changed since Tolvane recorded it
-// stops the backup (it may be a damaged copy): the person is told whose it is.
-std::string changed_attachment_sentence(const std::filesystem::path& database_file, const BackupError& error) {
+// The path below the attachments folder of the file `error` names by its
+// entry or by that path.
+std::string attachment_path(const BackupError& error) {
   std::string_view relative_path = error.detail;
   if (relative_path.starts_with(backup::kAttachmentsPrefix))
     relative_path.remove_prefix(backup::kAttachmentsPrefix.size());
-  const std::string path(relative_path);
-  const auto described = backup::describe_attachments(database_file, std::span(&path, 1));
-  return fmt::format(
-      "The backup stopped: {} is no longer the file Tolvane stored (attachments/{} has changed since). The current "
-      "shop data was not changed.",
-      described.front(), path);
+  return std::string(relative_path);
 }
 
-// What a failed backup answers: a changed attachment is named by whose it is.
+// That file, as the records of `database_file` describe it.
+std::string described_attachment(const std::filesystem::path& database_file, const BackupError& error) {
+  const std::string path = attachment_path(error);
+  return backup::describe_attachments(database_file, std::span(&path, 1)).front();
+}
+
+// Out of room on the disk of the data or of the backups.
+bool is_disk_full(const BackupError& error) {
+  const std::string text = error.technical_text();
+  return text.find("database or disk is full") != std::string::npos ||
+         text.find("No space left on device") != std::string::npos;
+}
+
+// Why a backup could not be made, as a person is told it: when it was asked
+// for, in its history row, and when it was a restore's safety backup. Before
+// a backup went on without them, a missing or changed attachment stopped it;
+// older history rows still tell so.
 std::string failed_backup_sentence(const std::filesystem::path& database_file, const BackupError& error) {
-  if (error.kind != BackupErrorKind::AttachmentMetadataMismatch) return backup_error_user_message(error);
+  if (is_disk_full(error))
+    return fmt::format("The backup stopped: the disk is full. Free some space and try again. {}", kDataUnchanged);
+  switch (error.kind) {
+    case BackupErrorKind::OperationInProgress:
+      return std::string(kAlreadyRunning);
+    case BackupErrorKind::AttachmentMetadataMismatch:
+      return fmt::format(
+          "The backup stopped: {} is no longer the file Tolvane stored (attachments/{} has changed since). {}",
+          described_attachment(database_file, error), attachment_path(error), kDataUnchanged);
+    case BackupErrorKind::MissingAttachment:
+      return fmt::format("The backup stopped: {} was missing from the attachments folder. {}",
+                         described_attachment(database_file, error), kDataUnchanged);
+    case BackupErrorKind::UnsafePath:
+    case BackupErrorKind::WalkDirectory:
+      return fmt::format(
+          "The backup stopped: the attachments folder holds something Tolvane cannot back up safely (a link, a "
+          "folder it cannot read, or a name Windows cannot hold). {}",
+          kDataUnchanged);
+    default:
+      return std::string(kNotCompleted);
+  }
+}
+
+// What a history row tells: a failed row keeps its error's technical text,
+// which becomes the sentence of its failure; other rows keep their sentence.
+std::string history_message(const std::filesystem::path& database_file, const backup::BackupHistoryEntry& entry) {
+  if (entry.status != "failed") return entry.failure_message;
+  const auto error = BackupError::from_technical_text(entry.failure_message);
+  return error ? failed_backup_sentence(database_file, *error) : std::string(kNotCompleted);
+}
+
+void log_backup_failure(const BackupError& error) {
   runtime::log_for("tolvane_lib::runtime")->error("backup operation failed: {}", error.technical_text());
-  return changed_attachment_sentence(database_file, error);
 }
 
 // Runs a command's blocking job; a job that cannot complete at all is logged
@@ -135,12 +182,15 @@ CommandReply run_joined(const char* what, const char* sentence, Job&& job) {
 
 }  // namespace
 
-std::string backup_error_user_message(const BackupError& error) {
-  runtime::log_for("tolvane_lib::runtime")->error("backup operation failed: {}", error.technical_text());
+std::string backup_error_user_message(const BackupError& error, const std::filesystem::path& database_file) {
+  log_backup_failure(error);
   if (!error.damaged_archive.empty()) return damaged_archive_sentence(error);
+  if (error.in_safety_backup)
+    return fmt::format("Nothing was restored: the safety backup of the current shop data could not be made first. {}",
+                       failed_backup_sentence(database_file, error));
   switch (error.kind) {
     case BackupErrorKind::OperationInProgress:
-      return "Another backup or restore is already running. Please wait and try again.";
+      return std::string(kAlreadyRunning);
     case BackupErrorKind::InvalidArchive:
     case BackupErrorKind::UnsafePath:
       return fmt::format("That file is not a safe Tolvane backup: {}", error.detail);
@@ -158,8 +208,7 @@ std::string backup_error_user_message(const BackupError& error) {
       return "Tolvane could not finish restoring or completely roll back. Stop using the data and contact support; "
              "the safety backup remains available.";
     default:
-      return "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs "
-             "folder for technical details.";
+      return std::string(kNotCompleted);
   }
 }
 
@@ -169,7 +218,7 @@ Json serialize_backup_created(const backup::BackupCreated& created) {
               {"archive_size_bytes", created.archive_size_bytes},
               {"history_id", optional_json(created.history_id)},
               {"manifest", backup::backup_manifest_to_json(created.manifest)},
-              {"missing_attachments_note", created.missing_attachments_note}};
+              {"attachments_note", created.attachments_note}};
 }
 
 Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry) {
@@ -191,7 +240,7 @@ Json serialize_restore_outcome(const backup::RestoreOutcome& outcome) {
               {"restored_manifest", backup::backup_manifest_to_json(outcome.restored_manifest)},
               {"safety_backup", serialize_backup_created(outcome.safety_backup)},
               {"history_recorded", outcome.history_recorded},
-              {"missing_attachments_note", outcome.missing_attachments_note}};
+              {"attachments_note", outcome.attachments_note}};
 }
 
 Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity) {
@@ -218,7 +267,10 @@ CommandJob prepare_create_backup(const CommandArguments& arguments) {
   return [application = arguments.application(), kind, import_file = std::move(import_file)] {
     return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
       auto created = backup::run_backup_under_lock(application->backup, kind);
-      if (!created) return CommandReply::failure(failed_backup_sentence(application->database.path, created.error()));
+      if (!created) {
+        log_backup_failure(created.error());
+        return CommandReply::failure(failed_backup_sentence(application->database.path, created.error()));
+      }
       if (import_file) note_import_awaiting_run(application->database.path, *import_file, *created);
       return CommandReply::success(serialize_backup_created(*created));
     });
@@ -230,9 +282,12 @@ CommandJob prepare_list_backups(const CommandArguments& arguments) {
   return [paths = arguments.application()->backup, limit] {
     return run_joined("backup history task", "Tolvane could not load backup history. Please try again.", [&] {
       auto entries = backup::list_backup_history(paths, limit);
-      if (!entries) return CommandReply::failure(backup_error_user_message(entries.error()));
+      if (!entries) return CommandReply::failure(backup_error_user_message(entries.error(), paths.database_file));
       Json rows = Json::array();
-      for (const auto& entry : *entries) rows.push_back(serialize_backup_history_entry(entry));
+      for (auto& entry : *entries) {
+        entry.failure_message = history_message(paths.database_file, entry);
+        rows.push_back(serialize_backup_history_entry(entry));
+      }
       return CommandReply::success(std::move(rows));
     });
   };
@@ -241,17 +296,18 @@ CommandJob prepare_list_backups(const CommandArguments& arguments) {
 CommandJob prepare_restore_backup(const CommandArguments& arguments) {
   std::filesystem::path archive_path = arguments.required_text("archivePath");
   return [application = arguments.application(), session = arguments.session(), archive_path] {
-    return run_joined("restore task", "Tolvane could not start the restore. The current shop data was not changed.",
-                      [&] {
-                        if (auto refused = staff_rule_refusal(application->database.path, *session, "data.manage"))
-                          return CommandReply::failure(std::move(*refused));
-                        auto outcome = backup::restore_backup_archive(application->backup, archive_path);
-                        if (!outcome) return CommandReply::failure(backup_error_user_message(outcome.error()));
-                        // The shop the session was granted in is gone; the
-                        // restored one may not hold its member, or not alike.
-                        end_staff_session(*session);
-                        return CommandReply::success(serialize_restore_outcome(*outcome));
-                      });
+    return run_joined(
+        "restore task", "Tolvane could not start the restore. The current shop data was not changed.", [&] {
+          if (auto refused = staff_rule_refusal(application->database.path, *session, "data.manage"))
+            return CommandReply::failure(std::move(*refused));
+          auto outcome = backup::restore_backup_archive(application->backup, archive_path);
+          if (!outcome)
+            return CommandReply::failure(backup_error_user_message(outcome.error(), application->database.path));
+          // The shop the session was granted in is gone; the
+          // restored one may not hold its member, or not alike.
+          end_staff_session(*session);
+          return CommandReply::success(serialize_restore_outcome(*outcome));
+        });
   };
 }
 

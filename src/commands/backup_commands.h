@@ -15,10 +15,13 @@
 // Asynchronous: prepared on the calling thread, run on the worker pool. The
 // answers are snake_case records whose optional keys are sent as null. A
 // failure is logged with its technical text and answered with one sentence
-// (backup_error_user_message). restore_backup replaces all of the shop's data,
-// so while the shop requires sign-in it needs a signed-in member with the
-// permission `data.manage`, like the other whole-data operations.
+// (backup_error_user_message); a failed backup's history row, which keeps the
+// technical text, is listed with the sentence of its failure. restore_backup
+// replaces all of the shop's data, so while the shop requires sign-in it needs
+// a signed-in member with the permission `data.manage`, like the other
+// whole-data operations.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -38,8 +41,12 @@ CommandJob prepare_restore_backup(const CommandArguments& arguments);
 CommandJob prepare_backup_status(const CommandArguments& arguments);
 
 // Logs the error's technical text (error level, `tolvane_lib::runtime`) and
-// answers the sentence for the user.
-[[nodiscard]] std::string backup_error_user_message(const backup::BackupError& error);
+// answers the sentence for the user; an attachment a sentence names is
+// described from the records of the shop database at `database_file`. A
+// restore whose safety backup failed is told so: the archive it was given is
+// not blamed for the current data.
+[[nodiscard]] std::string backup_error_user_message(const backup::BackupError& error,
+                                                    const std::filesystem::path& database_file);
 
 [[nodiscard]] Json serialize_backup_created(const backup::BackupCreated& created);
 [[nodiscard]] Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry);

@@ -9,7 +9,7 @@
 
 namespace tolvane::commands {
 
-Json build_runtime_information(const runtime::RuntimePaths& paths, bool restore_rolled_back) {
+Json build_runtime_information(const runtime::RuntimePaths& paths, backup::InterruptedRestore restore) {
   return Json{{"version", kApplicationVersion},
               {"dataDirectory", path_text(paths.data_directory)},
               {"databasePath", path_text(paths.database_path)},
@@ -19,7 +19,8 @@ Json build_runtime_information(const runtime::RuntimePaths& paths, bool restore_
               {"importDirectory", path_text(paths.import_directory)},
               {"logsDirectory", path_text(paths.logs_directory)},
               {"schemaVersion", database::kNewestSchemaVersion},
-              {"restoreRolledBack", restore_rolled_back}};
+              {"restoreRolledBack", restore == backup::InterruptedRestore::rolled_back},
+              {"restoreStoppedBeforeSwap", restore == backup::InterruptedRestore::stopped_before_swap}};
 }
 
 CommandJob prepare_health_check(const CommandArguments&) {
@@ -29,7 +30,7 @@ CommandJob prepare_health_check(const CommandArguments&) {
 CommandJob prepare_runtime_information(const CommandArguments& arguments) {
   return [application = arguments.application()] {
     return CommandReply::success(
-        build_runtime_information(application->paths, runtime::restore_rolled_back_at_start()));
+        build_runtime_information(application->paths, runtime::restore_cut_short_at_start()));
   };
 }
 

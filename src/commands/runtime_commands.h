@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "backup/interrupted_restore.h"
 #include "commands/router.h"
 #include "runtime/state.h"
 #include "util/json.h"
@@ -32,7 +33,9 @@ CommandJob prepare_remember_appearance(const CommandArguments& arguments);
 
 // The runtime information record: the folders, the schema generation, and
 // whether this start put back the shop data from before a restore that was
-// cut short. Reads neither the disk nor the database.
-Json build_runtime_information(const runtime::RuntimePaths& paths, bool restore_rolled_back);
+// cut short (restoreRolledBack) or found one that had stopped before it
+// replaced anything (restoreStoppedBeforeSwap). Reads neither the disk nor
+// the database.
+Json build_runtime_information(const runtime::RuntimePaths& paths, backup::InterruptedRestore restore);
 
 }  // namespace tolvane::commands

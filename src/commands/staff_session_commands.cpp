@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "repository/core/permissions.h"
 #include "repository/core/time.h"
 #include "repository/staff/staff_sign_in.h"
 #include "runtime/logging.h"
@@ -23,9 +24,20 @@ CommandReply sign_in_failure(const repository::RepositoryError& error) {
   return CommandReply::failure(repository::repository_error_user_message(error));
 }
 
-CommandReply record_session(runtime::SessionState& session, const repository::Staff& staff) {
+// The session as the page gets it, with the permissions its member holds now,
+// so that it offers only what the member may do; left out when they cannot be
+// read, and the commands decide as always.
+Json session_answer(const runtime::ApplicationState& application, const runtime::StaffSession& session) {
+  Json answer = staff_session_json(session);
+  if (auto held = repository::staff_permissions(application.database.path, session.staffId))
+    answer["permissions"] = std::move(*held);
+  return answer;
+}
+
+CommandReply record_session(const runtime::ApplicationState& application, runtime::SessionState& session,
+                            const repository::Staff& staff) {
   runtime::StaffSession signed_in = build_staff_session(staff);
-  Json answer = staff_session_json(signed_in);
+  Json answer = session_answer(application, signed_in);
   std::lock_guard lock(session.mutex);
   session.session = std::move(signed_in);
   return CommandReply::success(std::move(answer));
@@ -93,14 +105,14 @@ CommandReply run_quick_login(std::string_view pin, const runtime::ApplicationSta
     return CommandReply::failure(std::string(repository::kQuickLoginMismatch));
   }
   clear_quick_login_misses(session);
-  return record_session(session, **member);
+  return record_session(application, session, **member);
 }
 
 CommandReply run_staff_login(std::string_view staff_id, std::string_view secret,
                              const runtime::ApplicationState& application, runtime::SessionState& session) {
   auto member = repository::staff_login(application.database.path, staff_id, secret);
   if (!member) return sign_in_failure(member.error());
-  return record_session(session, *member);
+  return record_session(application, session, *member);
 }
 
 void end_staff_session(runtime::SessionState& session) {
@@ -117,13 +129,13 @@ CommandReply run_session_status(const runtime::ApplicationState& application, ru
   const auto current = session.current();
   if (!current) return CommandReply::success(Json());
   const auto member = repository::find_staff(application.database.path, current->staffId);
-  if (!member) return CommandReply::success(staff_session_json(*current));
+  if (!member) return CommandReply::success(session_answer(application, *current));
   if (!*member || !(*member)->active) {
     session.end_session_of(current->staffId);
     return CommandReply::success(Json());
   }
   const auto followed = follow_member(session, **member);
-  return CommandReply::success(followed ? staff_session_json(*followed) : Json());
+  return CommandReply::success(followed ? session_answer(application, *followed) : Json());
 }
 
 CommandJob prepare_quick_login(const CommandArguments& arguments) {

@@ -5,8 +5,12 @@
 // lives in memory only. Synchronous: they run on the event-loop thread.
 //
 //   invoke("quick_login", {"pin": "4821"})
-//   -> {"staffId":"…","displayName":"Mia","role":"groomer","signedInAt":"2024-03-05T14:30:00.25Z"}
+//   -> {"staffId":"…","displayName":"Mia","role":"groomer","signedInAt":"2024-03-05T14:30:00.25Z",
+//       "permissions":["clients.read","pets.read","schedule.read","grooming.own"]}
 //
+// Each session answer lists the permission codes its member's roles hold at
+// that moment (left out when the shop cannot be read), so the page can offer
+// only what the member may do; the commands check the permission themselves.
 // Quick login is also throttled at the terminal: after five attempts in a row
 // that matched nobody it is paused for five minutes, and once more after
 // every further miss, until a quick login succeeds. The pause locks no member:
@@ -36,14 +40,15 @@ CommandReply run_logout(runtime::SessionState& session);
 // shop the session was granted in.
 void end_staff_session(runtime::SessionState& session);
 // The session as its member stands now: null, and ended, when the member is
-// no longer stored or active; otherwise with the stored name and role. A shop
+// no longer stored or active; otherwise with the stored name, role and
+// permissions. A shop
 // that cannot be read leaves the session as it is.
 CommandReply run_session_status(const runtime::ApplicationState& application, runtime::SessionState& session);
 
 // The session of `staff` signed in now; `signedInAt` is empty when the time cannot be written.
 runtime::StaffSession build_staff_session(const repository::Staff& staff);
 
-// {"staffId","displayName","role","signedInAt"}
+// {"staffId","displayName","role","signedInAt"}, the session as it is kept
 Json staff_session_json(const runtime::StaffSession& session);
 
 }  // namespace tolvane::commands

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "database/database_identity.h"
 #include "database/immutable_connection.h"
 #include "database/integrity_pass.h"
 #include "database/kept_connections.h"
@@ -121,6 +122,7 @@ DatabaseResult<Connection> open_live(const std::filesystem::path& path, bool cre
   if (!pass) return Unexpected(DatabaseError(DatabaseError::RestoreInProgress{}));
   return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
     Connection connection = open_configured(path, create_missing);
+    keep_identity_current(connection, pass->key());
     connection.hold_until_closed(std::make_shared<LiveDataGate::Pass>(std::move(*pass)));
     return connection;
   });
@@ -229,7 +231,10 @@ DatabaseResult<Connection> open_kept_connection(const std::filesystem::path& pat
   return returning_sqlite_errors([&]() -> DatabaseResult<Connection> {
     KeptConnections& kept = KeptConnections::instance();
     std::optional<Connection> connection = kept.take(pass->key(), path);
-    if (!connection) connection = open_configured(path, true);
+    if (!connection) {
+      connection = open_configured(path, true);
+      keep_identity_current(*connection, pass->key());
+    }
     if (auto identity = kept.identify(pass->key(), path)) {
       connection->return_to(std::make_unique<KeptLease>(std::move(*identity), std::move(*pass)));
     } else {

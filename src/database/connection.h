@@ -36,7 +36,9 @@ namespace tolvane::database {
 // synchronous NORMAL, wal_autocheckpoint 1000, temp_store MEMORY,
 // recursive_triggers, a 32 MiB page cache, reads through a memory map and a
 // WAL file cut back to 64 MiB once checkpointed (journal_size_limit). The
-// first failing setting closes the connection again. While a restore moves
+// first failing setting closes the connection again. A connection to the file
+// start-up keeps the identity of (database_identity.h) keeps that record
+// current, and its checkpoints run from there, at the same 1,000 pages. While a restore moves
 // the database files it waits up to 60 s and then fails with
 // RestoreInProgress; the connection holds its pass of the gate until it closes.
 [[nodiscard]] DatabaseResult<Connection> open_connection(const std::filesystem::path& path);

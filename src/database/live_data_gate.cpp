@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "database/database_identity.h"
 #include "database/kept_connections.h"
 
 namespace tolvane::database {
@@ -135,7 +136,10 @@ std::optional<LiveDataGate::Hold> LiveDataGate::hold(const std::filesystem::path
   }
   lock.unlock();
   // No other thread can take a connection now: the idle ones close before the hold is granted.
-  if (kind == Kind::connection) KeptConnections::instance().suspend(key);
+  if (kind == Kind::connection) {
+    database_may_change(key);
+    KeptConnections::instance().suspend(key);
+  }
   return Hold(this, std::move(key), kind);
 }
 

@@ -76,9 +76,13 @@ DatabaseResult<void> look_with_log(const std::filesystem::path& real, const std:
 
 }  // namespace
 
+std::filesystem::path write_ahead_log_path(const std::filesystem::path& database) {
+  return with_suffix(real_file(database), "-wal");
+}
+
 bool has_write_ahead_log(const std::filesystem::path& database) {
   struct stat status {};
-  return ::stat(with_suffix(real_file(database), "-wal").c_str(), &status) == 0 && status.st_size > 0;
+  return ::stat(write_ahead_log_path(database).c_str(), &status) == 0 && status.st_size > 0;
 }
 
 DatabaseResult<void> look_at_database_untouched(const std::filesystem::path& database,

@@ -29,6 +29,10 @@ namespace tolvane::database {
 [[nodiscard]] DatabaseResult<void> look_at_database_untouched(const std::filesystem::path& database,
                                                               const std::filesystem::path& scratch_folder);
 
+// The write-ahead log SQLite reads with `database`: its -wal, beside the file
+// a link points to.
+[[nodiscard]] std::filesystem::path write_ahead_log_path(const std::filesystem::path& database);
+
 // Whether a write-ahead log with content lies beside `database`.
 [[nodiscard]] bool has_write_ahead_log(const std::filesystem::path& database);
 

@@ -1,7 +1,6 @@
 #include "runtime/clean_end_note.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "backup/file_system.h"
 #include "runtime/logging.h"
+#include "util/file_identity.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -19,34 +19,8 @@ namespace {
 
 constexpr std::string_view kNoteHeading = "Tolvane left tolvane.sqlite3 like this at its last clean end:\n";
 
-// What changes when anything writes the file or puts another in its place.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modified_seconds = 0;
-  std::int64_t modified_nanoseconds = 0;
-  std::int64_t changed_seconds = 0;
-  std::int64_t changed_nanoseconds = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
 std::filesystem::path note_path(const RuntimePaths& paths) {
   return paths.data_directory / std::string(kCleanEndNoteName);
-}
-
-std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
-  struct stat status {};
-  // Through a link, as SQLite opens it: a link pointed at another file is another file.
-  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino),
-                      static_cast<std::int64_t>(status.st_size),
-                      status.st_mtim.tv_sec,
-                      status.st_mtim.tv_nsec,
-                      status.st_ctim.tv_sec,
-                      status.st_ctim.tv_nsec};
 }
 
 std::string note_text(const FileIdentity& identity) {
@@ -84,7 +58,7 @@ bool log_holds_changes(const std::filesystem::path& database_file) {
 bool left_as_at_clean_end(const RuntimePaths& paths) {
   const auto noted = read_note(note_path(paths));
   if (!noted || log_holds_changes(paths.database_path)) return false;
-  return identity_of(paths.database_path) == noted;
+  return file_identity_of(paths.database_path) == noted;
 }
 
 void forget_clean_end(const RuntimePaths& paths) {
@@ -100,7 +74,7 @@ void note_clean_end(const RuntimePaths& paths) {
     log->warn("the shop database's write-ahead log still holds changes at the end; its next start checks it in full");
     return;
   }
-  const auto identity = identity_of(paths.database_path);
+  const auto identity = file_identity_of(paths.database_path);
   if (!identity) return;
   if (const std::error_code error =
           backup::real_file_system().write_file_durably(note_path(paths), note_text(*identity)))

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "backup/file_system.h"
+#include "database/database_identity.h"
 #include "database/untouched_look.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -106,6 +107,36 @@ std::string read_only(const RuntimePaths& paths, std::string_view part) {
       part, path_text(paths.backup_directory));
 }
 
+// The name of the -wal beside the database, and of its -shm.
+std::string log_name(const RuntimePaths& paths) {
+  return database::write_ahead_log_path(paths.database_path).filename().string();
+}
+
+// A log with changes for a database that is not there: starting would make
+// an empty shop, and SQLite would throw the log away beside it.
+std::string orphaned_log(const RuntimePaths& paths) {
+  return fmt::format(
+      "Tolvane will not start: the shop database {0} is missing, but the file {1} beside it still holds changes made "
+      "to it, and starting would put an empty shop in its place. Everything has been left as it is. Put the shop "
+      "database back, or restore a backup; to start a new, empty shop instead, first move {1} out of that folder. "
+      "The shop's backups are in {2}.",
+      path_text(paths.database_path), log_name(paths), path_text(paths.backup_directory));
+}
+
+// A log that cannot be shown to have been written for the file beside it.
+std::string log_of_another_copy(const RuntimePaths& paths) {
+  const std::string log = log_name(paths);
+  const std::string shared_memory = log.substr(0, log.size() - std::string_view("-wal").size()) + "-shm";
+  return fmt::format(
+      "Tolvane will not start: it cannot tell that the changes held in the file {0} were made to the shop database "
+      "{1} beside it, which may have been copied in from another computer or from another copy of the shop. "
+      "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. To "
+      "keep the shop database as it is, move {0} and {2} out of that folder (keep them: they hold the last changes "
+      "of the copy that was there before) and start Tolvane again, or restore a backup. The shop's backups are in "
+      "{3}.",
+      log, path_text(paths.database_path), shared_memory, path_text(paths.backup_directory));
+}
+
 // Why nothing is at the database path: missing, or a link whose target is.
 std::string missing(const std::filesystem::path& database) {
   std::error_code error;
@@ -116,18 +147,26 @@ std::string missing(const std::filesystem::path& database) {
 
 }  // namespace
 
+std::filesystem::path database_identity_path(const RuntimePaths& paths) {
+  return paths.data_directory / std::string(kDatabaseIdentityName);
+}
+
 Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths) {
   const std::filesystem::path& database = paths.database_path;
   const bool marked = backup::real_file_system().exists(marker_path(paths));
   struct stat status {};
   if (::stat(database.c_str(), &status) != 0) {
-    if (marked && errno == ENOENT) return Unexpected(lost(paths, missing(database)));
+    if (errno != ENOENT) return {};
+    if (marked) return Unexpected(lost(paths, missing(database)));
+    if (database::has_write_ahead_log(database)) return Unexpected(orphaned_log(paths));
     return {};
   }
   if (!S_ISREG(status.st_mode)) {
     if (!marked) return {};
     return Unexpected(lost(paths, S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a file"));
   }
+  if (database::judge_write_ahead_log(database, database_identity_path(paths)) == database::LogVerdict::not_shown)
+    return Unexpected(log_of_another_copy(paths));
   const auto header = read_regular_file_start(database, kSqliteHeaderBytes);
   if (!header) return {};
   if (header->size() < kSqliteHeaderBytes || !header->starts_with(kSqliteMagic)) {

@@ -17,6 +17,7 @@
 //
 // A folder from before the marker existed gets it at its next start.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ namespace tolvane::runtime {
 inline constexpr std::string_view kDatabaseMarkerName = ".tolvane-shop-database";
 // Where the database is looked at with its write-ahead log, for a moment.
 inline constexpr std::string_view kLookFolderName = ".tolvane-database-look";
+// The record of the database file the running program writes to, which a
+// write-ahead log found at start must match (database/database_identity.h).
+inline constexpr std::string_view kDatabaseIdentityName = ".tolvane-database-identity";
+
+[[nodiscard]] std::filesystem::path database_identity_path(const RuntimePaths& paths);
 
 // Fails with the sentence start-up reports, which names the backups folder,
 // when the marker stands and nothing is at the database path (links
@@ -39,7 +45,10 @@ inline constexpr std::string_view kLookFolderName = ".tolvane-database-look";
 // which and what to do), or when a look that writes nothing
 // (database/untouched_look.h) finds what the open would fail on: damage
 // (naming a -wal beside the file, which may belong to another copy), another
-// application's file, or a newer release's. Changes nothing, no mode either.
+// application's file, or a newer release's. A -wal with changes is refused
+// too when nothing shows it was written for the file beside it (no record,
+// or one of another file: database/database_identity.h), and when no
+// database is there at all (no marker needed). Changes nothing, no mode either.
 // A path that cannot be looked at is left to the open, which names why.
 [[nodiscard]] Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths);
 

@@ -1,11 +1,47 @@
 #include "runtime/exit.h"
 
+#include <algorithm>
+
+#include "backup/backup_activity.h"
 #include "backup/backup_schedule.h"
 #include "backup/backup_writer.h"
 #include "runtime/logging.h"
 #include "runtime/support_session.h"
 
 namespace tolvane::runtime {
+namespace {
+
+ExitBackupProgress progress_of(const std::optional<backup::BackupActivity>& activity) {
+  // No activity yet: the exit backup waits for the lock, held by another process.
+  if (!activity) return {"Waiting for the backup to begin…", std::nullopt};
+  switch (activity->stage) {
+    case backup::BackupStage::copying_database:
+      return {"Copying the shop database…", std::nullopt};
+    case backup::BackupStage::packing: {
+      if (activity->bytes_total == 0) return {"Packing the database and files…", std::nullopt};
+      const double fraction =
+          std::min(1.0, static_cast<double>(activity->bytes_done) / static_cast<double>(activity->bytes_total));
+      return {"Packing the database and files…", fraction};
+    }
+    case backup::BackupStage::checking:
+      return {"Checking the finished archive…", 1.0};
+    case backup::BackupStage::holding:
+      break;
+  }
+  return {"Starting the backup…", std::nullopt};
+}
+
+}  // namespace
+
+std::optional<ExitBackupProgress> exit_backup_progress(const ManagedState& state) {
+  const auto application = state.application();
+  if (!application) return std::nullopt;
+  return progress_of(backup::current_backup_activity(application->backup.data_directory));
+}
+
+void reopen_after_exit_backup(const ManagedState& state) {
+  if (const auto triggers = state.triggers()) triggers->exit_backup_handled = false;
+}
 
 void run_exit_backup_then_exit(const BackupPaths& paths, const ExitApplication& exit_application) {
   // A backup or restore still running when the window closed is waited for,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "runtime/state.h"
 #include "runtime/task_pool.h"
@@ -29,6 +30,22 @@ using ExitApplication = std::function<void(int code)>;
 // cannot be read, proceeds.
 ExitDecision handle_exit_requested(const ManagedState& state, const ExitRequest& request, TaskPool& pool,
                                    ExitApplication exit_application);
+
+// How far the exit backup is, in the person's words, for the window shown
+// while the program ends.
+struct ExitBackupProgress {
+  std::string step;
+  std::optional<double> fraction;  // 0 to 1, while the archive is packed
+};
+
+// What the backup the exit waits for is doing; absent before start-up has
+// opened a shop. Any thread may call.
+[[nodiscard]] std::optional<ExitBackupProgress> exit_backup_progress(const ManagedState& state);
+
+// The exit backup has ended and the person asked for the shop again
+// meanwhile: it stays open, and its next exit request is looked at as the
+// first was (a support session ended, a backup on exit made again).
+void reopen_after_exit_backup(const ManagedState& state);
 
 // Runs one automatic backup under the lock, once a backup or restore that
 // holds it has ended; logs a failure at warn level

@@ -10,7 +10,9 @@
 
 #include "backup/backup_leftovers.h"
 #include "backup/backup_schedule.h"
+#include "backup/file_system.h"
 #include "backup/interrupted_restore.h"
+#include "database/database_identity.h"
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
 #include "platform/directories.h"
@@ -46,7 +48,7 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 
 namespace {
 
-std::atomic<bool> restore_rolled_back{false};
+std::atomic<backup::InterruptedRestore> restore_at_start{backup::InterruptedRestore::none};
 
 // Undoes or finishes a restore that a crash or a failed rollback cut short.
 Expected<backup::InterruptedRestore, std::string> finish_interrupted_restore(const RuntimePaths& paths) {
@@ -61,6 +63,8 @@ Expected<backup::InterruptedRestore, std::string> finish_interrupted_restore(con
   const auto log = log_for("tolvane_lib::runtime");
   if (*finished == backup::InterruptedRestore::rolled_back)
     log->warn("a restore was cut short; the shop data from before it is back in place");
+  else if (*finished == backup::InterruptedRestore::stopped_before_swap)
+    log->warn("a restore was cut short before it replaced anything; the shop data is as it was before it");
   else if (*finished == backup::InterruptedRestore::completed)
     log->info("a restore was cut short after it had replaced the shop data; its clean-up is finished");
   return *finished;
@@ -103,6 +107,19 @@ void log_unstarted_import(const std::filesystem::path& database_file) {
           left->source_filename, backup_id, *format_rfc3339_ms(left->backup_created_at_unix_ms));
 }
 
+// From here on the record beside the data follows the file this process
+// writes to. A record that cannot be written costs only this: should the
+// process not end cleanly, the next start cannot place its write-ahead log
+// and refuses, leaving every file as it was.
+void keep_identity_of_database(const RuntimePaths& paths) {
+  const auto write = [](const std::filesystem::path& file, std::string_view bytes) {
+    return backup::real_file_system().write_file_durably(file, bytes);
+  };
+  if (const std::error_code error =
+          database::keep_database_identity(paths.database_path, database_identity_path(paths), write))
+    log_for("tolvane_lib::runtime")->warn("could not record which file the shop database is: {}", error.message());
+}
+
 // A shop that cannot be found or read stops start-up; the log keeps the
 // sentence for whoever looks into it later.
 Unexpected<std::string> logged_refusal(std::string sentence) {
@@ -143,7 +160,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   if (auto made = ensure_data_subdirectory(paths.data_directory, "business data"); !made) return made;
   const auto restore = finish_interrupted_restore(paths);
   if (!restore) return Unexpected(restore.error());
-  restore_rolled_back = *restore == backup::InterruptedRestore::rolled_back;
+  restore_at_start = *restore;
   const std::array<std::pair<const std::filesystem::path*, std::string_view>, 5> folders = {{
       {&paths.attachments_directory, "attachments"},
       {&paths.backup_directory, "backup"},
@@ -157,6 +174,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   const bool whole_at_clean_end = left_as_at_clean_end(paths);
   // Before any mode is tightened: a refused start changes nothing it refuses.
   if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
+  keep_identity_of_database(paths);
   forget_clean_end(paths);
   keep_shop_files_to_owner(paths);
   // Nothing else holds the live-data gate yet, so the foreign-key check may
@@ -165,6 +183,8 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
       paths.database_path,
       whole_at_clean_end ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
+  if (const std::error_code error = database::settle_database_identity())
+    log_for("tolvane_lib::runtime")->warn("could not record the shop database as it is now: {}", error.message());
   if (whole_at_clean_end)
     log_for("tolvane_lib::runtime")
         ->info("the shop database is as Tolvane left it at its last clean end; its foreign keys were not read again");
@@ -185,6 +205,7 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   // path stops working before anyone can use the program again.
   end_support_session_left_open(*application, *service);
   state.manage(application, std::make_shared<SessionState>(), std::make_shared<BackupTriggers>(), std::move(service));
+  log_for("tolvane_lib::runtime")->info("start-up finished: the shop is open");
   if (backup_due) spawn_startup_backup_task(application->backup, pool);
   return {};
 }
@@ -201,7 +222,7 @@ void end_runtime(const ManagedState& state) {
   note_clean_end(application->paths);
 }
 
-bool restore_rolled_back_at_start() { return restore_rolled_back; }
+backup::InterruptedRestore restore_cut_short_at_start() { return restore_at_start; }
 
 Expected<platform::InstanceLock, std::string> start_runtime(ManagedState& state, const ShellDirectories& directories,
                                                             TaskPool& pool) {

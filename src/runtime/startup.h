@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "backup/interrupted_restore.h"
 #include "platform/instance_lock.h"
 #include "runtime/state.h"
 #include "runtime/task_pool.h"
@@ -57,7 +58,7 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // text the shell reports. A restore cut short by a crash or a failed rollback
 // is undone or finished before the database is opened
 // (backup/interrupted_restore.h), and the page is told when one was undone
-// (restore_rolled_back_at_start); a database that has gone missing
+// or had stopped before its swap (restore_cut_short_at_start); a database that has gone missing
 // from a folder that had one, was emptied there, is damaged or read-only for
 // this user is refused with a sentence that names the backups folder, also
 // kept in the log, and neither replaced by an empty shop nor changed, its
@@ -76,10 +77,12 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // again. Does nothing for a state that never started.
 void end_runtime(const ManagedState& state);
 
-// Whether this process's start-up put back the shop data from before a
-// restore that a crash or a power cut had cut short; the page tells the
-// person (runtime_information).
-[[nodiscard]] bool restore_rolled_back_at_start();
+// What this process's start-up found of a restore that a crash or a power
+// cut had cut short: none, one stopped before its swap (nothing replaced),
+// one whose swap it undid (the shop data from before it put back), or one
+// whose clean-up it finished. The page tells the person of the first two
+// (runtime_information).
+[[nodiscard]] backup::InterruptedRestore restore_cut_short_at_start();
 
 // claim_data_directory, then setup_runtime_on_app_start: the whole start-up
 // of a process that serves the shop. Answers the lock to hold until the

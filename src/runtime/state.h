@@ -76,7 +76,8 @@ struct SessionState {
   }
 };
 
-// Set once the first exit request has been looked at.
+// Set once the first exit request has been looked at, and cleared when the
+// shop opens again after its exit backup (exit.h).
 struct BackupTriggers {
   std::atomic<bool> exit_backup_handled{false};
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backup/file_system.h"
-#include "database/connection.h"
+#include "database/immutable_connection.h"
 #include "repository/core/settings_store.h"
 #include "util/files.h"
 
@@ -31,9 +31,13 @@ std::optional<AppearanceMode> read_shown_appearance(const std::filesystem::path&
 }  // namespace
 
 AppearanceMode read_appearance_mode(const std::filesystem::path& database_file) {
-  // Read-only: the window asks before start-up has checked the file, which
-  // may be missing or damaged and is not to be created or changed here.
-  auto connection = database::open_read_only_connection(database_file);
+  // The window asks before start-up has checked the file, which may be
+  // missing or damaged, or have a -wal beside it start-up will refuse to
+  // apply: it is read as its own bytes, its -wal and -shm neither read nor
+  // touched, so a refused start finds every file as it was. A setting
+  // changed since the last checkpoint is then missed, and the page, once
+  // open, shows its own.
+  auto connection = database::open_immutable_connection(database_file);
   if (!connection) return AppearanceMode::system;
   try {
     const auto stored = repository::read_setting_json(*connection, repository::kAppearanceModeKey);

@@ -18,8 +18,9 @@ enum class AppearanceMode { light, dark, system };
 // The file in the data folder that holds "light" or "dark".
 inline constexpr std::string_view kShownAppearanceName = ".tolvane-appearance";
 
-// The stored mode, read afresh from the database file, which is opened for
-// reading only and never created. No row, a value other than the JSON strings
+// The stored mode, read afresh from the database file's own bytes, as a look
+// that changes nothing (database/immutable_connection.h): the file is never
+// created, and its -wal and -shm are neither read nor touched. No row, a value other than the JSON strings
 // "light", "dark" and "system", or a database that is missing or cannot be
 // read gives `system`: the window then follows the desktop, as the page does
 // for that setting.

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/closing_window.h"
 #include "app/startup_refusal_dialog.h"
 #include "compressed_page.h"
 
@@ -85,8 +86,10 @@ class ShellStory {
   }
 
   // Runs the shell; `decide` answers each exit request, `after_open` runs on
-  // the loop once the window is up.
-  int run(std::function<ExitDecision(const ExitRequest&)> decide, GSourceFunc after_open) {
+  // the loop once the window is up; `reopened` runs when a held exit gives
+  // way to the window again.
+  int run(std::function<ExitDecision(const ExitRequest&)> decide, GSourceFunc after_open,
+          std::function<void()> reopened = nullptr) {
     g_timeout_add(300, after_open, this);
     return shell_->run({
         .setup = [] { return Expected<void, std::string>(); },
@@ -99,6 +102,11 @@ class ShellStory {
               requests_.push_back(request.code);
               return decide(request);
             },
+        .exit_backup_progress =
+            [] {
+              return runtime::ExitBackupProgress{"Packing the database and files…", 0.4};
+            },
+        .reopened = std::move(reopened),
     });
   }
 
@@ -123,9 +131,13 @@ class ShellStory {
     static_cast<ShellStory*>(self)->on_title_(title != nullptr ? title : "");
   }
 
-  static GtkWindow* window() {
-    GList* windows = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default()));
-    return windows == nullptr ? nullptr : GTK_WINDOW(windows->data);
+  // The application's window titled `title` (the page's window by default).
+  static GtkWindow* window(std::string_view title = "Tolvane") {
+    for (GList* item = gtk_application_get_windows(GTK_APPLICATION(g_application_get_default())); item != nullptr;
+         item = item->next)
+      if (const char* shown = gtk_window_get_title(GTK_WINDOW(item->data)); shown != nullptr && shown == title)
+        return GTK_WINDOW(item->data);
+    return nullptr;
   }
 
   bool valid() const { return shell_ != nullptr; }
@@ -226,6 +238,8 @@ TEST(GtkShell, TheWindowShowsThePageWhileStartUpRunsAndThePagesCommandsWaitForIt
                                               reply(commands::CommandReply::success("the shop"));
                                             },
                                         .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                                        .exit_backup_progress = nullptr,
+                                        .reopened = nullptr,
                                     },
                                     [&](std::string_view title) {
                                       if (title == "asked") {
@@ -282,6 +296,8 @@ TEST(GtkShell, StartUpBeginsAfterTheAppearanceIsReadAndBeforeTheWindowIsMade) {
                          .invoke = [](std::string_view, const Json&,
                                       commands::ReplyFn reply) { reply(commands::CommandReply::success("the shop")); },
                          .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+                         .exit_backup_progress = nullptr,
+                         .reopened = nullptr,
                      },
                      [](std::string_view title) {
                        if (title.starts_with("answered")) gtk_window_close(ShellStory::window());
@@ -333,6 +349,8 @@ TEST(GtkShell, WhatEndsTheProgramWhileStartUpRuns) {
                                                 exit_requested.raise();
                                                 return ExitDecision::proceed;
                                               },
+                                          .exit_backup_progress = nullptr,
+                                          .reopened = nullptr,
                                       },
                                       [&](std::string_view title) {
                                         if (title != "asked") return;
@@ -380,6 +398,8 @@ TEST(GtkShell, ARefusedStartShowsItsSentenceInADialogAndEndsWithFailureWhenItIsC
             .backups_folder = [&]() -> std::optional<std::filesystem::path> { return backups; },
             .invoke = [](std::string_view, const Json&, commands::ReplyFn) { ADD_FAILURE() << "a command ran"; },
             .exit_requested = [](const ExitRequest&) { return ExitDecision::proceed; },
+            .exit_backup_progress = nullptr,
+            .reopened = nullptr,
         },
         [&](std::string_view title) {
           if (title == "asked") page_asked.raise();
@@ -406,7 +426,7 @@ TEST(GtkShell, ClosingTheWindowWhileAnExitIsHeldEndsWithTheHoldersCode) {
               held.visible_while_held = gtk_widget_get_visible(GTK_WIDGET(ShellStory::window()));
               held.holder() = std::thread([&held] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                held.shell().exit(7);
+                held.shell().end_held_exit(7);
               });
               return G_SOURCE_REMOVE;
             },
@@ -420,6 +440,101 @@ TEST(GtkShell, ClosingTheWindowWhileAnExitIsHeldEndsWithTheHoldersCode) {
   EXPECT_EQ(status, 7);
   EXPECT_EQ(story.requests(), (Requests{std::nullopt, 7}));
   EXPECT_EQ(story.visible_while_held, false);
+}
+
+// What the screen showed while an exit was held, looked at on the loop.
+struct HeldExitSeen {
+  bool page_window_visible = true;
+  bool closing_window_visible = false;
+  std::string progress_text;
+  double fraction = 0;
+  std::string sentence_after_second_start;
+};
+
+std::string label_texts(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  std::string texts;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* item = children; item != nullptr; item = item->next)
+      texts += label_texts(GTK_WIDGET(item->data)) + "\n";
+    g_list_free(children);
+  }
+  return texts;
+}
+
+GtkProgressBar* progress_bar(GtkWidget* widget) {
+  if (GTK_IS_PROGRESS_BAR(widget)) return GTK_PROGRESS_BAR(widget);
+  GtkProgressBar* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* item = children; item != nullptr && found == nullptr; item = item->next)
+      found = progress_bar(GTK_WIDGET(item->data));
+    g_list_free(children);
+  }
+  return found;
+}
+
+TEST(GtkShell, AnotherStartWhileAnExitIsHeldShowsHowFarItIsAndThenTheShopAgain) {
+  ShellStory story;
+  ASSERT_TRUE(story.valid());
+  HeldExitSeen seen;
+  bool reopened = false;
+  bool visible_when_reopened = false;
+  const int status = story.run(
+      [&story, &seen](const ExitRequest&) {
+        if (story.requests().size() > 1) return ExitDecision::proceed;
+        // Looked at once the hold has taken effect: then another start of the
+        // program arrives, and the holder ends a while later.
+        g_idle_add(
+            +[](gpointer data) -> gboolean {
+              auto* context = static_cast<std::pair<ShellStory*, HeldExitSeen*>*>(data);
+              auto& [held, look] = *context;
+              look->page_window_visible = gtk_widget_get_visible(GTK_WIDGET(ShellStory::window()));
+              GtkWindow* closing = ShellStory::window(kClosingWindowTitle);
+              if (closing != nullptr) {
+                look->closing_window_visible = gtk_widget_get_visible(GTK_WIDGET(closing));
+                look->progress_text = label_texts(GTK_WIDGET(closing));
+                if (GtkProgressBar* bar = progress_bar(GTK_WIDGET(closing)))
+                  look->fraction = gtk_progress_bar_get_fraction(bar);
+              }
+              g_application_activate(g_application_get_default());
+              if (closing != nullptr) look->sentence_after_second_start = label_texts(GTK_WIDGET(closing));
+              held->holder() = std::thread([held] { held->shell().end_held_exit(0); });
+              delete context;
+              return G_SOURCE_REMOVE;
+            },
+            new std::pair<ShellStory*, HeldExitSeen*>(&story, &seen));
+        return ExitDecision::hold;
+      },
+      +[](gpointer) -> gboolean {
+        gtk_window_close(ShellStory::window());
+        return G_SOURCE_REMOVE;
+      },
+      [&] {
+        reopened = true;
+        // Once the window is back, the person closes it again, and this time it ends.
+        g_idle_add(
+            +[](gpointer data) -> gboolean {
+              *static_cast<bool*>(data) = gtk_widget_get_visible(GTK_WIDGET(ShellStory::window())) &&
+                                          ShellStory::window(kClosingWindowTitle) == nullptr;
+              gtk_window_close(ShellStory::window());
+              return G_SOURCE_REMOVE;
+            },
+            &visible_when_reopened);
+      });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(seen.page_window_visible);
+  EXPECT_TRUE(seen.closing_window_visible);
+  EXPECT_NE(seen.progress_text.find("Tolvane is finishing its backup before it closes."), std::string::npos)
+      << seen.progress_text;
+  EXPECT_NE(seen.progress_text.find("Packing the database and files…"), std::string::npos) << seen.progress_text;
+  EXPECT_DOUBLE_EQ(seen.fraction, 0.4);
+  EXPECT_NE(seen.sentence_after_second_start.find("It opens again as soon as the backup is done."), std::string::npos)
+      << seen.sentence_after_second_start;
+  EXPECT_TRUE(reopened);
+  EXPECT_TRUE(visible_when_reopened);
+  EXPECT_EQ(story.requests(), (Requests{std::nullopt, std::nullopt}));
 }
 
 TEST(GtkShell, AQuitSignalThatIsLetThroughEndsWithStatusZero) {

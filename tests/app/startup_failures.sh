@@ -142,6 +142,29 @@ size=$(stat -c %s "$data/tolvane.sqlite3")
 truncate -s 4096 "$data/tolvane.sqlite3"
 expect_refusal "Tolvane will not start: the shop database $data/tolvane.sqlite3 is damaged (it holds 4096 bytes of the $size its header counts). It has been left as it is; the shop's backups are in $data/backups." "$offered"
 
+# Writes a -wal with changes of another copy of the shop into the data
+# folder, with its -shm: the copy is changed with its log kept.
+log_of_another_copy() {
+  mkdir -p "$home/elsewhere"
+  cp "$data/tolvane.sqlite3" "$home/elsewhere/tolvane.sqlite3"
+  sqlite3 "$home/elsewhere/tolvane.sqlite3" "PRAGMA journal_mode = WAL;" "PRAGMA wal_autocheckpoint = 0;" \
+    "INSERT INTO notes VALUES ('a note of another copy');" \
+    ".shell cp $home/elsewhere/tolvane.sqlite3-wal $home/elsewhere/tolvane.sqlite3-shm $data/" >/dev/null
+  rm -rf "$home/elsewhere"
+}
+
+story="a -wal of another copy beside the shop database"
+make_shop
+log_of_another_copy
+db="$data/tolvane.sqlite3"
+expect_refusal "Tolvane will not start: it cannot tell that the changes held in the file tolvane.sqlite3-wal were made to the shop database $db beside it, which may have been copied in from another computer or from another copy of the shop. Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. To keep the shop database as it is, move tolvane.sqlite3-wal and tolvane.sqlite3-shm out of that folder (keep them: they hold the last changes of the copy that was there before) and start Tolvane again, or restore a backup. The shop's backups are in $data/backups." "$offered"
+
+story="a -wal without its shop database"
+make_shop
+log_of_another_copy
+rm "$data/tolvane.sqlite3" "$data/.tolvane-shop-database"
+expect_refusal "Tolvane will not start: the shop database $db is missing, but the file tolvane.sqlite3-wal beside it still holds changes made to it, and starting would put an empty shop in its place. Everything has been left as it is. Put the shop database back, or restore a backup; to start a new, empty shop instead, first move tolvane.sqlite3-wal out of that folder. The shop's backups are in $data/backups." "$offered"
+
 story="a read-only shop database, for a user who is not root"
 make_shop
 chmod 444 "$data/tolvane.sqlite3"

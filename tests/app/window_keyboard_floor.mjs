@@ -1,14 +1,18 @@
 // A shop opened and a visit run by the keyboard alone in the real window,
-// with real X keys (xdotool): "Start Fresh" pressed on the first-run screen, a
-// visit booked from the dashboard, checked in from the schedule's inspector,
-// groomed on the grooming board with the owner texted that it is ready for
-// pickup, and checked out; then the restore chooser opened from Settings and
-// cancelled with Escape in the file dialog. After each action the focus rests
-// on a named control, never on the page's body, and its focus ring shows
-// whole: read in the page and seen in a screenshot of the window, where the
-// ring's colour must surround the control. The shop file (sqlite3 shell)
-// holds the visit checked out, its sale and the pickup text. Needs a display
-// (in_virtual_display.sh), WebKitWebDriver, xdotool and the sqlite3 shell.
+// with real X keys (xdotool): "Start Fresh" pressed on the first-run screen,
+// the dashboard's buttons that open another screen, a visit booked from the
+// dashboard, checked in from the schedule's inspector, groomed on the grooming
+// board (its notes box opened by "Add note") with the owner texted that it is
+// ready for pickup, and checked out; then the restore chooser opened from
+// Settings and cancelled with Escape in the file dialog; last, a sentence
+// typed on at a person's pace after checking in one of two pets named
+// Biscuit. After each action the focus rests on a named control, never on the
+// page's body, and its focus ring shows whole: read in the page and seen in a
+// screenshot of the window, where the ring's colour must surround the
+// control. The shop file (sqlite3 shell) holds the visit checked out, its
+// sale and the pickup text, and only the Biscuit checked in by the person
+// checked in. Needs a display (in_virtual_display.sh), WebKitWebDriver,
+// xdotool and the sqlite3 shell.
 //
 //   node window_keyboard_floor.mjs <path of the tolvane executable> [folder for the screenshots]
 
@@ -20,7 +24,7 @@ import { promisify } from 'node:util';
 import { focusButton, focused, moveFocus, settledFocus, tabTo, untilPage } from './page_focus.mjs';
 import { readPng } from './png_pixels.mjs';
 import { waitFor } from './webdriver_client.mjs';
-import { seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
+import { add, seedHousehold, reloadUntil, emptyDashboard, openEveryDay } from './window_household.mjs';
 import { runWindowStory } from './window_story.mjs';
 import { goOn, nameShop, setUpToLaunch } from './window_wizard.mjs';
 import { answerDialog, press, typeText } from './x_keys.mjs';
@@ -90,6 +94,13 @@ async function openByLink(session, route, heading) {
   await untilPage(session, `the ${heading} screen`, `return document.querySelector('#main-content h1')?.textContent === arguments[0] || null`, [heading]);
 }
 
+/** Presses Shift+Tab until the control named `name` has the focus. */
+async function tabBackTo(session, name) {
+  let now = await focused(session);
+  for (let presses = 0; presses < 40 && now.name !== name; presses += 1) now = await moveFocus(session, 'shift+Tab');
+  assert.equal(now.name, name);
+}
+
 /** Presses Tab until the focused control's name matches `pattern`, and answers that name. */
 async function tabToMatching(session, pattern) {
   let now = await focused(session);
@@ -120,6 +131,21 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   const { pet } = await seedHousehold(session, { shop: { businessHours: openEveryDay('00:00', '23:45') } });
   await reloadUntil(session, 'the dashboard of the loaded page', emptyDashboard);
 
+  step('opening other screens from the dashboard');
+  const greeting = await session.execute(`return document.querySelector('#dashboard-title').textContent`);
+  for (const [button, heading] of [
+    ['Check In', 'Check in'],
+    ['Checkout', 'Checkout'],
+    ['Open schedule', 'Schedule'],
+    ['Groomer view', 'Grooming queue'],
+    ['View today’s report', 'Reports'],
+  ]) {
+    await focusButton(session, button);
+    await press('Return');
+    await expectFocusShown(session, `${button} pressed`, heading);
+    await openByLink(session, '/', greeting);
+  }
+
   step('booking Bear from the dashboard');
   const start = startSoon();
   assert.equal(start.getDate(), new Date().getDate(), 'the story needs a visit later today: run it before 23:00');
@@ -147,6 +173,7 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await press('Return');
   await tabTo(session, 'Check In');
   await press('Return');
+  await expectFocusShown(session, 'check-in opened from the inspector', 'Check in');
   await untilPage(session, 'the check-in form', `return document.querySelector('form[aria-label="Check in Bear"]') ?? null`);
   await tabTo(session, 'Check in Bear');
   await press('Return');
@@ -159,7 +186,9 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await tabTo(session, 'Start groom');
   await press('Return');
   await expectFocusShown(session, 'groom started', 'Add note');
-  await tabTo(session, 'Complete groom');
+  await press('Return');
+  await expectFocusShown(session, 'note box opened', 'Grooming notes');
+  await tabBackTo(session, 'Complete groom');
   await press('Return');
   await expectFocusShown(session, 'groom completed', 'Ready for pickup');
   await press('Return');
@@ -195,4 +224,63 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await press('Return');
   await answerDialog('Choose a backup to restore', 'Escape');
   await expectFocusShown(session, 'restore chooser cancelled', 'Restore Backup');
-});
+
+  step('typing on after checking in one of two pets named Biscuit');
+  const visits = await bookTwoBiscuitsAndPepper(session);
+  await reloadUntil(session, 'the page with the new visits', 'true');
+  await session.execute(`location.hash = arguments[0]`, [`#/check-in?appointment=${visits[0]}`]);
+  await untilPage(session, 'the first Biscuit’s form', `return document.querySelector('form[aria-label="Check in Biscuit"]')?.textContent.includes('Amir Haddad') || null`);
+  await tabTo(session, 'Check in Biscuit');
+  await press('Return');
+  await untilPage(session, 'the check-in', `return document.body.innerText.includes('Biscuit is checked in and in the grooming queue.') || null`);
+  // As into "Requested changes", at a person's pace, while the page settles after the check-in.
+  await typeText('Shorter ears please, and a bow', 150);
+  await untilPage(session, 'no check-in running', `return ![...document.querySelectorAll('button')].some((button) => button.textContent.includes('Checking in')) || null`);
+  // The keys stay on the page: a space on the heading that caught the focus scrolls it, so its ring may be out of sight.
+  assert.match((await settledFocus(session)).name, /\S/);
+  const { stdout: statuses } = await run('sqlite3', [
+    '-readonly',
+    join(dataDir, 'tolvane.sqlite3'),
+    `SELECT public_id || ' ' || status FROM appointments WHERE public_id IN ('${visits.join("','")}') ORDER BY starts_at`,
+  ]);
+  assert.deepEqual(statuses.trim().split('\n'), [`${visits[0]} checked_in`, `${visits[1]} scheduled`, `${visits[2]} scheduled`]);
+}, { lifetimeSeconds: 290 });
+
+/** Two households' dogs named Biscuit due this morning with Pepper between them, with a groomer of their own; answers the visits' ids in order. */
+async function bookTwoBiscuitsAndPepper(session) {
+  const groomer = await add(session, 'createStaff', { firstName: 'Ines', lastName: 'Roe', role: 'groomer' });
+  const service = await add(session, 'createService', {
+    name: 'Tidy',
+    category: 'Bath',
+    description: '',
+    defaultDurationMinutes: 30,
+    defaultPriceCents: 3000,
+    taxable: true,
+  });
+  const visits = [];
+  for (const [index, [firstName, lastName, name]] of [
+    ['Amir', 'Haddad', 'Biscuit'],
+    ['Rosa', 'Delgado', 'Pepper'],
+    ['Lena', 'Moss', 'Biscuit'],
+  ].entries()) {
+    const client = await add(session, 'createClient', {
+      firstName,
+      lastName,
+      primaryPhone: '555-201-3344',
+      address: { street: '', city: '', state: '', postalCode: '' },
+      preferredContactMethod: 'sms',
+    });
+    const pet = await add(session, 'createPet', { clientId: client.id, name, species: 'dog', breed: 'Poodle', mixedBreed: false, sex: 'female' });
+    const startsAt = new Date(new Date().setHours(9, 30 * index, 0, 0)).toISOString();
+    const visit = await add(session, 'bookAppointment', {
+      clientId: client.id,
+      petId: pet.id,
+      groomerId: groomer.id,
+      startsAt,
+      services: [{ serviceId: service.id }],
+      source: 'scheduled',
+    });
+    visits.push(visit.id);
+  }
+  return visits;
+}

@@ -72,7 +72,7 @@ TEST_F(BackupActivityTest, PackingCountsEveryByteReadFromAFile) {
     seen += read;
     ++calls;
   });
-  ASSERT_TRUE(payload.add_file("payload.bin", directory_ / "payload.bin", BackupFileRole::attachment, std::nullopt));
+  ASSERT_TRUE(payload.add_file("payload.bin", directory_ / "payload.bin", BackupFileRole::attachment));
   ASSERT_TRUE(payload.finish());
   EXPECT_EQ(seen, bytes.size());
   EXPECT_GE(calls, 4) << "told chunk by chunk, not once at the end";

@@ -186,13 +186,7 @@ TEST_P(FailedBackupTest, LeavesOneFailedRowAndNoFileBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedBackupTest,
-    ::testing::Values(FailureCase{"changed after its row was written",
-                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
-                                    shop.add_attachment("pet/rex.jpg", "original");
-                                    testing::write_file(paths.attachments_directory / "pet/rex.jpg", "changed!");
-                                  },
-                                  BackupErrorKind::AttachmentMetadataMismatch, "attachments/pet/rex.jpg"},
-                      FailureCase{"names that differ only in letter case",
+    ::testing::Values(FailureCase{"names that differ only in letter case",
                                   [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
                                     shop.add_attachment("pet/Rex.jpg", "one", false);
                                     shop.add_attachment("pet/rex.jpg", "two", false);

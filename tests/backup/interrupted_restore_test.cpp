@@ -218,6 +218,18 @@ TEST(RestoreJournal, ReadsBackWhatItWritesAndRefusesAnythingElse) {
   }
 }
 
+// Killed after its checks and its safety backup, before the first step of
+// its swap (the journal): nothing was replaced, and the next start says so.
+TEST_F(InterruptedRestoreTest, KilledBeforeItsSwapTheNextStartTellsThatNothingWasRestored) {
+  ASSERT_EQ(restore_killed_at(1), Outcome::killed);
+  auto started = start_up();
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(runtime::restore_cut_short_at_start(), InterruptedRestore::stopped_before_swap);
+  EXPECT_EQ(live_data(), load_contents(at_swap_));
+  EXPECT_EQ(client_names(), (std::vector<std::string>{"Before", "Current"}));
+  EXPECT_EQ(restore_leftovers(paths_.data_directory), std::vector<std::string>{});
+}
+
 TEST_F(InterruptedRestoreTest, AnUnreadableJournalStopsStartUpAndTouchesNothing) {
   testing::write_file(paths_.data_directory / kRestoreJournalName,
                       "Tolvane restore journal 1\nstate what\nrollback-folder .tolvane-restore-rollback-Ab12Cd\n"

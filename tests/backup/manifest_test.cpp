@@ -113,7 +113,13 @@ TEST(BackupManifestJson, DecodesByTheStrictRules) {
   }
 }
 
-TEST(BackupManifestJson, NamesMissingAttachmentsOnlyWhenThereAreAnyAndReadsThemStrictly) {
+TEST(BackupManifestJson, NamesMissingAndChangedAttachmentsOnlyWhenThereAreAnyAndReadsThemStrictly) {
+  BackupManifest changed_only = sample_manifest();
+  changed_only.changed_attachments = {"pet/3/edited.jpg"};
+  const std::string changed_json = *serialize_backup_manifest_json(changed_only);
+  EXPECT_EQ(tolvane::testing::keys_of(Json::parse(changed_json)).back(), "changed_attachments");
+  EXPECT_EQ(*parse_backup_manifest(changed_json), changed_only);
+
   BackupManifest lacking = sample_manifest();
   lacking.missing_attachments = {"pet/1/front.jpg", "pet/2/scan.pdf"};
   const std::string json = *serialize_backup_manifest_json(lacking);
@@ -137,13 +143,15 @@ TEST(BackupManifestJson, NamesMissingAttachmentsOnlyWhenThereAreAnyAndReadsThemS
       {with_missing("[1]"), "invalid type: integer `1`, expected a string"},
       {with_missing("\"pet/1/front.jpg\""), "invalid type: string \"pet/1/front.jpg\", expected a sequence"},
       {with_missing("[], \"missing_attachments\": []"), "duplicate field `missing_attachments`"},
+      {with_missing("[], \"changed_attachments\": [2]"), "invalid type: integer `2`, expected a string"},
       {[&] {
          Json longer = positional;
          longer.push_back(Json::array());
          longer.push_back(Json::array());
+         longer.push_back(Json::array());
          return longer.dump();
        }(),
-       "trailing elements in struct BackupManifest: expected 12 elements"},
+       "trailing elements in struct BackupManifest: expected 13 elements"},
   };
   for (const auto& [text, failure] : refused) {
     auto decoded = parse_backup_manifest(text);

@@ -528,6 +528,31 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
        {BackupErrorKind::AttachmentMetadataMismatch},
        "pet/b.txt",
        integrity("the attachment pet/b.txt does not match what Tolvane recorded for it")},
+      {"an attachment listed as changed whose archived bytes were altered",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.changed_attachments = {"pet/b.txt"};
+         testing::replace_manifest(e, m);
+         testing::entry_named(e, "attachments/pet/b.txt").content = "bea";
+       }),
+       {BackupErrorKind::ChecksumMismatch},
+       "attachments/pet/b.txt",
+       damaged("attachments/pet/b.txt")},
+      {"a changed attachment the archive does not hold",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.changed_attachments = {"pet/c.txt"};
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest names a changed attachment it does not hold: attachments/pet/c.txt",
+       not_safe("manifest names a changed attachment it does not hold: attachments/pet/c.txt")},
+      {"a changed attachment named twice",
+       rewrite([](Entries& e, BackupManifest& m) {
+         m.changed_attachments = {"pet/b.txt", "pet/b.txt"};
+         testing::replace_manifest(e, m);
+       }),
+       {BackupErrorKind::InvalidArchive},
+       "manifest names a changed attachment twice: attachments/pet/b.txt",
+       not_safe("manifest names a changed attachment twice: attachments/pet/b.txt")},
       {"an attachment row without its file",
        rewrite([](Entries& e, BackupManifest& m) {
          std::erase_if(e, [](auto& x) { return x.name == "attachments/pet/b.txt"; });
@@ -617,7 +642,8 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
         << hostile.what << ": " << restored.error().technical_text();
     EXPECT_NE(restored.error().technical_text().find(hostile.technical_text_contains), std::string::npos)
         << hostile.what << ": " << restored.error().technical_text();
-    EXPECT_EQ(commands::backup_error_user_message(restored.error()), hostile.sentence) << hostile.what;
+    EXPECT_EQ(commands::backup_error_user_message(restored.error(), paths_.database_file), hostile.sentence)
+        << hostile.what;
 
     EXPECT_EQ(live_data(), live_before) << hostile.what;
     EXPECT_EQ(names_in(paths_.data_directory), data_names) << hostile.what;
@@ -626,8 +652,20 @@ TEST_F(RestoreJobTest, HostileAndDamagedArchivesAreRefusedAndChangeNothing) {
     EXPECT_EQ(names_in(directory_ / "hostile"), std::vector<std::string>{"archive.tolvane-backup"}) << hostile.what;
     std::filesystem::remove(path);
   }
-  // The good archive itself restores.
+  // The good archive itself restores, and so does one whose file differs
+  // from its row when it says the backup found it so.
   EXPECT_TRUE(restore_backup_archive(paths_, good)) << "the unaltered archive";
+  const std::filesystem::path changed = directory_ / "hostile" / "changed.tolvane-backup";
+  rewrite([](Entries& e, BackupManifest& m) {
+    m.changed_attachments = {"pet/b.txt"};
+    set_consistently(e, m, "attachments/pet/b.txt", "bumblebee");
+  })(changed, good_entries, good_manifest, good_bytes);
+  auto restored = restore_backup_archive(paths_, changed);
+  ASSERT_TRUE(restored) << restored.error().technical_text();
+  EXPECT_EQ(testing::read_file(paths_.attachments_directory / "pet/b.txt"), "bumblebee");
+  EXPECT_EQ(restored->attachments_note,
+            "The file ‘b.txt’ had changed since Tolvane stored it when the backup was made; it is restored as the "
+            "backup holds it.");
 }
 
 // A shop's database as the backup sees it, and the same database in an

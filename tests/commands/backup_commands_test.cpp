@@ -30,8 +30,8 @@ TEST_F(BackupCommandsTest, CreateBackupAnswersBackupCreatedAndDefaultsToManual) 
   const auto reply = invoke("create_backup");
   ASSERT_TRUE(reply.ok) << reply.value;
   EXPECT_EQ(keys_of(reply.value), (std::vector<std::string>{"path", "archive_sha256", "archive_size_bytes",
-                                                            "history_id", "manifest", "missing_attachments_note"}));
-  EXPECT_EQ(reply.value["missing_attachments_note"], "");
+                                                            "history_id", "manifest", "attachments_note"}));
+  EXPECT_EQ(reply.value["attachments_note"], "");
   EXPECT_TRUE(reply.value["history_id"].is_number_integer());
   EXPECT_EQ(reply.value["manifest"]["kind"], "manual");
   EXPECT_EQ(keys_of(reply.value["manifest"]["files"][0]),
@@ -100,7 +100,10 @@ TEST_F(BackupCommandsTest, ListBackupsClampsItsLimitAndSendsAbsentValuesAsNull) 
   EXPECT_TRUE(newest["archive_size_bytes"].is_null());
   EXPECT_TRUE(newest["sha256"].is_null());
   EXPECT_TRUE(newest["completed_at_unix_ms"].is_null());
-  EXPECT_EQ(newest["failure_message"], "disk full");
+  EXPECT_EQ(newest["failure_message"],
+            "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs "
+            "folder for technical details.")
+      << "a failed row's text is never shown as it was stored";
 }
 
 TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
@@ -129,13 +132,13 @@ TEST_F(BackupCommandsTest, RestoreAnswersItsOutcomeOrTheSentenceOfItsFailure) {
   const auto restored = invoke("restore_backup", {{"archivePath", archive}});
   ASSERT_TRUE(restored.ok) << restored.value;
   EXPECT_EQ(keys_of(restored.value), (std::vector<std::string>{"restored_from", "restored_manifest", "safety_backup",
-                                                               "history_recorded", "missing_attachments_note"}));
+                                                               "history_recorded", "attachments_note"}));
   EXPECT_EQ(restored.value["restored_from"], archive);
   EXPECT_EQ(restored.value["safety_backup"]["manifest"]["kind"], "pre_restore");
   EXPECT_EQ(restored.value["history_recorded"], true);
 }
 
-TEST_F(BackupCommandsTest, AMissingPhotoIsToldAndAChangedOneStopsTheBackupNamingIt) {
+TEST_F(BackupCommandsTest, AChangedPhotoIsBackedUpAsFoundAndAMissingOneLeftOutBothNamed) {
   const auto attachments = state_.application()->paths.attachments_directory;
   std::filesystem::create_directories(attachments / "pets/rex");
   std::ofstream(attachments / "pets/rex/photo-1.jpg") << "rex";
@@ -149,22 +152,99 @@ TEST_F(BackupCommandsTest, AMissingPhotoIsToldAndAChangedOneStopsTheBackupNaming
       "SELECT (SELECT id FROM pets WHERE name = 'Rex'), id, 'profile_photo' FROM attachments");
 
   const auto changed = invoke("create_backup");
-  EXPECT_FALSE(changed.ok);
-  EXPECT_EQ(changed.value,
-            "The backup stopped: Rex's photo ‘front.jpg’ is no longer the file Tolvane stored "
-            "(attachments/pets/rex/photo-1.jpg has changed since). The current shop data was not changed.");
+  ASSERT_TRUE(changed.ok) << changed.value;
+  const std::string changed_note =
+      "Rex's photo ‘front.jpg’ has changed since Tolvane stored it; the backup holds it as it is now.";
+  EXPECT_EQ(changed.value["attachments_note"], changed_note);
+  EXPECT_EQ(changed.value["manifest"]["changed_attachments"], Json::array({"pets/rex/photo-1.jpg"}));
 
   std::filesystem::remove(attachments / "pets/rex/photo-1.jpg");
   const auto created = invoke("create_backup");
   ASSERT_TRUE(created.ok) << created.value;
   const std::string note = "1 attachment was missing and is not in the backup: Rex's photo ‘front.jpg’.";
-  EXPECT_EQ(created.value["missing_attachments_note"], note);
+  EXPECT_EQ(created.value["attachments_note"], note);
   EXPECT_EQ(created.value["manifest"]["missing_attachments"], Json::array({"pets/rex/photo-1.jpg"}));
   const auto history = invoke("list_backups");
   ASSERT_TRUE(history.ok);
   EXPECT_EQ(history.value[0]["status"], "completed");
   EXPECT_EQ(history.value[0]["failure_message"], note);
-  EXPECT_EQ(history.value[1]["status"], "failed");
+  EXPECT_EQ(history.value[1]["status"], "completed");
+  EXPECT_EQ(history.value[1]["failure_message"], changed_note);
+}
+
+TEST_F(BackupCommandsTest, FailedHistoryRowsTellThePersonWhyNotTheTechnicalText) {
+  auto connection = connect();
+  connection.exec(
+      "INSERT INTO clients (first_name, last_name) VALUES ('Ada', 'Tester');"
+      "INSERT INTO pets (client_id, name) VALUES (last_insert_rowid(), 'Pepper');"
+      "INSERT INTO attachments (relative_path, original_filename, byte_size, sha256) VALUES ('pets/pepper/p2.png', "
+      "'photo2.png', 3, '4b6c2b2e6b9b5f4a1b81f7f0ec5f7ed9b7c0b8d53fbb8e3f1e6a0c1c2f0f7d1e');"
+      "INSERT INTO pet_attachments (pet_id, attachment_id, attachment_role) "
+      "SELECT (SELECT id FROM pets WHERE name = 'Pepper'), id, 'profile_photo' FROM attachments");
+  const std::string not_completed =
+      "Tolvane could not complete the backup operation. No data was intentionally discarded. Open the logs folder "
+      "for technical details.";
+  // Rows as earlier versions left them, each with its error's technical text.
+  const std::pair<const char*, std::string> stored[] = {
+      {"creating backup staging directory failed for /home/shop/backups: Permission denied", not_completed},
+      {"SQLite backup operation failed: database or disk is full",
+       "The backup stopped: the disk is full. Free some space and try again. The current shop data was not changed."},
+      {"writing backup payload failed for attachments/a.jpg: No space left on device",
+       "The backup stopped: the disk is full. Free some space and try again. The current shop data was not changed."},
+      {"attachment file does not match its database metadata: attachments/pets/pepper/p2.png",
+       "The backup stopped: Pepper's photo ‘photo2.png’ is no longer the file Tolvane stored "
+       "(attachments/pets/pepper/p2.png has changed since). The current shop data was not changed."},
+      {"attachment file recorded by Tolvane is missing: pets/pepper/p2.png",
+       "The backup stopped: Pepper's photo ‘photo2.png’ was missing from the attachments folder. The current shop "
+       "data was not changed."},
+      {"unsafe or non-portable archive path: attachment names collide on Windows: pets/A.jpg",
+       "The backup stopped: the attachments folder holds something Tolvane cannot back up safely (a link, a folder "
+       "it cannot read, or a name Windows cannot hold). The current shop data was not changed."},
+      {"another Tolvane backup or restore operation is already running",
+       "Another backup or restore is already running. Please wait and try again."},
+      {"a text no version of Tolvane wrote", not_completed},
+  };
+  std::int64_t started_at = 1'000;
+  for (const auto& [text, sentence] : stored)
+    connection
+        .prepare(
+            "INSERT INTO backup_history (backup_type, status, schema_version, failure_message, started_at) "
+            "VALUES ('automatic', 'failed', 5, ?1, ?2)")
+        .bind_all(text, started_at++)
+        .run();
+  // And one this version leaves: the backups folder cannot be made.
+  const auto backups = state_.application()->paths.backup_directory;
+  std::filesystem::remove_all(backups);
+  std::ofstream(backups) << "a file where the folder belongs";
+  const auto failed = invoke("create_backup");
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.value, not_completed);
+
+  const auto history = invoke("list_backups");
+  ASSERT_TRUE(history.ok) << history.value;
+  ASSERT_EQ(history.value.size(), std::size(stored) + 1);
+  EXPECT_EQ(history.value[0]["failure_message"], not_completed) << "the backup that just failed";
+  for (std::size_t i = 0; i < std::size(stored); ++i)
+    EXPECT_EQ(history.value[std::size(stored) - i]["failure_message"], stored[i].second) << stored[i].first;
+  // The technical text stays in the row, for the log and for support.
+  EXPECT_EQ(connect().query_int64("SELECT count(*) FROM backup_history WHERE failure_message LIKE "
+                                  "'creating backup directory failed for %'"),
+            1);
+}
+
+TEST_F(BackupCommandsTest, ARestoreWhoseSafetyBackupFailsDoesNotBlameTheChosenArchive) {
+  const auto created = invoke("create_backup");
+  ASSERT_TRUE(created.ok) << created.value;
+  const auto attachments = state_.application()->paths.attachments_directory;
+  std::filesystem::create_directories(attachments / "pets");
+  std::filesystem::create_symlink("/etc/hostname", attachments / "pets/link.jpg");
+
+  const auto refused = invoke("restore_backup", {{"archivePath", created.value["path"]}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.value,
+            "Nothing was restored: the safety backup of the current shop data could not be made first. The backup "
+            "stopped: the attachments folder holds something Tolvane cannot back up safely (a link, a folder it "
+            "cannot read, or a name Windows cannot hold). The current shop data was not changed.");
 }
 
 TEST_F(BackupCommandsTest, BackupStatusTellsWhetherABackupOrRestoreRuns) {

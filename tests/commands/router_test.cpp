@@ -11,6 +11,7 @@
 
 #include "backup/live_data_swap.h"
 #include "backup/restore_journal.h"
+#include "backup/restore_staging.h"
 #include "database/schema.h"
 #include "runtime/startup.h"
 #include "runtime/stored_appearance.h"
@@ -121,7 +122,8 @@ TEST_F(RouterTest, RuntimeInformationReportsThePathsInOrder) {
                          {"importDirectory", data + "/imports"},
                          {"logsDirectory", (dir_ / "logs").string()},
                          {"schemaVersion", database::kNewestSchemaVersion},
-                         {"restoreRolledBack", false}};
+                         {"restoreRolledBack", false},
+                         {"restoreStoppedBeforeSwap", false}};
   EXPECT_EQ(reply.value.dump(), expected.dump());
 }
 
@@ -139,7 +141,20 @@ TEST_F(RouterTest, RuntimeInformationSaysThisStartPutBackTheDataFromBeforeAResto
   const auto reply = invoke("runtime_information");
   ASSERT_TRUE(reply.ok) << reply.value;
   EXPECT_EQ(reply.value["restoreRolledBack"], true);
+  EXPECT_EQ(reply.value["restoreStoppedBeforeSwap"], false);
   EXPECT_TRUE(std::filesystem::is_regular_file(data / "tolvane.sqlite3")) << "the database from before is back";
+}
+
+// A restore stopped during its safety backup: its staging folder is all it
+// left, no journal. The start says that nothing was restored.
+TEST_F(RouterTest, RuntimeInformationSaysARestoreStoppedBeforeItsSwapReplacedNothing) {
+  const auto data = dir_ / "data";
+  std::filesystem::create_directories(data / (std::string(backup::kRestoreStagingPrefix) + "Ab12Cd") / "attachments");
+  start_up();
+  const auto reply = invoke("runtime_information");
+  ASSERT_TRUE(reply.ok) << reply.value;
+  EXPECT_EQ(reply.value["restoreStoppedBeforeSwap"], true);
+  EXPECT_EQ(reply.value["restoreRolledBack"], false);
 }
 
 TEST_F(RouterTest, VerifyDatabaseAnswersNullOnAHealthyFileAndASentenceWhenItIsGone) {

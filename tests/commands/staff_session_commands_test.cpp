@@ -47,11 +47,13 @@ TEST_F(StaffSessionCommandsTest, SignInReplacesTheSessionAndLogoutEndsIt) {
 
   const CommandReply mia = invoke("quick_login", {{"pin", " 2222 "}});
   ASSERT_TRUE(mia.ok) << mia.value;
-  EXPECT_EQ(keys_of(mia.value), (std::vector<std::string>{"staffId", "displayName", "role", "signedInAt"}));
-  EXPECT_EQ(
-      mia.value,
-      (Json{
-          {"staffId", mia_}, {"displayName", "Mia"}, {"role", "groomer"}, {"signedInAt", "2024-03-05T14:30:00.25Z"}}));
+  EXPECT_EQ(keys_of(mia.value),
+            (std::vector<std::string>{"staffId", "displayName", "role", "signedInAt", "permissions"}));
+  EXPECT_EQ(mia.value, (Json{{"staffId", mia_},
+                             {"displayName", "Mia"},
+                             {"role", "groomer"},
+                             {"signedInAt", "2024-03-05T14:30:00.25Z"},
+                             {"permissions", {"clients.read", "pets.read", "schedule.read", "grooming.own"}}}));
   EXPECT_EQ(invoke("session_status").value, mia.value);
 
   // A failed sign-in leaves the session as it was.
@@ -62,7 +64,13 @@ TEST_F(StaffSessionCommandsTest, SignInReplacesTheSessionAndLogoutEndsIt) {
   const CommandReply olga = invoke("staff_login", {{"staffId", olga_}, {"secret", "correct horse"}});
   ASSERT_TRUE(olga.ok) << olga.value;
   EXPECT_EQ(olga.value["role"], "owner_admin");
+  EXPECT_EQ(olga.value["permissions"].size(), 17U);
   EXPECT_EQ(invoke("session_status").value, olga.value);
+
+  // The status reads the permissions again: a role switched off holds none.
+  execute("UPDATE roles SET is_active = 0 WHERE code = 'owner_admin'");
+  EXPECT_EQ(invoke("session_status").value["permissions"], Json::array());
+  execute("UPDATE roles SET is_active = 1 WHERE code = 'owner_admin'");
 
   EXPECT_EQ(invoke("logout").value, Json());
   EXPECT_EQ(invoke("session_status").value, Json());

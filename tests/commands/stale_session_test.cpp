@@ -9,7 +9,6 @@
 
 #include "backup/restore_job.h"
 #include "commands/started_application.h"
-#include "database/connection.h"
 #include "repository/demo/demo_payload_fixture.h"
 #include "repository/staff/staff_records.h"
 
@@ -25,12 +24,6 @@ class StaleSessionTest : public testing::StartedApplication {
     olga_ = add_member("Olga", "owner_admin");
     set_pin(olga_, "1111");
     require_sign_in();
-  }
-
-  void execute(const char* sql) const {
-    auto connection = database::open_connection(database_file());
-    ASSERT_TRUE(connection) << connection.error().technical_text();
-    connection->exec(sql);
   }
 
   void require_sign_in() const {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "commands/router.h"
+#include "database/connection.h"
 #include "repository/staff/staff_credentials.h"
 #include "repository/staff/staff_records.h"
 #include "runtime/logging.h"
@@ -65,6 +66,13 @@ class StartedApplication : public ::testing::Test {
   }
 
   const std::filesystem::path& database_file() const { return state_.application()->database.path; }
+
+  // Runs `sql` on the shop past every command, as another program could.
+  void execute(const char* sql) const {
+    auto connection = database::open_connection(database_file());
+    ASSERT_TRUE(connection) << connection.error().technical_text();
+    connection->exec(sql);
+  }
 
   std::string log_text() const {
     std::ifstream in(runtime::log_file_path(dir_ / "logs", "Tolvane"));

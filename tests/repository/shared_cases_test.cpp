@@ -1,6 +1,7 @@
 // The native column of the cases the page's demo repository and the native
 // repository share (tests/shared_cases/repository_cases.json); the page's
 // Vitest suite runs the demo column of the same table.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +184,48 @@ TEST_F(SharedCasesTest, BlockBookings) {
     }
     call("deleteScheduleBlock", Json::array({block}));
     EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, VisitPrices) {
+  for (const Json& test : shared_cases("visitPrices")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    Json services = Json::array();
+    for (const Json& line : test.at("lines"))
+      services.push_back({{"serviceId", booking().at("services").at(0).at("serviceId")},
+                          {"quantity", line.at("quantity")},
+                          {"priceOverrideCents", line.at("priceCents")},
+                          {"adjustmentReason", "Case"}});
+    auto booked =
+        dispatch_repository_operation(context_, "bookAppointment", Json::array({booking({{"services", services}})}));
+    std::string outcome = "booked";
+    if (!booked) {
+      outcome = repository_error_user_message(booked.error());
+    } else {  // a cancelled visit holds no slot for the next case
+      call("transitionAppointment", Json::array({booked->at("id"), {{"status", "cancelled"}, {"reason", "Case"}}}));
+    }
+    EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, RecordTexts) {
+  for (const Json& test : shared_cases("recordTexts")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    std::string text;
+    for (int copies = test.value("repeat", 1); copies > 0; --copies) text += test.at("text").get<std::string>();
+    Json client = {{"firstName", "Case"},
+                   {"lastName", "Client"},
+                   {"primaryPhone", "(541) 555-0001"},
+                   {"alternatePhone", ""},
+                   {"address", kBlankAddress},
+                   {"preferredContactMethod", "phone"}};
+    const std::string field = test.at("field");
+    if (field == "address.street")
+      client["address"]["street"] = text;
+    else
+      client[field] = text;
+    auto created = dispatch_repository_operation(context_, "createClient", Json::array({client}));
+    EXPECT_EQ(created ? "created" : repository_error_user_message(created.error()), native(test).get<std::string>());
   }
 }
 
@@ -490,28 +533,30 @@ TEST_F(SharedCasesTest, VisitSearch) {
   }
 }
 
+// The arguments of executeImport for the `rows` of a shared case, numbered from 2.
+Json shared_import_request(std::string_view type, const Json& rows, std::int64_t backup_id) {
+  Json numbered = Json::array();
+  for (std::size_t i = 0; i < rows.size(); ++i) numbered.push_back({{"sourceRow", i + 2}, {"values", rows[i]}});
+  return Json::array({{{"entityType", type},
+                       {"sourceFilename", "links.csv"},
+                       {"sourceSha256", testing::kSourceSha256},
+                       {"columns", Json::array()},
+                       {"rows", numbered},
+                       {"backupHistoryId", backup_id}}});
+}
+
 TEST_F(SharedCasesTest, ImportLinks) {
   const Json group = shared_group("importLinks");
-  const auto import_request = [&](std::string_view type, const Json& rows, std::int64_t backup_id) {
-    Json numbered = Json::array();
-    for (std::size_t i = 0; i < rows.size(); ++i) numbered.push_back({{"sourceRow", i + 2}, {"values", rows[i]}});
-    return Json::array({{{"entityType", type},
-                         {"sourceFilename", "links.csv"},
-                         {"sourceSha256", testing::kSourceSha256},
-                         {"columns", Json::array()},
-                         {"rows", numbered},
-                         {"backupHistoryId", backup_id}}});
-  };
   for (const Json& test : group.at("cases")) {
     SCOPED_TRACE(test.at("name").get<std::string>());
     // Each case brings the clients into a shop without clients: a customer ID belongs to one client.
     auto connection = connect();
     connection.exec("DELETE FROM pets; DELETE FROM clients");
     const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
-    call("executeImport", import_request("clients", group.at("clients"), backup_id));
+    call("executeImport", shared_import_request("clients", group.at("clients"), backup_id));
     const std::string pets_before = text("SELECT coalesce(max(id),0) FROM pets");
-    auto pets =
-        dispatch_repository_operation(context_, "executeImport", import_request("pets", test.at("pets"), backup_id));
+    auto pets = dispatch_repository_operation(context_, "executeImport",
+                                              shared_import_request("pets", test.at("pets"), backup_id));
     const std::string outcome = pets ? text(
                                            "SELECT group_concat(p.name||':'||c.first_name,' ') FROM (SELECT * FROM "
                                            "pets WHERE id>CAST(?1 AS INTEGER) ORDER BY id) p "
@@ -519,6 +564,32 @@ TEST_F(SharedCasesTest, ImportLinks) {
                                            pets_before)
                                      : repository_error_user_message(pets.error());
     EXPECT_EQ(outcome, native(test).get<std::string>());
+  }
+}
+
+TEST_F(SharedCasesTest, HeldClients) {
+  const Json group = shared_group("heldClients");
+  // Each clients row the shop already holds as "row: sentence", then the counts.
+  const auto told = [](const Json& answer) {
+    Json lines = Json::array();
+    for (const Json& held : answer.at("heldClients"))
+      lines.push_back(fmt::format("{}: {}", held.at("sourceRow").get<int>(), held.at("message").get<std::string>()));
+    lines.push_back(
+        fmt::format("imported {}, skipped {}", answer.at("imported").get<int>(), answer.at("ignored").get<int>()));
+    return lines;
+  };
+  for (const Json& test : group.at("cases")) {
+    SCOPED_TRACE(test.at("name").get<std::string>());
+    auto connection = connect();
+    connection.exec("DELETE FROM pets; DELETE FROM clients");
+    const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
+    call("executeImport", shared_import_request("clients", group.at("clients"), backup_id));
+    Json input = shared_import_request("clients", test.at("rows"), backup_id);
+    input[0]["existingClients"] = test.at("existingClients");
+    Json dry_run = input;
+    dry_run[0]["dryRun"] = true;
+    EXPECT_EQ(told(call("executeImport", dry_run)), native(test));
+    EXPECT_EQ(told(call("executeImport", input)), native(test));
   }
 }
 

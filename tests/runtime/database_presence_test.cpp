@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +14,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <vector>
 
+#include "database/connection.h"
+#include "repository/clients/client_operations.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
 #include "support/migrated_database_copy.h"
@@ -189,12 +193,26 @@ class RawDatabase {
   sqlite3* handle_ = nullptr;
 };
 
+// The sentence of a start that cannot tell that the -wal beside the shop
+// database was written for it.
+std::string log_of_another_copy(const std::filesystem::path& data) {
+  return "Tolvane will not start: it cannot tell that the changes held in the file tolvane.sqlite3-wal were made to "
+         "the shop database " +
+         (data / "tolvane.sqlite3").string() +
+         " beside it, which may have been copied in from another computer or from another copy of the shop. "
+         "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. "
+         "To keep the shop database as it is, move tolvane.sqlite3-wal and tolvane.sqlite3-shm out of that folder "
+         "(keep them: they hold the last changes of the copy that was there before) and start Tolvane again, or "
+         "restore a backup. The shop's backups are in " +
+         (data / "backups").string() + ".";
+}
+
 // A shop's file replaced by hand with another shop's healthy one, while the
-// first shop's write-ahead log (left by a crash) stays beside it: the log's
-// pages do not belong to the new file. Read with it, the file is damaged;
-// the start refuses, names the log, and leaves the file, the log and the
-// folder byte for byte and mode for mode as they were.
-TEST(UnreadableShopDatabase, ALogLeftBesideAFileCopiedOverItIsNamedAndNeitherIsTouched) {
+// first shop's write-ahead log, written by a program that keeps no record of
+// its file, stays beside it: nothing shows the log's pages belong to the new
+// file. The start refuses and leaves the file, the log and the folder byte
+// for byte and mode for mode as they were.
+TEST(UnreadableShopDatabase, ALogLeftBesideAFileCopiedOverItByAnotherProgramIsNeverApplied) {
   testing::TempDir dir;
   TaskPool pool(1);
   const ShellDirectories directories{dir / "data", dir / "logs"};
@@ -222,15 +240,205 @@ TEST(UnreadableShopDatabase, ALogLeftBesideAFileCopiedOverItIsNamedAndNeitherIsT
   ManagedState state;
   auto ready = setup_runtime_on_app_start(state, directories, pool);
   ASSERT_FALSE(ready);
-  const std::string opening = "Tolvane will not start: the shop database " + database.string() + " is damaged (";
-  EXPECT_TRUE(ready.error().starts_with(opening)) << ready.error();
-  EXPECT_NE(ready.error().find("It has been left as it is, and so has the file " + database.string() +
-                               "-wal beside it, which may belong to another copy of the database; the shop's "
-                               "backups are in " +
-                               (dir / "data/backups").string() + "."),
-            std::string::npos)
-      << ready.error();
+  EXPECT_EQ(ready.error(), log_of_another_copy(dir / "data"));
   EXPECT_EQ(tree_of(dir / "data"), before) << "the file, its log and its folder are as they were";
+}
+
+// Clients saved through the repository, one change each, named after their shop.
+[[nodiscard]] bool add_clients(const std::filesystem::path& database, int count, std::string_view shop) {
+  static int added = 0;
+  for (int i = 0; i < count; ++i, ++added) {
+    repository::ClientWriteInput client;
+    client.first_name = fmt::format("{} {}", shop, i);
+    client.last_name = "Client";
+    client.primary_phone = fmt::format("54155{:05}", added);
+    client.preferred_contact_method = "phone";
+    if (!repository::create_client(database, client)) return false;
+  }
+  return true;
+}
+
+// A run of the shop that saves `count` clients and ends as the window's close ends it.
+void run_shop_cleanly(const ShellDirectories& directories, int count, std::string_view shop) {
+  TaskPool pool(1);
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_TRUE(ready) << ready.error();
+  ASSERT_TRUE(add_clients(*directories.data_directory / "tolvane.sqlite3", count, shop));
+  pool.join();
+  end_runtime(state);
+}
+
+// What the log of a killed run holds: the pages its changes wrote, or every
+// page of the file (as a small shop's log can), so that SQLite, applying it
+// to any copy of the shop, finds nothing wrong with the result.
+enum class LogHolds { its_changes, every_page };
+
+// A run of the shop in a process of its own that saves `count` clients and
+// is then killed (kill -9): their changes stay in the write-ahead log beside
+// the file, with its shared-memory index.
+void run_shop_until_killed(const ShellDirectories& directories, int count, std::string_view shop,
+                           LogHolds holds = LogHolds::its_changes) {
+  int saved[2];
+  ASSERT_EQ(::pipe(saved), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(saved[0]);
+    TaskPool pool(1);
+    ManagedState state;
+    const auto database = *directories.data_directory / "tolvane.sqlite3";
+    bool ok = setup_runtime_on_app_start(state, directories, pool) && add_clients(database, count, shop);
+    if (ok && holds == LogHolds::every_page) {
+      auto connection = database::open_connection(database);
+      try {
+        ok = connection.has_value();
+        if (ok) connection->exec("VACUUM");
+      } catch (const database::SqliteError&) {
+        ok = false;
+      }
+    }
+    (void)write_all(saved[1], ok ? "y" : "n");
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(saved[1]);
+  char answer = 0;
+  const bool told = ::read(saved[0], &answer, 1) == 1;
+  ::close(saved[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(told && answer == 'y') << "the killed run could not save its clients";
+  const auto log = *directories.data_directory / "tolvane.sqlite3-wal";
+  ASSERT_TRUE(std::filesystem::exists(log) && std::filesystem::file_size(log) > 0) << "no log was left";
+}
+
+// The shop's client names, once a start has opened it.
+std::vector<std::string> client_names(const std::filesystem::path& database) {
+  auto connection = database::open_connection(database);
+  EXPECT_TRUE(connection);
+  if (!connection) return {};
+  std::vector<std::string> names;
+  auto rows = connection->prepare("SELECT first_name FROM clients ORDER BY id");
+  while (rows.step()) names.push_back(rows.column_text(0));
+  return names;
+}
+
+std::vector<std::string> named(std::string_view shop, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(fmt::format("{} {}", shop, i));
+  return names;
+}
+
+// The purpose of the write-ahead log: a shop killed in the middle of its day
+// opens at the next start with everything it saved.
+TEST(WriteAheadLogAtStart, TheLogOfAShopKilledMidDayIsAppliedToItsOwnFile) {
+  testing::TempDir dir;
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  run_shop_cleanly(directories, 3, "Morning");
+  run_shop_until_killed(directories, 5, "Afternoon");
+
+  TaskPool pool(1);
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_TRUE(ready) << ready.error();
+  std::vector<std::string> expected = named("Morning", 3);
+  for (const auto& name : named("Afternoon", 5)) expected.push_back(name);
+  EXPECT_EQ(client_names(dir / "data/tolvane.sqlite3"), expected);
+  EXPECT_TRUE(database::verify_database_integrity(dir / "data/tolvane.sqlite3"));
+}
+
+// A shop killed with its last changes in its log, then its database file
+// copied over by hand with another healthy file, the -wal and -shm left as
+// they were: the log was not written for that file, and the start refuses,
+// every file at the shop's place byte for byte and mode for mode as it was.
+TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAsItWas) {
+  struct Case {
+    const char* story;
+    // Runs the shop at `shop` (killing its last run) and answers the file copied over its database.
+    std::function<std::filesystem::path(const ShellDirectories& shop, const ShellDirectories& other)> copy_in;
+    std::size_t clients_in_copy;
+  };
+  const auto database_of = [](const ShellDirectories& directories) {
+    return *directories.data_directory / "tolvane.sqlite3";
+  };
+  const Case cases[] = {
+      {"another shop's file",
+       [&](const ShellDirectories& shop, const ShellDirectories& other) {
+         run_shop_until_killed(shop, 5, "Ours", LogHolds::every_page);
+         run_shop_cleanly(other, 7, "Theirs");
+         return database_of(other);
+       },
+       7},
+      {"an older copy of the same shop",
+       [&](const ShellDirectories& shop, const ShellDirectories& other) {
+         run_shop_cleanly(shop, 3, "Ours");
+         std::filesystem::create_directories(*other.data_directory);
+         std::filesystem::copy_file(database_of(shop), database_of(other));
+         run_shop_cleanly(shop, 40, "Later");
+         run_shop_until_killed(shop, 5, "Last", LogHolds::every_page);
+         return database_of(other);
+       },
+       3},
+      {"a newer copy of the same shop",
+       [&](const ShellDirectories& shop, const ShellDirectories& other) {
+         run_shop_cleanly(shop, 3, "Ours");
+         std::filesystem::create_directories(*other.data_directory);
+         std::filesystem::copy_file(database_of(shop), database_of(other));
+         run_shop_cleanly(other, 40, "Elsewhere");
+         run_shop_until_killed(shop, 5, "Last", LogHolds::every_page);
+         return database_of(other);
+       },
+       43},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    testing::TempDir dir;
+    const ShellDirectories shop{dir / "data", dir / "logs"};
+    const ShellDirectories other{dir / "other", dir / "other-logs"};
+    const std::filesystem::path copy = c.copy_in(shop, other);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // As `cp` does it: the same file, its bytes replaced.
+    std::filesystem::copy_file(copy, database_of(shop), std::filesystem::copy_options::overwrite_existing);
+    const auto before = tree_of(dir / "data");
+
+    TaskPool pool(1);
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, shop, pool);
+    if (ready) {
+      ADD_FAILURE() << "opened with " << client_names(database_of(shop)).size() << " clients, the copy has "
+                    << c.clients_in_copy;
+      continue;
+    }
+    EXPECT_EQ(ready.error(), log_of_another_copy(dir / "data"));
+    EXPECT_EQ(tree_of(dir / "data"), before) << "the database, its -wal and -shm are as they were";
+  }
+}
+
+// A data folder holding only a -wal with a shop's changes, neither its
+// database nor the marker: starting would begin an empty shop and SQLite
+// would throw the log away. The start refuses and keeps it.
+TEST(WriteAheadLogAtStart, ALogWithoutItsDatabaseIsKeptAndTheStartRefused) {
+  testing::TempDir dir;
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  run_shop_until_killed(directories, 5, "Ours");
+  std::filesystem::remove(dir / "data/tolvane.sqlite3");
+  std::filesystem::remove(dir / "data" / std::string(kDatabaseMarkerName));
+  const auto before = tree_of(dir / "data");
+
+  TaskPool pool(1);
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_FALSE(ready);
+  const std::string database = (dir / "data/tolvane.sqlite3").string();
+  EXPECT_EQ(ready.error(), "Tolvane will not start: the shop database " + database +
+                               " is missing, but the file tolvane.sqlite3-wal beside it still holds changes made to "
+                               "it, and starting would put an empty shop in its place. Everything has been left as "
+                               "it is. Put the shop database back, or restore a backup; to start a new, empty shop "
+                               "instead, first move tolvane.sqlite3-wal out of that folder. The shop's backups are "
+                               "in " +
+                               (dir / "data/backups").string() + ".");
+  EXPECT_EQ(tree_of(dir / "data"), before) << "the -wal and -shm are as they were, and no database was made";
 }
 
 // Whoever runs this as root (as CI does) cannot see a read-only file, so the

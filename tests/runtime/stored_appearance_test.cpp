@@ -37,6 +37,8 @@ TEST(StoredAppearance, ReadsTheShopsModeAndLeavesAnythingElseToTheDesktop) {
         "ON CONFLICT(key) DO UPDATE SET value_json = excluded.value_json");
     store.bind_text(1, c.value_json);
     store.run();
+    // As the shop's last run left it: in the file itself, not only in its log.
+    connection->exec("PRAGMA wal_checkpoint(TRUNCATE)");
     EXPECT_EQ(read_appearance_mode(database), c.mode) << c.value_json;
   }
   EXPECT_EQ(read_appearance_mode(dir / "missing/tolvane.sqlite3"), AppearanceMode::system);
@@ -61,6 +63,44 @@ TEST(StoredAppearance, ReadingTheModeNeitherCreatesNorChangesTheFile) {
   EXPECT_EQ(read_appearance_mode(foreign), AppearanceMode::system);
   EXPECT_TRUE(bytes() == before) << "the file was changed";
   EXPECT_FALSE(std::filesystem::exists(dir / "other.sqlite3-wal"));
+}
+
+// A shop stopped with changes in its -wal, as a crash leaves it, whose
+// start-up may yet refuse that log: the window's look at the stored mode
+// (with no appearance remembered) changes none of its files, nor their modes.
+TEST(StoredAppearance, ReadingTheModeLeavesALogAndItsIndexAsTheyWere) {
+  testing::TempDir dir;
+  const auto source = dir / "running/tolvane.sqlite3";
+  std::filesystem::create_directories(source.parent_path());
+  std::filesystem::create_directories(dir / "shop");
+  {
+    auto connection = database::open_plain_connection(source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    connection.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0");
+    connection.exec("CREATE TABLE settings(key TEXT PRIMARY KEY, setting_group TEXT, value_json TEXT)");
+    connection.exec(
+        "INSERT INTO settings(key, setting_group, value_json) VALUES('appearance.mode', 'application', '\"dark\"')");
+    // The files as the computer's stop leaves them, the connection still open.
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::copy_file(source.string() + suffix, (dir / "shop/tolvane.sqlite3").string() + suffix);
+  }
+  std::filesystem::permissions(dir / "shop/tolvane.sqlite3-wal", std::filesystem::perms(0640));
+  const auto contents = [&] {
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const auto file = (dir / "shop/tolvane.sqlite3").string() + suffix;
+      struct stat status {};
+      ::stat(file.c_str(), &status);
+      files.push_back(std::to_string(status.st_mode & 07777) + " " +
+                      read_regular_file_start(file, 1 << 24).value_or("missing"));
+    }
+    return files;
+  };
+  const auto before = contents();
+
+  (void)starting_appearance(dir / "shop", dir / "shop/tolvane.sqlite3");
+  EXPECT_TRUE(contents() == before) << "a file or its mode was changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shop"), std::filesystem::directory_iterator()), 3)
+      << "nothing was made beside them";
 }
 
 TEST(StoredAppearance, TheWindowStartsInWhatThePageLastShowedElseInTheShopsMode) {

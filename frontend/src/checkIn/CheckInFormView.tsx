@@ -30,6 +30,7 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
       className="workflow-form"
       noValidate
       aria-label={`Check in ${pet.name}`}
+      data-record-id={appointment.id}
       onSubmit={(event) => {
         event.preventDefault();
         void checkIn.submit();

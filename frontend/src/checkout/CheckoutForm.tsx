@@ -28,6 +28,7 @@ export function CheckoutForm({ entry, taxRateBasisPoints, chargeDraft, onChargeD
       className="checkout-form"
       noValidate
       aria-label={`Checkout for ${pet.name}`}
+      data-record-id={appointment.id}
       onSubmit={(event) => {
         event.preventDefault();
         void form.complete();

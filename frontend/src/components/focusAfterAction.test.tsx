@@ -1,21 +1,30 @@
 // @vitest-environment jsdom
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useRef, useState, type ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { DrawerPanel } from './DrawerPanel';
 import { useHeldAction } from './useHeldAction';
 
-type Outcome = 'same' | 'redrawn' | 'next step' | 'stays disabled' | 'all gone' | 'screen moves it';
+type Outcome = 'same' | 'redrawn' | 'redrawn for another visit' | 'next step' | 'stays disabled' | 'all gone' | 'screen moves it';
 
 /** What the part of the screen shows once the write ended, and where the focus must be then. */
 const cases: { outcome: Outcome; focused: () => HTMLElement }[] = [
   { outcome: 'same', focused: () => screen.getByRole('button', { name: 'Act' }) },
   { outcome: 'redrawn', focused: () => screen.getByRole('button', { name: 'Act' }) },
+  // The same button now acts on the visit shown in its place: a key meant for the first would act on the second.
+  { outcome: 'redrawn for another visit', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
   { outcome: 'next step', focused: () => screen.getByRole('button', { name: 'Ready for pickup' }) },
   { outcome: 'stays disabled', focused: () => screen.getByRole('button', { name: 'Print receipt' }) },
   { outcome: 'all gone', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
   { outcome: 'screen moves it', focused: () => screen.getByRole('textbox', { name: 'Search' }) },
 ];
+
+/** Resolves once the page has drawn `count` more frames. */
+const animationFrames = (count: number) =>
+  new Promise<void>((resolve) => {
+    const next = (left: number) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+    next(count);
+  });
 
 /** A screen with a part holding one write button, in the shell's content area. */
 function ActionScreen({ outcome, finish }: { outcome: Outcome; finish: (end: () => void) => void }) {
@@ -49,6 +58,7 @@ function ActionScreen({ outcome, finish }: { outcome: Outcome; finish: (end: () 
   const parts: Record<Outcome, ReactNode> = {
     same: actButton,
     'screen moves it': actButton,
+    'redrawn for another visit': actButton,
     redrawn: done ? (
       <button key="redrawn" type="button" onClick={act}>
         Act
@@ -80,7 +90,11 @@ function ActionScreen({ outcome, finish }: { outcome: Outcome; finish: (end: () 
       <h1>Grooming</h1>
       {outcome === 'screen moves it' && <input ref={search} aria-label="Search" />}
       {phase === 'reloaded' && <p>Reloaded</p>}
-      {parts[outcome] !== null && <section aria-label="Visit">{parts[outcome]}</section>}
+      {parts[outcome] !== null && (
+        <section aria-label="Visit" data-record-id={outcome === 'redrawn for another visit' && done ? 'visit-2' : 'visit-1'}>
+          {parts[outcome]}
+        </section>
+      )}
     </main>
   );
 }
@@ -108,6 +122,20 @@ describe('the focus after an action', () => {
     expect(document.activeElement).toBe(focused());
   });
 
+  it('places nothing under keys the person types while the page settles', async () => {
+    render(<ReloadingScreen />);
+    const button = screen.getByRole('button', { name: 'Check in Biscuit' });
+    button.focus();
+    fireEvent.click(button);
+    // The heading holds the focus until the reload brings the next arrival, and the person types meanwhile.
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('heading', { name: 'Check in' })));
+    fireEvent.keyDown(document.activeElement!, { key: 'S' });
+    act(() => reload());
+    await screen.findByRole('button', { name: 'Pepper' });
+    await animationFrames(3);
+    expect(document.activeElement).toBe(screen.getByRole('heading', { name: 'Check in' }));
+  });
+
   it('brings the field that kept the focus back into sight once a refusal is drawn above it', async () => {
     const shown = vi.spyOn(HTMLElement.prototype, 'scrollIntoView');
     render(<RefusingForm />);
@@ -120,6 +148,30 @@ describe('the focus after an action', () => {
     shown.mockRestore();
   });
 });
+
+let reload = () => {};
+
+/** A check-in whose form goes once written; the reload that follows brings the next arrival when the test says. */
+function ReloadingScreen() {
+  const [phase, setPhase] = useState<'before' | 'written' | 'reloaded'>('before');
+  const { run } = useHeldAction({ focusAfter: () => document.querySelector('.next-arrival') });
+  reload = () => setPhase('reloaded');
+  return (
+    <main id="main-content">
+      <h1>Check in</h1>
+      {phase === 'reloaded' && (
+        <button type="button" className="next-arrival">
+          Pepper
+        </button>
+      )}
+      {phase === 'before' && (
+        <button type="button" onClick={() => void run(async () => setPhase('written'))}>
+          Check in Biscuit
+        </button>
+      )}
+    </main>
+  );
+}
 
 /** A form whose own check refuses it, through a held action, with a sentence drawn above its fields. */
 function RefusingForm() {

@@ -7,7 +7,7 @@ import { DashboardHeading } from './DashboardHeading';
 import { FollowUpsPanel } from './FollowUpsPanel';
 import { MetricsGrid } from './MetricsGrid';
 import { QuickActions } from './QuickActions';
-import { RestoreRolledBackNotice } from './RestoreRolledBackNotice';
+import { RestoreCutShortNotice } from './RestoreCutShortNotice';
 import { RevenuePanel } from './RevenuePanel';
 import { ShopFloorPanel } from './ShopFloorPanel';
 import { UnstartedImportNotice } from './UnstartedImportNotice';
@@ -32,7 +32,7 @@ export function DashboardPage() {
   return (
     <div className="dashboard-page">
       <DashboardHeading {...summary} />
-      <RestoreRolledBackNotice onNavigate={navigate} />
+      <RestoreCutShortNotice onNavigate={navigate} />
       <UnstartedImportNotice onNavigate={navigate} />
       <QuickActions onNavigate={navigate} onSearch={openGlobalSearch} />
       <MetricsGrid summary={summary} />

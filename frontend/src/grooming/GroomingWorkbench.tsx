@@ -1,4 +1,5 @@
 import { useMemo, useRef, useState } from 'react';
+import { focusInSight } from '../components/focusAfterAction';
 import { InlineNotice } from '../components/InlineNotice';
 import { useRepository } from '../repository/TolvaneProvider';
 import { MemoryMessageHistory } from '../messaging/messageHistories';
@@ -38,7 +39,7 @@ export function GroomingWorkbench({ item, floor }: GroomingWorkbenchProps) {
   const editable = isEditable(appointment) && actions.running === undefined;
 
   return (
-    <section className="workflow-workspace grooming-workbench" aria-labelledby="grooming-pet-name">
+    <section className="workflow-workspace grooming-workbench" aria-labelledby="grooming-pet-name" data-record-id={appointment.id}>
       <WorkflowPetHeader
         pet={pet}
         nameId="grooming-pet-name"
@@ -56,7 +57,7 @@ export function GroomingWorkbench({ item, floor }: GroomingWorkbenchProps) {
         appointment={appointment}
         running={actions.running}
         onRun={(action) => void actions.run(action)}
-        onAddNote={() => notesField.current?.focus()}
+        onAddNote={() => focusInSight(notesField.current)}
         onOpenPickup={() => {
           actions.setNotices({});
           setPickupOpen(true);

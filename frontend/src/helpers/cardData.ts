@@ -8,10 +8,12 @@ export const cardDataSentence = 'Payment references cannot contain card numbers,
 // screen uses too.
 const sensitiveWords = /cvv|cvc|magnetic\p{White_Space}*stripe|track\p{White_Space}*[12]/u;
 const cardNumberDigits = 12;
-const letterOrDigit = /[\p{L}\p{Nd}]/u;
+// Digits of every script count: "４１１１" typed in full width is as much a card number as "4111".
+const decimalDigit = /\p{Nd}/u;
+const letter = /\p{L}/u;
 
 /**
- * True when the reference holds twelve digits in a row, whatever separates
+ * True when the reference holds twelve digits of any script in a row, whatever separates
  * them ("4111.1111.1111" as much as "4111 1111 1111"; a letter ends the run),
  * or names a security code or stripe data in any letter case.
  */
@@ -19,10 +21,10 @@ export function looksLikeCardData(reference: string): boolean {
   if (sensitiveWords.test(reference.toLowerCase())) return true;
   let run = 0;
   for (const character of reference) {
-    if (character >= '0' && character <= '9') {
+    if (decimalDigit.test(character)) {
       run += 1;
       if (run === cardNumberDigits) return true;
-    } else if (letterOrDigit.test(character)) {
+    } else if (letter.test(character)) {
       run = 0;
     }
   }

@@ -42,6 +42,16 @@ describe('formatShortDateTime', () => {
   it('shows an unreadable instant as unknown', () => {
     expect(formatShortDateTime('soon')).toBe('Unknown time');
   });
+
+  // The night of 7 November 2027 New York's clock goes back from 2:00 AM EDT to 1:00 AM EST.
+  it.each([
+    ['2027-11-07T05:15:00.000Z', 'Nov 7, 1:15 AM EDT'],
+    ['2027-11-07T06:15:00.000Z', 'Nov 7, 1:15 AM EST'],
+    ['2027-11-07T07:15:00.000Z', 'Nov 7, 2:15 AM'],
+  ])('tells the showings of a time the clock shows twice apart: %s is %s', (instant, text) => {
+    useZone('America/New_York');
+    expect(formatShortDateTime(instant)).toBe(text);
+  });
 });
 
 describe('titleCaseCode', () => {

@@ -1,4 +1,5 @@
 import { format, isValid, parseISO } from 'date-fns';
+import { clockTimeOf } from './localDateTime';
 
 const calendarDatePattern = /^(\d{4})-(\d{2})-(\d{2})$/;
 
@@ -21,10 +22,13 @@ export function formatShortDate(value: string | Date | null | undefined): string
   return isValid(date) ? format(date, 'MMM d, yyyy') : 'Unknown date';
 }
 
-/** "Mar 5, 9:30 AM"; "Unknown time" for an instant that cannot be read. */
+/**
+ * "Mar 5, 9:30 AM", with the zone's short name on a time the clock shows twice
+ * ("Nov 2, 1:15 AM EST"); "Unknown time" for an instant that cannot be read.
+ */
 export function formatShortDateTime(value: string | Date): string {
   const date = typeof value === 'string' ? parseISO(value) : value;
-  return isValid(date) ? format(date, 'MMM d, h:mm a') : 'Unknown time';
+  return isValid(date) ? clockTimeOf(date, 'MMM d, h:mm a') : 'Unknown time';
 }
 
 /** `no_show` → "No Show". */

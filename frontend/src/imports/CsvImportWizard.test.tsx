@@ -11,7 +11,7 @@ import { SentenceError } from '../helpers/failureSentence';
 
 const csv = 'Service,Price,Taxable\nBath,$45,yes\nNail trim,$15,no\n';
 const backupRecord = { backupId: '5', archiveName: 'pre.tolvane-backup', createdAt: '2025-03-12T15:30:00.000Z' };
-const nothingFound: ImportCheck = { errors: [], warnings: [], previousImport: null };
+const nothingFound: ImportCheck = { errors: [], warnings: [], heldClients: [], skipped: 0, previousImport: null };
 
 const importingEveryRow = () =>
   vi.fn<ExecuteImport>(async ({ records }) => ({
@@ -88,6 +88,8 @@ describe('CsvImportWizard', () => {
         { row: 2, field: null, severity: 'error', message: 'Row two cannot be written.' },
       ],
       warnings: [],
+      heldClients: [],
+      skipped: 0,
       previousImport: null,
     }));
     const onCreateBackup = vi.fn<CreateBackup>(async () => backupRecord);
@@ -121,6 +123,47 @@ describe('CsvImportWizard', () => {
     expect(onDownloadReport.mock.calls[0]?.[0].validationIssues).toEqual([
       { row: 2, field: null, severity: 'warning', message: '“Hermaphrodite” is not a sex Tolvane knows; the pet is saved with sex Unknown.' },
     ]);
+  });
+
+  it('names the clients the shop already holds at validation, and skips or adds them as chosen, the results saying so per row', async () => {
+    // The demo repository's own dry run and the demo provider's import, which says of each row what that dry run says.
+    const { repository } = testRepository();
+    render(
+      <TolvaneProvider repository={repository}>
+        <CsvImportWizard initialEntity="clients" onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)} />
+      </TolvaneProvider>,
+    );
+    const [ada, bo] = (await repository.searchClients('', { pageSize: 2 })).items;
+    const row = (client: typeof ada) => `${client!.firstName},${client!.lastName},${client!.primaryPhone}`;
+    await validate(`First Name,Last Name,Phone\n${row(ada)}\nNew,Person,541-555-3199\n${row(bo)}\n`, 'clients.csv');
+    await screen.findByText('1 source row can be imported');
+    screen.getByText('2 clients the shop already holds are skipped.');
+    const held = screen.getByRole('region', { name: '2 rows name clients the shop already holds' });
+    const said = (client: typeof ada) => `The shop already holds this client: ${client!.firstName} ${client!.lastName}, with the same name and phone.`;
+    within(held).getByText(said(ada));
+    within(held).getByText(said(bo));
+    within(held).getByRole('group', { name: 'What should the import do with these rows?' });
+    expect(within(held).getByRole('radio', { name: 'Skip these rows' })).toHaveProperty('checked', true);
+
+    fireEvent.click(within(held).getByRole('radio', { name: 'Add them as new clients' }));
+    await screen.findByText('All 3 source rows can be imported');
+    fireEvent.click(within(held).getByRole('radio', { name: 'Skip these rows' }));
+    await screen.findByText('1 source row can be imported');
+    await review();
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 1 row' }));
+    await screen.findByText('1 client imported from clients.csv.');
+    const outcomes = screen.getByRole('table', { name: 'Source row import outcomes' });
+    expect(
+      within(outcomes)
+        .getAllByRole('row')
+        .slice(1)
+        .map((line) => within(line).getAllByRole('cell').slice(0, 2).map((cell) => cell.textContent)),
+    ).toEqual([
+      ['Skipped', said(ada)],
+      ['Imported', 'New client added.'],
+      ['Skipped', said(bo)],
+    ]);
+    expect((await repository.searchClients('New Person', { pageSize: 5 })).items).toHaveLength(0);
   });
 
   it('shows how far the safety backup is while it is created, from the backup lock’s activity', async () => {

@@ -89,7 +89,7 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
         <SummaryItem
           label="Validation"
           value={`${countText(preview.validRows)} ready`}
-          detail={`${countOf(warnings, 'warning')} · 0 errors`}
+          detail={`${countOf(warnings, 'warning')} · 0 errors${preview.skippedRows > 0 ? ` · ${countText(preview.skippedRows)} skipped` : ''}`}
         />
       </div>
       <section className="final-import-preview" aria-labelledby="import-exact-preview">

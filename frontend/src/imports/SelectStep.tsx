@@ -1,5 +1,6 @@
 import { FileSpreadsheet, LoaderCircle, UploadCloud } from 'lucide-react';
 import { useId, useState, type DragEvent } from 'react';
+import { PermissionReason, usePermissionGate } from '../shell/permissionGate';
 import { separatorNames } from './csvParser';
 import { ImportDataTable } from './ImportDataTable';
 import { countOf, countText } from '../helpers/countText';
@@ -70,20 +71,26 @@ function DropZone({ reading, onFile }: { reading: boolean; onFile: (file: File) 
 export function SelectStep({ wizard }: { wizard: CsvImportWizardState }) {
   const typeId = useId();
   const { source, entity } = wizard;
+  // Reading the file changes nothing; checking and importing it need the permission.
+  const gate = usePermissionGate('data.manage');
   return (
     <StepFrame
       number={1}
       title="Choose what you’re importing"
       line="Select a record type and one exported CSV file. Tolvane only reads the file here."
       footer={
-        <button
-          type="button"
-          className="button button--primary"
-          disabled={!wizard.canMap}
-          onClick={wizard.goForward}
-        >
-          Map CSV columns
-        </button>
+        <>
+          <PermissionReason gate={gate} />
+          <button
+            type="button"
+            className="button button--primary"
+            disabled={!wizard.canMap || gate.refused}
+            aria-describedby={gate.describedBy}
+            onClick={wizard.goForward}
+          >
+            Map CSV columns
+          </button>
+        </>
       }
     >
       <div className="import-form-field">

@@ -1,5 +1,6 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
 import { countOf, countText } from '../helpers/countText';
+import { HeldClientsChoice } from './HeldClientsChoice';
 import { fieldLabel } from './importTypes';
 import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';
@@ -34,13 +35,19 @@ function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChoose
       </div>
     );
   }
+  const skipped = preview.skippedRows;
   return (
     <div className="import-notice import-notice--success" role="status">
       <strong>
-        {preview.recordCount === 1
-          ? '1 source row can be imported'
-          : `All ${countText(preview.recordCount)} source rows can be imported`}
+        {skipped > 0
+          ? preview.validRows === 0
+            ? 'Nothing new to import'
+            : `${countOf(preview.validRows, 'source row')} can be imported`
+          : preview.recordCount === 1
+            ? '1 source row can be imported'
+            : `All ${countText(preview.recordCount)} source rows can be imported`}
       </strong>
+      {skipped > 0 && <span>{countOf(skipped, 'client the shop already holds is', 'clients the shop already holds are')} skipped.</span>}
       <span>
         {warnings > 0
           ? `${countOf(warnings, 'non-blocking warning')} will be included in the report.`
@@ -107,7 +114,7 @@ function IssueLog({ preview }: { preview: PreviewSummary }) {
 }
 
 export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
-  const { preview, dryRun } = wizard;
+  const { preview, dryRun, heldClients } = wizard;
   const warnings = preview?.warningCount ?? 0;
   return (
     <StepFrame
@@ -131,9 +138,10 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
         </p>
       ) : (
         <>
-          <div className="validation-metrics">
+          <div className={`validation-metrics${heldClients.length > 0 ? ' validation-metrics--five' : ''}`}>
             <ValidationMetric label="Total source rows" value={preview.recordCount} />
             <ValidationMetric label="Ready to import" value={preview.validRows} />
+            {heldClients.length > 0 && <ValidationMetric label="Skipped, already held" value={preview.skippedRows} />}
             <ValidationMetric
               label="Rows with errors"
               value={preview.invalidRows}
@@ -151,6 +159,9 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
             <Verdict preview={preview} onChooseAgain={wizard.removeFile} />
           ) : (
             <DryRunNotice dryRun={dryRun} onCheckAgain={wizard.checkAgain} />
+          )}
+          {heldClients.length > 0 && (
+            <HeldClientsChoice rows={heldClients} choice={wizard.existingClients} onChoose={wizard.chooseExistingClients} />
           )}
           <IssueLog preview={preview} />
         </>

@@ -2,6 +2,7 @@
 // normalised form with each field's label and aliases; exact names claim their
 // fields first, then earlier columns claim their best field before later ones.
 import { targetFields, type ImportType } from './importTypes';
+import { namesGrams } from './importValues';
 
 export interface ColumnMatch {
   sourceColumn: string;
@@ -68,8 +69,9 @@ function bestField(header: string, fields: readonly Candidate[], claimed: Readon
 
 /**
  * Columns whose heading is exactly a field's label or one of its aliases take
- * that field first, in column order; the other columns then claim their best
- * remaining field in column order. So "owner_first_name" cannot take "Pet
+ * that field first, in column order (a weight column in grams before the
+ * others); the other columns then claim their best remaining field in column
+ * order. So "owner_first_name" cannot take "Pet
  * name" (through its alias "name") from a later "pet_name".
  */
 export function matchColumns(type: ImportType, headers: readonly string[]): ColumnMatch[] {
@@ -80,12 +82,17 @@ export function matchColumns(type: ImportType, headers: readonly string[]): Colu
   const normalized = headers.map(normalizeHeader);
   const claimed = new Set<string>();
   const chosen = new Map<number, { key: string; score: number }>();
-  normalized.forEach((header, column) => {
-    const best = bestField(header, fields, claimed);
-    if (best?.score !== 1) return;
+  // The shop's own pets export writes each weight twice: in pounds to the
+  // tenth, as the screens show it, and in whole grams, as it is kept. The
+  // column in grams names the weight first, so the exact weight comes back.
+  const inGrams = headers.map(namesGrams);
+  const exactOrder = [...normalized.keys()].sort((a, b) => Number(inGrams[b]) - Number(inGrams[a]));
+  for (const column of exactOrder) {
+    const best = bestField(normalized[column] ?? '', fields, claimed);
+    if (best?.score !== 1) continue;
     claimed.add(best.key);
     chosen.set(column, best);
-  });
+  }
   normalized.forEach((header, column) => {
     if (chosen.has(column)) return;
     const best = bestField(header, fields, claimed);

@@ -1,6 +1,7 @@
 // The validation the wizard shows: the page's own checks of every row, and
-// what the back end's dry run says of the rows (those that will fail, and the
-// warnings of those that will not), in row order.
+// what the back end's dry run says of the rows (those that will fail, the
+// warnings of those that will not, and the clients rows the import leaves
+// out as the shop already holds them), in row order.
 import type { ImportCheck } from './importProviders';
 import type { PreviewSummary } from './importSession';
 import type { ImportIssue } from './recordChecks';
@@ -14,13 +15,14 @@ export function withDryRunIssues(pageIssues: readonly ImportIssue[], check: Impo
 
 /** The preview with the dry run's findings counted in; the dry run is only sent rows the page passed. */
 export function withDryRunFindings(preview: PreviewSummary, check: ImportCheck): PreviewSummary {
-  const { errors, warnings } = check;
-  if (errors.length === 0 && warnings.length === 0) return preview;
+  const { errors, warnings, skipped } = check;
+  if (errors.length === 0 && warnings.length === 0 && skipped === 0) return preview;
   const failedRows = new Set(errors.map((issue) => issue.row)).size;
   return {
     ...preview,
-    validRows: preview.validRows - failedRows,
+    validRows: preview.validRows - failedRows - skipped,
     invalidRows: preview.invalidRows + failedRows,
+    skippedRows: skipped,
     issueCount: preview.issueCount + errors.length + warnings.length,
     warningCount: preview.warningCount + warnings.length,
     firstIssues: withDryRunIssues(preview.firstIssues, check).slice(0, shownIssues),

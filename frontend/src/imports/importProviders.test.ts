@@ -22,6 +22,7 @@ const request: ImportRequestOfWizard = {
     { 'client.first_name': 'Ada', 'client.last_name': 'Byrne', 'client.primary_phone': '541-555-0100' },
     { 'client.first_name': 'Cy', 'client.last_name': 'Dunn', 'client.primary_phone': '541-555-0101' },
   ],
+  existingClients: 'skip',
   backupId: '12',
   transactionMode: 'all-or-nothing',
 };
@@ -40,6 +41,7 @@ const committed = (imported: number): ImportResult => ({
   ignored: 0,
   warnings: [],
   errors: [],
+  heldClients: [],
   message: `Imported ${imported} records safely.`,
   previousImport: null,
 });
@@ -90,6 +92,8 @@ describe('the desktop import provider', () => {
     expect(check).toEqual({
       errors: [{ row: 3, field: null, severity: 'error', message: 'Cy cannot be matched.' }],
       warnings: [{ row: 2, field: null, severity: 'warning', message: 'Ada’s sex is not known.' }],
+      heldClients: [],
+      skipped: 0,
       previousImport,
     });
     await provider.checkImport({ ...request, refusedRows: new Set([2]) });
@@ -99,6 +103,31 @@ describe('the desktop import provider', () => {
     expect(backupHistoryId).toBe(12);
     expect(dry).toEqual({ ...realWithoutBackup, dryRun: true });
     expect(dryWithoutRow2?.rows.map((row) => row.sourceRow)).toEqual([3]);
+  });
+
+  it('says on each row what became of that row, not the run’s sentence', async () => {
+    const held = 'The shop already holds this client: Ada Byrne, with the same name and phone.';
+    const warning = 'Cy’s extension 4 is kept in the client’s notes.';
+    const answer = (ignored: number): ImportResult => ({
+      ...committed(2 - ignored),
+      ignored,
+      warnings: [{ sourceRow: 3, severity: 'warning', code: 'row_warning', message: warning }],
+      heldClients: [{ sourceRow: 2, message: held }],
+    });
+    const outcomes = async (existingClients: 'skip' | 'add') => {
+      const { repository, executeImport } = repositoryAnswering(async () => answer(existingClients === 'skip' ? 1 : 0));
+      const { rowOutcomes } = await desktopImportProvider(repository).executeImport({ ...request, existingClients });
+      expect(executeImport.mock.calls[0]?.[0]).toMatchObject({ existingClients });
+      return rowOutcomes.map(({ sourceRow, status, message }) => [sourceRow, status, message]);
+    };
+    expect(await outcomes('skip')).toEqual([
+      [2, 'skipped', held],
+      [3, 'imported', `New client added. ${warning}`],
+    ]);
+    expect(await outcomes('add')).toEqual([
+      [2, 'imported', `New client added. ${held}`],
+      [3, 'imported', `New client added. ${warning}`],
+    ]);
   });
 
   it('marks no row imported when the answer does not account for every row', async () => {

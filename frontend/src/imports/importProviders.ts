@@ -4,17 +4,25 @@
 // shell they are the repository's executeImport (dry or not), the native
 // backup command and getLastImport; in a plain browser a demo provider asks
 // the demo repository for the dry run and the last import and simulates the
-// backup and the import, keeping nothing.
+// backup and the import, keeping nothing: what its import tells of each row
+// is what the demo shop's dry run says of it.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
-import type { ImportRequest, ImportRowIssue, LastImport, PreviousImport } from '../repository/records';
+import type {
+  ExistingClients,
+  HeldClientRow,
+  ImportRequest,
+  ImportResult,
+  ImportRowIssue,
+  LastImport,
+  PreviousImport,
+} from '../repository/records';
 import { noBackupActivity, type BackupActivity } from '../runtime/backupRecords';
 import { DesktopRuntimeAdapter } from '../runtime/desktopRuntimeAdapter';
 import type { ColumnMatch } from './columnMatching';
 import type { CsvTable } from './csvParser';
 import { importRowsSteps } from './importForms';
-import { csvRowNumber } from './importPreview';
 import { isOwnExport } from './ownExports';
-import type { ImportExecution, PreImportBackup } from './importReport';
+import { committedRowOutcomes, type ImportExecution, type PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
 import type { ImportIssue, ImportRecord } from './recordChecks';
 import { runInSlices } from './slices';
@@ -35,6 +43,8 @@ export interface ImportRowsOfWizard {
   document: CsvTable;
   mappings: readonly ColumnMatch[];
   records: readonly ImportRecord[];
+  /** What becomes of a clients row whose person the shop already holds. */
+  existingClients: ExistingClients;
 }
 
 export interface ImportRequestOfWizard extends ImportRowsOfWizard {
@@ -47,10 +57,16 @@ export interface CheckRequestOfWizard extends ImportRowsOfWizard {
   refusedRows: ReadonlySet<number>;
 }
 
-/** What the dry run found: every row that will fail, the warnings of the rows that will not, and an earlier import of the same file. */
+/**
+ * What the dry run found: every row that will fail, the warnings of the rows
+ * that will not, every clients row whose person the shop already holds (and
+ * how many of them the import leaves out), and an earlier import of the same file.
+ */
 export interface ImportCheck {
   errors: ImportIssue[];
   warnings: ImportIssue[];
+  heldClients: HeldClientRow[];
+  skipped: number;
   previousImport: PreviousImport | null;
 }
 
@@ -103,6 +119,7 @@ async function repositoryRequest(request: ImportRowsOfWizard, fingerprint: (byte
       confirmed: true,
     })),
     rows,
+    existingClients: request.existingClients,
   };
 }
 
@@ -117,7 +134,23 @@ async function dryRun(repository: TolvaneRepository, request: CheckRequestOfWiza
   return {
     errors: checked.errors.map(wizardIssue),
     warnings: checked.warnings.map(wizardIssue),
+    heldClients: checked.heldClients,
+    skipped: checked.ignored,
     previousImport: checked.previousImport ?? null,
+  };
+}
+
+/** The run of `sent` as the wizard reports it; its rows are told only when the answer accounts for every one. */
+function executionOf(request: ImportRequestOfWizard, sent: ImportRequest, result: ImportResult, messages: string[]): ImportExecution {
+  const everyRow = result.committed && result.imported + result.ignored === sent.rows.length;
+  return {
+    importId: result.runPublicId ?? '',
+    committed: result.committed,
+    completedAt: new Date().toISOString(),
+    rowOutcomes: everyRow
+      ? committedRowOutcomes(request.entity, request.existingClients, sent.rows.map((row) => row.sourceRow), result)
+      : [],
+    messages,
   };
 }
 
@@ -144,19 +177,9 @@ export function desktopImportProvider(repository: TolvaneRepository): ImportProv
     backupStatus: () => runtime.backupStatus(),
     async executeImport(request) {
       const sent = await repositoryRequest(request, sha256Fingerprint);
-      const { rows } = sent;
       const result = await repository.executeImport({ ...sent, backupHistoryId: backupHistoryId(request.backupId) ?? null });
-      // Rows count as imported only when the whole call committed every one of them.
-      const everyRow = result.committed && result.imported === rows.length;
-      return {
-        importId: result.runPublicId ?? '',
-        committed: result.committed,
-        completedAt: new Date().toISOString(),
-        rowOutcomes: everyRow
-          ? rows.map((row) => ({ sourceRow: row.sourceRow, status: 'imported', message: result.message }))
-          : [],
-        messages: [...result.warnings.map((issue) => `Row ${issue.sourceRow}: ${issue.message}`), result.message],
-      };
+      const warnings = result.warnings.map((issue) => `Row ${issue.sourceRow}: ${issue.message}`);
+      return executionOf(request, sent, result, [...warnings, result.message]);
     },
   };
 }
@@ -178,18 +201,16 @@ export const demoImportProvider = (repository: TolvaneRepository): ImportProvide
   },
   // The simulated backup ends as it starts.
   backupStatus: async () => noBackupActivity,
-  async executeImport({ entity, records }) {
-    return {
-      importId: `demo-import-${freshIdentifier()}`,
-      committed: true,
-      completedAt: new Date().toISOString(),
-      rowOutcomes: records.map((_, index) => ({
-        sourceRow: csvRowNumber(index),
-        status: 'imported',
-        entityId: `${entity}-${freshIdentifier()}`,
-        message: 'Imported in Demo Mode.',
-      })),
-      messages: ['Demo Mode simulated the transaction. No installed business data was changed.'],
-    };
+  async executeImport(request) {
+    const sent = await repositoryRequest(request, demoFingerprint);
+    const checked = await repository.executeImport({ ...sent, dryRun: true });
+    const refused = checked.errors[0];
+    if (refused !== undefined) throw new SentenceError(`Row ${refused.sourceRow}: ${refused.message}`);
+    return executionOf(
+      request,
+      sent,
+      { ...checked, committed: true, runPublicId: `demo-import-${freshIdentifier()}` },
+      ['Demo Mode simulated the transaction. No installed business data was changed.'],
+    );
   },
 });

@@ -29,6 +29,8 @@ export interface PreviewSummary {
   recordCount: number;
   validRows: number;
   invalidRows: number;
+  /** Clients rows the shop already holds that the import leaves out, as the dry run counts them. */
+  skippedRows: number;
   issueCount: number;
   warningCount: number;
   firstRecords: ImportRecord[];
@@ -127,6 +129,7 @@ export class ImportSession {
       recordCount: preview.records.length,
       validRows: preview.validRows,
       invalidRows: preview.invalidRows,
+      skippedRows: 0,
       issueCount: preview.issues.length,
       warningCount,
       firstRecords: preview.records.slice(0, firstRowsKept),

@@ -68,7 +68,7 @@ const fieldRows: Record<ImportType, readonly FieldRow[]> = {
     ['pet.breed', 'Breed', 'breed, breed description'],
     ['pet.sex', 'Sex', 'sex, gender'],
     ['pet.birthday', 'Birthday', 'birthday, birth date, date of birth, dob'],
-    ['pet.weight', 'Weight', 'weight, weight lbs, lbs'],
+    ['pet.weight', 'Weight', 'weight, weight lbs, lbs, weight grams'],
     ['pet.allergies', 'Allergies', 'allergies, allergy'],
     ['pet.medical_notes', 'Medical notes', 'medical notes, health notes'],
     ['pet.behavioral_notes', 'Behavior notes', 'behavior, behavior notes, temperament'],

@@ -64,7 +64,7 @@ export function readPrice(text: string): string | undefined {
   return Number(amount) <= mostDollars ? amount : undefined;
 }
 
-const gramsPerPound = 453.59237;
+export const gramsPerPound = 453.59237;
 // Each unit a weight may be written in, by the words that name it.
 const weightUnits: ReadonlyMap<string, number> = new Map([
   ...['lb', 'lbs', 'pound', 'pounds'].map((word) => [word, gramsPerPound] as const),
@@ -89,16 +89,27 @@ export function weightUnitsNamed(heading: string): string[] {
   return units;
 }
 
-export type WeightReading = { amount: string; unit: string } | 'unreadable' | 'too heavy';
+/** Whether a heading names grams as its weights' unit ("weight_grams"), the unit a weight is kept in exactly. */
+export const namesGrams = (heading: string) => weightUnitsNamed(heading).some((unit) => weightUnits.get(unit.toLowerCase()) === 1);
 
-/** "12.5", "4.2 kg", "10oz": the number and the unit it names (pounds when it names none). */
+export type WeightReading = { amount: string; unit: string; grams: number } | 'unreadable' | 'too heavy';
+
+/** "12.5", "4.2 kg", "10oz": the number, the unit it names (pounds when it names none) and its whole grams. */
 export function readWeight(text: string): WeightReading {
   const parts = weightForm.exec(text.trim());
   const unit = parts?.[2] ?? '';
-  const grams = weightUnits.get(unit === '' ? 'lb' : unit.toLowerCase());
-  if (!parts?.[1] || grams === undefined) return 'unreadable';
-  if (Math.round(Number(parts[1]) * grams) > mostGrams) return 'too heavy';
-  return { amount: parts[1], unit };
+  const gramsPerUnit = weightUnits.get(unit === '' ? 'lb' : unit.toLowerCase());
+  if (!parts?.[1] || gramsPerUnit === undefined) return 'unreadable';
+  // To the nearest gram, as the repository keeps it.
+  const grams = Math.round(Number(parts[1]) * gramsPerUnit);
+  if (grams > mostGrams) return 'too heavy';
+  return { amount: parts[1], unit, grams };
+}
+
+/** The whole grams of a readable weight; undefined for any other text. */
+export function readWeightGrams(text: string): number | undefined {
+  const reading = readWeight(text);
+  return typeof reading === 'string' ? undefined : reading.grams;
 }
 
 /** A readable weight as sent: its number, then the unit the cell named. */

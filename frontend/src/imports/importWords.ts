@@ -1,5 +1,6 @@
 // The sentences the wizard says about imports: what the last one brought (or
-// that it never ran), and that the chosen file was imported before.
+// that it never ran), that the chosen file was imported before, and what an
+// import did with one row.
 import type { LastImport, PreviousImport } from '../repository/records';
 import { countOf } from '../helpers/countText';
 import { localMomentText } from './importFormatting';
@@ -30,6 +31,11 @@ const recordWords: Record<ImportType, readonly [string, string]> = {
 export function recordsOfType(type: ImportType, count: number): string {
   const [one, several] = recordWords[type];
   return countOf(count, one, several);
+}
+
+/** "New client added.", "New grooming record added.": what an import did with a row it wrote. */
+export function addedRecordSentence(type: ImportType): string {
+  return `New ${recordWords[type][0]} added.`;
 }
 
 const isImportType = (text: string): text is ImportType => (importTypes as readonly string[]).includes(text);

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { matchColumns } from './columnMatching';
 import { parseCsv } from './csvParser';
 import { buildPreview, missingRequiredFields } from './importPreview';
-import { storedForms } from './importForms';
+import { sentValues, storedForms } from './importForms';
 import { checkRecord, type ImportRecord } from './recordChecks';
 
 const messagesOf = (type: Parameters<typeof checkRecord>[0], record: ImportRecord) =>
@@ -115,7 +115,7 @@ describe('the columns of a file', () => {
   });
 });
 
-describe('visit times the wall clock skips', () => {
+describe('visit times the wall clock skips or shows twice', () => {
   beforeAll(() => {
     vi.stubEnv('TZ', 'America/Chicago');
   });
@@ -125,21 +125,41 @@ describe('visit times the wall clock skips', () => {
 
   const skipped = (date: string, time: string) =>
     `“${time}” on ${date} is a time this computer’s clock skips: the clocks move forward that night. Write the time the visit really started.`;
+  const twice = (date: string, time: string, stored: string, other: string) =>
+    `“${time}” on ${date} is a time this computer’s clock shows twice: the clocks go back that night. ` +
+    `The visit is stored at ${stored}; if it was at ${other}, move it after the import.`;
 
   it.each([
-    ['2026-03-08', '2:30 AM', false, skipped('2026-03-08', '2:30 AM')],
-    ['3/8/2026', '02:30', false, skipped('3/8/2026', '02:30')],
+    ['2026-03-08', '2:30 AM', false, ['error', skipped('2026-03-08', '2:30 AM')]],
+    ['3/8/2026', '02:30', false, ['error', skipped('3/8/2026', '02:30')]],
     ['2026-03-08', '03:30', false, null],
     ['2026-03-08', '01:59', false, null],
     ['2026-03-07', '02:30', false, null],
-    ['2026-11-01', '01:30', false, null],
-    // Tolvane's own export writes visits in UTC, which skips no hour.
+    // Read as its first showing, which was stored without a word.
+    ['2026-11-01', '01:30', false, ['warning', twice('2026-11-01', '01:30', '1:30 AM CDT', '1:30 AM CST')]],
+    ['11/1/2026', '1:00 AM', false, ['warning', twice('11/1/2026', '1:00 AM', '1:00 AM CDT', '1:00 AM CST')]],
+    ['2026-11-01', '00:59', false, null],
+    ['2026-11-01', '02:00', false, null],
+    // Tolvane's own export writes visits in UTC, which skips and repeats no hour.
     ['2026-03-08', '02:30', true, null],
-  ] as const)('%s %s (own export %s)', (date, time, ownExport, message) => {
+    ['2026-11-01', '01:30', true, null],
+  ] as const)('%s %s (own export %s)', (date, time, ownExport, expected) => {
     const record = { 'appointment.date': date, 'appointment.time': time, 'pet.name': 'Rex' };
-    const issues = checkRecord('appointments', record, 2, Object.keys(record), ownExport).filter(
-      (issue) => issue.severity === 'error',
+    const issues = checkRecord('appointments', record, 2, Object.keys(record), ownExport);
+    expect(issues.map(({ field, severity, message }) => [field, severity, message])).toEqual(
+      expected ? [['appointment.time', ...expected]] : [],
     );
-    expect(issues.map((issue) => [issue.field, issue.message])).toEqual(message ? [['appointment.time', message]] : []);
+  });
+
+  it('names the showing the row is sent at', () => {
+    vi.stubEnv('TZ', 'America/New_York');
+    const record = { 'appointment.date': '11/07/2027', 'appointment.time': '1:30 AM', 'pet.name': 'Rex' };
+    expect(checkRecord('appointments', record, 2, Object.keys(record)).map((issue) => issue.message)).toEqual([
+      twice('11/07/2027', '1:30 AM', '1:30 AM EDT', '1:30 AM EST'),
+    ]);
+    // 1:30 AM EDT is 05:30 UTC.
+    const sent = sentValues('appointments', record);
+    expect([sent['appointment.date'], sent['appointment.time']]).toEqual(['2027-11-07', '05:30']);
   });
 });
+

@@ -14,7 +14,7 @@ import {
   type ValueKind,
 } from './importValues';
 import { readCents } from './ownExports';
-import { isSkippedWallClockTime } from './wallClock';
+import { isSkippedWallClockTime, repeatedWallClockTime } from './wallClock';
 
 export interface ImportIssue {
   /** The "CSV row": the header row is 1 and only kept rows count. */
@@ -95,15 +95,25 @@ const checks: Record<ValueKind, ValueCheck> = {
   status: checkStatus,
 };
 
-// A visit time the wall clock skips that night: the platform would move it an hour on.
-function skippedVisitTime(record: ImportRecord): string | undefined {
+// A visit time the wall clock skips that night stops its row: the platform
+// would move it an hour on. One it shows twice is kept at the showing the
+// platform places it at, and the row names both.
+function wallClockIssue(record: ImportRecord): Pick<ImportIssue, 'severity' | 'message'> | undefined {
   const date = record['appointment.date']?.trim();
   const time = record['appointment.time']?.trim();
   if (!date || !time) return undefined;
   const day = readDate(date);
   const clock = readTime(time);
-  if (!day || !clock || !isSkippedWallClockTime(day, clock)) return undefined;
-  return `“${time}” on ${date} is a time this computer’s clock skips: the clocks move forward that night. Write the time the visit really started.`;
+  if (!day || !clock) return undefined;
+  if (isSkippedWallClockTime(day, clock)) {
+    return error(`“${time}” on ${date} is a time this computer’s clock skips: the clocks move forward that night. Write the time the visit really started.`);
+  }
+  const repeated = repeatedWallClockTime(day, clock);
+  if (!repeated) return undefined;
+  return warning(
+    `“${time}” on ${date} is a time this computer’s clock shows twice: the clocks go back that night. ` +
+      `The visit is stored at ${repeated.stored}; if it was at ${repeated.other}, move it after the import.`,
+  );
 }
 
 // Fields of which a record needs at least one: a client is known by any of
@@ -147,9 +157,9 @@ export function checkRecord(
     const issue = check && check(value, key);
     if (issue) issues.push({ row, field: key, ...issue });
   }
-  // This program's own export is in UTC, which skips no time.
-  const skipped = type === 'appointments' && !ownExport ? skippedVisitTime(record) : undefined;
-  if (skipped) issues.push({ row, field: 'appointment.time', severity: 'error', message: skipped });
+  // This program's own export is in UTC, which skips and repeats no time.
+  const clockIssue = type === 'appointments' && !ownExport ? wallClockIssue(record) : undefined;
+  if (clockIssue) issues.push({ row, field: 'appointment.time', ...clockIssue });
   const oneOf = oneOfRules[type];
   if (oneOf && oneOf.keys.every((key) => !record[key]?.trim())) {
     issues.push({ row, field: null, severity: 'error', message: oneOf.message });

@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { matchColumns, type ColumnMatch } from './columnMatching';
 import { withDryRunFindings, withDryRunIssues } from './dryRunIssues';
 import type { ImportCheck, ImportProvider } from './importProviders';
-import type { LastImport } from '../repository/records';
+import type { ExistingClients, HeldClientRow, LastImport } from '../repository/records';
 import { missingRequiredFields } from './importPreview';
 import { buildReport, rolledBackExecution, type ImportExecution, type ImportReport, type PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
@@ -29,13 +29,21 @@ export interface LoadedSource extends SourceSummary {
 const fallbackSentence = 'Tolvane could not complete this import operation.';
 const dryRunFallbackSentence = 'Tolvane could not check the rows against the shop’s records.';
 
-/** The dry run of one check of the rows: under way, its findings, or why it could not run. */
-export type DryRunState =
-  | { checkId: number; status: 'running' }
-  | { checkId: number; status: 'done'; check: ImportCheck }
-  | { checkId: number; status: 'failed'; message: string };
+/** The dry run of one check of the rows with one choice for the clients the shop holds: under way, its findings, or why it could not run. */
+export type DryRunState = { checkId: number; existingClients: ExistingClients } & (
+  | { status: 'running' }
+  | { status: 'done'; check: ImportCheck }
+  | { status: 'failed'; message: string }
+);
 
-const nothingFound: ImportCheck = { errors: [], warnings: [], previousImport: null };
+/** The clients rows whose people the shop already holds, as the last dry run of a check of the rows found them. */
+interface HeldOfCheck {
+  checkId: number;
+  rows: HeldClientRow[];
+}
+
+const noHeldClients: HeldClientRow[] = [];
+const nothingFound: ImportCheck = { errors: [], warnings: [], heldClients: [], skipped: 0, previousImport: null };
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
   const [entity, setEntity] = useState<ImportType>(initialEntity);
@@ -55,6 +63,10 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const dryRunRef = useRef<DryRunState | null>(null);
   dryRunRef.current = dryRun;
   const [dryRunAttempt, setDryRunAttempt] = useState(0);
+  // Skipping is what taking back the shop's own export comes to.
+  const [existingClients, setExistingClients] = useState<ExistingClients>('skip');
+  // Kept while the rows are checked again for another choice, so the choice stays on screen.
+  const [heldOfCheck, setHeldOfCheck] = useState<HeldOfCheck | null>(null);
   const [importAgain, setImportAgain] = useState(false);
   const [lastImport, setLastImport] = useState<LastImport | null>(null);
   const loadCounter = useRef(0);
@@ -109,9 +121,9 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     const { checkId } = pagePreview;
     // A run cut short (by a step back) or failed runs again; a finished one stands.
     const earlier = dryRunRef.current;
-    if (earlier?.checkId === checkId && earlier.status === 'done') return;
+    if (earlier?.checkId === checkId && earlier.existingClients === existingClients && earlier.status === 'done') return;
     let current = true;
-    setDryRun({ checkId, status: 'running' });
+    setDryRun({ checkId, existingClients, status: 'running' });
     const ask = async (): Promise<ImportCheck> => {
       const checked = await workbench().collect(checkId);
       const refusedRows = new Set(checked.issues.filter((issue) => issue.severity === 'error').map((issue) => issue.row));
@@ -123,20 +135,27 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         mappings: pagePreview.mappings,
         records: checked.records,
         refusedRows,
+        existingClients,
       });
     };
     ask().then(
-      (check) => current && setDryRun({ checkId, status: 'done', check }),
+      (check) => {
+        if (!current) return;
+        setDryRun({ checkId, existingClients, status: 'done', check });
+        setHeldOfCheck({ checkId, rows: check.heldClients });
+      },
       (failure: unknown) => {
-        if (current) setDryRun({ checkId, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
+        if (current)
+          setDryRun({ checkId, existingClients, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
       },
     );
     return () => {
       current = false;
     };
-  }, [step, pagePreview, source, provider, workbench, dryRunAttempt]);
+  }, [step, pagePreview, source, provider, workbench, dryRunAttempt, existingClients]);
 
   const dryRunOfPreview = dryRun !== null && dryRun.checkId === pagePreview?.checkId ? dryRun : null;
+  const heldClients = heldOfCheck !== null && heldOfCheck.checkId === pagePreview?.checkId ? heldOfCheck.rows : noHeldClients;
   const dryRunCheck = dryRunOfPreview?.status === 'done' ? dryRunOfPreview.check : null;
   const preview = useMemo(
     () => (pagePreview === null || dryRunCheck === null ? pagePreview : withDryRunFindings(pagePreview, dryRunCheck)),
@@ -148,6 +167,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const clearOutcome = useCallback(() => {
     setAcknowledgedUnmapped(false);
     setConfirmed(false);
+    setExistingClients('skip');
     setImportAgain(false);
     setBackup(null);
     setReport(null);
@@ -210,6 +230,12 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     [clearOutcome],
   );
 
+  /** Skips or adds every clients row whose person the shop already holds; the rows are checked again for it. */
+  const chooseExistingClients = useCallback((choice: ExistingClients) => {
+    setExistingClients(choice);
+    setConfirmed(false);
+  }, []);
+
   const missingRequired = useMemo(() => missingRequiredFields(entity, matches), [entity, matches]);
   const unmappedColumns = useMemo(
     () => matches.filter((match) => match.targetField === null).map((match) => match.sourceColumn),
@@ -271,6 +297,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         document: checked.document,
         mappings: matches,
         records: checked.records,
+        existingClients,
         backupId: created.backupId,
         transactionMode: 'all-or-nothing',
       });
@@ -289,7 +316,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     );
     setStep('complete');
     setPhase('idle');
-  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck]);
+  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck, existingClients]);
 
   return {
     entity,
@@ -298,6 +325,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     matches,
     preview,
     dryRun: dryRunOfPreview,
+    heldClients,
+    existingClients,
     previousImport,
     importAgain,
     lastImport,
@@ -320,6 +349,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setAcknowledgedUnmapped,
     setConfirmed,
     setImportAgain,
+    chooseExistingClients,
     checkAgain,
     loadFile,
     removeFile,

@@ -1,6 +1,7 @@
 // This computer's wall clock, where another program's visit times were written.
-import type { CalendarDay } from './importDates';
-import type { ClockTime } from './importValues';
+import { repeatedIn, readLocalDateTime } from '../helpers/localDateTime';
+import { formatCalendarDay, type CalendarDay } from './importDates';
+import { formatClockTime, type ClockTime } from './importValues';
 
 /** The moment the wall clock shows `time` on `day`, as the platform places it. */
 export function wallClockMoment(day: CalendarDay, time: ClockTime): Date {
@@ -17,4 +18,18 @@ export function wallClockMoment(day: CalendarDay, time: ClockTime): Date {
 export function isSkippedWallClockTime(day: CalendarDay, time: ClockTime): boolean {
   const moment = wallClockMoment(day, time);
   return moment.getHours() !== time.hour || moment.getMinutes() !== time.minute || moment.getDate() !== day.day;
+}
+
+/**
+ * When the wall clock shows `time` twice on `day` (the night the clocks go
+ * back), both showings as the app names them ("1:30 AM EDT", "1:30 AM EST"):
+ * `stored`, the one the platform places it at and an import keeps, and
+ * `other`; undefined for a time shown once.
+ */
+export function repeatedWallClockTime(day: CalendarDay, time: ClockTime): { stored: string; other: string } | undefined {
+  const repeated = repeatedIn(readLocalDateTime(`${formatCalendarDay(day)}T${formatClockTime(time)}`));
+  if (repeated === undefined) return undefined;
+  const placedSecond = wallClockMoment(day, time).toISOString() === repeated.second.instant;
+  const [stored, other] = placedSecond ? [repeated.second, repeated.first] : [repeated.first, repeated.second];
+  return { stored: stored.label, other: other.label };
 }

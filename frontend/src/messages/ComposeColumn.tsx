@@ -42,6 +42,7 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
       className="messages-column messages-compose"
       noValidate
       aria-label={`Message for ${pet.name}`}
+      data-record-id={appointment.id}
       onSubmit={(event) => {
         event.preventDefault();
         void compose.submit();

@@ -185,6 +185,7 @@ export class RepositoryClient {
       backupHistoryId: request.backupHistoryId,
       optionsJson: request.optionsJson,
       ...(request.dryRun === undefined ? {} : { dryRun: request.dryRun }),
+      ...(request.existingClients === undefined ? {} : { existingClients: request.existingClients }),
     };
     return this.#send<R.ImportResult>('executeImport', [input]);
   };

@@ -32,8 +32,8 @@ export interface BackupCreated {
   archiveSizeBytes: number;
   historyId?: number;
   manifest: BackupManifestSummary;
-  /** The attachments the archive lacks because their files were gone, in one sentence. */
-  missingAttachmentsNote?: string;
+  /** The attachments the archive lacks because their files were gone, and those it holds as found, changed. */
+  attachmentsNote?: string;
 }
 
 export interface BackupHistoryEntry {
@@ -46,7 +46,7 @@ export interface BackupHistoryEntry {
   schemaVersion: number;
   startedAtUnixMs: number;
   completedAtUnixMs?: number;
-  /** A failed row's error; a completed row's sentence naming the attachments it lacks. */
+  /** A failed row's reason in a person's words; a completed row's sentence naming the attachments it lacks or holds changed. */
   failureMessage?: string;
   /** Stamped later than now: the computer's clock ran ahead when it was made. */
   stampedAhead?: true;
@@ -71,8 +71,8 @@ export interface RestoreOutcome {
   restoredManifest: BackupManifestSummary;
   safetyBackup: BackupCreated;
   historyRecorded: boolean;
-  /** The attachments restored without their files (already missing when the backup was made). */
-  missingAttachmentsNote?: string;
+  /** The attachments restored without their files, or as the archive holds them, changed, as the backup found them. */
+  attachmentsNote?: string;
 }
 
 function readKind(record: AnswerRecord): BackupKind {
@@ -120,7 +120,7 @@ export function readBackupCreated(answer: unknown): BackupCreated {
     },
     {
       historyId: readOptionalNumber(record, 'historyId'),
-      missingAttachmentsNote: readNote(record, 'missingAttachmentsNote'),
+      attachmentsNote: readNote(record, 'attachmentsNote'),
     },
   );
 }
@@ -161,7 +161,7 @@ export function readRestoreOutcome(answer: unknown): RestoreOutcome {
       // Only an explicit true counts: a text "true" is not a recorded history row.
       historyRecorded: fieldValue(record, 'historyRecorded') === true,
     },
-    { missingAttachmentsNote: readNote(record, 'missingAttachmentsNote') },
+    { attachmentsNote: readNote(record, 'attachmentsNote') },
   );
 }
 

@@ -14,7 +14,7 @@ async function showSchedule(
   prepare?: (repository: ReturnType<typeof testRepository>['repository']) => Promise<void>,
   initialDialog?: 'booking',
 ) {
-  const { repository } = testRepository();
+  const { repository, clock } = testRepository();
   await prepare?.(repository);
   render(
     <MemoryRouter>
@@ -26,7 +26,7 @@ async function showSchedule(
     </MemoryRouter>,
   );
   await screen.findByRole('region', { name: 'Maren' });
-  return repository;
+  return { repository, clock };
 }
 
 describe('the day view', () => {
@@ -101,7 +101,7 @@ describe('the day view', () => {
   });
 
   it('proposes a start the whole visit fits, again for the pet’s own groomer, until the person types a time', async () => {
-    const repository = await showSchedule();
+    const { repository } = await showSchedule();
     // A pet whose own groomer has a visit at 11:30 today, when now is 10:30: the first
     // groomer is free from 10:45, where a 120-minute visit with the pet's runs into it.
     const at1130 = await repository.listAppointments({ startsFrom: '2025-03-12T16:30:00.000Z', startsBefore: '2025-03-12T16:30:01.000Z' });
@@ -151,7 +151,7 @@ describe('the day view', () => {
   });
 
   it('gives the focus to the new visit’s card once it is booked', async () => {
-    const repository = await showSchedule();
+    const { repository } = await showSchedule();
     fireEvent.click(screen.getByRole('button', { name: 'New appointment' }));
     const panel = await screen.findByRole('dialog', { name: 'New appointment' });
     fireEvent.change(within(panel).getByRole('textbox', { name: 'Start date' }), { target: { value: '03/12/2025' } });
@@ -163,6 +163,38 @@ describe('the day view', () => {
     await waitFor(() => expect(document.activeElement?.getAttribute('aria-label')).toMatch(/^6:15 PM Aspen, /));
     const booked = await repository.listAppointments({ petId: 'pet-30', startsFrom: '2025-03-12T23:15:00.000Z' });
     expect(booked.items[0]?.startsAt).toBe('2025-03-12T23:15:00.000Z');
+  });
+
+  it('shows a visit moved in the inspector with its stored groomer, and closes on turning to a day without it', async () => {
+    const { repository, clock } = await showSchedule();
+    clock.now = new Date(Date.parse(demoNow) + 60_000);
+    const maren = (await repository.listStaff()).find(({ displayName }) => displayName === 'Maren')!;
+    fireEvent.click(within(screen.getByRole('region', { name: 'Jonah' })).getByRole('button', { name: /^\d{1,2}:\d{2} [AP]M Ziggy,/ }));
+    const inspector = screen.getByRole('complementary', { name: 'Appointment for Ziggy' });
+    const shown = (term: string) => within(inspector).getByText(term, { selector: 'dt' }).nextElementSibling?.textContent;
+    const form = within(inspector).getByRole('form', { name: 'Move or resize' });
+    fireEvent.change(within(form).getByLabelText('Start time'), { target: { value: '21:00' } });
+    fireEvent.change(within(form).getByLabelText('Groomer'), { target: { value: maren.id } });
+
+    // The book's reload after the move is held, so only the move's own answer can say who grooms now.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const list = repository.listAppointments.bind(repository);
+    vi.spyOn(repository, 'listAppointments').mockImplementation(async (query) => {
+      await held;
+      return list(query);
+    });
+    fireEvent.click(within(form).getByRole('button', { name: 'Move appointment' }));
+    await screen.findByText('Appointment rescheduled.');
+    await waitFor(() => expect(shown('When')).toBe('Wed, Mar 12 · 9:00 PM'));
+    expect(shown('Groomer')).toBe('Maren');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Next date' }));
+    expect(screen.queryByRole('complementary', { name: /^Appointment for / })).toBeNull();
+    release();
+
+    const ziggy = (await list({ startsFrom: '2025-03-13T02:00:00.000Z', startsBefore: '2025-03-13T02:00:01.000Z' })).items;
+    expect(ziggy.map(({ groomerId }) => groomerId)).toEqual([maren.id]);
   });
 
   it('widens the grid for a 7:00 visit, and keeps an unassigned visit out of the lanes but in the week', async () => {

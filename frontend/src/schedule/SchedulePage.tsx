@@ -1,6 +1,7 @@
 import { startOfDay } from 'date-fns';
 import { Clock } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { focusInSight } from '../components/focusAfterAction';
 import { LoadingPanel } from '../components/LoadingPanel';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment } from '../repository/records';
@@ -12,6 +13,7 @@ import type { ScheduleData, ScheduleItem } from './loadScheduleRange';
 import { ScheduleDialogs, type OpenDialog } from './ScheduleDialogs';
 import { ScheduleHeading } from './ScheduleHeading';
 import { ScheduleNotice } from './ScheduleNotice';
+import { inspectedItem, withChangedVisit } from './scheduleItems';
 import { scheduleRangeLabel, stepScheduleDate, type ScheduleView } from './scheduleRange';
 import { ScheduleToolbar } from './ScheduleToolbar';
 import { useDeepLinkedAppointment } from './useDeepLinkedAppointment';
@@ -83,7 +85,7 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
 
   useEffect(() => {
     if (bookedCard === undefined || loading || data === bookedCard.shownWith) return;
-    cardOf(bookedCard.id)?.focus();
+    focusInSight(cardOf(bookedCard.id));
     setBookedCard(undefined);
   }, [bookedCard, data, loading]);
 
@@ -111,13 +113,16 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
     [],
   );
 
-  // The inspector shows the newest state of its visit: its own change at once, a later load once it arrives.
+  // The inspector shows the newest state of its visit (its own change at once,
+  // a later load once it arrives) while the shown range holds it; turning to a
+  // range without it closes the inspector.
   const selectedId = selection?.item.appointment.id;
-  const loadedItem = data?.items.find(({ appointment }) => appointment.id === selectedId);
-  const shownItem =
-    loadedItem && selection && loadedItem.appointment.updatedAt >= selection.item.appointment.updatedAt ? loadedItem : selection?.item;
+  const shownItem = inspectedItem(selection?.item, data?.items, range);
+  useEffect(() => {
+    if (selection !== undefined && shownItem === undefined) setSelection(undefined);
+  }, [selection, shownItem]);
   const onChanged = (appointment: Appointment) =>
-    setSelection((previous) => previous && { ...previous, item: { ...previous.item, appointment } });
+    setSelection((previous) => previous && { ...previous, item: withChangedVisit(previous.item, appointment, groomers) });
   const onBookedElsewhere = (appointment: Appointment) => {
     setDate(startOfDay(new Date(appointment.startsAt)));
     setSelection(undefined);

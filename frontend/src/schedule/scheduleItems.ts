@@ -1,9 +1,9 @@
 // What each part of the book draws out of a loaded range, and how a visit is named.
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { clockTimeOf } from '../helpers/localDateTime';
-import type { AppointmentStatus, PetWarning, ScheduleBlock } from '../repository/records';
+import type { Appointment, AppointmentStatus, PetWarning, ScheduleBlock, Staff } from '../repository/records';
 import type { ScheduleItem } from './loadScheduleRange';
-import { startsOnDay } from './scheduleRange';
+import { startsOnDay, type ScheduleRange } from './scheduleRange';
 
 /** A visit already in the shop, or over, is not moved from the grid. */
 export const canMoveOnGrid = (status: AppointmentStatus) => status === 'scheduled' || status === 'confirmed';
@@ -22,6 +22,30 @@ export function dayItems(items: readonly ScheduleItem[], day: Date): ScheduleIte
   return items
     .filter(({ appointment }) => startsOnDay(appointment.startsAt, day))
     .sort((a, b) => (a.appointment.startsAt < b.appointment.startsAt ? -1 : a.appointment.startsAt > b.appointment.startsAt ? 1 : 0));
+}
+
+/** The item with the visit a change answered; its groomer follows the visit's, looked up among the lanes when it changed. */
+export function withChangedVisit(item: ScheduleItem, appointment: Appointment, groomers: readonly Staff[]): ScheduleItem {
+  const groomerId = appointment.groomerId ?? undefined;
+  const groomer = groomerId === item.groomer?.id ? item.groomer : groomers.find(({ id }) => id === groomerId);
+  return { ...item, appointment, groomer };
+}
+
+/**
+ * What the inspector shows of the selected visit: the newer of the visit as
+ * the shown range loaded it and as the inspector's own change answered it;
+ * nothing while the book shows a range the visit does not start in.
+ */
+export function inspectedItem(
+  selected: ScheduleItem | undefined,
+  loadedItems: readonly ScheduleItem[] | undefined,
+  range: ScheduleRange,
+): ScheduleItem | undefined {
+  if (selected === undefined) return undefined;
+  const loaded = loadedItems?.find(({ appointment }) => appointment.id === selected.appointment.id);
+  const newest = loaded && loaded.appointment.updatedAt >= selected.appointment.updatedAt ? loaded : selected;
+  const startsAt = new Date(newest.appointment.startsAt);
+  return startsAt >= range.start && startsAt < range.end ? newest : undefined;
 }
 
 export const activeWarnings = (item: ScheduleItem): PetWarning[] => item.pet?.warnings.filter(({ active }) => active) ?? [];

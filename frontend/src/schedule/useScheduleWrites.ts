@@ -1,14 +1,15 @@
 // Every change the book makes, each ending in the one notice line: the
 // success sentence and a refresh, or the failure's own sentence.
-import { addDays, addWeeks, differenceInMinutes, format } from 'date-fns';
+import { addDays, addWeeks, differenceInMinutes } from 'date-fns';
 import { useMemo } from 'react';
 import { appointmentStatusTable } from '../helpers/appointmentStatus';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment, AppointmentStatus } from '../repository/records';
 import type { InspectorMove } from './inspectorMove';
 import { failureSentence } from '../helpers/failureSentence';
+import { clockTimeOf } from '../helpers/localDateTime';
 
-const bookedFor = (appointment: Appointment) => format(new Date(appointment.startsAt), "EEEE, MMM d 'at' h:mm a");
+const bookedFor = (appointment: Appointment) => clockTimeOf(new Date(appointment.startsAt), "EEEE, MMM d 'at' h:mm a");
 
 export interface ScheduleWrites {
   moveTo(appointmentId: string, groomerId: string, startsAt: Date): Promise<Appointment | undefined>;

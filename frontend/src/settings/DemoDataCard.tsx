@@ -1,6 +1,7 @@
 import { FlaskConical } from 'lucide-react';
 import { InlineNotice } from '../components/InlineNotice';
 import { useRepository } from '../repository/TolvaneProvider';
+import { PermissionReason, usePermissionGate } from '../shell/permissionGate';
 import { announceStaffAccessChange } from '../shell/staffSession';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { useCardAction } from './useCardAction';
@@ -31,6 +32,7 @@ const demoActions: ReadonlyArray<{ label: string; action: (repository: Repositor
 export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
   const { repository } = useRepository();
   const { running, success, error, run } = useCardAction<string>();
+  const gate = usePermissionGate('data.manage');
 
   if (!demoMode) {
     return (
@@ -57,7 +59,8 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
             key={label}
             type="button"
             className="button"
-            disabled={running !== undefined}
+            disabled={running !== undefined || gate.refused}
+            aria-describedby={gate.describedBy}
             onClick={() =>
               void run(
                 label,
@@ -75,6 +78,7 @@ export function DemoDataCard({ demoMode }: { demoMode: boolean }) {
           </button>
         ))}
       </div>
+      <PermissionReason gate={gate} />
       {error !== undefined && <InlineNotice tone="error">{error}</InlineNotice>}
       {success !== undefined && <InlineNotice tone="success">{success}</InlineNotice>}
     </section>

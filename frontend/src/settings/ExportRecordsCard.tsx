@@ -3,6 +3,7 @@ import { InlineNotice } from '../components/InlineNotice';
 import { countOf } from '../helpers/countText';
 import type { ExportKind } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { describedByBoth, PermissionReason, usePermissionGate } from '../shell/permissionGate';
 import { SettingsCardHeading } from './SettingsCardHeading';
 import { useCardAction } from './useCardAction';
 
@@ -25,6 +26,7 @@ interface ExportRecordsCardProps {
 export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecordsCardProps) {
   const { repository } = useRepository();
   const { running, success, error, run } = useCardAction<ExportKind>();
+  const gate = usePermissionGate('data.manage');
 
   const runExport = (kind: ExportKind) =>
     run(
@@ -50,15 +52,16 @@ export function ExportRecordsCard({ exportDirectory, onOpenFolder }: ExportRecor
           Open exports folder
         </button>
       )}
+      <PermissionReason gate={gate} />
       <div className="settings-action-grid">
         {exportKinds.map(({ kind, label, hint }) => (
           <button
             key={kind}
             type="button"
             className="button settings-export-button"
-            disabled={running !== undefined}
+            disabled={running !== undefined || gate.refused}
             aria-labelledby={`settings-export-${kind}-label`}
-            aria-describedby={`settings-export-${kind}`}
+            aria-describedby={describedByBoth(`settings-export-${kind}`, gate)}
             onClick={() => void runExport(kind)}
           >
             <strong id={`settings-export-${kind}-label`}>{running === kind ? 'Exporting…' : `${label} CSV`}</strong>

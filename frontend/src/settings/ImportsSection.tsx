@@ -32,6 +32,7 @@ export function ImportsSection({ onNavigate }: { onNavigate: (target: SettingsTa
         title="Import existing business data"
         description="Open the graphical column-mapping wizard for a CSV export."
         actionLabel="Start an import"
+        permission="data.manage"
         onAction={() => onNavigate('imports')}
       />
     </>

@@ -1,3 +1,5 @@
+import { PermissionReason, usePermissionGate } from '../shell/permissionGate';
+
 interface SectionSaveButtonProps {
   label: string;
   saving: boolean;
@@ -5,13 +7,17 @@ interface SectionSaveButtonProps {
   showsSaving?: boolean;
 }
 
-/** The submit button at the foot of a section's form; every one waits while a save runs. */
+/** The submit button at the foot of a section's form; every one waits while a save runs, and needs the settings permission. */
 export function SectionSaveButton({ label, saving, showsSaving = false }: SectionSaveButtonProps) {
+  const gate = usePermissionGate('settings.manage');
   return (
-    <div className="settings-card__actions">
-      <button type="submit" className="button button--primary" disabled={saving}>
-        {saving && showsSaving ? 'Saving…' : label}
-      </button>
-    </div>
+    <>
+      <div className="settings-card__actions">
+        <button type="submit" className="button button--primary" disabled={saving || gate.refused} aria-describedby={gate.describedBy}>
+          {saving && showsSaving ? 'Saving…' : label}
+        </button>
+      </div>
+      <PermissionReason gate={gate} />
+    </>
   );
 }

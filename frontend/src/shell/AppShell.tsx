@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 import type { CommandPaletteProps } from './CommandPalette';
 import { lazyScreen } from './lazyScreen';
@@ -8,6 +8,7 @@ import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { useAppearance } from './useAppearance';
 import { anyDialogOpen } from '../components/dialogStack';
+import { focusNewScreen } from '../components/focusAfterAction';
 import { isShortcut } from '../helpers/pressedKey';
 
 // The search is not part of the first screen: its code is fetched once the
@@ -43,6 +44,14 @@ export function AppShell() {
   useEffect(() => {
     void CommandPalette.preload();
   }, []);
+
+  // A button that opens another screen goes with the screen it was on: the new screen's heading takes the keyboard.
+  const shownPath = useRef(pathname);
+  useEffect(() => {
+    if (pathname === shownPath.current) return;
+    shownPath.current = pathname;
+    focusNewScreen();
+  }, [pathname]);
 
   return (
     <div className="app-shell">

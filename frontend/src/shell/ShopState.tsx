@@ -12,8 +12,10 @@ import { createContext, useContext, useMemo, useState, type ReactNode } from 're
 import { LoadingPanel } from '../components/LoadingPanel';
 import type { ShopSettings, StaffSession } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
+import { isDesktopShell } from '../runtime/bridge';
 import { useAsyncData } from '../repository/useAsyncData';
 import { StartFailurePanel } from '../start/StartFailurePanel';
+import { StaffAccessContext } from './permissionGate';
 import { useStaffSession } from './useStaffSession';
 
 export interface ShopState {
@@ -52,8 +54,15 @@ export function ShopStateProvider({ children, initialSettings }: { children: Rea
   const read = useAsyncData(() => repository.getShopSettings(), [repository], [revision, accessRevision]);
   const settings = useKnownSettings(read.data, initialSettings);
   const value = useMemo(() => settings && { settings, session, setSession }, [settings, session, setSession]);
+  // Only the native commands apply the sign-in rule: the browser's demo has no sign-in.
+  const loginEnabled = isDesktopShell() && settings?.loginEnabled === true;
+  const access = useMemo(() => ({ loginEnabled, session }), [loginEnabled, session]);
   if (value === undefined) return read.error === undefined ? <LoadingPanel /> : <StartFailurePanel message={read.error} />;
-  return <ShopStateContext.Provider value={value}>{children}</ShopStateContext.Provider>;
+  return (
+    <ShopStateContext.Provider value={value}>
+      <StaffAccessContext.Provider value={access}>{children}</StaffAccessContext.Provider>
+    </ShopStateContext.Provider>
+  );
 }
 
 export function useShopState(): ShopState {

@@ -26,9 +26,10 @@ export function initialsOf(displayName: string): string {
 /** A staff session read from a native answer; anything else counts as none. */
 export function readStaffSession(answer: unknown): StaffSession | null {
   if (typeof answer !== 'object' || answer === null) return null;
-  const { staffId, displayName, role, signedInAt } = answer as Record<string, unknown>;
+  const { staffId, displayName, role, signedInAt, permissions } = answer as Record<string, unknown>;
   if (typeof staffId !== 'string' || typeof displayName !== 'string' || typeof role !== 'string') return null;
-  return { staffId, displayName, role, signedInAt: typeof signedInAt === 'string' ? signedInAt : '' };
+  const held = Array.isArray(permissions) ? permissions.filter((code): code is string => typeof code === 'string') : undefined;
+  return { staffId, displayName, role, signedInAt: typeof signedInAt === 'string' ? signedInAt : '', permissions: held };
 }
 
 export async function fetchSessionStatus(): Promise<StaffSession | null> {

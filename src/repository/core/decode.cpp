@@ -4,12 +4,19 @@
 
 #include <algorithm>
 
+#include "repository/core/record_text.h"
+
 namespace tolvane::repository::decode_detail {
 
 RepositoryResult<void> decode_text(const Json& value, std::string_view key, std::string& out) {
   if (!value.is_string()) return Unexpected(RepositoryError::decode_invalid_type(key, "a string"));
   out = value.get_ref<const std::string&>();
   return {};
+}
+
+RepositoryResult<void> decode_field_text(const Json& value, std::string_view key, std::string& out) {
+  if (auto decoded = decode_text(value, key, out); !decoded) return decoded;
+  return check_record_text(key, out);
 }
 
 RepositoryResult<void> decode_boolean(const Json& value, std::string_view key, bool& out) {

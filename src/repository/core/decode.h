@@ -37,8 +37,11 @@
 // order, optional fields included (null for none); too few elements or too
 // many are length errors.
 //
-// Every failure is the Decode kind. Its message names the field and the type
-// expected, never the value sent (which may be a PIN or a password).
+// Every text field meets the text rule of input records as it is read
+// (record_text.h): a control character or a text-direction mark, or more
+// than a line's characters, is refused with a Validation sentence naming the
+// field. Every other failure is the Decode kind. Its message names the field
+// and the type expected, never the value sent (which may be a PIN or a password).
 
 #include <array>
 #include <concepts>
@@ -127,6 +130,8 @@ RepositoryResult<Record> decode_record(const Json& value, std::string_view what 
 namespace decode_detail {
 
 RepositoryResult<void> decode_text(const Json& value, std::string_view key, std::string& out);
+// decode_text, then the text rule of record fields (record_text.h).
+RepositoryResult<void> decode_field_text(const Json& value, std::string_view key, std::string& out);
 RepositoryResult<void> decode_boolean(const Json& value, std::string_view key, bool& out);
 RepositoryResult<void> decode_float(const Json& value, std::string_view key, double& out);
 RepositoryResult<void> check_list(const Json& value, std::string_view key);
@@ -169,7 +174,7 @@ RepositoryResult<void> decode_value(const Json& value, std::string_view key, T& 
   } else if constexpr (CustomDecodedValue<T>) {
     return InputValue<T>::decode(value, key, out);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    return decode_text(value, key, out);
+    return decode_field_text(value, key, out);
   } else if constexpr (std::is_same_v<T, bool>) {
     return decode_boolean(value, key, out);
   } else if constexpr (std::integral<T>) {

@@ -6,6 +6,7 @@
 // "White space" is Unicode White_Space, as util/white_space.h reads it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,25 @@ namespace tolvane::repository {
 // Validation "Enter a valid email address." unless `text` is empty, or holds an
 // "@" and no white space. Normalising the address is the caller's business.
 [[nodiscard]] RepositoryResult<void> validate_email(std::string_view text);
+
+// Whether a text field takes one line (a name, a title, a reference) or
+// several (notes, a description, a message).
+enum class TextLines { one, several };
+
+// The most characters of a one-line text: what the widest field of a screen
+// (a shop's name in the top bar, a client's name on a card) shows whole.
+inline constexpr std::size_t kLongestLine = 200;
+
+// The text rule of every text a person types, on the text as it will be
+// stored (trimmed of white space at both ends):
+// - Validation "{label} cannot contain control characters or text-direction
+//   marks." when it holds a control character (U+0000 to U+001F, U+007F to
+//   U+009F: a NUL, a bell, an escape), or a bidirectional embedding, override
+//   or isolate (U+202A to U+202E, U+2066 to U+2069), which would show the text
+//   reversed or hide part of it. Several lines may hold tabs, line feeds and
+//   carriage returns; one line holds none of them, nor U+2028 or U+2029.
+// - For one line, Validation "{label} must be 200 characters or fewer." beyond
+//   kLongestLine characters.
+[[nodiscard]] RepositoryResult<void> check_text(std::string_view text, std::string_view label, TextLines lines);
 
 }  // namespace tolvane::repository

@@ -18,7 +18,8 @@ std::string ascii_lower(std::string_view text) {
 }  // namespace
 
 ImportEarlierRows::ImportEarlierRows(database::Connection& connection)
-    : last_pet_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM pets")) {}
+    : last_pet_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM pets")),
+      last_client_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM clients")) {}
 
 bool ImportEarlierRows::has_service(std::string_view name) const { return services_.contains(ascii_lower(name)); }
 
@@ -32,6 +33,11 @@ std::optional<std::string> ImportEarlierRows::active_pet_named(std::int64_t owne
   return pet->second;
 }
 
+const ImportEarlierRows::EarlierClient* ImportEarlierRows::client_with(std::string_view identity) const {
+  const auto client = first_clients_.find(identity);
+  return client == first_clients_.end() ? nullptr : &client->second;
+}
+
 void ImportEarlierRows::note_service(std::string_view name) { row_.services.push_back(ascii_lower(name)); }
 
 void ImportEarlierRows::note_staff_email(std::string_view normalized_email) {
@@ -42,11 +48,16 @@ void ImportEarlierRows::note_active_pet(std::int64_t owner_id, std::string_view 
   row_.active_pets.emplace_back(owner_id, name);
 }
 
+void ImportEarlierRows::note_client(std::string identity, EarlierClient client) {
+  row_.clients.emplace_back(std::move(identity), std::move(client));
+}
+
 void ImportEarlierRows::keep_row() {
   services_.insert(row_.services.begin(), row_.services.end());
   staff_emails_.insert(row_.staff_emails.begin(), row_.staff_emails.end());
   for (auto& [owner_id, name] : row_.active_pets)
     first_active_pets_.try_emplace({owner_id, import_name_key(name)}, std::move(name));
+  for (auto& [identity, client] : row_.clients) first_clients_.try_emplace(std::move(identity), std::move(client));
   drop_row();
 }
 

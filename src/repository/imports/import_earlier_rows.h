@@ -1,10 +1,10 @@
 // What the good rows of a file before the one being written added that this
 // row checks against: a service's name, a staff member's e-mail, a
-// household's active pet. The real import finds them in the shop as well; the
-// dry run, which lets each batch of rows go before it checks the next
-// (import_run.h), finds those of earlier batches only here. A row's additions
-// are noted as it writes them and kept once it is written; a refused row's
-// are dropped with it.
+// household's active pet, a client's name with a phone or e-mail. The real
+// import finds them in the shop as well; the dry run, which lets each batch of
+// rows go before it checks the next (import_run.h), finds those of earlier
+// batches only here. A row's additions are noted as it writes them and kept
+// once it is written; a refused row's are dropped with it.
 //
 //   ImportEarlierRows earlier(connection);
 //   ... earlier.note_service("Bath"); ...                 // by the row's writer
@@ -39,10 +39,22 @@ class ImportEarlierRows {
   [[nodiscard]] std::optional<std::string> active_pet_named(std::int64_t owner_id, std::string_view name) const;
   // Whether the pet `pet_id` was in the shop before the file's first row.
   [[nodiscard]] bool pet_before_file(std::int64_t pet_id) const { return pet_id <= last_pet_before_; }
+  // The newest client the shop held before the file's first row.
+  [[nodiscard]] std::int64_t last_client_before_file() const { return last_client_before_; }
+
+  // A client an earlier row added: its row and its name.
+  struct EarlierClient {
+    std::uint32_t source_row = 0;
+    std::string name;
+  };
+  // The first client an earlier row added under `identity` (a name with a
+  // phone or an e-mail, import_held_clients.h), or nullptr.
+  [[nodiscard]] const EarlierClient* client_with(std::string_view identity) const;
 
   void note_service(std::string_view name);
   void note_staff_email(std::string_view normalized_email);
   void note_active_pet(std::int64_t owner_id, std::string_view name);
+  void note_client(std::string identity, EarlierClient client);
 
   // The notes of the row just written kept, or those of a refused row dropped.
   void keep_row();
@@ -53,12 +65,15 @@ class ImportEarlierRows {
     std::vector<std::string> services;                              // ASCII lower-cased
     std::vector<std::string> staff_emails;                          // lower-cased
     std::vector<std::pair<std::int64_t, std::string>> active_pets;  // owner, name as written
+    std::vector<std::pair<std::string, EarlierClient>> clients;     // identity, client
   };
   std::int64_t last_pet_before_ = 0;
+  std::int64_t last_client_before_ = 0;
   Notes row_;
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
+  std::map<std::string, EarlierClient, std::less<>> first_clients_;                // identity → client
 };
 
 }  // namespace tolvane::repository

@@ -47,8 +47,6 @@ const std::string kOwnerOfPet =
     fmt::format("SELECT {},c.account_status='archived' FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
                 kImportClientNameColumn);
 
-constexpr std::size_t kNationalDigits = 10;
-
 // A client the row's owner fields may mean.
 struct OwnerCandidate {
   std::int64_t id = 0;
@@ -173,6 +171,11 @@ bool import_owner_given(const ImportRow& row) {
 
 }  // namespace
 
+std::string with_country_code(const std::string& normalized_digits) {
+  constexpr std::size_t kNationalDigits = 10;
+  return normalized_digits.size() == kNationalDigits ? "1" + normalized_digits : normalized_digits;
+}
+
 RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row) {
   auto external_id = import_row_external_id(row, "owner.external_id");
   if (!external_id) return Unexpected(std::move(external_id).error());
@@ -186,9 +189,9 @@ RepositoryResult<std::int64_t> match_import_owner(database::Connection& connecti
     if (archived_seen) return Unexpected(archived_client(*archived_seen));
   }
   if (const std::string digits = owner_phone_digits(row); !digits.empty()) {
-    const std::string with_country_code = digits.size() == kNationalDigits ? "1" + digits : digits;
-    auto found = owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code)), row,
-                          fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
+    auto found =
+        owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code(digits))), row,
+                 fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
     if (!found) return Unexpected(std::move(found).error());
     if (*found) return **found;
   }

@@ -21,6 +21,11 @@
 
 namespace tolvane::repository {
 
+// A client's stored phone columns keep every digit typed, so a row's
+// normalised digits are also looked up with the country code 1 in front:
+// "5550100123" as "15550100123". Other counts of digits stay as they are.
+[[nodiscard]] std::string with_country_code(const std::string& normalized_digits);
+
 inline constexpr std::string_view kNoOwnerSentence =
     "No existing client matches this pet's owner phone or email. Import clients first.";
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "repository/core/time.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_matching.h"
 #include "repository/imports/import_pet_warnings.h"
@@ -89,11 +88,10 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   // Stored as "YYYY-MM-DD", however the file wrote the day.
   std::optional<std::string> birth_date;
   if (const auto written = import_row_value(row, "pet.birthday")) {
-    auto day = parse_import_date(*written);
-    if (!day) return Unexpected(std::move(day).error());
-    auto text = utc_date_text(*day * 86'400'000);
-    if (!text) return Unexpected(std::move(text).error());
-    birth_date = std::move(*text);
+    auto birthday = parse_import_birthday(*written);
+    if (!birthday) return Unexpected(std::move(birthday).error());
+    if (birthday->warning) warnings.push_back(std::move(*birthday->warning));
+    birth_date = std::move(birthday->birth_date);
   }
   std::optional<std::int64_t> weight_grams;
   if (const auto weight = import_row_value(row, "pet.weight")) {

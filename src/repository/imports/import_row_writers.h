@@ -1,8 +1,9 @@
 // The row writers of the CSV import, one per import type. Each reads one
 // row's cells (import_values.h), checks and converts them, and inserts new
 // records on the import's connection, inside its transaction: it never
-// updates or merges with a stored record, so importing a client twice makes
-// two clients. A refused row is an error (Validation with its sentence,
+// updates or merges with a stored record (a clients row whose person the shop
+// already holds is skipped or let through before it comes here, as the person
+// chose: import_held_clients.h). A refused row is an error (Validation with its sentence,
 // Conflict for a duplicate service); a failing statement throws SqliteError.
 // A row written with something the staff should look at (a word the writer
 // did not understand and stored as unknown) gets a sentence added to its

@@ -13,10 +13,12 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/imports/import_cell_text.h"
 #include "repository/imports/import_claim.h"
 #include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_file_columns.h"
+#include "repository/imports/import_held_clients.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
 #include "repository/imports/unstarted_import.h"
@@ -30,7 +32,7 @@ namespace {
 constexpr std::string_view kInsertRun =
     "INSERT INTO import_runs(import_type,source_filename,source_sha256,status,mapping_json,source_row_count,"
     "imported_row_count,skipped_row_count,warning_count,error_count,backup_id,started_at,completed_at) "
-    "VALUES (?1,?2,?3,'completed',?4,?5,?5,0,?8,0,?6,?7,?7)";
+    "VALUES (?1,?2,?3,'completed',?4,?5,?9,?10,?8,0,?6,?7,?7)";
 constexpr std::string_view kInsertRowIssue =
     "INSERT INTO import_row_issues(import_run_id,source_row_number,severity,code,message) VALUES (?1,?2,?3,?4,?5)";
 constexpr std::string_view kInsertColumnMapping =
@@ -120,11 +122,19 @@ class BulkWriteCache {
 // "1 record", "2 records".
 std::string counted_records(std::size_t count) { return fmt::format("{} record{}", count, count == 1 ? "" : "s"); }
 
+// " Skipped 2 clients the shop already holds." after a run's sentence, or nothing.
+std::string skipped_sentence(std::size_t skipped, std::string_view skipped_word) {
+  if (skipped == 0) return "";
+  return fmt::format(" {} {} client{} the shop already holds.", skipped_word, skipped, skipped == 1 ? "" : "s");
+}
+
 // What became of the rows of a run.
 struct RowOutcomes {
   std::size_t imported = 0;
+  std::size_t skipped = 0;        // clients rows the shop already holds, left out as the person chose
   Json warnings = Json::array();  // ImportRowIssue of every warning of a written row, in file order
   Json errors = Json::array();    // ImportRowIssue of every refused row, in file order
+  Json held = Json::array();      // {sourceRow, message} of every clients row the shop already holds
 };
 
 Json row_issue(std::uint32_t source_row, std::string_view severity, std::string_view code, std::string message) {
@@ -149,6 +159,7 @@ RepositoryResult<void> write_row(database::Connection& connection, const ImportR
                                  ImportRowWarnings& warnings) {
   if (repeated_id) return Unexpected(RepositoryError::validation(*repeated_id));
   if (row.refusal) return Unexpected(RepositoryError::validation(*row.refusal));
+  if (auto plain = check_import_cell_texts(row); !plain) return plain;
   return returning_repository_errors([&] { return writer(connection, row, earlier, warnings); });
 }
 
@@ -178,6 +189,7 @@ class FileRows {
       : input_(input),
         writer_(writer),
         dry_run_(dry_run),
+        clients_(input.entity_type == "clients"),
         repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                      : std::vector<std::optional<std::string>>(input.rows.size())),
         earlier_(connection) {}
@@ -190,10 +202,21 @@ class FileRows {
   RepositoryResult<void> next(database::Connection& connection) {
     const std::size_t at = next_++;
     const ImportRow& row = input_.rows[at];
+    // A client the shop holds by customer ID and added all the same is
+    // refused by its writer: an ID belongs to one client.
+    if (clients_)
+      if (auto held = held_client(connection, row, earlier_)) {
+        outcomes_.held.push_back({{"sourceRow", row.source_row}, {"message", std::move(*held)}});
+        if (input_.existing_clients == "skip") {
+          ++outcomes_.skipped;
+          return {};
+        }
+      }
     ImportRowWarnings warnings;
     auto written = dry_run_ ? try_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings)
                             : write_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings);
     if (written) {
+      if (clients_) note_added_client(earlier_, row);
       earlier_.keep_row();
       ++outcomes_.imported;
       for (std::string& warning : warnings)
@@ -215,6 +238,7 @@ class FileRows {
   const ExecuteImportInput& input_;
   ImportRowWriter writer_;
   bool dry_run_;
+  bool clients_;
   std::vector<std::optional<std::string>> repeated_ids_;
   ImportEarlierRows earlier_;
   std::size_t next_ = 0;
@@ -238,14 +262,16 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
   const std::size_t rejected = outcomes.errors.size();
   std::string message = fmt::format("{} would be imported", counted_records(outcomes.imported));
   message += rejected == 0 ? "." : fmt::format(" and {} would be refused.", counted_records(rejected));
+  message += skipped_sentence(outcomes.skipped, "Would skip");
   return Json{{"committed", false},
               {"dryRun", true},
               {"runPublicId", nullptr},
               {"imported", outcomes.imported},
               {"rejected", rejected},
-              {"ignored", 0},
+              {"ignored", outcomes.skipped},
               {"warnings", std::move(outcomes.warnings)},
               {"errors", std::move(outcomes.errors)},
+              {"heldClients", std::move(outcomes.held)},
               {"message", std::move(message)},
               {"previousImport", std::move(previous)}};
 }
@@ -305,11 +331,12 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
   // Only a backup that finished can bring the shop back if the import turns out wrong.
   if (!input.backup_history_id || !backup::is_completed_backup(connection, *input.backup_history_id))
     return Unexpected(RepositoryError::validation(std::string(kPreImportBackupSentence)));
-  const std::size_t imported = input.rows.size();
+  const std::size_t imported = outcomes.imported;
   Json warnings = std::move(outcomes.warnings);
   connection.prepare(kInsertRun)
       .bind_all(input.entity_type, trim_white_space(input.source_filename), lower_case(input.source_sha256),
-                mapping_json(input.columns), imported, *input.backup_history_id, now, warnings.size())
+                mapping_json(input.columns), input.rows.size(), *input.backup_history_id, now, warnings.size(),
+                imported, outcomes.skipped)
       .run();
   const std::int64_t run_id = connection.last_insert_rowid();
   auto run_public_id = public_id_for_record(connection, "import_runs", run_id);
@@ -321,10 +348,12 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
               {"runPublicId", *run_public_id},
               {"imported", imported},
               {"rejected", 0},
-              {"ignored", 0},
+              {"ignored", outcomes.skipped},
               {"warnings", std::move(warnings)},
               {"errors", Json::array()},
-              {"message", fmt::format("Imported {} safely.", counted_records(imported))},
+              {"heldClients", std::move(outcomes.held)},
+              {"message", fmt::format("Imported {} safely.{}", counted_records(imported),
+                                      skipped_sentence(outcomes.skipped, "Skipped"))},
               {"previousImport", std::move(*previous)}};
 }
 
@@ -363,6 +392,8 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
   if (!is_sha256_hex(input.source_sha256))
     return Unexpected(RepositoryError::validation("The source file fingerprint is invalid."));
+  if (input.existing_clients != "skip" && input.existing_clients != "add")
+    return Unexpected(RepositoryError::validation(std::string(kExistingClientsChoiceSentence)));
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   if (input.dry_run) return check_rows(database_file, input, writer, progress);

@@ -41,6 +41,8 @@ inline constexpr std::string_view kImportRolledBackSentence =
     "The import was stopped and rolled back because one or more rows failed validation. No records were imported.";
 inline constexpr std::string_view kPreImportBackupSentence =
     "A verified pre-import backup is required before Tolvane writes imported records.";
+inline constexpr std::string_view kExistingClientsChoiceSentence =
+    "Choose whether to skip or add the clients the shop already holds.";
 
 // The page cache (KiB) of the import's connection while a run writes: tens of
 // thousands of rows, their phone lists and search documents dirty more pages
@@ -48,10 +50,14 @@ inline constexpr std::string_view kPreImportBackupSentence =
 inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 
 // The answer, ImportResult, as JSON: {committed, dryRun, runPublicId,
-// imported, rejected, ignored, warnings, errors, message, previousImport}. A
-// committed run has no rejected or ignored rows and no errors, because any
-// failing row stops it; a dry run has no run id, and one error
+// imported, rejected, ignored, warnings, errors, heldClients, message,
+// previousImport}. A committed run has no rejected rows and no errors,
+// because any failing row stops it; a dry run has no run id, and one error
 // {sourceRow, severity "error", code "row_failed", message} per refused row.
+// Both list every clients row whose person the shop already holds as
+// {sourceRow, message} in `heldClients` (import_held_clients.h), and count in
+// `ignored` those left out because the request's "existingClients" is "skip"
+// (the default; "add" adds them as new clients).
 // Both list every warning of a written row as {sourceRow, severity "warning",
 // code "row_warning", message}; a committed run keeps them in
 // `import_row_issues` and counts them in its `warning_count`.

@@ -16,6 +16,7 @@
 #include "repository/imports/import_date_text.h"
 #include "util/clock.h"
 #include "util/formula_text.h"
+#include "util/local_time.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
 
@@ -103,6 +104,33 @@ RepositoryResult<std::int64_t> parse_import_date(std::string_view text) {
         fmt::format("Enter a valid date (YYYY-MM-DD): \u201c{}\u201d is not a calendar date.", trimmed)));
   const date::year_month_day written{date::year{day->year}, date::month{day->month}, date::day{day->day}};
   return date::sys_days{written}.time_since_epoch().count();
+}
+
+RepositoryResult<ImportBirthday> parse_import_birthday(std::string_view text) {
+  auto day = parse_import_date(text);
+  if (!day) return Unexpected(std::move(day).error());
+  const date::sys_days born{date::days{*day}};
+  const date::year_month_day written{born};
+  std::string birth_date = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(written.year()),
+                                       static_cast<unsigned>(written.month()), static_cast<unsigned>(written.day()));
+  // Today as the shop's wall calendar shows it, which the page's dates follow.
+  const std::int64_t now = now_unix_ms();
+  const auto reading = local_clock_reading_ms(now);
+  const date::sys_days today = date::floor<date::days>(
+      date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(reading ? *reading : now)));
+  // A 29 February whose year back is no leap year counts as 1 March, as the page's calendar counts it.
+  const date::sys_days oldest{date::year_month_day{today} - date::years{kOldestImportedBirthdayYears}};
+  if (born < oldest)
+    return ImportBirthday{
+        std::nullopt,
+        fmt::format("The birthday {} is more than {} years ago, longer than a pet lives; the pet is saved without a "
+                    "birthday.",
+                    birth_date, kOldestImportedBirthdayYears)};
+  if (born > today)
+    return ImportBirthday{
+        std::nullopt,
+        fmt::format("The birthday {} has not come yet; the pet is saved without a birthday.", birth_date)};
+  return ImportBirthday{std::move(birth_date), std::nullopt};
 }
 
 RepositoryResult<std::int64_t> parse_import_time(std::string_view date_text, std::string_view time_text) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,6 +35,21 @@ namespace tolvane::repository {
 // placed by this clock's year. Validation "Enter a valid date (YYYY-MM-DD):
 // ..." otherwise.
 [[nodiscard]] RepositoryResult<std::int64_t> parse_import_date(std::string_view text);
+
+// The most years before today a pet's imported birthday may lie. No cat or
+// dog lives that long; an older day is what other programs write for a
+// birthday they were never told (1900-01-01, 0001-01-01).
+inline constexpr int kOldestImportedBirthdayYears = 40;
+
+// A pet row's birthday cell as the pet keeps it: its day as "YYYY-MM-DD"; or
+// no birthday and the row's warning, naming the day, when the day lies more
+// than kOldestImportedBirthdayYears years before today or after today (this
+// computer's calendar). The date's own failure when the cell is no date.
+struct ImportBirthday {
+  std::optional<std::string> birth_date;
+  std::optional<std::string> warning;
+};
+[[nodiscard]] RepositoryResult<ImportBirthday> parse_import_birthday(std::string_view text);
 
 // The UTC instant of a date and a clock time "HH:MM" (a bare "HH" means the
 // whole hour, "HH:MM:00" the minute). The date's own failure, Validation

@@ -24,6 +24,7 @@ enum class Rendering {
   utc_time,  // HH:MM in UTC; out of range ends the export
   yes_no,    // a stored flag
   pounds,    // grams as pounds with one decimal; empty when NULL
+  grams,     // whole grams; empty when NULL
 };
 
 struct Column {
@@ -118,7 +119,8 @@ const std::vector<KindSpec>& kind_specs() {
         {"status", R::text},
         {"active_warnings", R::text},
         {"created_at", R::instant},
-        {"reproductive_status", R::text}},
+        {"reproductive_status", R::text},
+        {"weight_grams", R::grams}},
        // The active warnings come from one correlated subquery rather than a
        // second statement per pet: one pass over the pets, the same titles.
        "SELECT c.first_name,c.last_name,c.primary_phone,c.email,p.name,p.species,p.breed,p.is_mixed_breed,p.sex,"
@@ -126,7 +128,9 @@ const std::vector<KindSpec>& kind_specs() {
        "p.medical_notes,p.behavioral_notes,p.handling_instructions,p.grooming_preferences,p.haircut_style,"
        "p.blade_information,p.guard_information,p.shampoo_preference,p.special_instructions,p.status,"
        "(SELECT group_concat(w.title,'; ') FROM pet_warnings w WHERE w.pet_id=p.id AND w.is_active=1),p.created_at,"
-       "p.reproductive_status "
+       // The weight as kept beside the pounds the screens show: pounds to the
+       // tenth lose up to 23 g, and an import of this file brings back the grams.
+       "p.reproductive_status,p.weight_grams "
        "FROM pets p JOIN clients c ON c.id=p.client_id ORDER BY c.last_name COLLATE NOCASE,p.name COLLATE NOCASE",
        Bounds::none},
       {ExportKind::appointments,
@@ -235,6 +239,9 @@ RepositoryResult<std::string> render(const database::Statement& row, int column,
     case Rendering::pounds:
       if (row.column_is_null(column)) return std::string();
       return fmt::format("{:.1f}", static_cast<double>(row.column_int64(column)) / 453.59237);
+    case Rendering::grams:
+      if (row.column_is_null(column)) return std::string();
+      return std::to_string(row.column_int64(column));
   }
   return std::string();
 }

@@ -7,6 +7,7 @@
 #include "repository/core/time.h"
 #include "repository/scheduling/groomer_overlap.h"
 #include "repository/scheduling/schedule_time.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -107,6 +108,7 @@ RepositoryResult<PricedLines> price_lines(database::Connection& connection,
     if (!line_price) return Unexpected(std::move(line_price).error());
     auto price = checked_add(priced.expected_price, *line_price);
     if (!price) return Unexpected(std::move(price).error());
+    if (auto payable = check_visit_price(*price); !payable) return Unexpected(std::move(payable).error());
     priced.total_minutes = *minutes;
     priced.expected_price = *price;
     priced.lines.push_back(std::move(*line));

@@ -9,6 +9,7 @@
 #include "repository/core/validators.h"
 #include "repository/scheduling/appointment_record.h"
 #include "repository/scheduling/appointment_words.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -74,6 +75,7 @@ RepositoryResult<AppointmentService> override_price(database::Connection& connec
   if (connection.changes() == 0) return Unexpected(RepositoryError::not_found("appointment service"));
   auto total = expected_price(connection, appointment_id);
   if (!total) return Unexpected(std::move(total).error());
+  if (auto payable = check_visit_price(*total); !payable) return Unexpected(std::move(payable).error());
   connection.prepare(kUpdateExpectedPrice).bind_all(*total, now, appointment_id).run();
 
   auto line = load_appointment_service(connection, change.line_id);
@@ -102,6 +104,8 @@ RepositoryResult<Json> handle_override_appointment_service_price(const Repositor
   const std::string_view trimmed_reason = trim_white_space(*reason);
   if (auto given = required_text(trimmed_reason, "Adjustment reason"); !given)
     return Unexpected(std::move(given).error());
+  if (auto plain = check_text(trimmed_reason, "Adjustment reason", TextLines::one); !plain)
+    return Unexpected(std::move(plain).error());
   const auto line_id = parse_line_id(*line_text);
   if (!line_id) return Unexpected(RepositoryError::not_found("appointment service"));
 

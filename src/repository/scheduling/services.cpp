@@ -11,6 +11,7 @@
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "util/clock.h"
 #include "util/white_space.h"
 
@@ -125,7 +126,7 @@ RepositoryResult<void> validate_service_fields(std::string_view name, std::strin
   if (duration_minutes < 1 || duration_minutes > 1440)
     return Unexpected(RepositoryError::validation("Service duration must be between 1 and 1,440 minutes."));
   if (price_cents < 0) return Unexpected(RepositoryError::validation("Service price cannot be negative."));
-  return {};
+  return check_visit_price(price_cents);
 }
 
 RepositoryResult<std::int64_t> find_or_create_service_category(database::Connection& connection,

@@ -108,7 +108,8 @@ void to_json(Json& json, const Service& service);
                                                                                  std::string_view public_id);
 
 // In this order: name and category not blank, duration 1 to 1,440 minutes,
-// price not negative; the first failure is its Validation sentence.
+// price not negative; the first failure is its Validation sentence. A price
+// above what checkout can total (visit_price_limit.h) is NumberOutOfRange.
 [[nodiscard]] RepositoryResult<void> validate_service_fields(std::string_view name, std::string_view category,
                                                              std::int64_t duration_minutes, std::int64_t price_cents);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "util/decimal_digits.h"
 #include "util/unicode_text.h"
 #include "util/utf8.h"
 #include "util/white_space.h"
@@ -22,8 +23,6 @@ struct TwoWordName {
 constexpr std::array<TwoWordName, 3> kStripeDataNames = {{{"magnetic", "stripe"}, {"track", "1"}, {"track", "2"}}};
 constexpr std::array<std::string_view, 5> kPaymentMethods = {"cash", "check", "other", "debit_card", "credit_card"};
 
-bool is_ascii_digit(char32_t character) { return character >= '0' && character <= '9'; }
-
 bool holds_two_word_name(std::string_view lowered, TwoWordName name) {
   for (auto at = lowered.find(name.first); at != std::string_view::npos; at = lowered.find(name.first, at + 1))
     if (trim_white_space(lowered.substr(at + name.first.size())).starts_with(name.second)) return true;
@@ -40,12 +39,13 @@ bool names_sensitive_data(std::string_view reference) {
 }
 
 // Twelve digits in a row, whatever punctuation separates them: "4111.1111.1111"
-// and "4111/1111/1111" are as much a card number as "4111 1111 1111".
+// and "4111/1111/1111" are as much a card number as "4111 1111 1111", and so
+// are digits of other scripts ("４１１１ １１１１ １１１１", typed in full width).
 bool has_card_number_run(std::string_view reference) {
   std::size_t run = 0;
   while (!reference.empty()) {
     const auto character = decode_utf8_character(reference);
-    if (character && is_ascii_digit(character->code_point)) {
+    if (character && is_decimal_digit(character->code_point)) {
       if (++run == kCardNumberDigits) return true;
     } else if (character && is_letter_or_digit(character->code_point)) {
       run = 0;

@@ -16,7 +16,7 @@ namespace tolvane::repository {
 // True when `reference` names card data: "cvv", "cvc", "magnetic stripe",
 // "track 1" or "track 2" in any letter case, the two words of the last three
 // apart by any white space or none ("TRACK2", "Magnetic  Stripe"), or twelve
-// ASCII digits in a row. Characters that are neither letters nor digits
+// decimal digits of any script in a row (util/decimal_digits.h). Characters that are neither letters nor digits
 // (spaces, dashes, dots, slashes, ...) may separate the digits of a run; a
 // letter ends it.
 [[nodiscard]] bool holds_card_data(std::string_view reference);

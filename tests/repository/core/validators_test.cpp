@@ -48,5 +48,47 @@ TEST(ValidateEmailTest, NeedsAnAtSignAndNoWhiteSpace) {
   }
 }
 
+TEST(CheckTextTest, RefusesControlCharactersAndDirectionMarksAndLinesTooLongToShow) {
+  const std::string control = "Bella cannot contain control characters or text-direction marks.";
+  const std::string too_long = "Bella must be 200 characters or fewer.";
+  std::string two_hundred;
+  for (int i = 0; i < 200; ++i) two_hundred += "\xC3\xA9";  // é, two bytes each
+  struct Case {
+    std::string text;
+    std::string one_line;  // the sentence for one line; empty: accepted
+    std::string several_lines;
+  };
+  const std::vector<Case> cases = {
+      {"Bella", "", ""},
+      {"  Bella\t\r\n", "", ""},  // white space at either end is trimmed before storing
+      {"Two\nlines", control, ""},
+      {"Tab\tbed", control, ""},
+      {"Carriage\rreturn", control, ""},
+      {"Line\xE2\x80\xA8separator", control, ""},  // U+2028
+      {std::string("Ada\0Lovelace", 12), control, control},
+      {"\x07\x08", control, control},
+      {"\x07\x1B", control, control},
+      {"Vertical\x0Btab", control, control},
+      {"Delete\x7F", control, control},
+      {"Next\xC2\x85line inside", control, control},  // U+0085, a C1 control
+      {"Longname\xE2\x80\xAE" "evil", control, control},  // U+202E, right-to-left override
+      {"\xE2\x80\xAA" "embedded", control, control},      // U+202A
+      {"\xE2\x81\xA7isolated\xE2\x81\xA9", control, control},  // U+2067 ... U+2069
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xE2\x80\x8F", "", ""},  // Hebrew with a right-to-left mark: kept
+      {two_hundred, "", ""},
+      {two_hundred + "x", too_long, ""},
+      {std::string(10'000, 'L'), too_long, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    const auto sentence = [&](TextLines lines) {
+      auto checked = check_text(test.text, "Bella", lines);
+      return checked ? std::string() : repository_error_user_message(checked.error());
+    };
+    EXPECT_EQ(sentence(TextLines::one), test.one_line);
+    EXPECT_EQ(sentence(TextLines::several), test.several_lines);
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::repository

@@ -48,10 +48,13 @@ class ImportDryRunTest : public ImportShop {
 
   std::int64_t data_version(database::Connection& watcher) const { return watcher.query_int64("PRAGMA data_version"); }
 
-  // The dry run of `rows`, with `progress` told after each row.
+  // The dry run of `rows`, with `progress` told after each row; the clients
+  // rows whose people the shop already holds skipped or added.
   RepositoryResult<Json> dry_run_telling(std::string_view type, const std::vector<Json>& rows,
-                                         const DryRunProgress& progress) const {
+                                         const DryRunProgress& progress,
+                                         std::string_view existing_clients = "skip") const {
     Json input = request(type, rows);
+    input["existingClients"] = existing_clients;
     input.erase("backupHistoryId");
     input["dryRun"] = true;
     auto decoded = decode_record<ExecuteImportInput>(input);
@@ -119,6 +122,7 @@ TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWith
                            {"severity", "error"},
                            {"code", "row_failed"},
                            {"message", "Enter a valid weight."}}})},
+            {"heldClients", Json::array()},
             {"message", "2 records would be imported and 2 records would be refused."},
             {"previousImport", nullptr}})
           .dump());
@@ -162,7 +166,7 @@ TEST_F(ImportDryRunTest, ASaveAtTheDeskIsLetInBetweenTwoRowsOfADryRun) {
 
 // Each row checked against the good rows before it, also those of a batch the
 // dry run has let go (a save at the desk ends the batch after the first row):
-// the same refusals and warnings as the real run.
+// the same refusals, warnings and clients already held as the real run.
 TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
   import_rows("clients", {{{"client.first_name", "Bo"}, {"client.last_name", "Lee"}, {"client.email", "bo@x.com"}}});
   const std::string second_max =
@@ -173,6 +177,7 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     std::vector<Json> rows;
     std::vector<std::string> refused;
     std::vector<std::string> warned;
+    Json held = Json::array();
   };
   const std::vector<Case> cases = {
       {"services",
@@ -190,6 +195,13 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
         {{"pet.name", " MAX "}, {"owner.email", "bo@x.com"}}},
        {},
        {"3: " + second_max, "4: " + second_max}},
+      {"clients",
+       {{{"client.first_name", "Ann"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-030-0300"}},
+        {{"client.first_name", "ANN"}, {"client.last_name", "lee"}, {"client.primary_phone", "5550300300"}}},
+       {},
+       {},
+       Json::array({{{"sourceRow", 3},
+                     {"message", "Row 2 of this file is the same client: Ann Lee, with the same name and phone."}}})},
   };
   for (const Case& file : cases) {
     SCOPED_TRACE(file.type);
@@ -206,10 +218,13 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     for (const Json& warning : (*checked)["warnings"])
       warned.push_back(fmt::format("{}: {}", warning["sourceRow"].get<int>(), warning["message"].get<std::string>()));
     EXPECT_EQ(warned, file.warned);
+    EXPECT_EQ(checked->value("heldClients", Json()), file.held);
     if (!file.refused.empty()) {
       EXPECT_EQ(refusal_of(file.type, file.rows), std::string(kImportRolledBackSentence) + " Row " + file.refused[0]);
     } else {
-      EXPECT_EQ(import_rows(file.type, file.rows)["warnings"], (*checked)["warnings"]);
+      Json imported = import_rows(file.type, file.rows);
+      EXPECT_EQ(imported["warnings"], (*checked)["warnings"]);
+      EXPECT_EQ(imported["heldClients"], file.held);
     }
   }
 }
@@ -228,9 +243,10 @@ TEST_F(ImportDryRunTest, RefusedRowsLoadNoSchemaAndPrepareNoStatementAgain) {
   for (const auto& [type, rows] : {std::pair{"pets", no_owners}, std::pair{"clients", held_ids}}) {
     SCOPED_TRACE(type);
     std::vector<std::int64_t> prepared_again;
-    const auto checked = dry_run_telling(type, rows, [&](database::Connection& copy, std::size_t) {
-      prepared_again.push_back(statements_prepared_again(copy));
-    });
+    const auto checked = dry_run_telling(
+        type, rows,
+        [&](database::Connection& copy, std::size_t) { prepared_again.push_back(statements_prepared_again(copy)); },
+        "add");
     ASSERT_TRUE(checked) << repository_error_display(checked.error());
     EXPECT_EQ((*checked)["rejected"], rows.size());
     ASSERT_EQ(prepared_again.size(), rows.size());
@@ -283,10 +299,11 @@ TEST_F(ImportDryRunTest, LaterRowsSeeTheGoodRowsBeforeThemAndNotTheRefusedOnes) 
                                       "4: Service price cannot be negative.",
                                   }));
   EXPECT_EQ(answer["imported"], 2);
-  // A client row refused after its insert (its customer ID is Zed's) leaves no client behind.
+  // A client row refused after its insert (its customer ID is Zed's, and
+  // such rows are added) leaves no client behind.
   import_rows("clients", {{{"client.first_name", "Zed"}, {"client.external_id", "C-7"}}});
-  const Json clients =
-      dry_run("clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}});
+  const Json clients = dry_run_of(adding_held_clients(request(
+      "clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}})));
   EXPECT_EQ(refused_rows(clients), (std::vector<std::string>{"2: Customer ID \u201cC-7\u201d already belongs to Zed; "
                                                              "each client needs an ID of their own."}));
   EXPECT_EQ(text("SELECT group_concat(first_name) FROM clients"), "Ada,Zed");

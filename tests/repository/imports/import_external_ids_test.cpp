@@ -61,8 +61,11 @@ TEST_F(ImportExternalIdsTest, PetsVisitsAndHistoryFindTheirOwnersAndPetsByTheOth
 }
 
 TEST_F(ImportExternalIdsTest, ACustomerIdBelongsToOneClient) {
-  // Held by a stored client: refused, and the pets still find Zoë by it.
-  EXPECT_EQ(refusal_of("clients", {{{"client.external_id", "C-1"}, {"client.first_name", "Zed"}}}),
+  // Held by a stored client: the row is Zoë's and skipped, or refused when
+  // such rows are added, and the pets still find Zoë by it.
+  const std::vector<Json> zed = {{{"client.external_id", "C-1"}, {"client.first_name", "Zed"}}};
+  EXPECT_EQ(import_rows("clients", zed)["ignored"], 1);
+  EXPECT_EQ(refusal(adding_held_clients(request("clients", zed))),
             rolled_back(2,
                         "Customer ID \u201cC-1\u201d already belongs to Zo\u00eb M\u00fcller; each client needs an "
                         "ID of their own."));

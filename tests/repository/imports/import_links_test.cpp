@@ -1,7 +1,8 @@
 // Every link an imported row makes (its owner, its pet, its groomer, its
 // services) goes to the one record the row names, or the row says why not:
 // a warning when the visit is kept without it, a refusal naming what it
-// could mean otherwise. The dry run and the real run answer alike, and the
+// could mean otherwise. A clients row whose person the shop already holds
+// names that client and is skipped. The dry run and the real run answer alike, and the
 // dry run keeps nothing.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ constexpr std::string_view kGroomerOfNewestVisit =
 constexpr std::string_view kGroomerOfNewestRecord =
     "SELECT coalesce((SELECT first_name||' '||last_name FROM staff WHERE id=g.groomer_id),'none') "
     "FROM grooming_records g ORDER BY g.id DESC LIMIT 1";
+constexpr std::string_view kClientList =
+    "SELECT group_concat(name,', ') FROM (SELECT first_name||' '||last_name AS name FROM clients ORDER BY id)";
 constexpr std::string_view kServicesOfNewestVisit =
     "SELECT coalesce(group_concat(s.name),'none') FROM appointment_services x JOIN services s ON s.id=x.service_id "
     "WHERE x.appointment_id=(SELECT max(id) FROM appointments)";
@@ -39,12 +42,13 @@ constexpr std::string_view kStoredCounts =
     "(SELECT count(*) FROM import_runs),(SELECT count(*) FROM import_row_issues),"
     "(SELECT count(*) FROM search_documents))";
 
-// Ann and Bo Lee share a household phone, Cy Park has his own and Dee Ray is
-// archived. Ann has Rex and Mr Fluffy; Cy has two active pets named Max and
-// an archived Old. Jordan Lee (shown as Jordan) joined before Lee Park (shown
-// as Lee); Ria Park is another Park; Old Timer is inactive. Full Groom is an
-// active service, Teeth Brushing a retired one, and "Über Bath" and "über
-// bath" two services the services table tells apart by letter case.
+// Ann and Bo Lee share a household phone, Cy Park has his own (and the
+// customer ID C-3 of the old system) and Dee Ray is archived. Ann has Rex and
+// Mr Fluffy; Cy has two active pets named Max and an archived Old. Jordan Lee
+// (shown as Jordan) joined before Lee Park (shown as Lee); Ria Park is another
+// Park; Old Timer is inactive. Full Groom is an active service, Teeth Brushing
+// a retired one, and "Über Bath" and "über bath" two services the services
+// table tells apart by letter case.
 class ImportLinksTest : public ImportShop {
  protected:
   void SetUp() override {
@@ -62,7 +66,8 @@ class ImportLinksTest : public ImportShop {
          {{"client.first_name", "Cy"},
           {"client.last_name", "Park"},
           {"client.primary_phone", "555-010-0300"},
-          {"client.email", "cy@example.com"}},
+          {"client.email", "cy@example.com"},
+          {"client.external_id", "C-3"}},
          {{"client.first_name", "Dee"}, {"client.last_name", "Ray"}, {"client.primary_phone", "555-010-0400"}}});
     import_rows("pets", {{{"pet.name", "Rex"}, {"pet.breed", "Poodle"}, {"owner.email", "ann@example.com"}},
                          {{"pet.name", "Mr Fluffy"}, {"pet.breed", "Pug"}, {"owner.email", "ann@example.com"}},
@@ -90,16 +95,24 @@ class ImportLinksTest : public ImportShop {
 };
 
 // What became of a row: its link read back after the real run and its
-// warning, or the sentence that refused it.
+// warning, or the sentence that refused it, or the client the shop already
+// holds that it was skipped for.
 struct LinkOutcome {
   std::string stored;
   std::string warning;
   std::string refusal;
+  std::string held;
 };
 
-LinkOutcome linked(std::string stored) { return {std::move(stored), "", ""}; }
-LinkOutcome saved_without(std::string warning) { return {"none", std::move(warning), ""}; }
-LinkOutcome refused(std::string sentence) { return {"", "", std::move(sentence)}; }
+// The clients of the shop as set up, in the order they were added.
+constexpr std::string_view kShopClients = "Ann Lee, Bo Lee, Cy Park, Dee Ray";
+
+LinkOutcome linked(std::string stored) { return {std::move(stored), "", "", ""}; }
+LinkOutcome saved_without(std::string warning) { return {"none", std::move(warning), "", ""}; }
+LinkOutcome refused(std::string sentence) { return {"", "", std::move(sentence), ""}; }
+LinkOutcome skipped_as_held(std::string_view stored, std::string sentence) {
+  return {std::string(stored), "", "", std::move(sentence)};
+}
 
 struct LinkCase {
   std::string_view about;
@@ -111,6 +124,11 @@ struct LinkCase {
 
 Json row_warning(std::string_view sentence) {
   return Json::array({{{"sourceRow", 2}, {"severity", "warning"}, {"code", "row_warning"}, {"message", sentence}}});
+}
+
+Json held_row(std::string_view sentence) {
+  if (sentence.empty()) return Json::array();
+  return Json::array({{{"sourceRow", 2}, {"message", sentence}}});
 }
 
 TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAndTheRealRun) {
@@ -203,17 +221,50 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
                "again.")},
       {"service, unknown", "appointments", with(visit, {{"appointment.service", "Pawdicure"}}), kServicesOfNewestVisit,
        refused("No active service named \u201cPawdicure\u201d exists. Import services first.")},
+
+      {"a client the shop already holds, by name and phone",
+       "clients",
+       {{"client.first_name", "cy"}, {"client.last_name", " PARK"}, {"client.primary_phone", "1 (555) 010-0300"}},
+       kClientList,
+       skipped_as_held(kShopClients, "The shop already holds this client: Cy Park, with the same name and phone.")},
+      {"a client the shop already holds, by name and e-mail",
+       "clients",
+       {{"client.first_name", "Bo"}, {"client.last_name", "Lee"}, {"client.email", "BO@example.com"}},
+       kClientList,
+       skipped_as_held(kShopClients, "The shop already holds this client: Bo Lee, with the same name and e-mail.")},
+      {"a client the shop already holds, by customer ID",
+       "clients",
+       {{"client.first_name", "Cyrus"}, {"client.last_name", "Park"}, {"client.external_id", "C-3"}},
+       kClientList,
+       skipped_as_held(kShopClients, "The shop already holds this client: Cy Park, with customer ID \u201cC-3\u201d.")},
+      {"a client the shop already holds, archived",
+       "clients",
+       {{"client.first_name", "Dee"}, {"client.last_name", "Ray"}, {"client.primary_phone", "555-010-0400"}},
+       kClientList,
+       skipped_as_held(kShopClients, "The shop already holds this client: Dee Ray, with the same name and phone.")},
+      {"a new client of a household's phone",
+       "clients",
+       {{"client.first_name", "Eve"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-010-0100"}},
+       kClientList,
+       linked(std::string(kShopClients) + ", Eve Lee")},
+      {"a new client of a held client's name",
+       "clients",
+       {{"client.first_name", "Ann"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-020-0200"}},
+       kClientList,
+       linked(std::string(kShopClients) + ", Eve Lee, Ann Lee")},
   };
   auto watcher = connect();
   for (const LinkCase& link : cases) {
     SCOPED_TRACE(link.about);
     const std::int64_t version_before = watcher.query_int64("PRAGMA data_version");
     const std::string stored_before = text(kStoredCounts);
-    const Json checked = dry_run(link.type, {link.cells});
+    Json checked = dry_run(link.type, {link.cells});
     const LinkOutcome& outcome = link.outcome;
     EXPECT_EQ(refused_rows(checked),
               outcome.refusal.empty() ? std::vector<std::string>() : std::vector<std::string>{"2: " + outcome.refusal});
     EXPECT_EQ(checked["warnings"], outcome.warning.empty() ? Json::array() : row_warning(outcome.warning));
+    EXPECT_EQ(checked["heldClients"], held_row(outcome.held));
+    EXPECT_EQ(checked["imported"], outcome.refusal.empty() && outcome.held.empty() ? 1 : 0);
     EXPECT_EQ(watcher.query_int64("PRAGMA data_version"), version_before);
     EXPECT_EQ(text(kStoredCounts), stored_before);
 
@@ -222,9 +273,11 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
       EXPECT_EQ(text(kStoredCounts), stored_before);
       continue;
     }
-    const Json imported = import_rows(link.type, {link.cells});
+    Json imported = import_rows(link.type, {link.cells});
     if (!imported.is_object()) continue;  // import_rows has said why
     EXPECT_EQ(imported["warnings"], outcome.warning.empty() ? Json::array() : row_warning(outcome.warning));
+    EXPECT_EQ(imported["heldClients"], held_row(outcome.held));
+    EXPECT_EQ(imported["imported"], outcome.held.empty() ? 1 : 0);
     EXPECT_EQ(text(link.link), outcome.stored);
   }
 }

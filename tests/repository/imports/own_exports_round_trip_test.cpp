@@ -73,11 +73,12 @@ class OwnExportsRoundTripTest : public ImportShop {
       INSERT INTO client_phones(client_id,label,phone,normalized_phone,is_primary,sort_order) VALUES
         (1,'Mobile','(555) 010-0123','5550100123',1,0),(1,'Alternate','(555) 010-0456','5550100456',0,1),
         (1,'Work','(555) 010-0789','5550100789',0,2),(2,'Mobile','555-010-0999','5550100999',1,0);
+      -- Rex weighs 5,400 g: 11.9 lb to the tenth, which alone would come back as 5,398 g.
       INSERT INTO pets(id,client_id,name,species,breed,is_mixed_breed,sex,reproductive_status,birth_date,
         weight_grams,coat_type,coat_condition,allergies_summary,medications_summary,medical_notes,behavioral_notes,
         handling_instructions,grooming_preferences,haircut_style,blade_information,guard_information,
         shampoo_preference,special_instructions,status,archived_at)
-      VALUES (1,1,'Rex','dog','Poodle',1,'male','neutered','2020-02-29',4536,'Curly','Matted','Chicken',
+      VALUES (1,1,'Rex','dog','Poodle',1,'male','neutered','2020-02-29',5400,'Curly','Matted','Chicken',
         'Apoquel','Hip','Nips','Muzzle for nails','Short','Teddy','#10','1/2 inch','Oatmeal','Bandana','active',NULL),
         (2,1,'Old Tom','cat','Tabby',0,'female','spayed',NULL,NULL,'','','','','','','','','','','','','',
         'archived',1700000000000),

@@ -113,7 +113,8 @@ TEST_F(ExportRecordsTest, AnEmptyShopGivesEachKindItsHeaderAloneAndARunRow) {
                     "status",
                     "active_warnings",
                     "created_at",
-                    "reproductive_status"})},
+                    "reproductive_status",
+                    "weight_grams"})},
       {"appointments", csv({"date", "time", "owner_first_name", "owner_last_name", "owner_phone", "pet_name", "groomer",
                             "services", "status", "source", "expected_price", "notes", "created_at", "appointment_id",
                             "duration_minutes", "price_override_reason"})},
@@ -212,15 +213,16 @@ TEST_F(ExportRecordsTest, PetsShowWeightInPoundsFlagsAndTheirActiveWarnings) {
   EXPECT_EQ(lines[1], csv({"Ada",    "Moss", "", "", "Bea", "dog", "",       "no", "unknown",
                            "",       "",     "", "", "",    "",    "",       "",   "",
                            "",       "",     "", "", "",    "",    "active", "",   "2025-03-03T11:06:40Z",
-                           "unknown"}));
+                           "unknown", ""}));
   // The two titles in either order.
   const std::string before =
       csv({"Ada", "Moss", "", "", "rex", "dog", "Poodle", "yes", "male", "2020-05-01", "10.0", "",      "",
            "",    "",     "", "", "",    "",    "",       "",    "",     "",           "",     "active"});
   ASSERT_TRUE(lines[2].starts_with(before.substr(0, before.size() - 1) + ",")) << lines[2];
   const std::string warnings = lines[2].substr(before.size());
-  EXPECT_TRUE(warnings == "\"Bites; Sensitive ears\",\"2025-03-03T11:06:40Z\",\"unknown\"\n" ||
-              warnings == "\"Sensitive ears; Bites\",\"2025-03-03T11:06:40Z\",\"unknown\"\n")
+  // Pounds to the tenth beside the exact grams.
+  EXPECT_TRUE(warnings == "\"Bites; Sensitive ears\",\"2025-03-03T11:06:40Z\",\"unknown\",\"4536\"\n" ||
+              warnings == "\"Sensitive ears; Bites\",\"2025-03-03T11:06:40Z\",\"unknown\",\"4536\"\n")
       << warnings;
 }
 

@@ -8,6 +8,7 @@
 
 #include "repository/core/answer_json.h"
 #include "repository/fixtures/appointment_book.h"
+#include "repository/scheduling/visit_price_limit.h"
 
 namespace tolvane::repository {
 namespace {
@@ -170,6 +171,40 @@ TEST_F(BookingTest, LengthAndPriceFollowTheLinesUnlessALengthIsGiven) {
                 .at(0)
                 .at("adjustedPriceCents"),
             0);
+}
+
+// Checkout taxes a visit at up to 100 % and adds the tax to it in 64 bits; a
+// visit priced beyond that could be booked but never checked out.
+TEST_F(BookingTest, AVisitIsPricedNoHigherThanCheckoutCanTotal) {
+  const auto priced = [](std::uint32_t quantity, std::int64_t cents) {
+    return Json{{"serviceId", "bath"}, {"quantity", quantity}, {"priceOverrideCents", cents}, {"adjustmentReason", "Gold"}};
+  };
+  const struct {
+    std::string name;
+    Json lines;
+  } refused[] = {
+      {"a hundred at a price that only just fits 64 bits", Json::array({priced(100, 92'233'720'368'547'758)})},
+      {"one past the limit", Json::array({priced(1, kMostVisitPriceCents + 1)})},
+      {"two units, each within it", Json::array({priced(2, kMostVisitPriceCents / 2 + 1)})},
+      {"two lines, each within it",
+       Json::array({priced(1, kMostVisitPriceCents), priced(1, 1)})},
+  };
+  for (const auto& [name, lines] : refused) {
+    Json services = lines;
+    for (Json& selection : services) selection["serviceId"] = bath_;
+    EXPECT_EQ(refusal("bookAppointment", Json::array({booking({{"services", services}})})),
+              "One of the entered numbers is too large.")
+        << name;
+  }
+  EXPECT_EQ(booked_rows(), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM appointment_services"), 0);
+
+  const Json at_the_limit = book({{"services", Json::array({{{"serviceId", bath_},
+                                                             {"priceOverrideCents", kMostVisitPriceCents},
+                                                             {"adjustmentReason", "Gold"}}})}});
+  EXPECT_EQ(number("SELECT expected_price_minor FROM appointments WHERE public_id=?1",
+                   at_the_limit.at("id").get<std::string>()),
+            kMostVisitPriceCents);
 }
 
 TEST_F(BookingTest, TheOverlapRuleCountsLiveVisitsAndBlocksOfTheGroomerOrTheShopOverHalfOpenIntervals) {

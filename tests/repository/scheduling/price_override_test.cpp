@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "repository/fixtures/appointment_book.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "util/clock.h"
 
 namespace tolvane::repository {
@@ -76,6 +78,19 @@ TEST_F(PriceOverrideTest, RefusalsComeInOrderAndEndedVisitsKeepTheirPrices) {
   }
   EXPECT_EQ(expected_price(), 4500 + 2 * 3000);
   EXPECT_EQ(count("SELECT count(*) FROM audit_log WHERE action='appointment.price_overridden'"), 0);
+}
+
+TEST_F(PriceOverrideTest, APriceCheckoutCouldNotTotalIsRefusedAndTheStoredPricesStay) {
+  // The nails line holds two units; the bath line 4,500.
+  for (const std::int64_t cents : {kMostVisitPriceCents / 2, std::numeric_limits<std::int64_t>::max() / 2})
+    EXPECT_EQ(refused(Json::array({visit_, nails_line_, cents, "Gold"})), "One of the entered numbers is too large.")
+        << cents;
+  EXPECT_EQ(expected_price(), 4500 + 2 * 3000);
+  EXPECT_EQ(number("SELECT adjusted_unit_price_minor FROM appointment_services WHERE id=?1", nails_line_), 3000);
+  EXPECT_EQ(count("SELECT count(*) FROM audit_log WHERE action='appointment.price_overridden'"), 0);
+
+  override_price(nails_line_, (kMostVisitPriceCents - 4500) / 2, "Gold");
+  EXPECT_EQ(expected_price(), 4500 + (kMostVisitPriceCents - 4500) / 2 * 2);
 }
 
 }  // namespace

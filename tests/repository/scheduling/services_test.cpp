@@ -90,6 +90,8 @@ TEST_F(ServicesTest, FieldsAreValidatedInOrderBeforeTheDatabaseIsOpened) {
   EXPECT_EQ(refused(R"(["Bath","Spa","",1441,100,true,null])"),
             "Service duration must be between 1 and 1,440 minutes.");
   EXPECT_EQ(refused(R"(["Bath","Spa","",30,-1,true,null])"), "Service price cannot be negative.");
+  EXPECT_EQ(refused(R"(["Bath","Spa","",30,922337203685478,true,null])"),
+            "One of the entered numbers is too large.");  // more than checkout can total
   EXPECT_EQ(refused("null"), "The service is required.");
   EXPECT_EQ(refused(R"(["Bath","Spa","",30,100,true])"),
             "Tolvane could not understand that request. Please try again.");
@@ -101,6 +103,8 @@ TEST_F(ServicesTest, BoundaryValuesAreAcceptedAndActiveDefaultsToTrue) {
   EXPECT_EQ(shortest.at("defaultPriceCents"), 0);
   EXPECT_EQ(shortest.at("taxable"), false);
   EXPECT_EQ(succeed("createService", R"([["Full day","Spa","",1440,0,true,null]])").at("defaultDurationMinutes"), 1440);
+  EXPECT_EQ(succeed("createService", R"([["Gold","Spa","",30,922337203685477,true,null]])").at("defaultPriceCents"),
+            922337203685477);
 }
 
 TEST_F(ServicesTest, AServiceCreatedInactiveIsArchivedAtItsCreation) {

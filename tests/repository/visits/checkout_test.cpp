@@ -9,6 +9,7 @@
 
 #include "repository/fixtures/visit_desk.h"
 #include "repository/fixtures/visit_rows.h"
+#include "repository/scheduling/visit_price_limit.h"
 #include "support/json_keys.h"
 
 namespace tolvane::repository {
@@ -174,6 +175,20 @@ TEST_F(CheckoutTest, TotalsAreExactToTheCentWithTaxRoundedHalfUpOnceOnTheWholeSa
     EXPECT_EQ(sale.value("payments", Json::array()).size(), test.payments.size());
     EXPECT_EQ(status_of(visit), "completed");
   }
+}
+
+// The most a visit may be booked at is exactly what checkout totals at the
+// highest tax rate; one cent more could never be checked out.
+TEST_F(CheckoutTest, AVisitAtTheBookingLimitChecksOutAtAHundredPercentTax) {
+  set_tax_rate(10'000);
+  const std::string visit = visit_in("ready_for_pickup", {line(kMostVisitPriceCents)});
+  const Json sale = check_out(checkout_input(visit, Json::array(), 0, Json::array({payment(2 * kMostVisitPriceCents)})));
+  EXPECT_EQ(sale.at("taxCents"), kMostVisitPriceCents);
+  EXPECT_EQ(sale.at("totalCents"), 2 * kMostVisitPriceCents);
+
+  const std::string beyond = visit_in("ready_for_pickup", {line(kMostVisitPriceCents + 1)});
+  EXPECT_EQ(refused(checkout_input(beyond, Json::array(), 0, Json::array({payment(1)}))),
+            "One of the entered numbers is too large.");
 }
 
 TEST_F(CheckoutTest, TheSaleIsStoredWithItsLinesReceiptNumberPaymentsAndAuditRow) {

@@ -22,6 +22,11 @@ TEST(PaymentScreeningTest, CardNumbersAndCardWordsAreFoundWhateverSeparatesTheDi
        "1111\xE2\x80\xA2"
        "1111",
        true},                             // bullets
+      {"\xEF\xBC\x94\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91 \xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91 "
+       "\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91",
+       true},  // full-width digits, as a Japanese keyboard types them
+      {"\xD9\xA4\xD9\xA1\xD9\xA1\xD9\xA1-\xD9\xA1\xD9\xA1\xD9\xA1\xD9\xA1-1111", true},  // Arabic-Indic, then ASCII
+      {"\xEF\xBC\x94\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91 1111 111", false},     // eleven digits of two scripts
       {"41111111111", false},             // eleven digits
       {"Auth 4111111 ref 11111", false},  // a letter ends the run
       {"4111111\xC3\xA9"

@@ -6,6 +6,7 @@ import type { TolvaneRepository } from '../RepositoryClient';
 import { generateDemoDataSet } from './dataSet/generateDemoDataSet';
 import { duplicate } from './failures';
 import { deepCopy } from './objects';
+import { checkRecordTexts } from './recordText';
 import { appointmentOperations } from './operations/appointments';
 import { checkInOperations } from './operations/checkIn';
 import { checkoutOperations } from './operations/checkout';
@@ -57,12 +58,25 @@ function storeOf(seed: DemoSeed, options: DemoOptions): DemoStore {
   return store;
 }
 
-/** Each operation works on copies of its arguments, so a caller that later changes what it passed cannot change the store. */
-function withCopiedArguments(operations: TolvaneRepository): TolvaneRepository {
-  const entries = Object.entries(operations) as Array<[string, (...args: unknown[]) => unknown]>;
-  return Object.fromEntries(
-    entries.map(([name, operation]) => [name, (...args: unknown[]) => operation(...deepCopy(args))]),
-  ) as TolvaneRepository;
+/**
+ * Each operation works on copies of its arguments, so a caller that later
+ * changes what it passed cannot change the store, and the text fields of the
+ * records among them meet the desktop's text rule first.
+ */
+function withCheckedArguments(operations: TolvaneRepository): TolvaneRepository {
+  const entries = Object.entries(operations) as Array<[string, (...args: unknown[]) => Promise<unknown>]>;
+  const checked = (operation: (...args: unknown[]) => Promise<unknown>) => (...args: unknown[]) => {
+    const copies = deepCopy(args);
+    try {
+      for (const argument of copies) {
+        if (typeof argument === 'object' && argument !== null && !Array.isArray(argument)) checkRecordTexts(argument);
+      }
+    } catch (failure) {
+      return Promise.reject(failure);
+    }
+    return operation(...copies);
+  };
+  return Object.fromEntries(entries.map(([name, operation]) => [name, checked(operation)])) as TolvaneRepository;
 }
 
 function operationsOf(runner: DemoRunner): TolvaneRepository {
@@ -102,7 +116,7 @@ export interface DemoRepository extends TolvaneRepository {}
  */
 export class DemoRepository {
   constructor(seed: DemoSeed, options: DemoOptions = {}) {
-    Object.assign(this, withCopiedArguments(operationsOf(demoRunner(storeOf(seed, options)))));
+    Object.assign(this, withCheckedArguments(operationsOf(demoRunner(storeOf(seed, options)))));
   }
 
   /** A repository over the demo shop generated for `reference` (default: now). */

@@ -79,7 +79,11 @@ interface SharedCases {
     households: Array<{ firstName: string; lastName: string; phone: string; email: string; pets: Array<{ name: string; breed: string }> }>;
     cases: Array<{ name: string; text: string } & Expected<string[]>>;
   };
-  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<'refused' | 'accepted'>> };
+  paymentReferences: { cases: Array<{ name: string; reference: string } & Expected<string>> };
+  recordTexts: {
+    cases: Array<{ name: string; field: string; text: string; repeat?: number } & Expected<string>>;
+  };
+  visitPrices: { cases: Array<{ name: string; lines: Array<{ quantity: number; priceCents: number }> } & Expected<string>> };
   answerShapes: { cases: Array<{ record: string; required: string[]; optional: string[] } & Expected<string>> };
   checkInPhones: {
     cases: Array<
@@ -93,6 +97,12 @@ interface SharedCases {
   importLinks: {
     clients: Array<Record<string, string>>;
     cases: Array<{ name: string; pets: Array<Record<string, string>> } & Expected<string>>;
+  };
+  heldClients: {
+    clients: Array<Record<string, string>>;
+    cases: Array<
+      { name: string; existingClients: R.ExistingClients; rows: Array<Record<string, string>> } & Expected<string[]>
+    >;
   };
   unlistedPhones: {
     cases: Array<
@@ -279,6 +289,30 @@ describe('shared cases, demo column', () => {
     expect(outcome).toBe(expected.demo);
   });
 
+  it.each(shared.visitPrices.cases)('prices a booked visit: $name', async ({ lines, expected }) => {
+    // The shop's one visit is cancelled, so the slot is free.
+    const { repository } = oneVisitShop({ status: 'cancelled', cancellationReason: 'Case' });
+    const outcome = await repository
+      .bookAppointment({
+        clientId: 'client-1',
+        petId: 'pet-1',
+        groomerId: 'groomer-a',
+        startsAt: '2025-03-03T09:00:00.000Z',
+        source: 'scheduled',
+        services: lines.map(({ quantity, priceCents }) => ({
+          serviceId: 'service-1',
+          quantity,
+          priceOverrideCents: priceCents,
+          adjustmentReason: 'Case',
+        })),
+      })
+      .then(
+        () => 'booked',
+        (failure: Error) => failure.message,
+      );
+    expect(outcome).toBe(expected.demo);
+  });
+
   it.each(shared.overlaps.cases)('finds a candidate $name', async ({ existing, candidate, expected }) => {
     const { sameGroomer, ...visit } = existing;
     const { repository } = oneVisitShop({ ...visit, groomerId: sameGroomer ? 'groomer-a' : 'groomer-b' });
@@ -336,16 +370,31 @@ describe('shared cases, demo column', () => {
     ).toEqual(expected.demo);
   });
 
+  /** executeImport's request for the rows of a shared case, numbered from 2. */
+  const importRequest = (entityType: string, rows: Array<Record<string, string>>): R.ImportRequest => ({
+    entityType,
+    sourceFileName: 'links.csv',
+    sourceSha256: '0'.repeat(64),
+    columns: [],
+    rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
+  });
+
+  it.each(shared.heldClients.cases)('says and settles the clients the shop already holds in $name', async (test) => {
+    const { repository } = testRepository();
+    await repository.executeImport(importRequest('clients', shared.heldClients.clients));
+    const told = (answer: R.ImportResult) => [
+      ...answer.heldClients.map(({ sourceRow, message }) => `${sourceRow}: ${message}`),
+      `imported ${answer.imported}, skipped ${answer.ignored}`,
+    ];
+    const request = { ...importRequest('clients', test.rows), existingClients: test.existingClients };
+    expect(told(await repository.executeImport({ ...request, dryRun: true }))).toEqual(test.expected.demo);
+    expect(told(await repository.executeImport(request))).toEqual(test.expected.demo);
+  });
+
   it.each(shared.importLinks.cases)('links imported pets when $name', async (test) => {
     const { repository } = testRepository();
     const importRows = (entityType: string, rows: Array<Record<string, string>>) =>
-      repository.executeImport({
-        entityType,
-        sourceFileName: 'links.csv',
-        sourceSha256: '0'.repeat(64),
-        columns: [],
-        rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
-      });
+      repository.executeImport(importRequest(entityType, rows));
     await importRows('clients', shared.importLinks.clients);
     const imported = await Promise.all(
       shared.importLinks.clients.map(
@@ -581,6 +630,28 @@ describe('shared cases, demo column', () => {
         ).toEqual([]);
       }
     }
+  });
+});
+
+describe('shared cases, demo column: record texts', () => {
+  it.each(shared.recordTexts.cases)('creates a client with $name', async ({ field, text, repeat, expected }) => {
+    const { repository } = testRepository();
+    const value = text.repeat(repeat ?? 1);
+    const address = { street: '', city: '', state: '', postalCode: '' };
+    const outcome = await repository
+      .createClient({
+        firstName: 'Case',
+        lastName: 'Client',
+        primaryPhone: '(541) 555-0001',
+        alternatePhone: '',
+        preferredContactMethod: 'phone',
+        ...(field === 'address.street' ? { address: { ...address, street: value } } : { address, [field]: value }),
+      })
+      .then(
+        () => 'created',
+        (failure: Error) => failure.message,
+      );
+    expect(outcome).toBe(expected.demo);
   });
 });
 

@@ -33,6 +33,18 @@ export function requireWholeAtLeast(value: unknown, label: string, min = 0): num
   return requireWholeNumber(value, label, min);
 }
 
+/**
+ * The most a visit's services may total, as on the desktop: checkout taxes a
+ * visit at up to 100 % and adds the tax in 64 bits, which a larger visit would
+ * overflow, so no checkout could ever take it.
+ */
+export const mostVisitPriceCents = 922_337_203_685_477;
+
+/** Refuses a price or a visit's total beyond what checkout can total, with checkout's own sentence. */
+export function checkVisitPrice(cents: unknown): void {
+  if (typeof cents === 'number' && cents > mostVisitPriceCents) throw invalid('One of the entered numbers is too large.');
+}
+
 /** The sum of safe whole numbers; a sum beyond the safe range fails. */
 export function sumChecked(values: readonly number[], label: string): number {
   let total = 0;

@@ -83,7 +83,18 @@ export interface ImportRequest {
   optionsJson?: unknown;
   /** Check every row and keep nothing; no backup is needed. */
   dryRun?: boolean;
+  /** What becomes of a clients row whose person the shop already holds; skipped when not said. */
+  existingClients?: ExistingClients;
   [pageOnly: string]: unknown;
+}
+
+/** Skip the clients rows whose people the shop already holds, or add them as new clients. */
+export type ExistingClients = 'skip' | 'add';
+
+/** A clients row whose person the shop already holds, with the sentence naming that client. */
+export interface HeldClientRow {
+  sourceRow: number;
+  message: string;
 }
 
 export interface ImportRowIssue {
@@ -111,6 +122,8 @@ export interface ImportResult {
   ignored: number;
   warnings: ImportRowIssue[];
   errors: ImportRowIssue[];
+  /** Every clients row whose person the shop already holds; `ignored` counts those skipped. */
+  heldClients: HeldClientRow[];
   message: string;
   previousImport: PreviousImport | null;
 }

@@ -53,4 +53,6 @@ export interface StaffSession {
   displayName: string;
   role: string;
   signedInAt: string;
+  /** The permission codes the member's roles hold; absent when the shop could not tell. */
+  permissions?: readonly string[] | undefined;
 }

@@ -82,5 +82,7 @@ describe('booking an entry', () => {
   it('words the booked line with the visit start in local time', () => {
     expect(bookedSentence('Biscuit', '2025-03-13T14:00:00.000Z')).toBe('Biscuit booked for Mar 13, 9:00 AM.');
     expect(bookedSentence(undefined, '2025-03-13T19:30:00.000Z')).toBe('Pet booked for Mar 13, 2:30 PM.');
+    // The second 1:15 AM of the night the clock goes back.
+    expect(bookedSentence('Copper', '2027-11-07T07:15:00.000Z')).toBe('Copper booked for Nov 7, 1:15 AM CST.');
   });
 });

@@ -2,6 +2,7 @@ import { CalendarClock } from 'lucide-react';
 import type { FormEvent } from 'react';
 import { automaticBackupState } from './automaticBackupState';
 import { maximumGenerations, minimumGenerations } from './backupRules';
+import { PermissionReason, usePermissionGate } from '../../shell/permissionGate';
 import { SettingsCardHeading } from '../SettingsCardHeading';
 import type { PreferenceState } from './useBackupPreferences';
 
@@ -37,6 +38,7 @@ export function AutomaticBackupsCard({
   onGenerationsChange,
   onSave,
 }: AutomaticBackupsCardProps) {
+  const saveGate = usePermissionGate('settings.manage');
   const badge = automaticBackupState(preferenceState, environment, schedule, generationsText);
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -81,10 +83,11 @@ export function AutomaticBackupsCard({
           </div>
         </div>
         <div className="settings-card__actions">
-          <button type="submit" className="button button--primary" disabled={busy}>
+          <button type="submit" className="button button--primary" disabled={busy || saveGate.refused} aria-describedby={saveGate.describedBy}>
             {saving ? 'Saving…' : 'Save backup preferences'}
           </button>
         </div>
+        <PermissionReason gate={saveGate} />
       </form>
     </section>
   );

@@ -2,6 +2,7 @@ import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-re
 import type { RefObject } from 'react';
 import type { BackupActivity } from '../../runtime/backupRecords';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
+import { PermissionReason, usePermissionGate } from '../../shell/permissionGate';
 import { SettingsCardHeading } from '../SettingsCardHeading';
 import { BackupNotices, type BackupNoticeTexts } from './BackupNotices';
 import { BackupProgress } from './BackupProgress';
@@ -39,6 +40,8 @@ export function BackupActionsCard({
   const busy = running !== undefined;
   // The lock refuses a second backup or restore, so neither is offered meanwhile.
   const locked = busy || activity.running;
+  // A restore replaces the shop's data; making a backup needs no permission.
+  const restoreGate = usePermissionGate('data.manage');
   return (
     <section className="settings-card backup-hero" aria-labelledby="backup-hero-title">
       <SettingsCardHeading
@@ -68,11 +71,19 @@ export function BackupActionsCard({
           <FolderOpen size={16} aria-hidden="true" />
           Open Backup Folder
         </button>
-        <button ref={restoreButtonRef} type="button" className="button button--danger-outline" onClick={onChooseArchive} disabled={locked}>
+        <button
+          ref={restoreButtonRef}
+          type="button"
+          className="button button--danger-outline"
+          onClick={onChooseArchive}
+          disabled={locked || restoreGate.refused}
+          aria-describedby={restoreGate.describedBy}
+        >
           <ArchiveRestore size={16} aria-hidden="true" />
           Restore Backup
         </button>
       </div>
+      <PermissionReason gate={restoreGate} />
       {activity.running && <BackupProgress activity={activity} />}
       <BackupNotices notices={notices} onDismissSuccess={onDismissSuccess} />
     </section>

@@ -405,7 +405,7 @@ describe('the backup history', () => {
       { id: 4, kind: 'automatic', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2025, 2, 11, 14), failureMessage: note },
       { id: 1, kind: 'automatic', status: 'completed', schemaVersion: 7, startedAtUnixMs: Date.UTC(2026, 2, 11, 14), stampedAhead: true },
     ];
-    const missing = { ...archive(`${paths.backupDirectory}/manual-2.tolvane-backup`, 'manual'), missingAttachmentsNote: note };
+    const missing = { ...archive(`${paths.backupDirectory}/manual-2.tolvane-backup`, 'manual'), attachmentsNote: note };
     renderManager({
       runtimeAdapter: nativeAdapter({ listBackups: vi.fn(async () => entries), createBackup: vi.fn(async () => missing) }),
     });

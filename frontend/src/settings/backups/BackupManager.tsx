@@ -96,9 +96,9 @@ export function BackupManager({
       try {
         const created = await adapter.createBackup('manual');
         if (demo) return `Demo completed: ${created.path}. No archive was written.`;
-        return created.missingAttachmentsNote === undefined
+        return created.attachmentsNote === undefined
           ? `Backup created: ${created.path}`
-          : `Backed up. ${created.missingAttachmentsNote}`;
+          : `Backed up. ${created.attachmentsNote}`;
       } finally {
         // A failed backup leaves a failed row in the history, so it is shown either way.
         history.reload();
@@ -150,9 +150,9 @@ export function BackupManager({
       history.reload();
       onRestoreComplete?.();
       if (demo) return 'Demo restore completed. No business data was changed.';
-      const lacking = outcome.missingAttachmentsNote === undefined ? '' : ` ${outcome.missingAttachmentsNote}`;
+      const asFound = outcome.attachmentsNote === undefined ? '' : ` ${outcome.attachmentsNote}`;
       setRestartSentence(
-        `Restore complete.${lacking} Tolvane first protected the previous data in ${outcome.safetyBackup.path}. Restart Tolvane before resuming work.`,
+        `Restore complete.${asFound} Tolvane first protected the previous data in ${outcome.safetyBackup.path}. Restart Tolvane before resuming work.`,
       );
       return undefined;
     });

@@ -12,8 +12,9 @@ import { invalid, notFound } from '../failures';
 import { compareInstants, minutesBetween, plusMinutes } from '../instants';
 import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
+import { checkText } from '../recordText';
 import type { DemoStore } from '../store';
-import { requireInstant, requireText, requireWholeNumber } from '../validation';
+import { checkVisitPrice, requireInstant, requireText, requireWholeNumber } from '../validation';
 import { visitSearch } from '../visitSearch';
 import {
   bookableGroomer,
@@ -22,6 +23,7 @@ import {
   refreshNextAppointment,
   refuseConflicts,
   repeatSelections,
+  visitPrice,
 } from './booking';
 
 function listAppointments(store: DemoStore, options: AppointmentListOptions | null | undefined) {
@@ -112,12 +114,16 @@ function overrideAppointmentServicePrice(
   }
   const line = current.services.find((each) => each.id === lineId);
   if (line === undefined) throw notFound('Appointment service was not found.');
+  // The reason is an argument of its own, not a record's field: the text rule is applied here.
+  checkText(reason, 'Adjustment reason', false);
+  checkVisitPrice(priceCents * line.quantity);
   const repriced: AppointmentService = {
     ...line,
     adjustedPriceCents: requireWholeNumber(priceCents, 'Adjusted price'),
     adjustmentReason: requireText(reason, 'Price adjustment reason'),
   };
   const services = current.services.map((each) => (each.id === lineId ? repriced : each));
+  checkVisitPrice(visitPrice(services));
   store.appointments.set(current.id, { ...current, services, updatedAt: store.now() });
   store.audit(
     'appointment.price_overridden',

@@ -15,7 +15,14 @@ import { conflict, invalid, notFound } from '../failures';
 import { withoutAbsent } from '../objects';
 import { compareInstants, plusMinutes } from '../instants';
 import type { DemoStore } from '../store';
-import { optionalText, requireInstant, requireOneOf, requireWholeNumber, sumChecked } from '../validation';
+import {
+  checkVisitPrice,
+  optionalText,
+  requireInstant,
+  requireOneOf,
+  requireWholeNumber,
+  sumChecked,
+} from '../validation';
 import { overlappingBlocks } from './scheduleBlocks';
 
 const sources: readonly AppointmentSource[] = ['scheduled', 'walk_in', 'waitlist', 'recurring'];
@@ -114,13 +121,18 @@ export function refuseConflicts(
   }
 }
 
+/** What a visit's lines add up to: each unit price times its quantity. */
+export function visitPrice(lines: ReadonlyArray<Pick<AppointmentService, 'adjustedPriceCents' | 'quantity'>>): number {
+  return lines.reduce((total, line) => total + line.adjustedPriceCents * line.quantity, 0);
+}
+
 function serviceLines(
   store: DemoStore,
   appointmentId: Id,
   selections: readonly ServiceSelection[],
 ): AppointmentService[] {
   if (selections.length === 0) throw invalid('At least one service is required.');
-  return selections.map((selection) => {
+  const lines = selections.map((selection) => {
     const service = store.service(selection.serviceId);
     if (!service.active) throw invalid(`${service.name} is inactive and cannot be booked.`);
     const quantity = requireWholeNumber(selection.quantity ?? 1, 'Service quantity', 1, 100);
@@ -130,10 +142,9 @@ function serviceLines(
       1,
       1440,
     );
-    const adjustedPriceCents = requireWholeNumber(
-      selection.priceOverrideCents ?? service.defaultPriceCents,
-      'Adjusted price',
-    );
+    const price = selection.priceOverrideCents ?? service.defaultPriceCents;
+    checkVisitPrice(price * quantity);
+    const adjustedPriceCents = requireWholeNumber(price, 'Adjusted price');
     const adjustmentReason = optionalText(selection.adjustmentReason);
     if (adjustedPriceCents !== service.defaultPriceCents && adjustmentReason === undefined) {
       throw invalid('A reason is required when a service price is overridden.');
@@ -151,6 +162,8 @@ function serviceLines(
       taxable: service.taxable,
     });
   });
+  checkVisitPrice(visitPrice(lines));
+  return lines;
 }
 
 /** A checked new visit, not yet stored. */

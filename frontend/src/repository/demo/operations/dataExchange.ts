@@ -1,26 +1,33 @@
 // Exports and imports. The demo writes no file; an import runs its rows
-// through the ordinary create operations and keeps all of them or none.
+// through the ordinary create operations and keeps all of them or none. A
+// clients row whose person the shop already holds is skipped or added as the
+// request chooses, by the desktop's rule (heldClient below).
 import { clientFullName } from '../../../helpers/clientName';
 import { nationalDigits } from '../../../helpers/phones';
 import type {
   Client,
+  ExistingClients,
   ExportKind,
   ExportResult,
   ImportRequest,
   ImportResult,
   ImportRowIssue,
+  HeldClientRow,
   LastImport,
   PreviousImport,
   StaffRole,
 } from '../../records';
 import { RepositoryError } from '../../RepositoryError';
 import { conflict, invalid } from '../failures';
+import { checkImportCells } from '../recordText';
 import type { DemoOperations, DemoRunner } from '../runner';
 import type { DemoStore } from '../store';
 import { optionalText, requireOneOf } from '../validation';
 import { createClient } from './clients';
 import { createPet } from './pets';
 import { readPetSex, readPetSpecies, unknownSexWarning } from '../../../imports/petWords';
+import { gramsPerPound, readWeightGrams } from '../../../imports/importValues';
+import { importedBirthday } from '../importedBirthday';
 import { createService } from './services';
 import { createStaff } from './staff';
 
@@ -36,7 +43,8 @@ function exportRecords(store: DemoStore, kind: string): ExportResult {
   return { kind: checked, path: `exports/tolvane-${checked}-${store.nowMs()}.csv`, rowCount: 0 };
 }
 
-function importClient(store: DemoStore, cells: Cells): void {
+/** The new client's id. */
+function importClient(store: DemoStore, cells: Cells): string {
   const firstName = optionalText(cells['client.first_name']);
   const lastName = optionalText(cells['client.last_name']);
   const preferredName = optionalText(cells['client.preferred_name']);
@@ -65,6 +73,7 @@ function importClient(store: DemoStore, cells: Cells): void {
       `Customer ID “${externalId}” already belongs to ${clientFullName(store.client(holder))}; each client needs an ID of their own.`,
     );
   keepExternalId(store.clientExternalIds, externalId, client.id);
+  return client.id;
 }
 
 function keepExternalId(kept: Map<string, string>, externalId: string | undefined, recordId: string): void {
@@ -108,6 +117,11 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
   // As on the desktop: a sex word the table does not know stores as unknown, and the row says so.
   const readSex = readPetSex(cells['pet.sex'] ?? '');
   const sex = readSex ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
+  // As on the desktop: a birthday no pet can have is saved as none, and the row says so.
+  const { birthday, warning } = importedBirthday(optionalText(cells['pet.birthday']), new Date(store.nowMs()));
+  const warnings = [warning, readSex === undefined ? unknownSexWarning(cells['pet.sex'] ?? '') : undefined];
+  // Whole grams as the desktop keeps them; a pet here holds no weight of 0.
+  const grams = readWeightGrams(cells['pet.weight'] ?? '');
   const pet = createPet(store, {
     clientId: owner.id,
     name,
@@ -116,6 +130,8 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
     mixedBreed: ['true', 'yes', '1'].includes((cells['pet.mixed_breed'] ?? '').toLowerCase()),
     sex: sex.sex,
     spayedNeutered: sex.reproductiveStatus === 'unknown' ? undefined : sex.reproductiveStatus !== 'intact',
+    birthday,
+    weightLbs: grams ? grams / gramsPerPound : undefined,
     allergies: cells['pet.allergies'],
     medications: cells['pet.medications'],
     medicalNotes: cells['pet.medical_notes'],
@@ -132,7 +148,7 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
     internalNotes: keepsWord && breed !== undefined ? `Species in the imported file: ${speciesText}` : undefined,
   });
   keepExternalId(store.petExternalIds, cells['pet.external_id'], pet.id);
-  return readSex === undefined ? [unknownSexWarning(cells['pet.sex'] ?? '')] : [];
+  return warnings.filter((sentence) => sentence !== undefined);
 }
 
 /** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */
@@ -173,8 +189,59 @@ function importStaff(store: DemoStore, cells: Cells): void {
   });
 }
 
-const rowImporters: Record<ImportType, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
-  clients: importClient,
+/** First and last name, else the preferred name, in one letter case and spacing. */
+function clientNameKey(firstName?: string | null, lastName?: string | null, preferredName?: string | null): string {
+  const key = (text: string) => text.trim().split(/\s+/).filter(Boolean).join(' ').toLowerCase();
+  return key(`${firstName ?? ''} ${lastName ?? ''}`) || key(preferredName ?? '');
+}
+
+/** The clients of the shop before a file, and those its earlier rows added with their rows. */
+interface ClientsOfRun {
+  before: ReadonlySet<string>;
+  addedBy: Map<string, number>;
+}
+
+/**
+ * As on the desktop: the sentence naming the client a clients row's person
+ * already is (the same customer ID; or the same name with a phone or the
+ * e-mail), in the shop before the file or added by an earlier row of it.
+ */
+function heldClient(store: DemoStore, cells: Cells, run: ClientsOfRun): string | undefined {
+  const externalId = optionalText(cells['client.external_id']);
+  const holder = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
+  if (holder !== undefined && run.before.has(holder))
+    return `The shop already holds this client: ${clientFullName(store.client(holder))}, with customer ID “${externalId}”.`;
+  const nameKey = clientNameKey(cells['client.first_name'], cells['client.last_name'], cells['client.preferred_name']);
+  if (nameKey === '') return undefined;
+  const phones = ['client.primary_phone', 'client.alternate_phone', 'client.third_phone']
+    .map((field) => nationalDigits(cells[field] ?? ''))
+    .filter((digits) => digits !== '');
+  const email = optionalText(cells['client.email'])?.toLowerCase();
+  const namesakes = [...store.clients.values()].filter(
+    (client) => clientNameKey(client.firstName, client.lastName, client.preferredName) === nameKey,
+  );
+  const samePhone = (client: Client) =>
+    [client.primaryPhone, client.alternatePhone ?? ''].some((phone) => phone !== '' && phones.includes(nationalDigits(phone)));
+  const sameEmail = (client: Client) => email !== undefined && client.email?.toLowerCase() === email;
+  const inShop = namesakes.filter((client) => run.before.has(client.id));
+  const held = (client: Client | undefined, what: string) => {
+    if (client === undefined) return undefined;
+    const name = clientFullName(client);
+    const row = run.addedBy.get(client.id);
+    return row === undefined
+      ? `The shop already holds this client: ${name}, with the same name and ${what}.`
+      : `Row ${row} of this file is the same client: ${name}, with the same name and ${what}.`;
+  };
+  const earlier = namesakes.filter((client) => run.addedBy.has(client.id));
+  return (
+    held(inShop.find(samePhone), 'phone') ??
+    held(inShop.find(sameEmail), 'e-mail') ??
+    held(earlier.find(samePhone), 'phone') ??
+    held(earlier.find(sameEmail), 'e-mail')
+  );
+}
+
+const rowImporters: Record<Exclude<ImportType, 'clients'>, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
   pets: importPet,
   services: importService,
   staff: importStaff,
@@ -196,10 +263,64 @@ function countedRecords(count: number): string {
   return `${count} record${count === 1 ? '' : 's'}`;
 }
 
-/** One row through its importer, its warnings as the desktop lists them. */
-function importRow(store: DemoStore, type: ImportType, row: ImportRequest['rows'][number]): ImportRowIssue[] {
+type ImportRowOfRequest = ImportRequest['rows'][number];
+const existingClientsChoices: readonly ExistingClients[] = ['skip', 'add'];
+
+/** One row through its importer, its warnings as the desktop lists them; a client it adds is noted for the rows after it. */
+function importRow(store: DemoStore, type: ImportType, row: ImportRowOfRequest, clients: ClientsOfRun): ImportRowIssue[] {
+  checkImportCells(row.values);
+  if (type === 'clients') {
+    clients.addedBy.set(importClient(store, row.values), row.sourceRow);
+    return [];
+  }
   const warnings = rowImporters[type](store, row.values) ?? [];
   return warnings.map((message) => ({ sourceRow: row.sourceRow, severity: 'warning', code: 'row_warning', message }));
+}
+
+/** What became of the rows of a run, as the desktop answers it. */
+interface RowOutcomes {
+  imported: number;
+  skipped: number;
+  warnings: ImportRowIssue[];
+  heldClients: HeldClientRow[];
+}
+
+/**
+ * The rows of a request in file order: each clients row whose person the shop
+ * already holds is said, and skipped when the request skips them; every other
+ * row goes through `attempt` (its warnings, or undefined when it was refused).
+ */
+function importRows(
+  store: DemoStore,
+  type: ImportType,
+  request: ImportRequest,
+  attempt: (row: ImportRowOfRequest, write: () => ImportRowIssue[]) => ImportRowIssue[] | undefined,
+): RowOutcomes {
+  const existingClients = request.existingClients ?? 'skip';
+  if (!existingClientsChoices.includes(existingClients))
+    throw invalid('Choose whether to skip or add the clients the shop already holds.');
+  const clients: ClientsOfRun = { before: new Set(store.clients.keys()), addedBy: new Map() };
+  const outcomes: RowOutcomes = { imported: 0, skipped: 0, warnings: [], heldClients: [] };
+  for (const row of request.rows) {
+    const held = type === 'clients' ? heldClient(store, row.values, clients) : undefined;
+    if (held !== undefined) {
+      outcomes.heldClients.push({ sourceRow: row.sourceRow, message: held });
+      if (existingClients === 'skip') {
+        outcomes.skipped += 1;
+        continue;
+      }
+    }
+    const warnings = attempt(row, () => importRow(store, type, row, clients));
+    if (warnings === undefined) continue;
+    outcomes.imported += 1;
+    outcomes.warnings.push(...warnings);
+  }
+  return outcomes;
+}
+
+/** " Skipped 2 clients the shop already holds." after a run's sentence, or nothing. */
+function skippedSentence(skipped: number, skippedWord: string): string {
+  return skipped === 0 ? '' : ` ${skippedWord} ${skipped} client${skipped === 1 ? '' : 's'} the shop already holds.`;
 }
 
 function failureSentence(failure: unknown): string {
@@ -224,16 +345,15 @@ function previousImport(store: DemoStore, request: ImportRequest): PreviousImpor
 function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): ImportResult {
   const previous = previousImport(store, request);
   return store.rehearsal(() => {
-    const warnings: ImportRowIssue[] = [];
     const errors: ImportRowIssue[] = [];
-    for (const row of request.rows) {
+    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
       try {
-        warnings.push(...store.transaction(() => importRow(store, type, row)));
+        return store.transaction(write);
       } catch (failure) {
         errors.push({ sourceRow: row.sourceRow, severity: 'error', code: 'row_failed', message: failureSentence(failure) });
+        return undefined;
       }
-    }
-    const imported = request.rows.length - errors.length;
+    });
     const refused = errors.length === 0 ? '' : ` and ${countedRecords(errors.length)} would be refused`;
     return {
       committed: false,
@@ -241,10 +361,11 @@ function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): Imp
       runPublicId: null,
       imported,
       rejected: errors.length,
-      ignored: 0,
+      ignored: skipped,
       warnings,
       errors,
-      message: `${countedRecords(imported)} would be imported${refused}.`,
+      heldClients,
+      message: `${countedRecords(imported)} would be imported${refused}.${skippedSentence(skipped, 'Would skip')}`,
       previousImport: previous,
     };
   });
@@ -257,24 +378,23 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   if (request.dryRun === true) return dryRun(store, type, request);
   const previous = previousImport(store, request);
   return store.transaction(() => {
-    const warnings: ImportRowIssue[] = [];
-    for (const row of rows) {
+    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
       try {
-        warnings.push(...importRow(store, type, row));
+        return write();
       } catch (failure) {
         // As on the desktop: the first failing row rejects the whole call,
         // names itself, and the transaction puts every record back.
         throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${failureSentence(failure)}`);
       }
-    }
-    const message = `Imported ${countedRecords(rows.length)} safely.`;
+    });
+    const message = `Imported ${countedRecords(imported)} safely.${skippedSentence(skipped, 'Skipped')}`;
     store.audit('import.completed', 'import_run', 'import', message);
     const runPublicId = store.newId('import');
     store.importRuns.set(runPublicId, {
       importType: type,
       sourceFilename: request.sourceFileName.trim(),
       sourceSha256: request.sourceSha256.toLowerCase(),
-      importedRowCount: rows.length,
+      importedRowCount: imported,
       completedAt: store.now(),
       status: 'completed',
       backupCreatedAt: null,
@@ -283,11 +403,12 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       committed: true,
       dryRun: false,
       runPublicId,
-      imported: rows.length,
+      imported,
       rejected: 0,
-      ignored: 0,
+      ignored: skipped,
       warnings,
       errors: [],
+      heldClients,
       message,
       previousImport: previous,
     };

@@ -226,6 +226,9 @@ describe('demo services and pricing', () => {
     await expect(repository.createService({ ...newService, defaultDurationMinutes: 1441 })).rejects.toMatchObject({
       message: 'Default duration must be a whole number between 1 and 1440.',
     });
+    await expect(
+      repository.createService({ ...newService, defaultPriceCents: 922_337_203_685_478 }),
+    ).rejects.toMatchObject({ message: 'One of the entered numbers is too large.' });
   });
 
   const rule = (change: Partial<PricingRuleInput>): PricingRuleInput => ({

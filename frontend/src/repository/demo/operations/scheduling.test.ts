@@ -189,6 +189,17 @@ describe('demo booking', () => {
       name: 'RepositoryError',
       message: 'Appointment service was not found.',
     });
+    // More than checkout could total at 100 % tax; the line keeps its price.
+    await expect(
+      repository.overrideAppointmentServicePrice(
+        'appointment-today-02',
+        'appointment-today-02-service-1',
+        922_337_203_685_478,
+        'Gold',
+      ),
+    ).rejects.toMatchObject({ message: 'One of the entered numbers is too large.' });
+    const visit = await repository.getAppointment('appointment-today-02');
+    expect(visit?.services[0]?.adjustedPriceCents).toBe(4000);
   });
 
   it('rebooks a visit at its earlier prices, giving the reason when the menu price changed', async () => {

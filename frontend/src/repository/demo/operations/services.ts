@@ -5,12 +5,13 @@ import { pageOf } from '../paging';
 import type { DemoOperations, DemoRunner } from '../runner';
 import { compareText } from '../search';
 import type { DemoStore } from '../store';
-import { requireText, requireWholeNumber } from '../validation';
+import { checkVisitPrice, requireText, requireWholeNumber } from '../validation';
 
 type ServiceInputValues = { [K in keyof ServiceWriteInput]?: unknown };
 
 function checkServiceInput(input: ServiceInputValues) {
   if (typeof input.taxable !== 'boolean') throw invalid('Taxable status must be true or false.');
+  checkVisitPrice(input.defaultPriceCents);
   return {
     name: requireText(input.name, 'Service name'),
     category: requireText(input.category, 'Service category'),

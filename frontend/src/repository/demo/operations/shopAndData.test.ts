@@ -273,6 +273,27 @@ describe('demo exports and imports', () => {
     });
   });
 
+  it('refuses a row whose text no screen can show by its number, and keeps the lines of notes', async () => {
+    const { repository } = testRepository();
+    const control = ' cannot contain control characters or text-direction marks.';
+    const rows = [
+      { 'client.first_name': 'Ada', 'client.primary_phone': '541-555-3100', 'client.notes': 'Side gate\nRing twice\tthen wait' },
+      { 'client.first_name': '\u0007\u001b' },
+      { 'client.first_name': 'Bo', 'client.last_name': 'Ada\u0000Lovelace' },
+      { 'client.first_name': 'Longname\u202eevil' },
+      { 'client.first_name': 'Cy', 'client.street': 'x'.repeat(201) },
+      { 'client.first_name': 'Di', 'client.notes': 'Gate\u0007' },
+    ];
+    const checked = await repository.executeImport({ ...request('clients', rows), dryRun: true });
+    expect(checked.errors.map(({ sourceRow, message }) => `${sourceRow}: ${message}`)).toEqual([
+      `3: First name${control}`,
+      `4: Last name${control}`,
+      `5: First name${control}`,
+      '6: Street must be 200 characters or fewer.',
+      `7: Notes${control}`,
+    ]);
+  });
+
   it('checks every row in a dry run, keeps nothing, and names the last import of the file', async () => {
     const { repository } = testRepository();
     expect(await repository.getLastImport()).toBeNull();
@@ -305,6 +326,7 @@ describe('demo exports and imports', () => {
           message: 'Customer ID “C-1” already belongs to Ada; each client needs an ID of their own.',
         },
       ],
+      heldClients: [],
       message: '2 records would be imported and 2 records would be refused.',
       previousImport: null,
     });

@@ -1,4 +1,4 @@
-#include "backup/missing_attachments.h"
+#include "backup/attachment_notes.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -76,10 +76,20 @@ std::string describe_one(database::Connection& connection, const std::string& re
   return fmt::format("{}'s {} {}", name, word, in_quotes(file_name));
 }
 
-// "A", "A and B", "A, B and C".
-std::string joined_names(std::span<const std::string> names) {
+// "A", "A and B", "A, B and C", or the first ten and how many more.
+std::string named_list(std::span<const std::string> names) {
+  if (names.size() > kMostNamedAttachments)
+    return fmt::format("{} and {} more", fmt::join(names.first(kMostNamedAttachments), ", "),
+                       names.size() - kMostNamedAttachments);
   if (names.size() == 1) return names.front();
   return fmt::format("{} and {}", fmt::join(names.first(names.size() - 1), ", "), names.back());
+}
+
+// The text with its first letter in upper case, to begin a sentence.
+std::string sentence_start(std::string text) {
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+    text.front() = static_cast<char>(text.front() - 'a' + 'A');
+  return text;
 }
 
 }  // namespace
@@ -107,22 +117,36 @@ std::vector<std::string> describe_attachments(const std::filesystem::path& datab
   return descriptions;
 }
 
-std::string missing_attachments_note(std::span<const std::string> descriptions, MissingFrom where) {
+std::string missing_attachments_note(std::span<const std::string> descriptions, NoteFor when) {
   if (descriptions.empty()) return {};
   const std::size_t count = descriptions.size();
   const bool one = count == 1;
   const std::string_view what =
-      where == MissingFrom::backup
+      when == NoteFor::backup
           ? (one ? "was missing and is not in the backup" : "were missing and are not in the backup")
           : (one ? "was not in the backup and is not restored" : "were not in the backup and are not restored");
-  std::string names;
-  if (count <= kMostNamedAttachments) {
-    names = joined_names(descriptions);
-  } else {
-    names = fmt::format("{} and {} more", fmt::join(descriptions.first(kMostNamedAttachments), ", "),
-                        count - kMostNamedAttachments);
-  }
-  return fmt::format("{} attachment{} {}: {}.", count, one ? "" : "s", what, names);
+  return fmt::format("{} attachment{} {}: {}.", count, one ? "" : "s", what, named_list(descriptions));
+}
+
+std::string changed_attachments_note(std::span<const std::string> descriptions, NoteFor when) {
+  if (descriptions.empty()) return {};
+  const bool one = descriptions.size() == 1;
+  const std::string_view what =
+      when == NoteFor::backup
+          ? (one ? "has changed since Tolvane stored it; the backup holds it as it is now"
+                 : "have changed since Tolvane stored them; the backup holds them as they are now")
+          : (one ? "had changed since Tolvane stored it when the backup was made; it is restored as the backup holds it"
+                 : "had changed since Tolvane stored them when the backup was made; they are restored as the backup "
+                   "holds them");
+  return fmt::format("{} {}.", sentence_start(named_list(descriptions)), what);
+}
+
+std::string attachments_note(const std::filesystem::path& database_file, std::span<const std::string> missing,
+                             std::span<const std::string> changed, NoteFor when) {
+  const std::string lacking = missing_attachments_note(describe_attachments(database_file, missing), when);
+  const std::string as_found = changed_attachments_note(describe_attachments(database_file, changed), when);
+  if (lacking.empty() || as_found.empty()) return lacking + as_found;
+  return lacking + " " + as_found;
 }
 
 }  // namespace tolvane::backup

@@ -1,0 +1,214 @@
+// A shop takes its own clients export back, and then two files of its old
+// program that each overlap what it holds by half. Each row naming a client
+// the shop already holds is named at validation with that client; the person
+// skips such rows (the choice, a radio group, is worked by the keyboard) or
+// adds them, and the shop read back holds exactly the clients that choice
+// makes: no second copy when skipping.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, it } from 'node:test';
+import { focusedName, launchChromium, openShopPage, windowSizes } from './browser.mjs';
+import { shootBothThemes, validateThroughWizard } from './importShots.mjs';
+import { blankAddress, openShop } from './shopRecords.mjs';
+import { callRepository, startTestHost, storedRows } from './testHost.mjs';
+
+// Eight clients, one of them archived; in the export's order (by last name).
+const shopClients = [
+  ['Ada', 'Abbott', '(541) 555-0101', 'ada@example.com'],
+  ['Ben', 'Barker', '(541) 555-0102', ''],
+  ['Cleo', 'Castro', '(541) 555-0103', 'cleo@example.com'],
+  ['Dev', 'Doyle', '(541) 555-0104', 'dev@example.com'],
+  ['Eli', 'Eaton', '(541) 555-0105', 'eli@example.com'],
+  ['Fay', 'Fisher', '(541) 555-0106', ''],
+  ['Gus', 'Greer', '(541) 555-0107', 'gus@example.com'],
+  ['Hal', 'Hurst', '(541) 555-0108', 'hal@example.com'],
+];
+const heldSentence = ([first, last]) => `The shop already holds this client: ${first} ${last}, with the same name and phone.`;
+
+const quoted = (cells) => `${cells.map((cell) => `"${cell.replaceAll('"', '""')}"`).join(',')}\n`;
+
+/** The export's header and the rows of `held` export lines, then new people written in the export's columns. */
+function overlappingFile(exported, heldLines, newcomers) {
+  const [header, ...lines] = exported.trimEnd().split('\n');
+  const columns = JSON.parse(`[${header}]`);
+  const row = ([first_name, last_name, primary_phone, email]) =>
+    quoted(columns.map((column) => ({ first_name, last_name, primary_phone, email })[column] ?? ''));
+  return `${header}\n${heldLines.map((at) => `${lines[at]}\n`).join('')}${newcomers.map(row).join('')}`;
+}
+
+describe('clients the shop already holds, imported again', { timeout: 300_000 }, () => {
+  let host;
+  let browser;
+  let page;
+  let problems;
+  let exported;
+
+  const validation = () => page.getByRole('region', { name: 'Validate every source row' });
+  const held = () => page.getByRole('region', { name: /rows? names? clients? the shop already holds$/ });
+  const clientsNamed = async () =>
+    storedRows(host, "SELECT first_name || ' ' || last_name AS name, count(*) AS copies FROM clients GROUP BY 1 ORDER BY 1");
+  const lastRun = async () =>
+    (await storedRows(host, 'SELECT source_row_count, imported_row_count, skipped_row_count FROM import_runs ORDER BY id DESC LIMIT 1'))[0];
+
+  /** The choice and the rows it names, in each window size and both themes. */
+  async function shootEachWindowSize(choice) {
+    for (const size of windowSizes) {
+      await page.setViewportSize(size);
+      await held().getByRole('group', { name: /^What should the import do/ }).scrollIntoViewIfNeeded();
+      await shootBothThemes(page, `import-held-clients-${choice}-${size.width}`);
+    }
+  }
+
+  /** From validation to the results, with the choice as it stands. */
+  async function importValidated(rows) {
+    await page.getByRole('button', { name: 'Review import' }).click();
+    const unmapped = page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ });
+    if ((await unmapped.count()) > 0) await unmapped.check();
+    await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+    await page.getByRole('button', { name: `Create backup & import ${rows} ${rows === 1 ? 'row' : 'rows'}` }).click();
+    await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
+  }
+
+  /** Each line of the results table as [row, outcome, details]. */
+  async function outcomes() {
+    const lines = page.getByRole('table', { name: 'Source row import outcomes' }).getByRole('row');
+    const told = [];
+    for (const line of (await lines.all()).slice(1)) {
+      const row = await line.getByRole('rowheader').textContent();
+      const [outcome, details] = await line.getByRole('cell').allTextContents();
+      told.push([Number(row), outcome, details]);
+    }
+    return told;
+  }
+
+  before(async () => {
+    host = await startTestHost();
+    await openShop(host);
+    for (const [firstName, lastName, primaryPhone, email] of shopClients) {
+      const client = await callRepository(host, 'createClient', [
+        { firstName, lastName, primaryPhone, email, address: blankAddress, preferredContactMethod: 'sms' },
+      ]);
+      if (firstName === 'Fay') await callRepository(host, 'archiveClient', [client.id]);
+    }
+    browser = await launchChromium();
+    ({ page, problems } = await openShopPage(browser));
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  it('names every row of the shop’s own export at validation, and skipping them keeps one copy of each client', async () => {
+    await page.goto(`${host.url}#/settings?panel=data`);
+    await page.getByRole('button', { name: 'Clients CSV' }).click();
+    const notice = page.getByText(/^Exported 8 rows to /);
+    await notice.waitFor();
+    exported = await readFile((await notice.textContent()).replace(/^Exported 8 rows to /, ''), 'utf8');
+
+    await validateThroughWizard(page, host, { type: 'clients', name: 'clients.csv', text: exported });
+    await validation().getByText('Nothing new to import').waitFor();
+    await validation().getByText('8 clients the shop already holds are skipped.').waitFor();
+    assert.equal(await held().getByRole('heading').textContent(), '8 rows name clients the shop already holds');
+    assert.deepEqual(
+      await held().getByRole('listitem').allTextContents(),
+      shopClients.map((client, index) => `CSV row ${index + 2}${heldSentence(client)}`),
+    );
+
+    // One radio group: the arrow keys move the choice, and the rows are checked again for it.
+    const skip = held().getByRole('radio', { name: 'Skip these rows' });
+    assert.equal(await skip.isChecked(), true);
+    await skip.focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focusedName(page), 'Add them as new clients');
+    await validation().getByText('All 8 source rows can be imported').waitFor();
+    await shootEachWindowSize('add');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await focusedName(page), 'Skip these rows');
+    await validation().getByText('Nothing new to import').waitFor();
+    await shootEachWindowSize('skip');
+
+    await importValidated(0);
+    assert.deepEqual(
+      await outcomes(),
+      shopClients.map((client, index) => [index + 2, 'Skipped', heldSentence(client)]),
+    );
+    assert.deepEqual(
+      await clientsNamed(),
+      shopClients.map(([first, last]) => ({ name: `${first} ${last}`, copies: 1 })),
+    );
+    assert.deepEqual(await lastRun(), { source_row_count: 8, imported_row_count: 0, skipped_row_count: 8 });
+  });
+
+  it('adds the new half of an overlapping file and skips the held half, or adds both halves, as chosen', async () => {
+    const newcomers = [
+      ['Ivy', 'Irwin', '(541) 555-0201', 'ivy@example.com'],
+      ['Jon', 'Judd', '(541) 555-0202', ''],
+      // Another Ada Abbott: the same name, but neither her phone nor her e-mail.
+      ['Ada', 'Abbott', '(541) 555-0203', 'ada.two@example.com'],
+      ['Kim', 'Kerr', '(541) 555-0204', 'kim@example.com'],
+    ];
+    await validateThroughWizard(page, host, {
+      type: 'clients',
+      name: 'old-system-1.csv',
+      text: overlappingFile(exported, [0, 1, 2, 3], newcomers),
+    });
+    await validation().getByText('4 source rows can be imported').waitFor();
+    await validation().getByText('4 clients the shop already holds are skipped.').waitFor();
+    await importValidated(4);
+    assert.deepEqual(await outcomes(), [
+      ...shopClients.slice(0, 4).map((client, index) => [index + 2, 'Skipped', heldSentence(client)]),
+      ...[6, 7, 8, 9].map((row) => [row, 'Imported', 'New client added.']),
+    ]);
+    const afterSkipping = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
+    assert.deepEqual(afterSkipping, {
+      'Ada Abbott': 2,
+      'Ben Barker': 1,
+      'Cleo Castro': 1,
+      'Dev Doyle': 1,
+      'Eli Eaton': 1,
+      'Fay Fisher': 1,
+      'Gus Greer': 1,
+      'Hal Hurst': 1,
+      'Ivy Irwin': 1,
+      'Jon Judd': 1,
+      'Kim Kerr': 1,
+    });
+    assert.deepEqual(await lastRun(), { source_row_count: 8, imported_row_count: 4, skipped_row_count: 4 });
+
+    // The other half of the shop's clients with four more new people, every row added.
+    const more = [
+      ['Lu', 'Lamb', '(541) 555-0301', ''],
+      ['Mo', 'Mills', '(541) 555-0302', 'mo@example.com'],
+      ['Ned', 'Nash', '(541) 555-0303', ''],
+      ['Oz', 'Orr', '(541) 555-0304', 'oz@example.com'],
+    ];
+    await validateThroughWizard(page, host, {
+      type: 'clients',
+      name: 'old-system-2.csv',
+      text: overlappingFile(exported, [4, 5, 6, 7], more),
+    });
+    await validation().getByText('4 source rows can be imported').waitFor();
+    await held().getByRole('radio', { name: 'Add them as new clients' }).check();
+    await validation().getByText('All 8 source rows can be imported').waitFor();
+    await importValidated(8);
+    assert.deepEqual(
+      (await outcomes()).slice(0, 4),
+      shopClients.slice(4).map((client, index) => [index + 2, 'Imported', `New client added. ${heldSentence(client)}`]),
+    );
+    const afterAdding = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
+    assert.deepEqual(afterAdding, {
+      ...afterSkipping,
+      'Eli Eaton': 2,
+      'Fay Fisher': 2,
+      'Gus Greer': 2,
+      'Hal Hurst': 2,
+      'Lu Lamb': 1,
+      'Mo Mills': 1,
+      'Ned Nash': 1,
+      'Oz Orr': 1,
+    });
+    assert.deepEqual(await lastRun(), { source_row_count: 8, imported_row_count: 8, skipped_row_count: 0 });
+    assert.deepEqual(problems, []);
+  });
+});
