@@ -36,8 +36,12 @@ struct CheckPart {
   std::int64_t cost = 0;
 };
 
-Connection open_checker(const std::filesystem::path& path) {
-  Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+Connection open_plain_reader(const std::filesystem::path& path) {
+  return open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+}
+
+Connection open_checker(const std::filesystem::path& path, const CheckerOpener& open) {
+  Connection connection = open(path);
   read_in_bulk(connection);
   return connection;
 }
@@ -73,10 +77,10 @@ bool part_passes(Connection& connection, const CheckPart& part) {
 
 // Takes parts off the shared list until none is left; a part that does not
 // pass, or cannot run, clears `clean`, which stops every checker.
-void check_share(const std::filesystem::path& path, const std::vector<CheckPart>& parts, std::atomic<std::size_t>& next,
-                 std::atomic<bool>& clean) {
+void check_share(const std::filesystem::path& path, const CheckerOpener& open, const std::vector<CheckPart>& parts,
+                 std::atomic<std::size_t>& next, std::atomic<bool>& clean) {
   try {
-    Connection checker = open_checker(path);
+    Connection checker = open_checker(path, open);
     for (std::size_t index = next++; index < parts.size() && clean; index = next++)
       if (!part_passes(checker, parts[index])) clean = false;
   } catch (const SqliteError&) {
@@ -87,9 +91,13 @@ void check_share(const std::filesystem::path& path, const std::vector<CheckPart>
 }  // namespace
 
 bool checks_pass_side_by_side(const std::filesystem::path& path) {
+  return checks_pass_side_by_side(path, open_plain_reader);
+}
+
+bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOpener& open) {
   std::vector<CheckPart> parts;
   try {
-    Connection lister = open_checker(path);
+    Connection lister = open_checker(path, open);
     parts = parts_longest_first(lister);
   } catch (const SqliteError&) {
     return false;
@@ -101,11 +109,11 @@ bool checks_pass_side_by_side(const std::filesystem::path& path) {
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 1; helper < checkers; ++helper)
-      helpers.emplace_back([&] { check_share(path, parts, next, clean); });
+      helpers.emplace_back([&] { check_share(path, open, parts, next, clean); });
   } catch (const std::system_error&) {
     // Fewer checkers than wished for: those there are share every part.
   }
-  check_share(path, parts, next, clean);
+  check_share(path, open, parts, next, clean);
   helpers.clear();  // joins them
   return clean;
 }

@@ -18,14 +18,22 @@
 //
 //   if (!checks_pass_side_by_side(snapshot)) { ... PRAGMA integrity_check on one connection ... }
 //
-// The file is opened read-only with open_plain_connection, never through the
-// live-data gate: the live database must not be handed to this.
+// The checkers open the file read-only with open_plain_connection, never
+// through the live-data gate: a file the gate guards is checked only with an
+// opener of the caller's, who holds a pass of the gate until this returns.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+
+#include "database/sqlite.h"
 
 namespace tolvane::database {
 
+// Opens one checker's read-only connection to the file.
+using CheckerOpener = std::function<Connection(const std::filesystem::path&)>;
+
 [[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path);
+[[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOpener& open);
 
 }  // namespace tolvane::database
