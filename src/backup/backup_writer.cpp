@@ -199,6 +199,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     if (total > kLargestPayloadBytes)
       return invalid_archive(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
 
+    report_backup_progress(paths.data_directory, {kind, BackupStage::checking_copy, total_bytes, total_bytes});
     auto checked = inspection.get();
     if (!checked) return Unexpected(std::move(checked).error());
     manifest.schema_version = checked->schema_version;
