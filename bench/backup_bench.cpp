@@ -269,7 +269,7 @@ bool pack(benchmark::State& state, const fs::path& database, const fs::path& arc
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = i == 0 ? std::string("database/tolvane.sqlite3")
                                     : "attachments/" + fs::relative(files[i], paths.attachments_directory).string();
-    if (auto added = payload.add_file(name, files[i], backup::BackupFileRole::attachment, std::nullopt); !added) {
+    if (auto added = payload.add_file(name, files[i], backup::BackupFileRole::attachment); !added) {
       fail_on(state, added.error());
       return false;
     }

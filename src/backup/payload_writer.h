@@ -4,7 +4,7 @@
 //
 //   ZipWriter zip(fd);
 //   PayloadWriter payload(zip, 4);
-//   auto database = payload.add_file("database/tolvane.sqlite3", snapshot, BackupFileRole::database, {});
+//   auto database = payload.add_file("database/tolvane.sqlite3", snapshot, BackupFileRole::database);
 //   auto manifest = payload.add_bytes("manifest.json", json);
 //   auto done = payload.finish();   // every entry written; then ZipWriter::finish
 //

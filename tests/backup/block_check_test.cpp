@@ -58,7 +58,7 @@ Packed pack(const std::filesystem::path& folder, const std::string& bytes) {
   FileDescriptor file(::open(packed.archive.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   ZipWriter zip(file.get());
   PayloadWriter payload(zip, 3);
-  EXPECT_TRUE(payload.add_file("payload.bin", folder / "payload.bin", BackupFileRole::attachment, std::nullopt));
+  EXPECT_TRUE(payload.add_file("payload.bin", folder / "payload.bin", BackupFileRole::attachment));
   EXPECT_TRUE(payload.finish());
   EXPECT_TRUE(zip.finish());
   packed.written = payload.written_entries();
@@ -172,7 +172,7 @@ Packed repacked_backup(testing::ShopDirectory& shop, const std::string& photo) {
   PayloadWriter payload(zip, 2);
   for (const auto& entry : testing::read_archive_entries(created->path)) {
     const bool photo_entry = entry.name == "attachments/pet/1/photo.jpg";
-    EXPECT_TRUE(photo_entry ? payload.add_file(entry.name, folder / "photo.jpg", BackupFileRole::attachment, {}).has_value()
+    EXPECT_TRUE(photo_entry ? payload.add_file(entry.name, folder / "photo.jpg", BackupFileRole::attachment).has_value()
                             : payload.add_bytes(entry.name, entry.content).has_value());
   }
   EXPECT_TRUE(payload.finish());
