@@ -33,6 +33,8 @@ std::string_view backup_stage_text(BackupStage stage) {
       return "copying_database";
     case BackupStage::packing:
       return "packing";
+    case BackupStage::checking_copy:
+      return "checking_copy";
     case BackupStage::checking:
       return "checking";
   }

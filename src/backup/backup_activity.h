@@ -21,10 +21,11 @@
 
 namespace tolvane::backup {
 
-// Copying the live database, packing the payload into the archive, reading
-// the archive back. `holding` is the lock held with no writer step reported
-// yet (a restore checking its archive, for one).
-enum class BackupStage { holding, copying_database, packing, checking };
+// Copying the live database, packing the payload into the archive, waiting
+// for the check of the copied database (which runs while packing) once the
+// packing is done, reading the archive back. `holding` is the lock held with
+// no writer step reported yet (a restore checking its archive, for one).
+enum class BackupStage { holding, copying_database, packing, checking_copy, checking };
 
 [[nodiscard]] std::string_view backup_stage_text(BackupStage stage);
 

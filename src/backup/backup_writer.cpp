@@ -61,6 +61,9 @@ BackupResult<void> copy_live_database(const std::filesystem::path& live, const s
   try {
     auto destination =
         database::open_plain_connection(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    // A scratch file in the staging folder: the archive it goes into is what
+    // is synced, so waiting for the disk here would only slow the backup.
+    destination.exec("PRAGMA synchronous = OFF");
     copy_database_snapshot(*source, destination);
     destination.exec("PRAGMA journal_mode = DELETE");
     destination.exec("PRAGMA optimize;");
@@ -162,6 +165,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   const std::uint64_t total_bytes = payload_bytes(snapshot, attachments);
   report_backup_progress(paths.data_directory, {kind, BackupStage::packing, 0, total_bytes});
   ZipWriter zip(staged.fd());
+  std::vector<WrittenEntry> written;
   {
     PayloadWriter payload(zip, threads);
     payload.on_bytes_read([&paths](std::uint64_t bytes) { add_backup_bytes_done(paths.data_directory, bytes); });
@@ -195,6 +199,7 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     if (total > kLargestPayloadBytes)
       return invalid_archive(fmt::format("backup payload exceeds the {} byte safety limit", kLargestPayloadBytes));
 
+    report_backup_progress(paths.data_directory, {kind, BackupStage::checking_copy, total_bytes, total_bytes});
     auto checked = inspection.get();
     if (!checked) return Unexpected(std::move(checked).error());
     manifest.schema_version = checked->schema_version;
@@ -210,13 +215,14 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
     if (auto added = payload.add_bytes(kManifestChecksumEntry, manifest_checksum_line(*manifest_json)); !added)
       return Unexpected(std::move(added).error());
     if (auto finished = payload.finish(); !finished) return Unexpected(std::move(finished).error());
+    written = payload.written_entries();
   }
   if (auto finished = zip.finish(); !finished)
     return backup_failure(BackupErrorKind::Zip, "could not finish the archive: " + finished.error().message());
   if (::fsync(staged.fd()) != 0) return io_failure("synchronizing backup archive", staged.path(), last_system_error());
 
   report_backup_progress(paths.data_directory, {kind, BackupStage::checking, total_bytes, total_bytes});
-  auto proven = prove_whole_archive(staged.path(), threads);
+  auto proven = prove_whole_archive(staged.path(), threads, written);
   if (!proven) return Unexpected(std::move(proven).error());
 
   auto target = choose_unique_backup_filename(paths.backup_directory, proven->manifest);

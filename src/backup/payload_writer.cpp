@@ -22,15 +22,14 @@ namespace tolvane::backup {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
-constexpr std::size_t kDictionaryBytes = 32 * 1024;
 constexpr int kDeflateLevel = 6;
 constexpr int kRawDeflateWindowBits = -15;
 constexpr int kDeflateMemoryLevel = 8;
 
 }  // namespace
 
-// Deflates one chunk as a piece of its entry's stream: primed with the end of
-// the chunk before it and closed with a sync flush, or finished when last.
+// Deflates one chunk as a piece of its entry's stream, on its own: closed
+// with a sync flush, or finished when last.
 PayloadWriter::CompressedChunk PayloadWriter::deflate_chunk(const Chunk& chunk) {
   const std::vector<std::byte>& data = chunk.data;
   const bool last = chunk.last;
@@ -43,9 +42,6 @@ PayloadWriter::CompressedChunk PayloadWriter::deflate_chunk(const Chunk& chunk) 
     out.failure = "deflate could not start";
     return out;
   }
-  if (!chunk.dictionary.empty())
-    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(chunk.dictionary.data()),
-                         static_cast<uInt>(chunk.dictionary.size()));
   out.data.resize(deflateBound(&stream, data.size()) + 16);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
@@ -99,29 +95,33 @@ BackupResult<void> PayloadWriter::drain(std::size_t keep_in_flight) {
     Pending item = std::move(pending_.front());
     pending_.pop_front();
     switch (item.step) {
-      case Pending::Step::begin:
-        current_entry_ = std::move(item.entry_name);
+      case Pending::Step::begin: {
+        written_.push_back(WrittenEntry{std::move(item.entry_name), 0, {}});
         crc32_ = 0;
         compressed_size_ = 0;
-        if (auto begun = zip_.begin_entry(current_entry_); !begun)
-          return backup_failure(BackupErrorKind::Zip,
-                                "could not start entry " + current_entry_ + ": " + begun.error().message());
+        const std::string& name = written_.back().name;
+        if (auto begun = zip_.begin_entry(name); !begun)
+          return backup_failure(BackupErrorKind::Zip, "could not start entry " + name + ": " + begun.error().message());
+        written_.back().data_offset = zip_.size();
         break;
+      }
       case Pending::Step::chunk: {
         --chunks_in_flight_;
         CompressedChunk chunk = item.compressed.get();
+        WrittenEntry& entry = written_.back();
         if (!chunk.failure.empty())
-          return backup_failure(BackupErrorKind::Zip, "could not compress " + current_entry_ + ": " + chunk.failure);
+          return backup_failure(BackupErrorKind::Zip, "could not compress " + entry.name + ": " + chunk.failure);
         if (auto written = zip_.write_compressed(chunk.data); !written)
-          return io_failure("writing backup payload", current_entry_, written.error());
+          return io_failure("writing backup payload", entry.name, written.error());
         crc32_ = static_cast<std::uint32_t>(
             crc32_combine(crc32_, chunk.crc32, static_cast<z_off_t>(chunk.uncompressed_size)));
         compressed_size_ += chunk.data.size();
+        entry.blocks.push_back({chunk.data.size(), chunk.uncompressed_size});
         break;
       }
       case Pending::Step::end:
         if (auto ended = zip_.end_entry(crc32_, compressed_size_, item.uncompressed_size); !ended)
-          return io_failure("writing backup archive entry", current_entry_, ended.error());
+          return io_failure("writing backup archive entry", written_.back().name, ended.error());
         break;
     }
   }
@@ -175,10 +175,6 @@ BackupResult<BackupFileManifest> PayloadWriter::add_file(std::string_view entry_
       more = *read;
     }
     current->last = !more;
-    if (more) {
-      const std::size_t length = std::min(current->data.size(), kDictionaryBytes);
-      next->dictionary.assign(current->data.end() - static_cast<std::ptrdiff_t>(length), current->data.end());
-    }
     if (auto submitted = submit(std::move(current)); !submitted) return Unexpected(std::move(submitted).error());
     if (!more) break;
     current = std::move(next);

@@ -59,6 +59,8 @@ BackupResult<ZipEntryInfo> ZipReader::entry(std::uint64_t index) const {
   ZipEntryInfo info;
   info.name = name;
   info.size = stat.size;
+  info.compressed_size = stat.comp_size;
+  info.crc32 = stat.crc;
   info.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;

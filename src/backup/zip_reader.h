@@ -35,6 +35,8 @@ namespace tolvane::backup {
 struct ZipEntryInfo {
   std::string name;
   std::uint64_t size = 0;  // uncompressed, from the central directory
+  std::uint64_t compressed_size = 0;
+  std::uint32_t crc32 = 0;
   bool encrypted = false;
   std::optional<std::uint32_t> unix_mode;  // only for entries made on Unix
 };

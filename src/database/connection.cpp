@@ -12,6 +12,7 @@
 
 #include "database/database_identity.h"
 #include "database/immutable_connection.h"
+#include "database/integrity_pass.h"
 #include "database/kept_connections.h"
 #include "database/live_data_gate.h"
 #include "database/row_id_lists.h"
@@ -148,6 +149,21 @@ void turn_on_defensive_mode(Connection& connection) {
   if (result != SQLITE_OK) throw connection.last_error();
 }
 
+// open_plain_connection without asking the gate.
+Connection open_defensive(const std::filesystem::path& path, int flags) {
+  Connection connection = Openers::open(path, flags);
+  turn_on_defensive_mode(connection);
+  connection.set_busy_timeout(kBusyTimeoutMilliseconds);
+  return connection;
+}
+
+// A checker's connection to a file the gate guards, opened while the caller's
+// connection holds its pass: a restore cannot move the file before the
+// checkers close, which they do before the check returns.
+Connection open_reader_under_callers_pass(const std::filesystem::path& path) {
+  return open_defensive(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+}
+
 // The first row of "PRAGMA integrity_check"; "ok" for a healthy file.
 std::string first_integrity_check_row(Connection& connection) {
   Statement check = connection.prepare("PRAGMA integrity_check");
@@ -166,7 +182,19 @@ DatabaseError integrity_check_failed(std::string text, DatabaseError::IntegrityC
   return DatabaseError(DatabaseError::IntegrityCheckFailed{std::move(text), check});
 }
 
-DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
+// The outcome of SQLite's integrity check and the foreign-key check of the
+// file `connection` has open, whose side-by-side pass (integrity_pass.h) has
+// run: only when that found a fault do the one-connection checks run on
+// `connection`, to name it as they always have.
+DatabaseResult<void> contents_checked(Connection& connection, bool passed_side_by_side) {
+  if (passed_side_by_side) return {};
+  if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
+    return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
+  }
+  return check_foreign_keys(connection);
+}
+
+DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection, const std::filesystem::path& path,
                                                          std::optional<std::int64_t> expected_schema,
                                                          SchemaCheck schema_check) {
   connection.exec("PRAGMA foreign_keys = ON");
@@ -189,10 +217,8 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
       return Unexpected(std::move(checked).error());
     }
   }
-  if (std::string first_row = first_integrity_check_row(connection); first_row != "ok") {
-    return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
-  }
-  if (auto checked = check_foreign_keys(connection); !checked) return Unexpected(std::move(checked).error());
+  if (auto checked = contents_checked(connection, checks_pass_side_by_side(path)); !checked)
+    return Unexpected(std::move(checked).error());
   return DatabaseInspection{schema_version, application_id};
 }
 
@@ -207,10 +233,7 @@ Connection open_plain_connection(const std::filesystem::path& path, int flags) {
     throw SqliteError(SQLITE_MISUSE,
                       "the live shop database opens only through the live data gate: " + path_text(path));
   }
-  Connection connection = Openers::open(path, flags);
-  turn_on_defensive_mode(connection);
-  connection.set_busy_timeout(kBusyTimeoutMilliseconds);
-  return connection;
+  return open_defensive(path, flags);
 }
 
 Connection open_memory_database() {
@@ -282,12 +305,10 @@ DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path
   }
   auto opened = open_live(path, false);
   if (!opened) return Unexpected(std::move(opened).error());
-  return returning_sqlite_errors([&]() -> DatabaseResult<void> {
-    if (std::string first_row = first_integrity_check_row(*opened); first_row != "ok") {
-      return Unexpected(integrity_check_failed(std::move(first_row), DatabaseError::IntegrityCheck::contents));
-    }
-    return check_foreign_keys(*opened);
-  });
+  return returning_sqlite_errors(
+      [&]() -> DatabaseResult<void> {
+        return contents_checked(*opened, checks_pass_side_by_side(path, open_reader_under_callers_pass));
+      });
 }
 
 Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
@@ -303,7 +324,7 @@ DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::
                                                          SchemaCheck schema_check) {
   return returning_sqlite_errors([&]() -> DatabaseResult<DatabaseInspection> {
     Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    return inspect_open_database(connection, expected_schema, schema_check);
+    return inspect_open_database(connection, path, expected_schema, schema_check);
   });
 }
 

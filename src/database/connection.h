@@ -78,7 +78,8 @@ void read_in_bulk(Connection& connection);
 [[nodiscard]] DatabaseResult<void> check_foreign_keys(Connection& connection);
 
 // Runs SQLite's integrity check and then check_foreign_keys on an existing
-// database file, opened as open_connection opens it (through the gate, waiting
+// database file (side by side on several connections, as
+// inspect_database_file does), opened as open_connection opens it (through the gate, waiting
 // up to 60 s while a restore moves the files: RestoreInProgress). Never
 // creates a file: a missing one is IntegrityCheckFailed with "database file is
 // missing: {path}".

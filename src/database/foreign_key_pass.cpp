@@ -32,12 +32,6 @@ struct TableToCheck {
   std::int64_t lookups = 0;
 };
 
-std::string quoted_name(const std::string& name) {
-  std::string quoted = "\"";
-  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + '"';
-}
-
 // The largest first, so that no large table starts late. A table without
 // rowids has no cheap row count and goes last.
 std::vector<TableToCheck> tables_largest_first(Connection& connection) {
@@ -46,7 +40,7 @@ std::vector<TableToCheck> tables_largest_first(Connection& connection) {
   while (listed.step()) {
     TableToCheck table{listed.column_text(0)};
     if (listed.column_int64(1) == 0) {
-      Statement rows = connection.prepare("SELECT max(rowid) FROM " + quoted_name(table.name));
+      Statement rows = connection.prepare("SELECT max(rowid) FROM " + quoted_identifier(table.name));
       if (rows.step()) table.lookups = rows.column_int64(0) * listed.column_int64(2);
     }
     tables.push_back(std::move(table));

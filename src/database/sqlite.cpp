@@ -273,4 +273,10 @@ void roll_back_quietly(Connection& connection) noexcept {
   }
 }
 
+std::string quoted_identifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
 }  // namespace tolvane::database

@@ -203,6 +203,10 @@ void commit_or_roll_back(Connection& connection);
 // Executes "ROLLBACK" when the connection is inside a transaction; never throws.
 void roll_back_quietly(Connection& connection) noexcept;
 
+// `name` as an SQL identifier in double quotes, for a table named in a
+// statement where it cannot be bound.
+[[nodiscard]] std::string quoted_identifier(std::string_view name);
+
 template <typename T>
 Statement& Statement::bind(int index, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {

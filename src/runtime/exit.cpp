@@ -9,9 +9,8 @@
 #include "runtime/support_session.h"
 
 namespace tolvane::runtime {
-namespace {
 
-ExitBackupProgress progress_of(const std::optional<backup::BackupActivity>& activity) {
+ExitBackupProgress describe_exit_backup_progress(const std::optional<backup::BackupActivity>& activity) {
   // No activity yet: the exit backup waits for the lock, held by another process.
   if (!activity) return {"Waiting for the backup to begin…", std::nullopt};
   switch (activity->stage) {
@@ -23,20 +22,20 @@ ExitBackupProgress progress_of(const std::optional<backup::BackupActivity>& acti
           std::min(1.0, static_cast<double>(activity->bytes_done) / static_cast<double>(activity->bytes_total));
       return {"Packing the database and files…", fraction};
     }
+    case backup::BackupStage::checking_copy:
+      return {"Checking the copy of the shop database…", std::nullopt};
     case backup::BackupStage::checking:
-      return {"Checking the finished archive…", 1.0};
+      return {"Checking the finished archive…", std::nullopt};
     case backup::BackupStage::holding:
       break;
   }
   return {"Starting the backup…", std::nullopt};
 }
 
-}  // namespace
-
 std::optional<ExitBackupProgress> exit_backup_progress(const ManagedState& state) {
   const auto application = state.application();
   if (!application) return std::nullopt;
-  return progress_of(backup::current_backup_activity(application->backup.data_directory));
+  return describe_exit_backup_progress(backup::current_backup_activity(application->backup.data_directory));
 }
 
 void reopen_after_exit_backup(const ManagedState& state) {

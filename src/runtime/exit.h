@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "backup/backup_activity.h"
 #include "runtime/state.h"
 #include "runtime/task_pool.h"
 
@@ -37,6 +38,11 @@ struct ExitBackupProgress {
   std::string step;
   std::optional<double> fraction;  // 0 to 1, while the archive is packed
 };
+
+// The window's words and bar for a backup's activity; none is a backup
+// waiting for the lock. The bar has a value only while the archive is packed,
+// so it never stands full while a check still runs.
+[[nodiscard]] ExitBackupProgress describe_exit_backup_progress(const std::optional<backup::BackupActivity>& activity);
 
 // What the backup the exit waits for is doing; absent before start-up has
 // opened a shop. Any thread may call.

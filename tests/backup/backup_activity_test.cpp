@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "backup/backup_fixture.h"
 #include "backup/backup_writer.h"
@@ -58,6 +62,39 @@ TEST_F(BackupActivityTest, ARestoreStaysBusyAfterItsSafetyBackupUntilItEnds) {
   ASSERT_TRUE(during_swap);
   EXPECT_FALSE(during_swap->kind) << "the safety backup's steps are over";
   EXPECT_FALSE(current_backup_activity(paths_.data_directory));
+}
+
+TEST_F(BackupActivityTest, WaitingForTheCheckOfTheCopiedDatabaseIsAStepOfItsOwn) {
+  // Enough rows that checking the copy takes a while after the packing.
+  connect().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO clients (first_name, last_name) SELECT 'Client' || i, 'Tester' FROM n");
+  std::atomic<bool> finished{false};
+  std::vector<BackupActivity> steps;  // each step as first seen
+  std::jthread watcher([&] {
+    while (!finished) {
+      const auto now = current_backup_activity(paths_.data_directory);
+      if (now && now->kind && (steps.empty() || steps.back().stage != now->stage)) steps.push_back(*now);
+    }
+  });
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  finished = true;
+  watcher.join();
+  ASSERT_TRUE(created) << created.error().technical_text();
+
+  const std::vector<BackupStage> order{BackupStage::copying_database, BackupStage::packing,
+                                       BackupStage::checking_copy, BackupStage::checking};
+  std::ptrdiff_t last = -1;
+  bool checked_copy = false;
+  for (const BackupActivity& step : steps) {
+    const std::ptrdiff_t at = std::ranges::find(order, step.stage) - order.begin();
+    EXPECT_GT(at, last) << "step " << backup_stage_text(step.stage) << " out of order";
+    last = at;
+    if (step.stage != BackupStage::checking_copy) continue;
+    checked_copy = true;
+    EXPECT_EQ(step.bytes_done, step.bytes_total) << "packed before the wait";
+  }
+  EXPECT_TRUE(checked_copy) << "the wait for the copy's check is shown";
 }
 
 TEST_F(BackupActivityTest, PackingCountsEveryByteReadFromAFile) {

@@ -17,6 +17,7 @@
 #include "backup/backup_retention.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
+#include "database/database_test_support.h"
 #include "database/schema.h"
 #include "repository/core/repository_connection.h"
 #include "util/json.h"
@@ -215,6 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     testing::write_file(paths.attachments_directory / "pet/rex.jpg", "changed!");
                                   },
                                   BackupErrorKind::InvalidArchive, "SQLite foreign-key check failed: pets row"},
+                      FailureCase{"an index that disagrees with its table",
+                                  [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
+                                    database::testing::write_shop_with_a_wrong_index(paths.database_file);
+                                  },
+                                  BackupErrorKind::InvalidArchive,
+                                  "SQLite integrity check failed: row 1 missing from index idx_clients_active_name"},
                       FailureCase{"a device name",
                                   [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
                                     shop.add_attachment("pet/aux.jpg", "x", false);

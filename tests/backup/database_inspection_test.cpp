@@ -17,8 +17,8 @@ using database::testing::detached_copy;
 using database::testing::first_integrity_row;
 using database::testing::insert_orphan_pet;
 using database::testing::migrated_connection;
-using database::testing::query_text;
 using database::testing::TemporaryDirectory;
+using database::testing::write_shop_with_a_wrong_index;
 
 TEST(InspectBackupDatabase, TellsWhatIsWrongInTheBackupsWords) {
   struct Case {
@@ -65,25 +65,6 @@ TEST(InspectBackupDatabase, TellsWhatIsWrongInTheBackupsWords) {
     EXPECT_EQ(inspected.error().kind, c.kind) << c.name;
     EXPECT_EQ(inspected.error().technical_text(), c.technical_text) << c.name;
   }
-}
-
-// A shop file whose schema is its generation's but whose index of client
-// names was filled by another definition: only the integrity check finds it.
-void write_shop_with_a_wrong_index(const std::filesystem::path& path) {
-  std::string index_sql;
-  {
-    Connection connection = migrated_connection(path);
-    index_sql = query_text(connection, "SELECT sql FROM sqlite_schema WHERE name = 'idx_clients_active_name'");
-    connection.exec(
-        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_clients_active_name ON "
-        "clients(first_name)' WHERE name = 'idx_clients_active_name'");
-  }
-  connect(path).exec("INSERT INTO clients (first_name, last_name) VALUES ('Maple', 'Tester')");
-  Connection connection = connect(path);
-  connection.exec("PRAGMA writable_schema = ON");
-  connection.prepare("UPDATE sqlite_schema SET sql = ?1 WHERE name = 'idx_clients_active_name'")
-      .bind_all(index_sql)
-      .run();
 }
 
 TEST(InspectBackupDatabase, NamesTheFirstIntegrityProblem) {

@@ -64,6 +64,23 @@ void write_corrupt_database(const std::filesystem::path& path) {
       "PRAGMA application_id = 1414483030; PRAGMA user_version = 5;");
 }
 
+void write_shop_with_a_wrong_index(const std::filesystem::path& path) {
+  std::string index_sql;
+  {
+    Connection connection = migrated_connection(path);
+    index_sql = query_text(connection, "SELECT sql FROM sqlite_schema WHERE name = 'idx_clients_active_name'");
+    connection.exec(
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_clients_active_name ON "
+        "clients(first_name)' WHERE name = 'idx_clients_active_name'");
+  }
+  connect(path).exec("INSERT INTO clients (first_name, last_name) VALUES ('Maple', 'Tester')");
+  Connection connection = connect(path);
+  connection.exec("PRAGMA writable_schema = ON");
+  connection.prepare("UPDATE sqlite_schema SET sql = ?1 WHERE name = 'idx_clients_active_name'")
+      .bind_all(index_sql)
+      .run();
+}
+
 std::filesystem::path detached_copy(const std::filesystem::path& path) {
   std::filesystem::path copy = path;
   copy += ".copy";

@@ -41,6 +41,11 @@ void insert_orphan_pet(Connection& connection);
 // disagrees with its table: SQLite's integrity check reports several rows about it.
 void write_corrupt_database(const std::filesystem::path& path);
 
+// A migrated shop at `path` whose schema is its generation's but whose index
+// of client names was filled by another definition: only the integrity check
+// finds it.
+void write_shop_with_a_wrong_index(const std::filesystem::path& path);
+
 // A copy of the closed database file at `path` under a new name beside it, the
 // way a backup snapshot is a copy: a file never opened as live data, which
 // open_plain_connection and the inspection accept.

@@ -180,7 +180,8 @@ describe('CsvImportWizard', () => {
       .fn<BackupStatus>()
       .mockResolvedValueOnce({ running: true, kind: 'pre_import', stage: 'copying_database', bytesDone: 0, bytesTotal: 0 })
       .mockResolvedValueOnce(packing(10))
-      .mockResolvedValue(packing(30));
+      .mockResolvedValueOnce(packing(30))
+      .mockResolvedValue({ running: true, kind: 'pre_import', stage: 'checking_copy', bytesDone: 40 * mebibyte, bytesTotal: 40 * mebibyte });
     renderWizard({ onCreateBackup, onBackupStatus });
     await validate();
     await review();
@@ -191,6 +192,8 @@ describe('CsvImportWizard', () => {
     await screen.findByText('Packing the database and files: 25% (10.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
     await screen.findByText('Packing the database and files: 75% (30.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
     expect(screen.getByRole('progressbar', { name: 'Backup progress' })).toHaveProperty('value', 0.75);
+    await screen.findByText('Checking the copy of the shop database…', undefined, { timeout: 5000 });
+    expect(screen.getByRole('progressbar', { name: 'Backup progress' }).hasAttribute('value')).toBe(false);
 
     finishBackup();
     await screen.findByRole('heading', { name: 'Import transaction complete' });

@@ -52,7 +52,7 @@ export interface BackupHistoryEntry {
   stampedAhead?: true;
 }
 
-export const backupStages = ['copying_database', 'packing', 'checking'] as const;
+export const backupStages = ['copying_database', 'packing', 'checking_copy', 'checking'] as const;
 export type BackupStage = (typeof backupStages)[number];
 
 /** A backup or restore running anywhere in this program; kind and stage once its writer reports them. */

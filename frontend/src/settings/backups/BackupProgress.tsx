@@ -14,6 +14,8 @@ export function backupStepSentence(activity: BackupActivity): string {
       const percent = Math.min(100, Math.floor((activity.bytesDone / activity.bytesTotal) * 100));
       return `Packing the database and files: ${percent}% (${formatBackupSize(activity.bytesDone)} of ${formatBackupSize(activity.bytesTotal)})`;
     }
+    case 'checking_copy':
+      return 'Checking the copy of the shop database…';
     case 'checking':
       return 'Checking the finished archive…';
     default:
@@ -21,10 +23,14 @@ export function backupStepSentence(activity: BackupActivity): string {
   }
 }
 
-/** The step's sentence over a bar of how far it is (moving without a value while that is not known). */
+/**
+ * The step's sentence over a bar of how far it is: the share packed while the
+ * archive is packed, moving without a value otherwise, so it never stands full
+ * while a check still runs.
+ */
 function BackupStepLine({ activity }: { activity: BackupActivity }) {
   const packing = activity.stage === 'packing' && activity.bytesTotal > 0;
-  const value = activity.stage === 'checking' ? 1 : packing ? activity.bytesDone / activity.bytesTotal : undefined;
+  const value = packing ? activity.bytesDone / activity.bytesTotal : undefined;
   return (
     <>
       <span>{backupStepSentence(activity)}</span>

@@ -1,0 +1,39 @@
+// The integrity and foreign-key checks of a database file that nothing writes
+// meanwhile (a backup's snapshot, a restore's staged copy), shared out among
+// several connections side by side.
+//
+// On a large shop "PRAGMA integrity_check" keeps one core busy for half a
+// minute, nearly all of it looking each row up in every index of its table.
+// Here one connection runs "PRAGMA quick_check" over the whole file (every
+// page of every tree, the free list, pages used twice or never, each row's
+// NOT NULL and CHECK constraints) while the others share the checks of one
+// table each, the largest first: "PRAGMA integrity_check(table)" (its trees,
+// and that each of its indexes holds exactly its rows, UNIQUE included) and
+// pragma_foreign_key_check(table). Together the parts check everything the
+// one-connection integrity and foreign-key checks check.
+//
+// The answer is only whether every part came back clean. When one finds a
+// fault or cannot run, the caller runs the one-connection checks, so a
+// refusal names the same first row as they always did.
+//
+//   if (!checks_pass_side_by_side(snapshot)) { ... PRAGMA integrity_check on one connection ... }
+//
+// The checkers open the file read-only with open_plain_connection, never
+// through the live-data gate: a file the gate guards is checked only with an
+// opener of the caller's, who holds a pass of the gate until this returns.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "database/sqlite.h"
+
+namespace tolvane::database {
+
+// Opens one checker's read-only connection to the file.
+using CheckerOpener = std::function<Connection(const std::filesystem::path&)>;
+
+[[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path);
+[[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOpener& open);
+
+}  // namespace tolvane::database
