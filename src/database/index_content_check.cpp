@@ -30,8 +30,9 @@ struct PlainIndex {
 // A name as a CREATE statement written by hand spells it: bare when it can be,
 // in double quotes otherwise.
 std::string name_as_written(std::string_view name) {
-  const bool bare = !name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) == 0 &&
-                    std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  const bool bare =
+      !name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) == 0 &&
+      std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
   return bare ? std::string(name) : quoted_identifier(name);
 }
 
@@ -101,9 +102,10 @@ std::string content_check_sql(std::string_view table, const PlainIndex& index) {
     whole_key += (whole_key.empty() ? "" : " AND ") + ("entry." + quoted + " IS NOT NULL");
     key_list += (key_list.empty() ? "" : ", ") + ("entry." + quoted);
   }
-  std::string sql = "SELECT iif(count(*) = (SELECT ncell FROM dbstat WHERE name = ?1 AND aggregate = TRUE) AND "
-                    "count(*) FILTER (WHERE NOT EXISTS (SELECT 1 FROM " + entries + " WHERE " + same_entry +
-                    "entry.rowid = stored.rowid" + within_index + ")) = 0";
+  std::string sql =
+      "SELECT iif(count(*) = (SELECT ncell FROM dbstat WHERE name = ?1 AND aggregate = TRUE) AND "
+      "count(*) FILTER (WHERE NOT EXISTS (SELECT 1 FROM " +
+      entries + " WHERE " + same_entry + "entry.rowid = stored.rowid" + within_index + ")) = 0";
   if (index.unique)
     sql += " AND NOT EXISTS (SELECT 1 FROM " + entries + " WHERE " + whole_key + within_index + " GROUP BY " +
            key_list + " HAVING count(*) > 1)";

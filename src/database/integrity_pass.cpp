@@ -49,7 +49,8 @@ Connection open_checker(const std::filesystem::path& path) {
 void add_index_parts(Connection& connection, const std::string& table, std::int64_t rows, std::int64_t indexes,
                      std::vector<CheckPart>& parts) {
   if (auto checks = index_content_checks(connection, table)) {
-    for (IndexContentCheck& check : *checks) parts.push_back({std::move(check.sql), std::move(check.index), true, rows});
+    for (IndexContentCheck& check : *checks)
+      parts.push_back({std::move(check.sql), std::move(check.index), true, rows});
   } else {
     parts.push_back({"SELECT * FROM pragma_integrity_check(?1)", table, true, rows * (1 + indexes)});
   }

@@ -81,10 +81,10 @@ TEST(IndexContentCheck, EachPlainIndexIsCheckedOnItsOwnAndASoundShopPasses) {
       // The table is read whole, through no index; each row's entry is sought
       // in the index itself on its whole key.
       const auto lines = query_plan(connection, check.sql);
-      EXPECT_TRUE(std::ranges::count(lines, "SCAN stored") == 1) << check.index;
+      EXPECT_EQ(std::ranges::count(lines, "SCAN stored"), 1) << check.index;
       EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
-        return line.starts_with("SEARCH entry USING ") && line.find("INDEX " + check.index + " (") != std::string::npos &&
-               line.ends_with("AND rowid=?)");
+        return line.starts_with("SEARCH entry USING ") &&
+               line.find("INDEX " + check.index + " (") != std::string::npos && line.ends_with("AND rowid=?)");
       })) << check.index;
     }
     EXPECT_EQ(checked, (std::set<std::string>{"visits_pet", "visits_groomer_day", "visits_long", "visits_late_or_long",
@@ -160,7 +160,8 @@ TEST(IndexContentCheck, AnIndexThatDoesNotHoldExactlyItsRowsIsFoundByItsOwnCheck
 TEST(IndexContentCheck, AnExpressionIndexIsStillCheckedWithItsTable) {
   TemporaryDirectory directory;
   const auto path = write_visits_shop(
-      directory, "UPDATE sqlite_schema SET sql = 'CREATE INDEX notes_lower ON notes(upper(body))' WHERE name = 'notes_lower'");
+      directory,
+      "UPDATE sqlite_schema SET sql = 'CREATE INDEX notes_lower ON notes(upper(body))' WHERE name = 'notes_lower'");
   {
     Connection connection = open_read_only(path);
     EXPECT_EQ(testing::query_text(connection, "PRAGMA quick_check"), "ok");
