@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/connection.h"
+#include "database/index_content_check.h"
 
 namespace tolvane::database {
 namespace {
@@ -31,7 +32,7 @@ constexpr std::string_view kTables =
 // checks; none at all for a foreign-key check.
 struct CheckPart {
   std::string sql;
-  std::string table;  // bound as ?1 when not empty
+  std::string name;  // of the table or index, bound as ?1 when not empty
   bool answers_ok = true;
   std::int64_t cost = 0;
 };
@@ -46,8 +47,22 @@ Connection open_checker(const std::filesystem::path& path, const CheckerOpener& 
   return connection;
 }
 
-// The whole-file quick check first, then the tables, largest first, so that no
-// long part starts late. A table without rowids has no cheap size and goes last.
+// A table's indexes: one part per index when they are plain enough for
+// index_content_checks, else the table's own integrity check, which looks
+// each row up in all of them.
+void add_index_parts(Connection& connection, const std::string& table, std::int64_t rows, std::int64_t indexes,
+                     std::vector<CheckPart>& parts) {
+  if (auto checks = index_content_checks(connection, table)) {
+    for (IndexContentCheck& check : *checks)
+      parts.push_back({std::move(check.sql), std::move(check.index), true, rows});
+  } else {
+    parts.push_back({"SELECT * FROM pragma_integrity_check(?1)", table, true, rows * (1 + indexes)});
+  }
+}
+
+// The whole-file quick check first, then the tables' and indexes' parts,
+// largest first, so that no long part starts late. A table without rowids has
+// no cheap size and goes last.
 std::vector<CheckPart> parts_longest_first(Connection& connection) {
   std::vector<CheckPart> parts;
   Statement listed = connection.prepare(kTables);
@@ -58,7 +73,7 @@ std::vector<CheckPart> parts_longest_first(Connection& connection) {
       Statement counted = connection.prepare("SELECT max(rowid) FROM " + quoted_identifier(table));
       if (counted.step()) rows = counted.column_int64(0);
     }
-    parts.push_back({"SELECT * FROM pragma_integrity_check(?1)", table, true, rows * (1 + listed.column_int64(2))});
+    add_index_parts(connection, table, rows, listed.column_int64(2), parts);
     if (listed.column_int64(3) > 0)
       parts.push_back({"SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1", table, false,
                        rows * listed.column_int64(3)});
@@ -70,7 +85,7 @@ std::vector<CheckPart> parts_longest_first(Connection& connection) {
 
 bool part_passes(Connection& connection, const CheckPart& part) {
   Statement check = connection.prepare(part.sql);
-  if (!part.table.empty()) check.bind_all(part.table);
+  if (!part.name.empty()) check.bind_all(part.name);
   if (!check.step()) return !part.answers_ok;
   return part.answers_ok && check.column_text(0) == "ok" && !check.step();
 }

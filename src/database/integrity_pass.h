@@ -6,11 +6,14 @@
 // minute, nearly all of it looking each row up in every index of its table.
 // Here one connection runs "PRAGMA quick_check" over the whole file (every
 // page of every tree, the free list, pages used twice or never, each row's
-// NOT NULL and CHECK constraints) while the others share the checks of one
-// table each, the largest first: "PRAGMA integrity_check(table)" (its trees,
-// and that each of its indexes holds exactly its rows, UNIQUE included) and
-// pragma_foreign_key_check(table). Together the parts check everything the
-// one-connection integrity and foreign-key checks check.
+// NOT NULL and CHECK constraints) while the others share the rest, the
+// largest parts first: for each plain index of a rowid table, that it holds
+// exactly its table's rows, UNIQUE included (index_content_check.h), so that
+// the many indexes of one large table are checked side by side; for any other
+// table, "PRAGMA integrity_check(table)" (its trees, and that each of its
+// indexes holds exactly its rows); and pragma_foreign_key_check(table).
+// Together the parts check everything the one-connection integrity and
+// foreign-key checks check.
 //
 // The answer is only whether every part came back clean. When one finds a
 // fault or cannot run, the caller runs the one-connection checks, so a
