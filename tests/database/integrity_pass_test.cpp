@@ -29,22 +29,6 @@ void claim_free_pages(const std::filesystem::path& path) {
   ::close(fd);
 }
 
-// An index of clients built from another definition: only the check of the
-// clients table finds its rows missing.
-void swap_an_index(const std::filesystem::path& path) {
-  std::string index_sql;
-  {
-    Connection connection = migrated_connection(path);
-    index_sql = testing::query_text(connection, "SELECT sql FROM sqlite_schema WHERE name = 'idx_clients_active_name'");
-    connection.exec(
-        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_clients_active_name ON "
-        "clients(first_name)' WHERE name = 'idx_clients_active_name'");
-  }
-  Connection connection = testing::connect(path);
-  connection.exec("INSERT INTO clients (first_name, last_name) VALUES ('Maple', 'Tester'); PRAGMA writable_schema = ON");
-  connection.prepare("UPDATE sqlite_schema SET sql = ?1 WHERE name = 'idx_clients_active_name'").bind_all(index_sql).run();
-}
-
 TEST(ChecksPassSideBySide, EachFaultIsFoundByThePartThatLooksForIt) {
   struct Case {
     const char* name;
@@ -59,7 +43,7 @@ TEST(ChecksPassSideBySide, EachFaultIsFoundByThePartThatLooksForIt) {
        },
        true, true},
       {"free pages claimed in the header", claim_free_pages, false, false},
-      {"an index that lacks its table's rows", swap_an_index, false, false},
+      {"an index that lacks its table's rows", testing::write_shop_with_a_wrong_index, false, false},
       {"a pet whose client is gone",
        [](const auto& path) {
          Connection connection = testing::connect(path);
