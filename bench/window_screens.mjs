@@ -85,9 +85,8 @@ async function launch(driver) {
   return { session, figures: { launch: dashboard.at - asked, pageStart: dashboard.pageStart - asked, pageToDashboard: dashboard.at - dashboard.pageStart } };
 }
 
-/** One launch after the note of the last clean end was taken away: its launch figures. */
-async function launchCheckingEveryRow(env, dataDir) {
-  await rm(join(dataDir, '.tolvane-clean-end'), { force: true });
+/** One launch, closed again at once: its launch figures. */
+async function launchAndClose(env) {
   const driver = await startDriver(env, 600);
   try {
     const { session, figures } = await launch(driver);
@@ -96,6 +95,12 @@ async function launchCheckingEveryRow(env, dataDir) {
   } finally {
     await driver.stop();
   }
+}
+
+/** One launch after the note of the last clean end was taken away: its launch figures. */
+async function launchCheckingEveryRow(env, dataDir) {
+  await rm(join(dataDir, '.tolvane-clean-end'), { force: true });
+  return launchAndClose(env);
 }
 
 /** Kills (kill -9) the window this benchmark started, found by the executable's path it was started with. */
@@ -114,14 +119,7 @@ async function launchAfterAKill(env) {
   } finally {
     await killed.stop();
   }
-  const driver = await startDriver(env, 600);
-  try {
-    const { session, figures } = await launch(driver);
-    await session.close();
-    return figures;
-  } finally {
-    await driver.stop();
-  }
+  return launchAndClose(env);
 }
 
 /** One launch after a clean end, then the screens by keys: its figures, in milliseconds. */
