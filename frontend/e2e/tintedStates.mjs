@@ -2,9 +2,10 @@
 // stripes beyond what each screen shows when opened: the booking panel asking
 // which 1:30 AM is meant, the day view's inspector and blocked time, the
 // grooming workbench, the import wizard's column matches, its check of a file
-// it refuses and its results of one it imported, the backup cards with the
-// keyboard on their first action, and the command palette's results. The
-// contrast walk measures them and the screenshot tool takes them.
+// it refuses and of a clients file naming clients the shop holds, its results
+// of one it imported, the backup cards with the keyboard on their first
+// action, and the command palette's results. The contrast walk measures them
+// and the screenshot tool takes them.
 import { chooseCsv } from './importShots.mjs';
 
 /** The booking panel on the night the clock goes back in the shop's time zone, asking which 1:30 AM. */
@@ -63,6 +64,16 @@ async function validateBadPets(page) {
   await page.getByRole('region', { name: 'Validate every source row' }).getByText('Import blocked', { exact: false }).waitFor();
 }
 
+/** The import wizard's check of a clients file naming two clients the demo shop holds, beside one it does not. */
+async function validateHeldClients(page) {
+  await page.getByLabel('Record type').selectOption('clients');
+  const text = 'First Name,Last Name,Phone\nAmelia,Hartwell,541-555-1100\nNew,Person,541-555-3199\nBen,Okonkwo,541-555-1101\n';
+  await chooseCsv(page, 'clients.csv', text);
+  await page.getByRole('button', { name: 'Map CSV columns' }).click();
+  await page.getByRole('button', { name: 'Validate records' }).click();
+  await page.getByRole('region', { name: '2 rows name clients the shop already holds' }).scrollIntoViewIfNeeded();
+}
+
 /** The import wizard's results after the pets file was imported. */
 async function importPets(page) {
   await mapPetsFile(page);
@@ -93,6 +104,7 @@ export const tintedStates = [
   },
   { name: 'import mapping', route: '/settings/imports', ready: (page) => mapPetsFile(page) },
   { name: 'import validation', route: '/settings/imports', ready: validateBadPets },
+  { name: 'import held clients', route: '/settings/imports', ready: validateHeldClients },
   { name: 'import results', route: '/settings/imports', ready: importPets },
   { name: 'settings backups', route: '/settings?panel=backups', ready: focusBackupAction },
   { name: 'command palette', route: '/', ready: searchFromPalette },
