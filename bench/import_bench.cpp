@@ -301,7 +301,7 @@ Json dry_run_request(std::string_view type, const std::vector<Json>& cells, std:
   Json request = import_request(type, cells, backup_id);
   request[0]["dryRun"] = true;
   // A clients row whose customer ID the shop holds is refused only when added.
-  request[0]["existingClients"] = "add";
+  request[0]["existingRecords"] = "add";
   return request;
 }
 

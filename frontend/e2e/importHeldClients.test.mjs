@@ -55,7 +55,7 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     for (const size of windowSizes) {
       await page.setViewportSize(size);
       await held().getByRole('group', { name: /^What should the import do/ }).scrollIntoViewIfNeeded();
-      await shootBothThemes(page, `import-held-clients-${choice}-${size.width}`);
+      await shootBothThemes(page, `import-held-records-${choice}-${size.width}`);
     }
   }
 

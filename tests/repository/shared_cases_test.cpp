@@ -213,12 +213,8 @@ TEST_F(SharedCasesTest, RecordTexts) {
     SCOPED_TRACE(test.at("name").get<std::string>());
     std::string text;
     for (int copies = test.value("repeat", 1); copies > 0; --copies) text += test.at("text").get<std::string>();
-    Json client = {{"firstName", "Case"},
-                   {"lastName", "Client"},
-                   {"primaryPhone", "(541) 555-0001"},
-                   {"alternatePhone", ""},
-                   {"address", kBlankAddress},
-                   {"preferredContactMethod", "phone"}};
+    Json client = {{"firstName", "Case"},  {"lastName", "Client"},     {"primaryPhone", "(541) 555-0001"},
+                   {"alternatePhone", ""}, {"address", kBlankAddress}, {"preferredContactMethod", "phone"}};
     const std::string field = test.at("field");
     if (field == "address.street")
       client["address"]["street"] = text;
@@ -567,12 +563,12 @@ TEST_F(SharedCasesTest, ImportLinks) {
   }
 }
 
-TEST_F(SharedCasesTest, HeldClients) {
-  const Json group = shared_group("heldClients");
-  // Each clients row the shop already holds as "row: sentence", then the counts.
+TEST_F(SharedCasesTest, HeldRecords) {
+  const Json group = shared_group("heldRecords");
+  // Each row whose record the shop already holds as "row: sentence", then the counts.
   const auto told = [](const Json& answer) {
     Json lines = Json::array();
-    for (const Json& held : answer.at("heldClients"))
+    for (const Json& held : answer.at("heldRecords"))
       lines.push_back(fmt::format("{}: {}", held.at("sourceRow").get<int>(), held.at("message").get<std::string>()));
     lines.push_back(
         fmt::format("imported {}, skipped {}", answer.at("imported").get<int>(), answer.at("ignored").get<int>()));
@@ -584,8 +580,9 @@ TEST_F(SharedCasesTest, HeldClients) {
     connection.exec("DELETE FROM pets; DELETE FROM clients");
     const std::int64_t backup_id = testing::insert_backup_row(connection, "completed");
     call("executeImport", shared_import_request("clients", group.at("clients"), backup_id));
-    Json input = shared_import_request("clients", test.at("rows"), backup_id);
-    input[0]["existingClients"] = test.at("existingClients");
+    call("executeImport", shared_import_request("pets", group.at("pets"), backup_id));
+    Json input = shared_import_request(test.value("entityType", "clients"), test.at("rows"), backup_id);
+    input[0]["existingRecords"] = test.at("existingRecords");
     Json dry_run = input;
     dry_run[0]["dryRun"] = true;
     EXPECT_EQ(told(call("executeImport", dry_run)), native(test));

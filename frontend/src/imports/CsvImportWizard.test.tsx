@@ -11,7 +11,7 @@ import { SentenceError } from '../helpers/failureSentence';
 
 const csv = 'Service,Price,Taxable\nBath,$45,yes\nNail trim,$15,no\n';
 const backupRecord = { backupId: '5', archiveName: 'pre.tolvane-backup', createdAt: '2025-03-12T15:30:00.000Z' };
-const nothingFound: ImportCheck = { errors: [], warnings: [], heldClients: [], skipped: 0, previousImport: null };
+const nothingFound: ImportCheck = { errors: [], warnings: [], heldRecords: [], skipped: 0, previousImport: null };
 
 const importingEveryRow = () =>
   vi.fn<ExecuteImport>(async ({ records }) => ({
@@ -88,7 +88,7 @@ describe('CsvImportWizard', () => {
         { row: 2, field: null, severity: 'error', message: 'Row two cannot be written.' },
       ],
       warnings: [],
-      heldClients: [],
+      heldRecords: [],
       skipped: 0,
       previousImport: null,
     }));
@@ -164,6 +164,24 @@ describe('CsvImportWizard', () => {
       ['Skipped', said(bo)],
     ]);
     expect((await repository.searchClients('New Person', { pageSize: 5 })).items).toHaveLength(0);
+  });
+
+  it('names the appointments the shop already holds in the words of the file’s records, and sends the choice with the check', async () => {
+    const held = { sourceRow: 2, message: 'The shop already holds this appointment: Rex (Ada Moss), at the same date and time.' };
+    const onCheckImport = vi.fn<CheckImport>(async ({ existingRecords }) => ({
+      ...nothingFound,
+      heldRecords: [held],
+      skipped: existingRecords === 'skip' ? 1 : 0,
+    }));
+    renderWizard({ initialEntity: 'appointments', onCheckImport });
+    await validate('Date,Time,Pet Name,Owner Phone\n2024-03-05,09:00,Rex,555-010-0123\n2024-03-06,09:00,Rex,555-010-0123\n', 'visits.csv');
+    await screen.findByText('1 source row can be imported');
+    screen.getByText('1 appointment the shop already holds is skipped.');
+    const region = screen.getByRole('region', { name: '1 row names an appointment the shop already holds' });
+    within(region).getByText(held.message);
+    fireEvent.click(within(region).getByRole('radio', { name: 'Add them as new appointments' }));
+    await screen.findByText('All 2 source rows can be imported');
+    expect(onCheckImport.mock.lastCall?.[0]).toMatchObject({ existingRecords: 'add' });
   });
 
   it('shows how far the safety backup is while it is created, from the backup lock’s activity', async () => {

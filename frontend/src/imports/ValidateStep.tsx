@@ -1,7 +1,8 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
 import { countOf, countText } from '../helpers/countText';
-import { HeldClientsChoice } from './HeldClientsChoice';
+import { HeldRecordsChoice } from './HeldRecordsChoice';
 import { fieldLabel } from './importTypes';
+import { heldSkippedSentence } from './importWords';
 import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState, DryRunState } from './useCsvImportWizard';
@@ -47,7 +48,7 @@ function Verdict({ preview, onChooseAgain }: { preview: PreviewSummary; onChoose
             ? '1 source row can be imported'
             : `All ${countText(preview.recordCount)} source rows can be imported`}
       </strong>
-      {skipped > 0 && <span>{countOf(skipped, 'client the shop already holds is', 'clients the shop already holds are')} skipped.</span>}
+      {skipped > 0 && <span>{heldSkippedSentence(preview.entity, skipped)}</span>}
       <span>
         {warnings > 0
           ? `${countOf(warnings, 'non-blocking warning')} will be included in the report.`
@@ -114,7 +115,7 @@ function IssueLog({ preview }: { preview: PreviewSummary }) {
 }
 
 export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
-  const { preview, dryRun, heldClients } = wizard;
+  const { preview, dryRun, heldRecords } = wizard;
   const warnings = preview?.warningCount ?? 0;
   return (
     <StepFrame
@@ -138,10 +139,10 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
         </p>
       ) : (
         <>
-          <div className={`validation-metrics${heldClients.length > 0 ? ' validation-metrics--five' : ''}`}>
+          <div className={`validation-metrics${heldRecords.length > 0 ? ' validation-metrics--five' : ''}`}>
             <ValidationMetric label="Total source rows" value={preview.recordCount} />
             <ValidationMetric label="Ready to import" value={preview.validRows} />
-            {heldClients.length > 0 && <ValidationMetric label="Skipped, already held" value={preview.skippedRows} />}
+            {heldRecords.length > 0 && <ValidationMetric label="Skipped, already held" value={preview.skippedRows} />}
             <ValidationMetric
               label="Rows with errors"
               value={preview.invalidRows}
@@ -160,8 +161,8 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
           ) : (
             <DryRunNotice dryRun={dryRun} onCheckAgain={wizard.checkAgain} />
           )}
-          {heldClients.length > 0 && (
-            <HeldClientsChoice rows={heldClients} choice={wizard.existingClients} onChoose={wizard.chooseExistingClients} />
+          {heldRecords.length > 0 && (
+            <HeldRecordsChoice entity={preview.entity} rows={heldRecords} choice={wizard.existingRecords} onChoose={wizard.chooseExistingRecords} />
           )}
           <IssueLog preview={preview} />
         </>

@@ -1,7 +1,7 @@
 // The validation the wizard shows: the page's own checks of every row, and
 // what the back end's dry run says of the rows (those that will fail, the
-// warnings of those that will not, and the clients rows the import leaves
-// out as the shop already holds them), in row order.
+// warnings of those that will not, and the rows the import leaves out as
+// the shop already holds their records), in row order.
 import type { ImportCheck } from './importProviders';
 import type { PreviewSummary } from './importSession';
 import type { ImportIssue } from './recordChecks';

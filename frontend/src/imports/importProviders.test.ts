@@ -22,7 +22,7 @@ const request: ImportRequestOfWizard = {
     { 'client.first_name': 'Ada', 'client.last_name': 'Byrne', 'client.primary_phone': '541-555-0100' },
     { 'client.first_name': 'Cy', 'client.last_name': 'Dunn', 'client.primary_phone': '541-555-0101' },
   ],
-  existingClients: 'skip',
+  existingRecords: 'skip',
   backupId: '12',
   transactionMode: 'all-or-nothing',
 };
@@ -41,7 +41,7 @@ const committed = (imported: number): ImportResult => ({
   ignored: 0,
   warnings: [],
   errors: [],
-  heldClients: [],
+  heldRecords: [],
   message: `Imported ${imported} records safely.`,
   previousImport: null,
 });
@@ -92,7 +92,7 @@ describe('the desktop import provider', () => {
     expect(check).toEqual({
       errors: [{ row: 3, field: null, severity: 'error', message: 'Cy cannot be matched.' }],
       warnings: [{ row: 2, field: null, severity: 'warning', message: 'Ada’s sex is not known.' }],
-      heldClients: [],
+      heldRecords: [],
       skipped: 0,
       previousImport,
     });
@@ -112,12 +112,12 @@ describe('the desktop import provider', () => {
       ...committed(2 - ignored),
       ignored,
       warnings: [{ sourceRow: 3, severity: 'warning', code: 'row_warning', message: warning }],
-      heldClients: [{ sourceRow: 2, message: held }],
+      heldRecords: [{ sourceRow: 2, message: held }],
     });
-    const outcomes = async (existingClients: 'skip' | 'add') => {
-      const { repository, executeImport } = repositoryAnswering(async () => answer(existingClients === 'skip' ? 1 : 0));
-      const { rowOutcomes } = await desktopImportProvider(repository).executeImport({ ...request, existingClients });
-      expect(executeImport.mock.calls[0]?.[0]).toMatchObject({ existingClients });
+    const outcomes = async (existingRecords: 'skip' | 'add') => {
+      const { repository, executeImport } = repositoryAnswering(async () => answer(existingRecords === 'skip' ? 1 : 0));
+      const { rowOutcomes } = await desktopImportProvider(repository).executeImport({ ...request, existingRecords });
+      expect(executeImport.mock.calls[0]?.[0]).toMatchObject({ existingRecords });
       return rowOutcomes.map(({ sourceRow, status, message }) => [sourceRow, status, message]);
     };
     expect(await outcomes('skip')).toEqual([

@@ -8,8 +8,8 @@
 // is what the demo shop's dry run says of it.
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type {
-  ExistingClients,
-  HeldClientRow,
+  ExistingRecords,
+  HeldRecordRow,
   ImportRequest,
   ImportResult,
   ImportRowIssue,
@@ -43,8 +43,8 @@ export interface ImportRowsOfWizard {
   document: CsvTable;
   mappings: readonly ColumnMatch[];
   records: readonly ImportRecord[];
-  /** What becomes of a clients row whose person the shop already holds. */
-  existingClients: ExistingClients;
+  /** What becomes of a row whose record the shop already holds. */
+  existingRecords: ExistingRecords;
 }
 
 export interface ImportRequestOfWizard extends ImportRowsOfWizard {
@@ -59,13 +59,13 @@ export interface CheckRequestOfWizard extends ImportRowsOfWizard {
 
 /**
  * What the dry run found: every row that will fail, the warnings of the rows
- * that will not, every clients row whose person the shop already holds (and
+ * that will not, every row whose record the shop already holds (and
  * how many of them the import leaves out), and an earlier import of the same file.
  */
 export interface ImportCheck {
   errors: ImportIssue[];
   warnings: ImportIssue[];
-  heldClients: HeldClientRow[];
+  heldRecords: HeldRecordRow[];
   skipped: number;
   previousImport: PreviousImport | null;
 }
@@ -119,7 +119,7 @@ async function repositoryRequest(request: ImportRowsOfWizard, fingerprint: (byte
       confirmed: true,
     })),
     rows,
-    existingClients: request.existingClients,
+    existingRecords: request.existingRecords,
   };
 }
 
@@ -134,7 +134,7 @@ async function dryRun(repository: TolvaneRepository, request: CheckRequestOfWiza
   return {
     errors: checked.errors.map(wizardIssue),
     warnings: checked.warnings.map(wizardIssue),
-    heldClients: checked.heldClients,
+    heldRecords: checked.heldRecords,
     skipped: checked.ignored,
     previousImport: checked.previousImport ?? null,
   };
@@ -148,7 +148,7 @@ function executionOf(request: ImportRequestOfWizard, sent: ImportRequest, result
     committed: result.committed,
     completedAt: new Date().toISOString(),
     rowOutcomes: everyRow
-      ? committedRowOutcomes(request.entity, request.existingClients, sent.rows.map((row) => row.sourceRow), result)
+      ? committedRowOutcomes(request.entity, request.existingRecords, sent.rows.map((row) => row.sourceRow), result)
       : [],
     messages,
   };

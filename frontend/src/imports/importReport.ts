@@ -1,6 +1,6 @@
 // The import report: one outcome for every source row, whatever the provider
 // answered, and the file the user can keep.
-import type { ExistingClients, ImportResult } from '../repository/records';
+import type { ExistingRecords, ImportResult } from '../repository/records';
 import type { ColumnMatch } from './columnMatching';
 import { csvRowNumber } from './importPreview';
 import type { ImportType } from './importTypes';
@@ -66,22 +66,22 @@ export function rolledBackExecution(rowCount: number, message: string, now = new
 
 /**
  * What a committed run did with each of its rows, in its own words: a row
- * whose person the shop already holds was skipped, or added as chosen, and
- * says whom; a written row says it was added, with its own warnings.
+ * whose record the shop already holds was skipped, or added as chosen, and
+ * names the record; a written row says it was added, with its own warnings.
  */
 export function committedRowOutcomes(
   entity: ImportType,
-  existingClients: ExistingClients,
+  existingRecords: ExistingRecords,
   sourceRows: readonly number[],
-  result: Pick<ImportResult, 'warnings' | 'heldClients'>,
+  result: Pick<ImportResult, 'warnings' | 'heldRecords'>,
 ): RowOutcome[] {
   const sentences = new Map<number, string[]>();
   const tell = (sourceRow: number, sentence: string) => sentences.set(sourceRow, [...(sentences.get(sourceRow) ?? []), sentence]);
-  const held = new Map(result.heldClients.map((row) => [row.sourceRow, row.message]));
+  const held = new Map(result.heldRecords.map((row) => [row.sourceRow, row.message]));
   for (const { sourceRow, message } of result.warnings) tell(sourceRow, message);
   return sourceRows.map((sourceRow): RowOutcome => {
     const heldClient = held.get(sourceRow);
-    if (heldClient !== undefined && existingClients === 'skip') return { sourceRow, status: 'skipped', message: heldClient };
+    if (heldClient !== undefined && existingRecords === 'skip') return { sourceRow, status: 'skipped', message: heldClient };
     const told = [addedRecordSentence(entity), ...(heldClient === undefined ? [] : [heldClient]), ...(sentences.get(sourceRow) ?? [])];
     return { sourceRow, status: 'imported', message: told.join(' ') };
   });

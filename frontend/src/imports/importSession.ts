@@ -29,7 +29,7 @@ export interface PreviewSummary {
   recordCount: number;
   validRows: number;
   invalidRows: number;
-  /** Clients rows the shop already holds that the import leaves out, as the dry run counts them. */
+  /** Rows whose records the shop already holds that the import leaves out, as the dry run counts them. */
   skippedRows: number;
   issueCount: number;
   warningCount: number;

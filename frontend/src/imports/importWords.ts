@@ -27,6 +27,17 @@ const recordWords: Record<ImportType, readonly [string, string]> = {
   grooming_history: ['grooming record', 'grooming records'],
 };
 
+/** The words for one record of a type and for several: ['client', 'clients']. */
+export function recordWordsOf(type: ImportType): readonly [string, string] {
+  return recordWords[type];
+}
+
+/** "2 clients the shop already holds are skipped.", "1 appointment the shop already holds is skipped." */
+export function heldSkippedSentence(type: ImportType, count: number): string {
+  const [one, several] = recordWords[type];
+  return `${countOf(count, `${one} the shop already holds is`, `${several} the shop already holds are`)} skipped.`;
+}
+
 /** "1 client", "3 clients", "2 grooming records", "1 staff member". */
 export function recordsOfType(type: ImportType, count: number): string {
   const [one, several] = recordWords[type];

@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { matchColumns, type ColumnMatch } from './columnMatching';
 import { withDryRunFindings, withDryRunIssues } from './dryRunIssues';
 import type { ImportCheck, ImportProvider } from './importProviders';
-import type { ExistingClients, HeldClientRow, LastImport } from '../repository/records';
+import type { ExistingRecords, HeldRecordRow, LastImport } from '../repository/records';
 import { missingRequiredFields } from './importPreview';
 import { buildReport, rolledBackExecution, type ImportExecution, type ImportReport, type PreImportBackup } from './importReport';
 import type { ImportType } from './importTypes';
@@ -30,20 +30,20 @@ const fallbackSentence = 'Tolvane could not complete this import operation.';
 const dryRunFallbackSentence = 'Tolvane could not check the rows against the shop’s records.';
 
 /** The dry run of one check of the rows with one choice for the clients the shop holds: under way, its findings, or why it could not run. */
-export type DryRunState = { checkId: number; existingClients: ExistingClients } & (
+export type DryRunState = { checkId: number; existingRecords: ExistingRecords } & (
   | { status: 'running' }
   | { status: 'done'; check: ImportCheck }
   | { status: 'failed'; message: string }
 );
 
-/** The clients rows whose people the shop already holds, as the last dry run of a check of the rows found them. */
+/** The rows whose records the shop already holds, as the last dry run of a check of the rows found them. */
 interface HeldOfCheck {
   checkId: number;
-  rows: HeldClientRow[];
+  rows: HeldRecordRow[];
 }
 
-const noHeldClients: HeldClientRow[] = [];
-const nothingFound: ImportCheck = { errors: [], warnings: [], heldClients: [], skipped: 0, previousImport: null };
+const noHeldRecords: HeldRecordRow[] = [];
+const nothingFound: ImportCheck = { errors: [], warnings: [], heldRecords: [], skipped: 0, previousImport: null };
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
   const [entity, setEntity] = useState<ImportType>(initialEntity);
@@ -64,7 +64,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   dryRunRef.current = dryRun;
   const [dryRunAttempt, setDryRunAttempt] = useState(0);
   // Skipping is what taking back the shop's own export comes to.
-  const [existingClients, setExistingClients] = useState<ExistingClients>('skip');
+  const [existingRecords, setExistingRecords] = useState<ExistingRecords>('skip');
   // Kept while the rows are checked again for another choice, so the choice stays on screen.
   const [heldOfCheck, setHeldOfCheck] = useState<HeldOfCheck | null>(null);
   const [importAgain, setImportAgain] = useState(false);
@@ -121,9 +121,9 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     const { checkId } = pagePreview;
     // A run cut short (by a step back) or failed runs again; a finished one stands.
     const earlier = dryRunRef.current;
-    if (earlier?.checkId === checkId && earlier.existingClients === existingClients && earlier.status === 'done') return;
+    if (earlier?.checkId === checkId && earlier.existingRecords === existingRecords && earlier.status === 'done') return;
     let current = true;
-    setDryRun({ checkId, existingClients, status: 'running' });
+    setDryRun({ checkId, existingRecords, status: 'running' });
     const ask = async (): Promise<ImportCheck> => {
       const checked = await workbench().collect(checkId);
       const refusedRows = new Set(checked.issues.filter((issue) => issue.severity === 'error').map((issue) => issue.row));
@@ -135,27 +135,27 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         mappings: pagePreview.mappings,
         records: checked.records,
         refusedRows,
-        existingClients,
+        existingRecords,
       });
     };
     ask().then(
       (check) => {
         if (!current) return;
-        setDryRun({ checkId, existingClients, status: 'done', check });
-        setHeldOfCheck({ checkId, rows: check.heldClients });
+        setDryRun({ checkId, existingRecords, status: 'done', check });
+        setHeldOfCheck({ checkId, rows: check.heldRecords });
       },
       (failure: unknown) => {
         if (current)
-          setDryRun({ checkId, existingClients, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
+          setDryRun({ checkId, existingRecords, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
       },
     );
     return () => {
       current = false;
     };
-  }, [step, pagePreview, source, provider, workbench, dryRunAttempt, existingClients]);
+  }, [step, pagePreview, source, provider, workbench, dryRunAttempt, existingRecords]);
 
   const dryRunOfPreview = dryRun !== null && dryRun.checkId === pagePreview?.checkId ? dryRun : null;
-  const heldClients = heldOfCheck !== null && heldOfCheck.checkId === pagePreview?.checkId ? heldOfCheck.rows : noHeldClients;
+  const heldRecords = heldOfCheck !== null && heldOfCheck.checkId === pagePreview?.checkId ? heldOfCheck.rows : noHeldRecords;
   const dryRunCheck = dryRunOfPreview?.status === 'done' ? dryRunOfPreview.check : null;
   const preview = useMemo(
     () => (pagePreview === null || dryRunCheck === null ? pagePreview : withDryRunFindings(pagePreview, dryRunCheck)),
@@ -167,7 +167,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const clearOutcome = useCallback(() => {
     setAcknowledgedUnmapped(false);
     setConfirmed(false);
-    setExistingClients('skip');
+    setExistingRecords('skip');
     setImportAgain(false);
     setBackup(null);
     setReport(null);
@@ -230,9 +230,9 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     [clearOutcome],
   );
 
-  /** Skips or adds every clients row whose person the shop already holds; the rows are checked again for it. */
-  const chooseExistingClients = useCallback((choice: ExistingClients) => {
-    setExistingClients(choice);
+  /** Skips or adds every row whose record the shop already holds; the rows are checked again for it. */
+  const chooseExistingRecords = useCallback((choice: ExistingRecords) => {
+    setExistingRecords(choice);
     setConfirmed(false);
   }, []);
 
@@ -297,7 +297,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         document: checked.document,
         mappings: matches,
         records: checked.records,
-        existingClients,
+        existingRecords,
         backupId: created.backupId,
         transactionMode: 'all-or-nothing',
       });
@@ -316,7 +316,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     );
     setStep('complete');
     setPhase('idle');
-  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck, existingClients]);
+  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck, existingRecords]);
 
   return {
     entity,
@@ -325,8 +325,8 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     matches,
     preview,
     dryRun: dryRunOfPreview,
-    heldClients,
-    existingClients,
+    heldRecords,
+    existingRecords,
     previousImport,
     importAgain,
     lastImport,
@@ -349,7 +349,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setAcknowledgedUnmapped,
     setConfirmed,
     setImportAgain,
-    chooseExistingClients,
+    chooseExistingRecords,
     checkAgain,
     loadFile,
     removeFile,

@@ -31,7 +31,7 @@ const importRequest: R.ImportRequest = {
   rows: [{ sourceRow: 2, values: { 'client.first_name': 'Ann' } }],
   backupHistoryId: 7,
   optionsJson: { mode: 'strict' },
-  existingClients: 'add',
+  existingRecords: 'add',
   previewRows: ['stays on the page'],
 };
 
@@ -158,7 +158,7 @@ const operations: Row[] = [
         rows: importRequest.rows,
         backupHistoryId: 7,
         optionsJson: { mode: 'strict' },
-        existingClients: 'add',
+        existingRecords: 'add',
       },
     ],
   ],

@@ -185,7 +185,7 @@ export class RepositoryClient {
       backupHistoryId: request.backupHistoryId,
       optionsJson: request.optionsJson,
       ...(request.dryRun === undefined ? {} : { dryRun: request.dryRun }),
-      ...(request.existingClients === undefined ? {} : { existingClients: request.existingClients }),
+      ...(request.existingRecords === undefined ? {} : { existingRecords: request.existingRecords }),
     };
     return this.#send<R.ImportResult>('executeImport', [input]);
   };

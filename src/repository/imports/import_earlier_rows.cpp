@@ -19,7 +19,9 @@ std::string ascii_lower(std::string_view text) {
 
 ImportEarlierRows::ImportEarlierRows(database::Connection& connection)
     : last_pet_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM pets")),
-      last_client_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM clients")) {}
+      last_client_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM clients")),
+      last_visit_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM appointments")),
+      last_grooming_record_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM grooming_records")) {}
 
 bool ImportEarlierRows::has_service(std::string_view name) const { return services_.contains(ascii_lower(name)); }
 

@@ -27,7 +27,7 @@ namespace tolvane::repository {
 
 class ImportEarlierRows {
  public:
-  // Reads how far the shop's pets went before the file. Throws SqliteError.
+  // Reads how far the shop's records went before the file. Throws SqliteError.
   explicit ImportEarlierRows(database::Connection& connection);
 
   // A service of that name, in any ASCII letter case as the shop's unique name compares.
@@ -39,8 +39,11 @@ class ImportEarlierRows {
   [[nodiscard]] std::optional<std::string> active_pet_named(std::int64_t owner_id, std::string_view name) const;
   // Whether the pet `pet_id` was in the shop before the file's first row.
   [[nodiscard]] bool pet_before_file(std::int64_t pet_id) const { return pet_id <= last_pet_before_; }
-  // The newest client the shop held before the file's first row.
+  // The newest pet, client, visit and grooming record the shop held before the file's first row.
+  [[nodiscard]] std::int64_t last_pet_before_file() const { return last_pet_before_; }
   [[nodiscard]] std::int64_t last_client_before_file() const { return last_client_before_; }
+  [[nodiscard]] std::int64_t last_visit_before_file() const { return last_visit_before_; }
+  [[nodiscard]] std::int64_t last_grooming_record_before_file() const { return last_grooming_record_before_; }
 
   // A client an earlier row added: its row and its name.
   struct EarlierClient {
@@ -69,6 +72,8 @@ class ImportEarlierRows {
   };
   std::int64_t last_pet_before_ = 0;
   std::int64_t last_client_before_ = 0;
+  std::int64_t last_visit_before_ = 0;
+  std::int64_t last_grooming_record_before_ = 0;
   Notes row_;
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;

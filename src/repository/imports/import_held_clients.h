@@ -11,7 +11,7 @@
 // account status; a client an earlier row of the same file added counts too,
 // so a file naming one person on two rows says so on the second. The person
 // chooses for all such rows at once: skip them, or add them as new clients
-// (ExecuteImportInput::existing_clients); a customer ID stays one client's,
+// (ExecuteImportInput::existing_records); a customer ID stays one client's,
 // so a row holding one is refused when added. Reads only; statements failing
 // throw SqliteError.
 //

@@ -46,9 +46,9 @@ struct ExecuteImportInput {
   std::optional<std::int64_t> backup_history_id;  // the pre-import backup
   std::optional<Json> options_json;               // accepted, not used
   bool dry_run = false;                           // check every row, keep nothing
-  // What becomes of a clients row whose person the shop already holds
-  // (import_held_clients.h): "skip" it, or "add" a new client all the same.
-  std::string existing_clients = "skip";
+  // What becomes of a row whose record the shop already holds (import_run.h):
+  // "skip" it, or "add" a new record all the same.
+  std::string existing_records = "skip";
 };
 
 template <>
@@ -74,7 +74,7 @@ struct InputRecord<ExecuteImportInput> {
       field("sourceSha256", &ExecuteImportInput::source_sha256), field("columns", &ExecuteImportInput::columns),
       field("rows", &ExecuteImportInput::rows), field("backupHistoryId", &ExecuteImportInput::backup_history_id),
       field("optionsJson", &ExecuteImportInput::options_json), defaulted_field("dryRun", &ExecuteImportInput::dry_run),
-      defaulted_field("existingClients", &ExecuteImportInput::existing_clients));
+      defaulted_field("existingRecords", &ExecuteImportInput::existing_records));
 };
 
 }  // namespace tolvane::repository

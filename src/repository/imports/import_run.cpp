@@ -19,6 +19,7 @@
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_held_clients.h"
+#include "repository/imports/import_held_records.h"
 #include "repository/imports/import_row_writers.h"
 #include "repository/imports/import_search_upkeep.h"
 #include "repository/imports/unstarted_import.h"
@@ -122,20 +123,45 @@ class BulkWriteCache {
 // "1 record", "2 records".
 std::string counted_records(std::size_t count) { return fmt::format("{} record{}", count, count == 1 ? "" : "s"); }
 
-// " Skipped 2 clients the shop already holds." after a run's sentence, or nothing.
-std::string skipped_sentence(std::size_t skipped, std::string_view skipped_word) {
-  if (skipped == 0) return "";
-  return fmt::format(" {} {} client{} the shop already holds.", skipped_word, skipped, skipped == 1 ? "" : "s");
+// What a row of an import type may make that the shop already holds, and the
+// words its sentences count them in.
+struct HeldRecordKind {
+  std::optional<std::string> (*find)(database::Connection&, const ImportRow&, const ImportEarlierRows&);
+  std::string_view one;   // "client"
+  std::string_view many;  // "clients"
+};
+
+// The kind of the import type, compared exactly; nullptr for a type whose rows
+// the writers themselves refuse when the shop holds them (a service's name, a
+// staff member's e-mail).
+const HeldRecordKind* held_record_kind(std::string_view entity_type) {
+  static constexpr std::array<std::pair<std::string_view, HeldRecordKind>, 4> kKinds = {{
+      {"clients", {held_client, "client", "clients"}},
+      {"pets", {held_pet, "pet", "pets"}},
+      {"appointments", {held_visit, "appointment", "appointments"}},
+      {"grooming_history", {held_grooming_record, "grooming record", "grooming records"}},
+  }};
+  for (const auto& [type, kind] : kKinds)
+    if (type == entity_type) return &kind;
+  return nullptr;
 }
 
 // What became of the rows of a run.
 struct RowOutcomes {
   std::size_t imported = 0;
-  std::size_t skipped = 0;        // clients rows the shop already holds, left out as the person chose
+  std::size_t skipped = 0;        // rows whose record the shop already holds, left out as the person chose
   Json warnings = Json::array();  // ImportRowIssue of every warning of a written row, in file order
   Json errors = Json::array();    // ImportRowIssue of every refused row, in file order
-  Json held = Json::array();      // {sourceRow, message} of every clients row the shop already holds
+  Json held = Json::array();      // {sourceRow, message} of every row whose record the shop already holds
+  const HeldRecordKind* held_kind = nullptr;
 };
+
+// " Skipped 2 clients the shop already holds." after a run's sentence, or nothing.
+std::string skipped_sentence(const RowOutcomes& outcomes, std::string_view skipped_word) {
+  if (outcomes.skipped == 0 || outcomes.held_kind == nullptr) return "";
+  return fmt::format(" {} {} {} the shop already holds.", skipped_word, outcomes.skipped,
+                     outcomes.skipped == 1 ? outcomes.held_kind->one : outcomes.held_kind->many);
+}
 
 Json row_issue(std::uint32_t source_row, std::string_view severity, std::string_view code, std::string message) {
   return {{"sourceRow", source_row}, {"severity", severity}, {"code", code}, {"message", std::move(message)}};
@@ -189,10 +215,13 @@ class FileRows {
       : input_(input),
         writer_(writer),
         dry_run_(dry_run),
+        held_kind_(held_record_kind(input.entity_type)),
         clients_(input.entity_type == "clients"),
         repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                      : std::vector<std::optional<std::string>>(input.rows.size())),
-        earlier_(connection) {}
+        earlier_(connection) {
+    outcomes_.held_kind = held_kind_;
+  }
 
   [[nodiscard]] bool done() const { return next_ == input_.rows.size(); }
   [[nodiscard]] std::size_t rows_done() const { return next_; }
@@ -204,10 +233,10 @@ class FileRows {
     const ImportRow& row = input_.rows[at];
     // A client the shop holds by customer ID and added all the same is
     // refused by its writer: an ID belongs to one client.
-    if (clients_)
-      if (auto held = held_client(connection, row, earlier_)) {
+    if (held_kind_)
+      if (auto held = held_kind_->find(connection, row, earlier_)) {
         outcomes_.held.push_back({{"sourceRow", row.source_row}, {"message", std::move(*held)}});
-        if (input_.existing_clients == "skip") {
+        if (input_.existing_records == "skip") {
           ++outcomes_.skipped;
           return {};
         }
@@ -238,6 +267,7 @@ class FileRows {
   const ExecuteImportInput& input_;
   ImportRowWriter writer_;
   bool dry_run_;
+  const HeldRecordKind* held_kind_;
   bool clients_;
   std::vector<std::optional<std::string>> repeated_ids_;
   ImportEarlierRows earlier_;
@@ -262,7 +292,7 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
   const std::size_t rejected = outcomes.errors.size();
   std::string message = fmt::format("{} would be imported", counted_records(outcomes.imported));
   message += rejected == 0 ? "." : fmt::format(" and {} would be refused.", counted_records(rejected));
-  message += skipped_sentence(outcomes.skipped, "Would skip");
+  message += skipped_sentence(outcomes, "Would skip");
   return Json{{"committed", false},
               {"dryRun", true},
               {"runPublicId", nullptr},
@@ -271,7 +301,7 @@ Json dry_run_answer(RowOutcomes outcomes, Json previous) {
               {"ignored", outcomes.skipped},
               {"warnings", std::move(outcomes.warnings)},
               {"errors", std::move(outcomes.errors)},
-              {"heldClients", std::move(outcomes.held)},
+              {"heldRecords", std::move(outcomes.held)},
               {"message", std::move(message)},
               {"previousImport", std::move(previous)}};
 }
@@ -353,9 +383,9 @@ RepositoryResult<Json> run_import(database::Connection& connection, const Execut
               {"ignored", outcomes.skipped},
               {"warnings", std::move(warnings)},
               {"errors", Json::array()},
-              {"heldClients", std::move(outcomes.held)},
-              {"message", fmt::format("Imported {} safely.{}", counted_records(imported),
-                                      skipped_sentence(outcomes.skipped, "Skipped"))},
+              {"heldRecords", std::move(outcomes.held)},
+              {"message",
+               fmt::format("Imported {} safely.{}", counted_records(imported), skipped_sentence(outcomes, "Skipped"))},
               {"previousImport", std::move(*previous)}};
 }
 
@@ -394,8 +424,8 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (auto named = required_text(input.source_filename, "Source filename"); !named) return Unexpected(named.error());
   if (!is_sha256_hex(input.source_sha256))
     return Unexpected(RepositoryError::validation("The source file fingerprint is invalid."));
-  if (input.existing_clients != "skip" && input.existing_clients != "add")
-    return Unexpected(RepositoryError::validation(std::string(kExistingClientsChoiceSentence)));
+  if (input.existing_records != "skip" && input.existing_records != "add")
+    return Unexpected(RepositoryError::validation(std::string(kExistingRecordsChoiceSentence)));
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   if (input.dry_run) return check_rows(database_file, input, writer, progress);

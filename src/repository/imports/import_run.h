@@ -41,8 +41,8 @@ inline constexpr std::string_view kImportRolledBackSentence =
     "The import was stopped and rolled back because one or more rows failed validation. No records were imported.";
 inline constexpr std::string_view kPreImportBackupSentence =
     "A verified pre-import backup is required before Tolvane writes imported records.";
-inline constexpr std::string_view kExistingClientsChoiceSentence =
-    "Choose whether to skip or add the clients the shop already holds.";
+inline constexpr std::string_view kExistingRecordsChoiceSentence =
+    "Choose whether to skip or add the records the shop already holds.";
 
 // The page cache (KiB) of the import's connection while a run writes: tens of
 // thousands of rows, their phone lists and search documents dirty more pages
@@ -50,14 +50,15 @@ inline constexpr std::string_view kExistingClientsChoiceSentence =
 inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 
 // The answer, ImportResult, as JSON: {committed, dryRun, runPublicId,
-// imported, rejected, ignored, warnings, errors, heldClients, message,
+// imported, rejected, ignored, warnings, errors, heldRecords, message,
 // previousImport}. A committed run has no rejected rows and no errors,
 // because any failing row stops it; a dry run has no run id, and one error
 // {sourceRow, severity "error", code "row_failed", message} per refused row.
-// Both list every clients row whose person the shop already holds as
-// {sourceRow, message} in `heldClients` (import_held_clients.h), and count in
-// `ignored` those left out because the request's "existingClients" is "skip"
-// (the default; "add" adds them as new clients).
+// Both list every row whose record the shop already holds (a clients row's
+// person, import_held_clients.h; an appointments row's visit or a grooming
+// history row's record, import_held_records.h) as {sourceRow, message} in
+// `heldRecords`, and count in `ignored` those left out because the request's
+// "existingRecords" is "skip" (the default; "add" writes them all the same).
 // Both list every warning of a written row as {sourceRow, severity "warning",
 // code "row_warning", message}; a committed run keeps them in
 // `import_row_issues` and counts them in its `warning_count`.
@@ -68,8 +69,7 @@ inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 // inside the batch's transaction, how many rows it has checked so far, and
 // whether that row began a batch (whose start puts the schema's search
 // triggers aside, so the statements in use are prepared again once).
-using DryRunProgress =
-    std::function<void(database::Connection& copy, std::size_t rows_checked, bool began_batch)>;
+using DryRunProgress = std::function<void(database::Connection& copy, std::size_t rows_checked, bool began_batch)>;
 
 // execute_import, telling `progress` how a dry run goes; a real run does not.
 [[nodiscard]] RepositoryResult<Json> execute_import(const std::filesystem::path& database_file,

@@ -52,9 +52,9 @@ class ImportDryRunTest : public ImportShop {
   // rows whose people the shop already holds skipped or added.
   RepositoryResult<Json> dry_run_telling(std::string_view type, const std::vector<Json>& rows,
                                          const DryRunProgress& progress,
-                                         std::string_view existing_clients = "skip") const {
+                                         std::string_view existing_records = "skip") const {
     Json input = request(type, rows);
-    input["existingClients"] = existing_clients;
+    input["existingRecords"] = existing_records;
     input.erase("backupHistoryId");
     input["dryRun"] = true;
     auto decoded = decode_record<ExecuteImportInput>(input);
@@ -122,7 +122,7 @@ TEST_F(ImportDryRunTest, ListsEveryRefusedRowAndTheRealRunStopsAtTheSameRowsWith
                            {"severity", "error"},
                            {"code", "row_failed"},
                            {"message", "Enter a valid weight."}}})},
-            {"heldClients", Json::array()},
+            {"heldRecords", Json::array()},
             {"message", "2 records would be imported and 2 records would be refused."},
             {"previousImport", nullptr}})
           .dump());
@@ -147,10 +147,11 @@ TEST_F(ImportDryRunTest, ASaveAtTheDeskIsLetInBetweenTwoRowsOfADryRun) {
   std::vector<std::int64_t> walk_ins;  // after each row checked: the desk's clients the shop holds
   std::optional<RepositoryResult<Json>> walk_in;
   std::jthread desk;
-  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection& shop, std::size_t rows_checked, bool) {
-    walk_ins.push_back(shop.query_int64("SELECT count(*) FROM clients WHERE first_name='Walk'"));
-    if (rows_checked == 2) desk = save_at_the_desk(walk_in);
-  });
+  const auto checked =
+      dry_run_telling("pets", pets_file(), [&](database::Connection& shop, std::size_t rows_checked, bool) {
+        walk_ins.push_back(shop.query_int64("SELECT count(*) FROM clients WHERE first_name='Walk'"));
+        if (rows_checked == 2) desk = save_at_the_desk(walk_in);
+      });
   desk.join();
   ASSERT_TRUE(checked) << repository_error_display(checked.error());
   EXPECT_EQ(refused_rows(*checked),
@@ -207,9 +208,10 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     SCOPED_TRACE(file.type);
     std::optional<RepositoryResult<Json>> walk_in;
     std::jthread desk;
-    const auto checked = dry_run_telling(file.type, file.rows, [&](database::Connection&, std::size_t rows_checked, bool) {
-      if (rows_checked == 1) desk = save_at_the_desk(walk_in);
-    });
+    const auto checked =
+        dry_run_telling(file.type, file.rows, [&](database::Connection&, std::size_t rows_checked, bool) {
+          if (rows_checked == 1) desk = save_at_the_desk(walk_in);
+        });
     desk.join();
     ASSERT_TRUE(checked) << repository_error_display(checked.error());
     ASSERT_TRUE(walk_in && *walk_in);
@@ -218,13 +220,13 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
     for (const Json& warning : (*checked)["warnings"])
       warned.push_back(fmt::format("{}: {}", warning["sourceRow"].get<int>(), warning["message"].get<std::string>()));
     EXPECT_EQ(warned, file.warned);
-    EXPECT_EQ(checked->value("heldClients", Json()), file.held);
+    EXPECT_EQ(checked->value("heldRecords", Json()), file.held);
     if (!file.refused.empty()) {
       EXPECT_EQ(refusal_of(file.type, file.rows), std::string(kImportRolledBackSentence) + " Row " + file.refused[0]);
     } else {
       Json imported = import_rows(file.type, file.rows);
       EXPECT_EQ(imported["warnings"], (*checked)["warnings"]);
-      EXPECT_EQ(imported["heldClients"], file.held);
+      EXPECT_EQ(imported["heldRecords"], file.held);
     }
   }
 }
@@ -308,7 +310,7 @@ TEST_F(ImportDryRunTest, LaterRowsSeeTheGoodRowsBeforeThemAndNotTheRefusedOnes) 
   // A client row refused after its insert (its customer ID is Zed's, and
   // such rows are added) leaves no client behind.
   import_rows("clients", {{{"client.first_name", "Zed"}, {"client.external_id", "C-7"}}});
-  const Json clients = dry_run_of(adding_held_clients(request(
+  const Json clients = dry_run_of(adding_held_records(request(
       "clients", {{{"client.first_name", "Bo"}, {"client.external_id", "C-7"}}, {{"client.first_name", "Cy"}}})));
   EXPECT_EQ(refused_rows(clients), (std::vector<std::string>{"2: Customer ID \u201cC-7\u201d already belongs to Zed; "
                                                              "each client needs an ID of their own."}));
@@ -345,7 +347,8 @@ TEST_F(ImportDryRunTest, AnswersNameTheLastImportOfTheSameFileAndCountTheirNoun)
   const auto checked = run(again);
   ASSERT_TRUE(checked) << repository_error_display(checked.error());
   EXPECT_EQ((*checked)["previousImport"], previous);
-  EXPECT_EQ((*checked)["message"], "1 record would be imported.");
+  // The shop holds Rex now, so the same row is skipped.
+  EXPECT_EQ((*checked)["message"], "0 records would be imported. Would skip 1 pet the shop already holds.");
   again.erase("dryRun");
   const auto imported = run(again);
   ASSERT_TRUE(imported) << repository_error_display(imported.error());

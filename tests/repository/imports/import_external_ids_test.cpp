@@ -65,7 +65,7 @@ TEST_F(ImportExternalIdsTest, ACustomerIdBelongsToOneClient) {
   // such rows are added, and the pets still find Zoë by it.
   const std::vector<Json> zed = {{{"client.external_id", "C-1"}, {"client.first_name", "Zed"}}};
   EXPECT_EQ(import_rows("clients", zed)["ignored"], 1);
-  EXPECT_EQ(refusal(adding_held_clients(request("clients", zed))),
+  EXPECT_EQ(refusal(adding_held_records(request("clients", zed))),
             rolled_back(2,
                         "Customer ID \u201cC-1\u201d already belongs to Zo\u00eb M\u00fcller; each client needs an "
                         "ID of their own."));

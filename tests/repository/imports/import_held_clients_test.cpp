@@ -40,7 +40,7 @@ class ImportHeldClientsTest : public ImportShop {
   }
 
   static Json choosing(std::string_view choice, Json input) {
-    input["existingClients"] = choice;
+    input["existingRecords"] = choice;
     return input;
   }
 
@@ -84,7 +84,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
   ASSERT_EQ(before, "Ann Lee, Bo Lee, Dee Ray, Zed Zo");
   // Skipping is what a request that does not choose comes to.
   for (Json checked : {dry_run("clients", overlapping_file()), dry_run_choosing("skip", overlapping_file())}) {
-    EXPECT_EQ(checked["heldClients"], kHeldRows);
+    EXPECT_EQ(checked["heldRecords"], kHeldRows);
     EXPECT_EQ(checked["imported"], 2);
     EXPECT_EQ(checked["ignored"], 5);
     EXPECT_EQ(checked["errors"], Json::array());
@@ -93,7 +93,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
   EXPECT_EQ(text(kClientsInOrder), before);
 
   Json imported = import_choosing("skip", overlapping_file());
-  EXPECT_EQ(imported["heldClients"], kHeldRows);
+  EXPECT_EQ(imported["heldRecords"], kHeldRows);
   EXPECT_EQ(imported["imported"], 2);
   EXPECT_EQ(imported["ignored"], 5);
   EXPECT_EQ(imported["message"], "Imported 2 records safely. Skipped 5 clients the shop already holds.");
@@ -110,7 +110,7 @@ TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheD
 TEST_F(ImportHeldClientsTest, AddingWritesEveryRowButOneWhoseCustomerIdIsHeldAndTheDryRunCountsTheSame) {
   const std::string before = text(kClientsInOrder);
   Json checked = dry_run_choosing("add", overlapping_file());
-  EXPECT_EQ(checked["heldClients"], kHeldRows);
+  EXPECT_EQ(checked["heldRecords"], kHeldRows);
   EXPECT_EQ(refused_rows(checked),
             (std::vector<std::string>{
                 "6: Customer ID \u201cC-7\u201d already belongs to Zed Zo; each client needs an ID of their own."}));
@@ -122,12 +122,12 @@ TEST_F(ImportHeldClientsTest, AddingWritesEveryRowButOneWhoseCustomerIdIsHeldAnd
   Json imported = import_choosing("add", rows);
   EXPECT_EQ(imported["imported"], 6);
   EXPECT_EQ(imported["ignored"], 0);
-  EXPECT_EQ(imported["heldClients"].size(), 4);
+  EXPECT_EQ(imported["heldRecords"].size(), 4);
   EXPECT_EQ(text(kClientsInOrder), before + ", Ann Lee, bo LEE, Cy Lee, Dee Ray, Ann Lee, Cy Lee");
   EXPECT_EQ(text(kRunCounts), "[6,6,0]");
 
   EXPECT_EQ(refusal(choosing("merge", request("clients", rows))),
-            "Choose whether to skip or add the clients the shop already holds.");
+            "Choose whether to skip or add the records the shop already holds.");
 }
 
 }  // namespace

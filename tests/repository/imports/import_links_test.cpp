@@ -126,6 +126,16 @@ Json row_warning(std::string_view sentence) {
   return Json::array({{{"sourceRow", 2}, {"severity", "warning"}, {"code", "row_warning"}, {"message", sentence}}});
 }
 
+// A visit or grooming row of the table's case `index` moved to a day no
+// other case's visit is on, so that no case's visit is one the shop holds
+// since an earlier case.
+Json on_a_day_of_its_own(Json cells, std::size_t index) {
+  const std::string day = fmt::format("2024-{:02}-{:02}", 1 + index / 28, 1 + index % 28);
+  for (const char* field : {"appointment.date", "groom.date"})
+    if (cells.contains(field)) cells[field] = day;
+  return cells;
+}
+
 Json held_row(std::string_view sentence) {
   if (sentence.empty()) return Json::array();
   return Json::array({{{"sourceRow", 2}, {"message", sentence}}});
@@ -254,29 +264,31 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
        linked(std::string(kShopClients) + ", Eve Lee, Ann Lee")},
   };
   auto watcher = connect();
-  for (const LinkCase& link : cases) {
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const LinkCase& link = cases[index];
     SCOPED_TRACE(link.about);
+    const Json cells = on_a_day_of_its_own(link.cells, index);
     const std::int64_t version_before = watcher.query_int64("PRAGMA data_version");
     const std::string stored_before = text(kStoredCounts);
-    Json checked = dry_run(link.type, {link.cells});
+    Json checked = dry_run(link.type, {cells});
     const LinkOutcome& outcome = link.outcome;
     EXPECT_EQ(refused_rows(checked),
               outcome.refusal.empty() ? std::vector<std::string>() : std::vector<std::string>{"2: " + outcome.refusal});
     EXPECT_EQ(checked["warnings"], outcome.warning.empty() ? Json::array() : row_warning(outcome.warning));
-    EXPECT_EQ(checked["heldClients"], held_row(outcome.held));
+    EXPECT_EQ(checked["heldRecords"], held_row(outcome.held));
     EXPECT_EQ(checked["imported"], outcome.refusal.empty() && outcome.held.empty() ? 1 : 0);
     EXPECT_EQ(watcher.query_int64("PRAGMA data_version"), version_before);
     EXPECT_EQ(text(kStoredCounts), stored_before);
 
     if (!outcome.refusal.empty()) {
-      EXPECT_EQ(refusal_of(link.type, {link.cells}), rolled_back(2, outcome.refusal));
+      EXPECT_EQ(refusal_of(link.type, {cells}), rolled_back(2, outcome.refusal));
       EXPECT_EQ(text(kStoredCounts), stored_before);
       continue;
     }
-    Json imported = import_rows(link.type, {link.cells});
+    Json imported = import_rows(link.type, {cells});
     if (!imported.is_object()) continue;  // import_rows has said why
     EXPECT_EQ(imported["warnings"], outcome.warning.empty() ? Json::array() : row_warning(outcome.warning));
-    EXPECT_EQ(imported["heldClients"], held_row(outcome.held));
+    EXPECT_EQ(imported["heldRecords"], held_row(outcome.held));
     EXPECT_EQ(imported["imported"], outcome.held.empty() ? 1 : 0);
     EXPECT_EQ(text(link.link), outcome.stored);
   }
@@ -301,8 +313,18 @@ TEST_F(ImportLinksTest, APetsFileGivingAHouseholdASecondPetOfOneNameSaysSoOnItsR
                                         name)}};
   };
   const Json warnings = Json::array({second(2, "Rex"), second(4, "Bella")});
-  EXPECT_EQ(dry_run("pets", rows)["warnings"], warnings);
-  EXPECT_EQ(import_rows("pets", rows)["warnings"], warnings);
+  // The shop's Rex is Ann's already: rows 2 and 6 are said, and added as asked.
+  const Json held = Json::array(
+      {{{"sourceRow", 2}, {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}},
+       {{"sourceRow", 6},
+        {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}}});
+  const Json checked = dry_run_of(adding_held_records(request("pets", rows)));
+  EXPECT_EQ(checked["warnings"], warnings);
+  EXPECT_EQ(checked["heldRecords"], held);
+  auto imported = run(adding_held_records(request("pets", rows)));
+  ASSERT_TRUE(imported) << repository_error_display(imported.error());
+  EXPECT_EQ((*imported)["warnings"], warnings);
+  EXPECT_EQ((*imported)["heldRecords"], held);
   EXPECT_EQ(count("SELECT count(*) FROM import_row_issues WHERE message LIKE 'Ann Lee already has%'"), 2);
   EXPECT_EQ(count("SELECT count(*) FROM pets WHERE name LIKE 'bella%'"), 2);
 }

@@ -36,7 +36,7 @@ TEST_F(ExecuteImportTest, CommitsTheRowsWithTheRunAndItsColumnMappings) {
                                   {"ignored", 0},
                                   {"warnings", Json::array()},
                                   {"errors", Json::array()},
-                                  {"heldClients", Json::array()},
+                                  {"heldRecords", Json::array()},
                                   {"message", "Imported 2 records safely."},
                                   {"previousImport", nullptr}})
                                 .dump());

@@ -157,8 +157,11 @@ TEST_F(ImportVisitRowsTest, ServiceLinesAddUpToTheFilesPriceForCheckout) {
       {"95", Json::array({Json::array({6500, 6500, ""}), Json::array({1500, 3000, "Imported price"})})},
       {"80", Json::array({Json::array({6500, 6500, ""}), Json::array({1500, 1500, ""})})},
   };
+  int hour = 8;
   for (const auto& [price, lines] : cases) {
+    // Each an hour after the last: a visit at a time the shop holds already would be skipped.
     import_rows("appointments", {{{"appointment.date", "2024-03-05"},
+                                  {"appointment.time", fmt::format("{:02}:00", ++hour)},
                                   {"pet.name", "Fig"},
                                   {"appointment.service", "Full Groom, Nail Trim"},
                                   {"appointment.price", price}}});

@@ -98,10 +98,16 @@ interface SharedCases {
     clients: Array<Record<string, string>>;
     cases: Array<{ name: string; pets: Array<Record<string, string>> } & Expected<string>>;
   };
-  heldClients: {
+  heldRecords: {
     clients: Array<Record<string, string>>;
+    pets: Array<Record<string, string>>;
     cases: Array<
-      { name: string; existingClients: R.ExistingClients; rows: Array<Record<string, string>> } & Expected<string[]>
+      {
+        name: string;
+        entityType?: string;
+        existingRecords: R.ExistingRecords;
+        rows: Array<Record<string, string>>;
+      } & Expected<string[]>
     >;
   };
   unlistedPhones: {
@@ -379,14 +385,15 @@ describe('shared cases, demo column', () => {
     rows: rows.map((values, index) => ({ sourceRow: index + 2, values })),
   });
 
-  it.each(shared.heldClients.cases)('says and settles the clients the shop already holds in $name', async (test) => {
+  it.each(shared.heldRecords.cases)('says and settles the records the shop already holds in $name', async (test) => {
     const { repository } = testRepository();
-    await repository.executeImport(importRequest('clients', shared.heldClients.clients));
+    await repository.executeImport(importRequest('clients', shared.heldRecords.clients));
+    await repository.executeImport(importRequest('pets', shared.heldRecords.pets));
     const told = (answer: R.ImportResult) => [
-      ...answer.heldClients.map(({ sourceRow, message }) => `${sourceRow}: ${message}`),
+      ...answer.heldRecords.map(({ sourceRow, message }) => `${sourceRow}: ${message}`),
       `imported ${answer.imported}, skipped ${answer.ignored}`,
     ];
-    const request = { ...importRequest('clients', test.rows), existingClients: test.existingClients };
+    const request = { ...importRequest(test.entityType ?? 'clients', test.rows), existingRecords: test.existingRecords };
     expect(told(await repository.executeImport({ ...request, dryRun: true }))).toEqual(test.expected.demo);
     expect(told(await repository.executeImport(request))).toEqual(test.expected.demo);
   });

@@ -83,16 +83,16 @@ export interface ImportRequest {
   optionsJson?: unknown;
   /** Check every row and keep nothing; no backup is needed. */
   dryRun?: boolean;
-  /** What becomes of a clients row whose person the shop already holds; skipped when not said. */
-  existingClients?: ExistingClients;
+  /** What becomes of a row whose record (a client, an appointment, a grooming record) the shop already holds; skipped when not said. */
+  existingRecords?: ExistingRecords;
   [pageOnly: string]: unknown;
 }
 
-/** Skip the clients rows whose people the shop already holds, or add them as new clients. */
-export type ExistingClients = 'skip' | 'add';
+/** Skip the rows whose records the shop already holds, or add them as new records. */
+export type ExistingRecords = 'skip' | 'add';
 
-/** A clients row whose person the shop already holds, with the sentence naming that client. */
-export interface HeldClientRow {
+/** A row whose record the shop already holds, with the sentence naming that record. */
+export interface HeldRecordRow {
   sourceRow: number;
   message: string;
 }
@@ -122,8 +122,8 @@ export interface ImportResult {
   ignored: number;
   warnings: ImportRowIssue[];
   errors: ImportRowIssue[];
-  /** Every clients row whose person the shop already holds; `ignored` counts those skipped. */
-  heldClients: HeldClientRow[];
+  /** Every row whose record the shop already holds; `ignored` counts those skipped. */
+  heldRecords: HeldRecordRow[];
   message: string;
   previousImport: PreviousImport | null;
 }

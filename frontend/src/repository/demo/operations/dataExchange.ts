@@ -6,14 +6,15 @@ import { clientFullName } from '../../../helpers/clientName';
 import { nationalDigits } from '../../../helpers/phones';
 import type {
   Client,
-  ExistingClients,
+  ExistingRecords,
   ExportKind,
   ExportResult,
   ImportRequest,
   ImportResult,
   ImportRowIssue,
-  HeldClientRow,
+  HeldRecordRow,
   LastImport,
+  Pet,
   PreviousImport,
   StaffRole,
 } from '../../records';
@@ -27,6 +28,7 @@ import { createClient } from './clients';
 import { createPet } from './pets';
 import { readPetSex, readPetSpecies, unknownSexWarning } from '../../../imports/petWords';
 import { gramsPerPound, readWeightGrams } from '../../../imports/importValues';
+import { recordWordsOf } from '../../../imports/importWords';
 import { importedBirthday } from '../importedBirthday';
 import { createService } from './services';
 import { createStaff } from './staff';
@@ -189,15 +191,20 @@ function importStaff(store: DemoStore, cells: Cells): void {
   });
 }
 
-/** First and last name, else the preferred name, in one letter case and spacing. */
-function clientNameKey(firstName?: string | null, lastName?: string | null, preferredName?: string | null): string {
-  const key = (text: string) => text.trim().split(/\s+/).filter(Boolean).join(' ').toLowerCase();
-  return key(`${firstName ?? ''} ${lastName ?? ''}`) || key(preferredName ?? '');
+/** A name in one letter case and spacing. */
+function nameKey(text: string): string {
+  return text.trim().split(/\s+/).filter(Boolean).join(' ').toLowerCase();
 }
 
-/** The clients of the shop before a file, and those its earlier rows added with their rows. */
-interface ClientsOfRun {
-  before: ReadonlySet<string>;
+/** First and last name, else the preferred name, in one letter case and spacing. */
+function clientNameKey(firstName?: string | null, lastName?: string | null, preferredName?: string | null): string {
+  return nameKey(`${firstName ?? ''} ${lastName ?? ''}`) || nameKey(preferredName ?? '');
+}
+
+/** The clients and pets of the shop before a file, and the clients its earlier rows added with their rows. */
+interface RecordsOfRun {
+  clientsBefore: ReadonlySet<string>;
+  petsBefore: ReadonlySet<string>;
   addedBy: Map<string, number>;
 }
 
@@ -206,10 +213,10 @@ interface ClientsOfRun {
  * already is (the same customer ID; or the same name with a phone or the
  * e-mail), in the shop before the file or added by an earlier row of it.
  */
-function heldClient(store: DemoStore, cells: Cells, run: ClientsOfRun): string | undefined {
+function heldClient(store: DemoStore, cells: Cells, run: RecordsOfRun): string | undefined {
   const externalId = optionalText(cells['client.external_id']);
   const holder = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
-  if (holder !== undefined && run.before.has(holder))
+  if (holder !== undefined && run.clientsBefore.has(holder))
     return `The shop already holds this client: ${clientFullName(store.client(holder))}, with customer ID “${externalId}”.`;
   const nameKey = clientNameKey(cells['client.first_name'], cells['client.last_name'], cells['client.preferred_name']);
   if (nameKey === '') return undefined;
@@ -223,7 +230,7 @@ function heldClient(store: DemoStore, cells: Cells, run: ClientsOfRun): string |
   const samePhone = (client: Client) =>
     [client.primaryPhone, client.alternatePhone ?? ''].some((phone) => phone !== '' && phones.includes(nationalDigits(phone)));
   const sameEmail = (client: Client) => email !== undefined && client.email?.toLowerCase() === email;
-  const inShop = namesakes.filter((client) => run.before.has(client.id));
+  const inShop = namesakes.filter((client) => run.clientsBefore.has(client.id));
   const held = (client: Client | undefined, what: string) => {
     if (client === undefined) return undefined;
     const name = clientFullName(client);
@@ -240,6 +247,35 @@ function heldClient(store: DemoStore, cells: Cells, run: ClientsOfRun): string |
     held(earlier.find(sameEmail), 'e-mail')
   );
 }
+
+/**
+ * As on the desktop: the sentence naming the pet a pets row's already is (a
+ * pet of the owner the row links to with the row's pet ID, or one of its name,
+ * active or not), in the shop before the file.
+ */
+function heldPet(store: DemoStore, cells: Cells, run: RecordsOfRun): string | undefined {
+  const name = optionalText(cells['pet.name']);
+  if (name === undefined) return undefined;
+  let owner: Client;
+  try {
+    owner = importOwner(store, cells);
+  } catch {
+    return undefined; // the row's own import refuses it
+  }
+  const said = (pet: Pet, how: string) => `The shop already holds this pet: ${pet.name} (${clientFullName(owner)}), ${how}.`;
+  const pets = [...store.pets.values()].filter((pet) => pet.clientId === owner.id && run.petsBefore.has(pet.id));
+  const externalId = optionalText(cells['pet.external_id']);
+  const idHolder = externalId === undefined ? undefined : pets.find((pet) => store.petExternalIds.get(externalId) === pet.id);
+  if (idHolder !== undefined) return said(idHolder, `with pet ID “${externalId}”`);
+  const namesake = pets.find((pet) => nameKey(pet.name) === nameKey(name));
+  return namesake === undefined ? undefined : said(namesake, 'with the same name and owner');
+}
+
+/** What a row of an import type may make that the shop already holds: the sentence naming it. */
+const heldRecordFinders: Partial<Record<ImportType, (store: DemoStore, cells: Cells, run: RecordsOfRun) => string | undefined>> = {
+  clients: heldClient,
+  pets: heldPet,
+};
 
 const rowImporters: Record<Exclude<ImportType, 'clients'>, (store: DemoStore, cells: Cells) => RowWarnings | void> = {
   pets: importPet,
@@ -264,13 +300,13 @@ function countedRecords(count: number): string {
 }
 
 type ImportRowOfRequest = ImportRequest['rows'][number];
-const existingClientsChoices: readonly ExistingClients[] = ['skip', 'add'];
+const existingRecordsChoices: readonly ExistingRecords[] = ['skip', 'add'];
 
 /** One row through its importer, its warnings as the desktop lists them; a client it adds is noted for the rows after it. */
-function importRow(store: DemoStore, type: ImportType, row: ImportRowOfRequest, clients: ClientsOfRun): ImportRowIssue[] {
+function importRow(store: DemoStore, type: ImportType, row: ImportRowOfRequest, records: RecordsOfRun): ImportRowIssue[] {
   checkImportCells(row.values);
   if (type === 'clients') {
-    clients.addedBy.set(importClient(store, row.values), row.sourceRow);
+    records.addedBy.set(importClient(store, row.values), row.sourceRow);
     return [];
   }
   const warnings = rowImporters[type](store, row.values) ?? [];
@@ -282,12 +318,12 @@ interface RowOutcomes {
   imported: number;
   skipped: number;
   warnings: ImportRowIssue[];
-  heldClients: HeldClientRow[];
+  heldRecords: HeldRecordRow[];
 }
 
 /**
- * The rows of a request in file order: each clients row whose person the shop
- * already holds is said, and skipped when the request skips them; every other
+ * The rows of a request in file order: each row whose record the shop already
+ * holds is said, and skipped when the request skips them; every other
  * row goes through `attempt` (its warnings, or undefined when it was refused).
  */
 function importRows(
@@ -296,21 +332,25 @@ function importRows(
   request: ImportRequest,
   attempt: (row: ImportRowOfRequest, write: () => ImportRowIssue[]) => ImportRowIssue[] | undefined,
 ): RowOutcomes {
-  const existingClients = request.existingClients ?? 'skip';
-  if (!existingClientsChoices.includes(existingClients))
-    throw invalid('Choose whether to skip or add the clients the shop already holds.');
-  const clients: ClientsOfRun = { before: new Set(store.clients.keys()), addedBy: new Map() };
-  const outcomes: RowOutcomes = { imported: 0, skipped: 0, warnings: [], heldClients: [] };
+  const existingRecords = request.existingRecords ?? 'skip';
+  if (!existingRecordsChoices.includes(existingRecords))
+    throw invalid('Choose whether to skip or add the records the shop already holds.');
+  const records: RecordsOfRun = {
+    clientsBefore: new Set(store.clients.keys()),
+    petsBefore: new Set(store.pets.keys()),
+    addedBy: new Map(),
+  };
+  const outcomes: RowOutcomes = { imported: 0, skipped: 0, warnings: [], heldRecords: [] };
   for (const row of request.rows) {
-    const held = type === 'clients' ? heldClient(store, row.values, clients) : undefined;
+    const held = heldRecordFinders[type]?.(store, row.values, records);
     if (held !== undefined) {
-      outcomes.heldClients.push({ sourceRow: row.sourceRow, message: held });
-      if (existingClients === 'skip') {
+      outcomes.heldRecords.push({ sourceRow: row.sourceRow, message: held });
+      if (existingRecords === 'skip') {
         outcomes.skipped += 1;
         continue;
       }
     }
-    const warnings = attempt(row, () => importRow(store, type, row, clients));
+    const warnings = attempt(row, () => importRow(store, type, row, records));
     if (warnings === undefined) continue;
     outcomes.imported += 1;
     outcomes.warnings.push(...warnings);
@@ -319,8 +359,9 @@ function importRows(
 }
 
 /** " Skipped 2 clients the shop already holds." after a run's sentence, or nothing. */
-function skippedSentence(skipped: number, skippedWord: string): string {
-  return skipped === 0 ? '' : ` ${skippedWord} ${skipped} client${skipped === 1 ? '' : 's'} the shop already holds.`;
+function skippedSentence(type: ImportType, skipped: number, skippedWord: string): string {
+  const [one, several] = recordWordsOf(type);
+  return skipped === 0 ? '' : ` ${skippedWord} ${skipped} ${skipped === 1 ? one : several} the shop already holds.`;
 }
 
 function failureSentence(failure: unknown): string {
@@ -346,7 +387,7 @@ function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): Imp
   const previous = previousImport(store, request);
   return store.rehearsal(() => {
     const errors: ImportRowIssue[] = [];
-    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
+    const { imported, skipped, warnings, heldRecords } = importRows(store, type, request, (row, write) => {
       try {
         return store.transaction(write);
       } catch (failure) {
@@ -364,8 +405,8 @@ function dryRun(store: DemoStore, type: ImportType, request: ImportRequest): Imp
       ignored: skipped,
       warnings,
       errors,
-      heldClients,
-      message: `${countedRecords(imported)} would be imported${refused}.${skippedSentence(skipped, 'Would skip')}`,
+      heldRecords,
+      message: `${countedRecords(imported)} would be imported${refused}.${skippedSentence(type, skipped, 'Would skip')}`,
       previousImport: previous,
     };
   });
@@ -378,7 +419,7 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
   if (request.dryRun === true) return dryRun(store, type, request);
   const previous = previousImport(store, request);
   return store.transaction(() => {
-    const { imported, skipped, warnings, heldClients } = importRows(store, type, request, (row, write) => {
+    const { imported, skipped, warnings, heldRecords } = importRows(store, type, request, (row, write) => {
       try {
         return write();
       } catch (failure) {
@@ -387,7 +428,7 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
         throw conflict(`${rolledBackSentence} Row ${row.sourceRow}: ${failureSentence(failure)}`);
       }
     });
-    const message = `Imported ${countedRecords(imported)} safely.${skippedSentence(skipped, 'Skipped')}`;
+    const message = `Imported ${countedRecords(imported)} safely.${skippedSentence(type, skipped, 'Skipped')}`;
     store.audit('import.completed', 'import_run', 'import', message);
     const runPublicId = store.newId('import');
     store.importRuns.set(runPublicId, {
@@ -408,7 +449,7 @@ function executeImport(store: DemoStore, request: ImportRequest): ImportResult {
       ignored: skipped,
       warnings,
       errors: [],
-      heldClients,
+      heldRecords,
       message,
       previousImport: previous,
     };

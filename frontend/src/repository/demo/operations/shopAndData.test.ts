@@ -326,7 +326,7 @@ describe('demo exports and imports', () => {
           message: 'Customer ID “C-1” already belongs to Ada; each client needs an ID of their own.',
         },
       ],
-      heldClients: [],
+      heldRecords: [],
       message: '2 records would be imported and 2 records would be refused.',
       previousImport: null,
     });
