@@ -7,6 +7,8 @@
 // through the import wizard of a second shop with the automatic mapping, and
 // the rows both shop databases store are read back and compared field by
 // field, for every field the exports carry (a pet's weight to the gram).
+// Taken back once more, each file names every row as a record the second
+// shop already holds, and the import adds nothing.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
@@ -153,6 +155,7 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
   let browser;
   let page;
   let problems;
+  let exports; // the first shop's files, which the second shop holds once imported
 
   before(async () => {
     [oldShop, newShop] = await Promise.all([startTestHost(), startTestHost()]);
@@ -176,16 +179,26 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
     return readFile(path, 'utf8');
   }
 
-  /** Takes a file through a fresh wizard of the new shop with the automatic mapping, and imports it. */
-  async function importIntoNewShop(type, name, text, rows, { shots } = {}) {
+  /** Takes a file through a fresh wizard of the new shop with the automatic mapping, to its validation. */
+  async function validateInNewShop(type, name, text) {
     await page.goto(`${newShop.url}#/`);
     await page.goto(`${newShop.url}#/settings/imports`);
     await page.getByLabel('Record type').selectOption(type);
     await chooseCsv(page, name, text);
     await page.getByRole('button', { name: 'Map CSV columns' }).click();
     await page.getByRole('button', { name: 'Validate records' }).click();
+  }
+
+  /** Takes a file through a fresh wizard of the new shop with the automatic mapping, and imports it. */
+  async function importIntoNewShop(type, name, text, rows, { shots } = {}) {
+    await validateInNewShop(type, name, text);
     // Every row passes the page's checks and the back end's dry run.
     await page.getByText(new RegExp(`^(All )?${rows} source rows? can be imported$`)).waitFor();
+    await importValidated(rows, { shots });
+  }
+
+  /** From validation to the results of an import of `rows` rows; `again` for a file the shop imported before. */
+  async function importValidated(rows, { shots, again = false } = {}) {
     await page.getByRole('button', { name: 'Review import' }).click();
     if (shots) {
       for (const width of [1024, 1440]) {
@@ -196,6 +209,7 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
     const unmapped = page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ });
     if ((await unmapped.count()) > 0) await unmapped.check();
     await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+    if (again) await page.getByRole('checkbox', { name: 'Import this file again' }).check();
     await page.getByRole('button', { name: `Create backup & import ${rows} ${rows === 1 ? 'row' : 'rows'}` }).click();
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
   }
@@ -239,6 +253,25 @@ describe('a shop’s exports imported into a new shop', { timeout: 300_000 }, ()
 
     assert.deepEqual(await carriedRows(newShop), original);
     // The groomed visit came in once, from the appointments file, with its grooming record on it.
+    assert.deepEqual(await storedRows(newShop, 'SELECT count(*) AS visits FROM appointments'), [{ visits: 3 }]);
+    assert.deepEqual(problems, []);
+    exports = { clients, pets, appointments, groomingHistory };
+  });
+
+  it('takes every export back into the shop that holds it and adds nothing twice', async () => {
+    const before = await carriedRows(newShop);
+    for (const [type, name, text, held] of [
+      ['clients', 'clients.csv', exports.clients, '4 clients the shop already holds are'],
+      ['pets', 'pets.csv', exports.pets, '6 pets the shop already holds are'],
+      ['appointments', 'appointments.csv', exports.appointments, '3 appointments the shop already holds are'],
+      ['grooming_history', 'grooming-history.csv', exports.groomingHistory, '1 grooming record the shop already holds is'],
+    ]) {
+      await validateInNewShop(type, name, text);
+      await page.getByText('Nothing new to import').waitFor();
+      await page.getByText(`${held} skipped.`).waitFor();
+      await importValidated(0, { again: true });
+    }
+    assert.deepEqual(await carriedRows(newShop), before);
     assert.deepEqual(await storedRows(newShop, 'SELECT count(*) AS visits FROM appointments'), [{ visits: 3 }]);
     assert.deepEqual(problems, []);
   });
