@@ -44,10 +44,31 @@ export function focusRingShows() {
   return { name, ring: 'whole' };
 }
 
-/** Waits until the focus rests on a control (not the page's body, nor a control disabled while its action runs) and answers `focusRingShows` of it. */
+/** Frames the focus must stay on one control before it counts as settled: a reload that follows an action may still redraw it. */
+const steadyFrames = 10;
+
+/**
+ * Run in the page on each frame: whether the focus has rested on one control
+ * (not the page's body, nor a control disabled while its action runs) for
+ * `frames` frames, noting that control as `window.restingFocus`.
+ */
+function focusRests(frames) {
+  const active = document.activeElement;
+  const rests = active !== null && active !== document.body && !active.matches(':disabled');
+  const seen = window.restingFocus === active ? (window.restingFocusFrames ?? 0) + 1 : 0;
+  window.restingFocus = rests ? active : null;
+  window.restingFocusFrames = rests ? seen : 0;
+  return rests && seen >= frames;
+}
+
+/**
+ * Waits until the focus rests on a control and answers `focusRingShows` of it;
+ * read again when the page moved the focus while the ring was measured.
+ */
 export async function settledFocus(page) {
-  await page.waitForFunction(
-    () => document.activeElement !== null && document.activeElement !== document.body && !document.activeElement.matches(':disabled'),
-  );
-  return page.evaluate(focusRingShows);
+  for (;;) {
+    await page.waitForFunction(focusRests, steadyFrames, { polling: 'raf' });
+    const shown = await page.evaluate(focusRingShows);
+    if (await page.evaluate(() => document.activeElement === window.restingFocus)) return shown;
+  }
 }

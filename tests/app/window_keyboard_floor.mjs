@@ -110,10 +110,21 @@ async function tabToMatching(session, pattern) {
 }
 
 /** A quarter hour at least 30 minutes from now, today on this computer's clock. */
-function startSoon() {
-  const start = new Date(Date.now() + 30 * 60_000);
-  start.setMinutes(Math.ceil(start.getMinutes() / 15) * 15, 0, 0);
-  return start;
+/**
+ * A quarter hour today for Bear's visit, which the check-in screen lists:
+ * half an hour on, or, late in the evening when that falls past the shop's
+ * last slot (23:45) or into tomorrow, an hour back.
+ */
+function visitStartToday() {
+  const now = new Date();
+  const soon = new Date(now.getTime() + 30 * 60_000);
+  soon.setMinutes(Math.ceil(soon.getMinutes() / 15) * 15, 0, 0);
+  const lastSlot = new Date(now);
+  lastSlot.setHours(23, 45, 0, 0);
+  if (soon <= lastSlot) return soon;
+  const earlier = new Date(now.getTime() - 60 * 60_000);
+  earlier.setMinutes(Math.floor(earlier.getMinutes() / 15) * 15, 0, 0);
+  return earlier;
 }
 
 if (shotsDir !== undefined) await mkdir(shotsDir, { recursive: true });
@@ -147,8 +158,7 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   }
 
   step('booking Bear from the dashboard');
-  const start = startSoon();
-  assert.equal(start.getDate(), new Date().getDate(), 'the story needs a visit later today: run it before 23:00');
+  const start = visitStartToday();
   await focusButton(session, 'New Appointment');
   await press('Return');
   await waitFor('the pet search to take the focus', async () => ((await focused(session)).name === 'Search for a client or pet' ? true : undefined));
