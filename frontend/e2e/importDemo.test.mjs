@@ -7,8 +7,8 @@ import { focusedName } from './browser.mjs';
 import { demoShopSuite } from './demoShop.mjs';
 import { chooseCsv, shootBothThemes } from './importShots.mjs';
 
-const badPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nBiscuit,541-555-1100,Poodle,Feb 30 2020,rope\nMochi,541-555-1101,Pug,3/5/2019,\n';
-const fixedPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nBiscuit,541-555-1100,Poodle,Feb 28 2020,rope\nMochi,541-555-1101,Pug,3/5/2019,\n';
+const badPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nPickle,541-555-1100,Poodle,Feb 30 2020,rope\nTofu,541-555-1101,Pug,3/5/2019,\n';
+const fixedPets = 'Pet Name,Owner Phone,Breed,Birthday,Favourite Toy\nPickle,541-555-1100,Poodle,Feb 28 2020,rope\nTofu,541-555-1101,Pug,3/5/2019,\n';
 
 describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
   const shop = demoShopSuite();
@@ -84,7 +84,7 @@ describe('the import wizard in demo mode', { timeout: 180_000 }, () => {
     const review = step('Final import preview');
     const table = review.getByRole('table', { name: 'Records as they will be imported into Tolvane' });
     assert.deepEqual(await table.getByRole('row').nth(1).getByRole('cell').allTextContents(), [
-      'Biscuit',
+      'Pickle',
       '541-555-1100',
       'Poodle',
       '2020-02-28',

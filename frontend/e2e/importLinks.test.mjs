@@ -70,11 +70,17 @@ describe('names that fit more than one record', { timeout: 300_000 }, () => {
     await host?.stop();
   });
 
-  it('says on its row that a pets file gives a household a second Max, and stores it', async () => {
+  it('names the Max the shop holds, and stores a second Max when asked to, saying so on its row', async () => {
     await validateThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile });
+    await validation().getByText('1 source row can be imported').waitFor();
+    const held = page.getByRole('region', { name: '1 row names a pet the shop already holds' });
+    await held.getByText('The shop already holds this pet: Max (Cy Park), with the same name and owner.').waitFor();
+    await held.getByRole('radio', { name: 'Add them as new pets' }).check();
     await validation().getByText('All 2 source rows can be imported').waitFor();
     await issueOfRow(2).getByText(secondMax).waitFor();
-    await importThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile, rows: 2 });
+    await page.getByRole('button', { name: 'Review import' }).click();
+    await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
+    await page.getByRole('button', { name: 'Create backup & import 2 rows' }).click();
     await page.getByRole('heading', { name: 'Import transaction complete' }).waitFor();
     assert.deepEqual(
       await storedRows(

@@ -50,7 +50,7 @@ async function focusBackupAction(page) {
 }
 
 /** The import wizard's column matches, by default a favourite toy left unmatched. */
-async function mapPetsFile(page, text = 'Pet Name,Owner Phone,Breed,Favourite Toy\nBiscuit,541-555-1100,Poodle,rope\n') {
+async function mapPetsFile(page, text = 'Pet Name,Owner Phone,Breed,Favourite Toy\nPickle,541-555-1100,Poodle,rope\n') {
   await page.getByLabel('Record type').selectOption('pets');
   await chooseCsv(page, 'pets.csv', text);
   await page.getByRole('button', { name: 'Map CSV columns' }).click();
@@ -59,7 +59,7 @@ async function mapPetsFile(page, text = 'Pet Name,Owner Phone,Breed,Favourite To
 
 /** The import wizard's check of a pets file with a date that does not exist. */
 async function validateBadPets(page) {
-  await mapPetsFile(page, 'Pet Name,Owner Phone,Breed,Birthday\nBiscuit,541-555-1100,Poodle,Feb 30 2020\n');
+  await mapPetsFile(page, 'Pet Name,Owner Phone,Breed,Birthday\nPickle,541-555-1100,Poodle,Feb 30 2020\n');
   await page.getByRole('button', { name: 'Validate records' }).click();
   await page.getByRole('region', { name: 'Validate every source row' }).getByText('Import blocked', { exact: false }).waitFor();
 }
