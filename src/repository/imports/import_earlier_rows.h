@@ -54,6 +54,15 @@ class ImportEarlierRows {
   // phone or an e-mail, import_held_clients.h), or nullptr.
   [[nodiscard]] const EarlierClient* client_with(std::string_view identity) const;
 
+  // The record a row links to (a pets row's owner, a visit row's pet), as
+  // the look for a record the shop already holds matched it just before the
+  // row's writer runs, so that the writer need not match it again. Kept for
+  // that row alone; a memo of a lookup, so noted on a const reference.
+  void note_row_link(std::uint32_t source_row, std::int64_t record_id) const { row_link_ = {source_row, record_id}; }
+  [[nodiscard]] std::optional<std::int64_t> row_link(std::uint32_t source_row) const {
+    return row_link_ && row_link_->first == source_row ? std::optional(row_link_->second) : std::nullopt;
+  }
+
   void note_service(std::string_view name);
   void note_staff_email(std::string_view normalized_email);
   void note_active_pet(std::int64_t owner_id, std::string_view name);
@@ -75,6 +84,7 @@ class ImportEarlierRows {
   std::int64_t last_visit_before_ = 0;
   std::int64_t last_grooming_record_before_ = 0;
   Notes row_;
+  mutable std::optional<std::pair<std::uint32_t, std::int64_t>> row_link_;  // source row, record
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name

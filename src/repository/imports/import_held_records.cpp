@@ -47,10 +47,13 @@ bool found(database::Connection& connection, std::string_view query, std::int64_
   return statement.step();
 }
 
-// The pet the row names, or none when its writer will refuse the row.
-std::optional<std::int64_t> row_pet(database::Connection& connection, const ImportRow& row) {
+// The pet the row names, noted for its writer, or none when the writer will refuse the row.
+std::optional<std::int64_t> row_pet(database::Connection& connection, const ImportRow& row,
+                                    const ImportEarlierRows& earlier) {
   auto pet = match_import_pet(connection, row);
-  return pet ? std::optional(*pet) : std::nullopt;
+  if (!pet) return std::nullopt;
+  earlier.note_row_link(row.source_row, *pet);
+  return *pet;
 }
 
 // The instant the row's writer would store, or none when it will refuse the row.
@@ -74,6 +77,7 @@ std::optional<std::string> held_pet(database::Connection& connection, const Impo
   if (!name) return std::nullopt;
   auto owner = match_import_owner(connection, row);
   if (!owner) return std::nullopt;
+  earlier.note_row_link(row.source_row, *owner);
   const std::int64_t last_before = earlier.last_pet_before_file();
   if (const auto id = import_row_external_id(row, "pet.external_id"); id && *id) {
     auto pet = connection.prepare(kHeldPetById);
@@ -92,7 +96,7 @@ std::optional<std::string> held_pet(database::Connection& connection, const Impo
 
 std::optional<std::string> held_visit(database::Connection& connection, const ImportRow& row,
                                       const ImportEarlierRows& earlier) {
-  const auto pet = row_pet(connection, row);
+  const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_visit_before_file();
   const auto said = [&](std::string_view how) {
@@ -109,7 +113,7 @@ std::optional<std::string> held_visit(database::Connection& connection, const Im
 
 std::optional<std::string> held_grooming_record(database::Connection& connection, const ImportRow& row,
                                                 const ImportEarlierRows& earlier) {
-  const auto pet = row_pet(connection, row);
+  const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_grooming_record_before_file();
   const auto said = [&](std::string_view how) {

@@ -83,7 +83,9 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
-  auto owner = match_import_owner(connection, row);
+  // Matched already by the look for a pet the shop holds, when it found one.
+  const auto linked = earlier.row_link(row.source_row);
+  auto owner = linked ? RepositoryResult<std::int64_t>(*linked) : match_import_owner(connection, row);
   if (!owner) return Unexpected(std::move(owner).error());
   // Stored as "YYYY-MM-DD", however the file wrote the day.
   std::optional<std::string> birth_date;

@@ -35,8 +35,11 @@ struct VisitPet {
   std::int64_t client_id = 0;
 };
 
-RepositoryResult<VisitPet> find_visit_pet(database::Connection& connection, const ImportRow& row) {
-  auto pet = match_import_pet(connection, row);
+// Matched already by the look for a record the shop holds, when it found one.
+RepositoryResult<VisitPet> find_visit_pet(database::Connection& connection, const ImportRow& row,
+                                          const ImportEarlierRows& earlier) {
+  const auto linked = earlier.row_link(row.source_row);
+  auto pet = linked ? RepositoryResult<std::int64_t>(*linked) : match_import_pet(connection, row);
   if (!pet) return Unexpected(std::move(pet).error());
   auto owner = connection.prepare("SELECT client_id FROM pets WHERE id=?1");
   owner.bind_all(*pet);
@@ -138,12 +141,12 @@ std::optional<BookedVisit> imported_visit_to_groom(database::Connection& connect
 }  // namespace
 
 RepositoryResult<void> import_appointment_row(database::Connection& connection, const ImportRow& row,
-                                              ImportEarlierRows& /*earlier*/, ImportRowWarnings& warnings) {
+                                              ImportEarlierRows& earlier, ImportRowWarnings& warnings) {
   const auto date = import_row_value(row, "appointment.date");
   if (!date) return Unexpected(RepositoryError::validation("Appointment date is required."));
   auto starts_at = parse_import_time(*date, import_row_value(row, "appointment.time").value_or("09:00"));
   if (!starts_at) return Unexpected(std::move(starts_at).error());
-  auto visit = find_visit_pet(connection, row);
+  auto visit = find_visit_pet(connection, row, earlier);
   if (!visit) return Unexpected(std::move(visit).error());
   const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"), warnings);
   if (!groomer) return Unexpected(std::move(groomer).error());
@@ -184,13 +187,13 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
 }
 
 RepositoryResult<void> import_grooming_history_row(database::Connection& connection, const ImportRow& row,
-                                                   ImportEarlierRows& /*earlier*/, ImportRowWarnings& warnings) {
+                                                   ImportEarlierRows& earlier, ImportRowWarnings& warnings) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   const auto date = import_row_value(row, "groom.date");
   if (!date) return Unexpected(RepositoryError::validation("Groom date is required."));
   auto groomed_at = parse_import_time(*date, "12:00");
   if (!groomed_at) return Unexpected(std::move(groomed_at).error());
-  auto visit = find_visit_pet(connection, row);
+  auto visit = find_visit_pet(connection, row, earlier);
   if (!visit) return Unexpected(std::move(visit).error());
   const auto groomer_name = import_row_value(row, "groom.groomer");
   auto groomer = visit_groomer(connection, groomer_name, warnings);
