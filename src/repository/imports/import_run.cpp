@@ -149,11 +149,11 @@ const HeldRecordKind* held_record_kind(std::string_view entity_type) {
 // What became of the rows of a run.
 struct RowOutcomes {
   std::size_t imported = 0;
-  std::size_t skipped = 0;        // rows whose record the shop already holds, left out as the person chose
-  Json warnings = Json::array();  // ImportRowIssue of every warning of a written row, in file order
-  Json errors = Json::array();    // ImportRowIssue of every refused row, in file order
-  Json held = Json::array();      // {sourceRow, message} of every row whose record the shop already holds
-  const HeldRecordKind* held_kind = nullptr;
+  std::size_t skipped = 0;                    // rows whose record the shop already holds, left out as the person chose
+  Json warnings = Json::array();              // ImportRowIssue of every warning of a written row, in file order
+  Json errors = Json::array();                // ImportRowIssue of every refused row, in file order
+  Json held = Json::array();                  // {sourceRow, message} of every row whose record the shop already holds
+  const HeldRecordKind* held_kind = nullptr;  // what the rows may name that the shop holds; none for its type
 };
 
 // " Skipped 2 clients the shop already holds." after a run's sentence, or nothing.
@@ -215,12 +215,11 @@ class FileRows {
       : input_(input),
         writer_(writer),
         dry_run_(dry_run),
-        held_kind_(held_record_kind(input.entity_type)),
         clients_(input.entity_type == "clients"),
         repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                      : std::vector<std::optional<std::string>>(input.rows.size())),
         earlier_(connection) {
-    outcomes_.held_kind = held_kind_;
+    outcomes_.held_kind = held_record_kind(input.entity_type);
   }
 
   [[nodiscard]] bool done() const { return next_ == input_.rows.size(); }
@@ -233,8 +232,8 @@ class FileRows {
     const ImportRow& row = input_.rows[at];
     // A client the shop holds by customer ID and added all the same is
     // refused by its writer: an ID belongs to one client.
-    if (held_kind_)
-      if (auto held = held_kind_->find(connection, row, earlier_)) {
+    if (outcomes_.held_kind)
+      if (auto held = outcomes_.held_kind->find(connection, row, earlier_)) {
         outcomes_.held.push_back({{"sourceRow", row.source_row}, {"message", std::move(*held)}});
         if (input_.existing_records == "skip") {
           ++outcomes_.skipped;
@@ -267,7 +266,6 @@ class FileRows {
   const ExecuteImportInput& input_;
   ImportRowWriter writer_;
   bool dry_run_;
-  const HeldRecordKind* held_kind_;
   bool clients_;
   std::vector<std::optional<std::string>> repeated_ids_;
   ImportEarlierRows earlier_;
