@@ -1,8 +1,10 @@
 // Lints the page's hooks: the rules of hooks, and every load hook's dependency
 // list checked against what its body reads, so a load cannot go stale. Also
-// keeps every form off the browser's own validation.
+// keeps every form off the browser's own validation, and the data layer and
+// the import's shared rules off the screens' folders.
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
+import sharedLayers from './eslint/sharedLayers.js';
 
 export default [
   { ignores: ['dist/**', 'node_modules/**', 'src/repository/demo/dataSet/**'] },
@@ -27,5 +29,10 @@ export default [
         },
       ],
     },
+  },
+  {
+    files: ['src/repository/**/*.{ts,tsx}', 'src/importRules/**/*.{ts,tsx}'],
+    plugins: { layers: sharedLayers },
+    rules: { 'layers/no-screen-imports': 'error' },
   },
 ];

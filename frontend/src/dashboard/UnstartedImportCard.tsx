@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useSubmission } from '../components/useSubmission';
-import { unstartedImportSentence } from '../imports/unstartedImport';
+import { unstartedImportSentence } from '../importRules/unstartedImport';
 import type { UnstartedImport } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';
 import { usePermissionGate } from '../shell/permissionGate';

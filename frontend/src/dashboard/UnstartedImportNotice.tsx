@@ -1,5 +1,5 @@
 import { Suspense } from 'react';
-import { isUnstartedImport } from '../imports/unstartedImport';
+import { isUnstartedImport } from '../importRules/unstartedImport';
 import type { TolvaneRepository } from '../repository/RepositoryClient';
 import type { UnstartedImport } from '../repository/records';
 import { useRepository } from '../repository/TolvaneProvider';

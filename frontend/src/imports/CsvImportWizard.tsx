@@ -13,7 +13,7 @@ import {
   type ExecuteImport,
 } from './importProviders';
 import { reportFileName, reportText, type ImportReport } from './importReport';
-import type { ImportType } from './importTypes';
+import type { ImportType } from '../importRules/importTypes';
 import { MapStep } from './MapStep';
 import { ResultsStep, type DownloadNotice } from './ResultsStep';
 import { ReviewStep } from './ReviewStep';

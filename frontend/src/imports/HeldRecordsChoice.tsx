@@ -1,8 +1,8 @@
 import { UserCheck } from 'lucide-react';
 import { countText } from '../helpers/countText';
 import type { ExistingRecords, HeldRecordRow } from '../repository/records';
-import { recordWordsOf } from './importWords';
-import type { ImportType } from './importTypes';
+import { recordWordsOf } from '../importRules/importWords';
+import type { ImportType } from '../importRules/importTypes';
 
 const shownRows = 100;
 

@@ -1,4 +1,4 @@
-import { targetFields } from './importTypes';
+import { targetFields } from '../importRules/importTypes';
 import { weightColumnNote } from './fileColumns';
 import type { ColumnMatch } from './columnMatching';
 import { countText } from '../helpers/countText';

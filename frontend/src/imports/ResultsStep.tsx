@@ -1,8 +1,8 @@
 import { Archive } from 'lucide-react';
 import { countText } from '../helpers/countText';
-import { localMomentText } from './importFormatting';
+import { localMomentText } from '../importRules/importFormatting';
 import type { ImportReport } from './importReport';
-import { recordsOfType } from './importWords';
+import { recordsOfType } from '../importRules/importWords';
 import type { LoadedSource } from './useCsvImportWizard';
 
 const shownOutcomes = 100;

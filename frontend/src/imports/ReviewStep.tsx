@@ -4,12 +4,12 @@ import { SafetyBackupStep } from '../settings/backups/BackupProgress';
 import { useBackupActivity, type BackupStatusSource } from '../settings/backups/useBackupActivity';
 import { ImportDataTable } from './ImportDataTable';
 import { countOf, countText } from '../helpers/countText';
-import { fileSizeText } from './importFormatting';
-import { previousImportSentence } from './importWords';
+import { fileSizeText } from '../importRules/importFormatting';
+import { previousImportSentence } from '../importRules/importWords';
 import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
-import { importTypeInfo, targetFields } from './importTypes';
-import { isOwnExport } from './ownExports';
+import { importTypeInfo, targetFields } from '../importRules/importTypes';
+import { isOwnExport } from '../importRules/ownExports';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 

@@ -4,10 +4,10 @@ import { PermissionReason, usePermissionGate } from '../shell/permissionGate';
 import { separatorNames } from './csvParser';
 import { ImportDataTable } from './ImportDataTable';
 import { countOf, countText } from '../helpers/countText';
-import { fileSizeText } from './importFormatting';
-import { lastImportSentence } from './importWords';
-import { isUnstartedImport } from './unstartedImport';
-import { importTypeInfo, importTypeList, type ImportType } from './importTypes';
+import { fileSizeText } from '../importRules/importFormatting';
+import { lastImportSentence } from '../importRules/importWords';
+import { isUnstartedImport } from '../importRules/unstartedImport';
+import { importTypeInfo, importTypeList, type ImportType } from '../importRules/importTypes';
 import { StepFrame } from './StepFrame';
 import type { CsvImportWizardState } from './useCsvImportWizard';
 

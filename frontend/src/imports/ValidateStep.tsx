@@ -1,8 +1,8 @@
 import { AlertTriangle, CircleCheck, CircleX, LoaderCircle } from 'lucide-react';
 import { countOf, countText } from '../helpers/countText';
 import { HeldRecordsChoice } from './HeldRecordsChoice';
-import { fieldLabel } from './importTypes';
-import { heldSkippedSentence } from './importWords';
+import { fieldLabel } from '../importRules/importTypes';
+import { heldSkippedSentence } from '../importRules/importWords';
 import type { PreviewSummary } from './importSession';
 import { StepFrame, StepMoves } from './StepFrame';
 import type { CsvImportWizardState, DryRunState } from './useCsvImportWizard';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { matchColumns, matchScore, normalizeHeader } from './columnMatching';
 import ownExportsText from '../../../tests/shared_cases/own_exports.json?raw';
-import type { ImportType } from './importTypes';
+import type { ImportType } from '../importRules/importTypes';
 
 describe('normalizeHeader', () => {
   it.each([

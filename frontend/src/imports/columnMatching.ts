@@ -1,8 +1,8 @@
 // Proposing which CSV column feeds which field: header texts are compared in a
 // normalised form with each field's label and aliases; exact names claim their
 // fields first, then earlier columns claim their best field before later ones.
-import { targetFields, type ImportType } from './importTypes';
-import { namesGrams } from './importValues';
+import { targetFields, type ImportType } from '../importRules/importTypes';
+import { namesGrams } from '../importRules/importValues';
 
 export interface ColumnMatch {
   sourceColumn: string;

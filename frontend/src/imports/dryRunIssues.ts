@@ -4,7 +4,7 @@
 // the shop already holds their records), in row order.
 import type { ImportCheck } from './importProviders';
 import type { PreviewSummary } from './importSession';
-import type { ImportIssue } from './recordChecks';
+import type { ImportIssue } from '../importRules/recordChecks';
 
 const shownIssues = 100;
 

@@ -9,9 +9,9 @@
 // - a weight column whose heading names a unit ("Weight (kg)") gives that
 //   unit to each of its weights that names none; a heading naming several
 //   ("lb / kg") stops each row whose weight names none.
-import { formatCalendarDay, readDate, readNumericDate } from './importDates';
-import type { ImportIssue, ImportRecord } from './recordChecks';
-import { weightUnitsNamed } from './importValues';
+import { formatCalendarDay, readDate, readNumericDate } from '../importRules/importDates';
+import type { ImportIssue, ImportRecord } from '../importRules/recordChecks';
+import { weightUnitsNamed } from '../importRules/importValues';
 
 const dateFields = ['pet.birthday', 'appointment.date', 'groom.date'];
 const weightField = 'pet.weight';

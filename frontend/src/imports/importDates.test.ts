@@ -4,7 +4,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import casesText from '../../../tests/shared_cases/import_dates.json?raw';
 import { storedForms } from './importForms';
-import { checkRecord } from './recordChecks';
+import { checkRecord } from '../importRules/recordChecks';
 import { matchColumns } from './columnMatching';
 import { buildPreview, csvRowNumber } from './importPreview';
 

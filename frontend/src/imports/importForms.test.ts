@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { localToUtc, reviewedValues, sentValues, storedForms } from './importForms';
-import { readDate } from './importDates';
-import { readTime } from './importValues';
+import { readDate } from '../importRules/importDates';
+import { readTime } from '../importRules/importValues';
 
 describe('storedForms', () => {
   it.each([

@@ -4,7 +4,7 @@
 // repository keeps, except this program's own export, already in UTC (and
 // priced in cents).
 import type { ImportRow } from '../repository/records';
-import { formatCalendarDay, readDate, type CalendarDay } from './importDates';
+import { formatCalendarDay, readDate, type CalendarDay } from '../importRules/importDates';
 import {
   formatClockTime,
   readDuration,
@@ -15,13 +15,13 @@ import {
   valueKind,
   type ClockTime,
   type ValueKind,
-} from './importValues';
-import type { ImportType } from './importTypes';
+} from '../importRules/importValues';
+import type { ImportType } from '../importRules/importTypes';
 import { csvRowNumber } from './importPreview';
-import type { ImportRecord } from './recordChecks';
-import { readCents } from './ownExports';
+import type { ImportRecord } from '../importRules/recordChecks';
+import { readCents } from '../importRules/ownExports';
 import { type Steps } from './slices';
-import { wallClockMoment } from './wallClock';
+import { wallClockMoment } from '../importRules/wallClock';
 import { SentenceError } from '../helpers/failureSentence';
 
 class UnreadableValue extends SentenceError {}

@@ -2,10 +2,10 @@
 // one record per data row from the mapped columns, and every row's issues.
 import type { ColumnMatch } from './columnMatching';
 import { separatorNames, type CsvDocument, type CsvTable } from './csvParser';
-import { targetFields, type ImportTargetField, type ImportType } from './importTypes';
-import { isOwnExport } from './ownExports';
+import { targetFields, type ImportTargetField, type ImportType } from '../importRules/importTypes';
+import { isOwnExport } from '../importRules/ownExports';
 import { readFileColumns } from './fileColumns';
-import { checkRecord, type ImportIssue, type ImportRecord } from './recordChecks';
+import { checkRecord, type ImportIssue, type ImportRecord } from '../importRules/recordChecks';
 import { runToEnd, type Steps } from './slices';
 
 export interface ImportPreview {

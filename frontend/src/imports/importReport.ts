@@ -3,9 +3,9 @@
 import type { ExistingRecords, ImportResult } from '../repository/records';
 import type { ColumnMatch } from './columnMatching';
 import { csvRowNumber } from './importPreview';
-import type { ImportType } from './importTypes';
-import { addedRecordSentence } from './importWords';
-import type { ImportIssue } from './recordChecks';
+import type { ImportType } from '../importRules/importTypes';
+import { addedRecordSentence } from '../importRules/importWords';
+import type { ImportIssue } from '../importRules/recordChecks';
 
 export interface PreImportBackup {
   backupId: string;

@@ -7,8 +7,8 @@ import type { ColumnMatch } from './columnMatching';
 import { CsvReadError, parseCsvSteps, type CsvDocument, type CsvSeparator, type CsvTable } from './csvParser';
 import { encodingLine, readFileText, type FileText } from './fileText';
 import { buildPreviewSteps, type ImportPreview } from './importPreview';
-import type { ImportType } from './importTypes';
-import type { ImportIssue, ImportRecord } from './recordChecks';
+import type { ImportType } from '../importRules/importTypes';
+import type { ImportIssue, ImportRecord } from '../importRules/recordChecks';
 import type { Steps } from './slices';
 
 export interface SourceSummary {

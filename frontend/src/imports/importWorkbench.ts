@@ -17,7 +17,7 @@ import {
   type SourceSummary,
 } from './importSession';
 import type { NumberedAnswer, NumberedRequest } from './importWorker';
-import type { ImportType } from './importTypes';
+import type { ImportType } from '../importRules/importTypes';
 import { RunCancelled, runInSlices } from './slices';
 
 export interface ImportWorkbench {

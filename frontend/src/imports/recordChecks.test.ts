@@ -3,7 +3,7 @@ import { matchColumns } from './columnMatching';
 import { parseCsv } from './csvParser';
 import { buildPreview, missingRequiredFields } from './importPreview';
 import { sentValues, storedForms } from './importForms';
-import { checkRecord, type ImportRecord } from './recordChecks';
+import { checkRecord, type ImportRecord } from '../importRules/recordChecks';
 
 const messagesOf = (type: Parameters<typeof checkRecord>[0], record: ImportRecord) =>
   checkRecord(type, record, 2, Object.keys(record)).map(({ field, severity, message }) => [field, severity, message]);

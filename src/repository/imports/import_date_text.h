@@ -1,6 +1,6 @@
 // The calendar day a date cell from another program's CSV file names. The
 // page's import check reads the same forms by the same rules
-// (frontend/src/imports/importDates.ts); tests/shared_cases/import_dates.json
+// (frontend/src/importRules/importDates.ts); tests/shared_cases/import_dates.json
 // holds the cases both must answer alike.
 //
 // A date is written one of these ways, letter case ignored:

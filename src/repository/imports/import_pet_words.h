@@ -1,6 +1,6 @@
 // What another program's words for a pet's species and sex mean here. The
 // demo repository's pet import reads them by the same table
-// (frontend/src/imports/petWords.ts); tests/shared_cases/import_cells.json
+// (frontend/src/importRules/petWords.ts); tests/shared_cases/import_cells.json
 // holds the cases both must answer alike, the warning on a word neither knows included.
 //
 //   read_import_pet_sex("M/N")   // male, neutered

@@ -3,7 +3,7 @@
 // `oldestBirthdayYears` years before today, or after today, is saved as no
 // birthday and its row says so. tests/shared_cases/import_cells.json holds
 // the cases both must answer alike.
-import { formatCalendarDay } from '../../imports/importDates';
+import { formatCalendarDay } from '../../importRules/importDates';
 
 /** No cat or dog lives that long; an older day is what other programs write for a birthday never told (1900-01-01). */
 export const oldestBirthdayYears = 40;
