@@ -1,6 +1,6 @@
 #pragma once
-// How the shop's long work (a backup, a restore, and the checks of their
-// archives and database copies) shares the PC with the front desk. While the
+// How the shop's long work (a backup, a restore, the checks of their archives
+// and database copies, an import's check of its file) shares the PC with the front desk. While the
 // window is in use the work runs on a thread of its own at a lower priority,
 // and its helpers leave one core to the desk, so a key typed at the desk is
 // shown at once on a PC of two cores; the work still takes every cycle the
