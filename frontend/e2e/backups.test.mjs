@@ -214,9 +214,8 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
   it('keeps the keyboard on the running backup, then on its outcome, so that Enter starts no second backup', async () => {
     await page.setViewportSize({ width: 1024, height: 700 });
     await openBackups();
-    const rows = page.getByRole('table', { name: 'Tolvane backup history' }).getByRole('row');
-    await rows.nth(1).waitFor();
-    const backupsBefore = await rows.count();
+    const backupsMade = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
+    const backupsBefore = await backupsMade();
     const twoFrames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     // The backup's request waits here until the focus while it runs has been read.
     let asked = 0;
@@ -229,21 +228,26 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     });
     const create = page.getByRole('button', { name: 'Create Backup Now' });
     await pressByKeyboard(page, create);
-    const progress = backupsPanel().getByRole('status', { name: 'Backup running · Manual' });
-    await progress.waitFor();
+    // What holds the keyboard, by its role and name.
+    const keyboardOn = () =>
+      page.evaluate(() => {
+        const active = document.activeElement;
+        if (active === document.body) return 'the page body';
+        const label = active.getAttribute('aria-labelledby');
+        const name = (label === null ? active.textContent : document.getElementById(label).textContent).trim();
+        return `${active.getAttribute('role') ?? active.tagName.toLowerCase()} "${name}"${active.matches(':disabled') ? ' (disabled)' : ''}`;
+      });
+    await page.getByRole('button', { name: 'Creating backup…' }).waitFor();
     await twoFrames();
-    const focusedNow = (locator) => locator.evaluate((element) => element === document.activeElement);
-    assert.equal(await focusedNow(progress), true, 'the running backup holds the keyboard');
+    assert.equal(await keyboardOn(), 'status "Backup running · Manual"');
     const during = await settledFocus(page);
     assert.equal(during.ring, 'whole');
     release();
 
-    const outcome = backupsPanel().getByRole('status', { name: /^Backup created: / });
-    await outcome.waitFor();
+    await backupsPanel().getByRole('status').filter({ hasText: /^Backup created: / }).waitFor();
     const afterwards = await settledFocus(page);
-    assert.match(afterwards.name, /^Backup created: /);
+    assert.match(await keyboardOn(), /^status "Backup created: .+\.tolvane-backup"$/);
     assert.equal(afterwards.ring, 'whole');
-    assert.equal(await focusedNow(outcome), true, 'the outcome holds the keyboard');
 
     // Once the backup is seen to have ended, "Create Backup Now" is offered again; a
     // press of it would draw it as "Creating backup…" at once.
@@ -252,8 +256,7 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     await twoFrames();
     assert.equal(await create.isEnabled(), true);
     assert.equal(asked, 1, 'Enter after the backup started another');
-    await rows.nth(backupsBefore).waitFor();
-    assert.equal(await rows.count(), backupsBefore + 1);
+    assert.equal(await backupsMade(), backupsBefore + 1);
     await page.unroute('**/__ipc/create_backup');
     assert.deepEqual(problems, []);
   });
