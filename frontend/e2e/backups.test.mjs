@@ -244,9 +244,11 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
     assert.equal(during.ring, 'whole');
     release();
 
-    await backupsPanel().getByRole('status').filter({ hasText: /^Backup created: / }).waitFor();
+    // After the changed photo above, every backup names it instead of its archive.
+    const made = /^(Backup created: .+\.tolvane-backup|Backed up\. .+)$/;
+    await backupsPanel().getByRole('status').filter({ hasText: made }).waitFor();
     const afterwards = await settledFocus(page);
-    assert.match(await keyboardOn(), /^status "Backup created: .+\.tolvane-backup"$/);
+    assert.match(await keyboardOn(), new RegExp(`^status "${made.source.slice(1, -1)}"$`));
     assert.equal(afterwards.ring, 'whole');
 
     // Once the backup is seen to have ended, "Create Backup Now" is offered again; a
