@@ -19,6 +19,11 @@
 // (the rows equal to the repository's answer, asked through the window's own
 // bridge). Finally, with the box still open and holding the caret, the
 // animation frames the page is given over a few idle seconds.
+// With TOLVANE_BACKUP_BESIDE=1 the window first makes one backup of the shop
+// alone and says how long it took, then makes one backup after another, as
+// "Create Backup Now" does, while every key is typed, and says how long each
+// took; pinned to two cores (taskset -c 0,1 before the command), that is the
+// desk of a two-core PC while the shop's backup runs.
 // Not a test: run it by hand and read the figures beside the load average.
 //   TOLVANE_LARGE_SHOP=build/bench/bench/large_shop-v2.sqlite3 \
 //     tests/app/in_virtual_display.sh node bench/window_keystrokes.mjs build/default/src/app/tolvane
@@ -26,6 +31,7 @@ import { copyFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { callRepository, runWindowStory } from '../tests/app/window_story.mjs';
+import { waitFor } from '../tests/app/webdriver_client.mjs';
 import { press, typeText } from '../tests/app/x_keys.mjs';
 import { largeShopPath, loadAverage as load, median, ms, p90, timingRuns } from './browserBench.mjs';
 import { bookingPetSearch, clientSearch, paletteSearch, petSearch } from './searchBoxes.mjs';
@@ -43,6 +49,40 @@ const fastMs = Number(process.env.TOLVANE_FAST_KEY_DELAY_MS ?? 30);
 const idleMs = 3_000;
 // Words whose last letter changes the list on the large shop (see listsItsOwnRows); TOLVANE_WINDOW_WORDS types others.
 const chosenWords = process.env.TOLVANE_WINDOW_WORDS?.split(',');
+const backupBeside = process.env.TOLVANE_BACKUP_BESIDE === '1';
+
+// Makes backups through the window's bridge, one after the other until told
+// to stop, noting how long each took in window.__backups.
+function backUpInTurn(once) {
+  const backups = { times: [], stop: once, running: true };
+  window.__backups = backups;
+  const next = () => {
+    const started = performance.now();
+    window.__TOLVANE_BRIDGE__.invoke('create_backup', { kind: 'manual' }).then(
+      () => {
+        backups.times.push(performance.now() - started);
+        if (backups.stop) backups.running = false;
+        else next();
+      },
+      (sentence) => {
+        backups.failed = String(sentence);
+        backups.running = false;
+      },
+    );
+  };
+  next();
+}
+
+/** Waits for the backup under way to end, none started after it; answers every backup's time. */
+async function backupsMade(session) {
+  await inPage(session, () => {
+    window.__backups.stop = true;
+  });
+  const backups = await waitFor('the backup under way to end', () => inPage(session, () => (window.__backups.running ? null : window.__backups)), 600_000);
+  if (backups.failed) throw new Error(`a backup failed: ${backups.failed}`);
+  return backups.times;
+}
+const seconds = (times) => times.map((time) => `${(time / 1000).toFixed(1)} s`).join(', ');
 
 // For each key, its keydown's time stamp to the next two animation frames after
 // its input event, and the second frame's wall-clock time; the input count and
@@ -303,6 +343,12 @@ await runWindowStory(
     await session.resize(1440, 900);
     await inPage(session, instrument);
     console.log(`large shop ${shop}; ${tolvane}; ${runs} runs a word; pace ${paceMs} ms, at speed ${fastMs} ms; load average ${load()}`);
+    if (backupBeside) {
+      step('making a backup alone');
+      await inPage(session, backUpInTurn, true);
+      console.log(`a backup alone: ${seconds(await backupsMade(session))}; load average ${load()}`);
+      await inPage(session, backUpInTurn, false);
+    }
 
     for (const box of timedBoxes) {
       let typed = false;
@@ -352,6 +398,10 @@ await runWindowStory(
           `interval median ${ms(median(idle.intervals))}, worst ${ms(Math.max(...idle.intervals))}; load average ${load()}`,
       );
       if (box.dialog) await closeDialog(session, box.dialog);
+    }
+    if (backupBeside) {
+      step('waiting for the last backup beside the keys');
+      console.log(`backups beside the keys, the last one ended after them: ${seconds(await backupsMade(session))}; load average ${load()}`);
     }
   },
   {

@@ -4,11 +4,14 @@
 // a safety backup and, once restarted, opens the restored shop with no one
 // signed in. A photo edited since Tolvane stored it is backed up as found and
 // named, and a backup that failed shows in the history in a person's words.
+// Started by keyboard, a backup keeps the focus on its progress while it runs
+// and leaves it on its outcome, so the next Enter starts no second one.
 import assert from 'node:assert/strict';
 import { access, appendFile, mkdir, readdir, rename, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage, resultsDir, windowSizes } from './browser.mjs';
+import { pressByKeyboard, settledFocus } from './keyboardFocus.mjs';
 import { pictureFolder } from './pictures.mjs';
 import { addHouseholds, blankAddress, openShop } from './shopRecords.mjs';
 import { callCommand, callRepository, queueDialogAnswers, startTestHost } from './testHost.mjs';
@@ -205,6 +208,58 @@ describe('backups against the native test host', { timeout: 180_000 }, () => {
         await page.screenshot({ path: join(resultsDir, `settings-backups-history-${size.width}-${theme}.png`) });
       }
     }
+    assert.deepEqual(problems, []);
+  });
+
+  it('keeps the keyboard on the running backup, then on its outcome, so that Enter starts no second backup', async () => {
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await openBackups();
+    const backupsMade = async () => (await callCommand(host, 'list_backups', { limit: 100 })).value.length;
+    const backupsBefore = await backupsMade();
+    const twoFrames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    // The backup's request waits here until the focus while it runs has been read.
+    let asked = 0;
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await page.route('**/__ipc/create_backup', async (route) => {
+      asked += 1;
+      await held;
+      await route.continue();
+    });
+    const create = page.getByRole('button', { name: 'Create Backup Now' });
+    await pressByKeyboard(page, create);
+    // What holds the keyboard, by its role and name.
+    const keyboardOn = () =>
+      page.evaluate(() => {
+        const active = document.activeElement;
+        if (active === document.body) return 'the page body';
+        const label = active.getAttribute('aria-labelledby');
+        const name = (label === null ? active.textContent : document.getElementById(label).textContent).trim();
+        return `${active.getAttribute('role') ?? active.tagName.toLowerCase()} "${name}"${active.matches(':disabled') ? ' (disabled)' : ''}`;
+      });
+    await page.getByRole('button', { name: 'Creating backup…' }).waitFor();
+    await twoFrames();
+    assert.equal(await keyboardOn(), 'status "Backup running · Manual"');
+    const during = await settledFocus(page);
+    assert.equal(during.ring, 'whole');
+    release();
+
+    // After the changed photo above, every backup names it instead of its archive.
+    const made = /^(Backup created: .+\.tolvane-backup|Backed up\. .+)$/;
+    await backupsPanel().getByRole('status').filter({ hasText: made }).waitFor();
+    const afterwards = await settledFocus(page);
+    assert.match(await keyboardOn(), new RegExp(`^status "${made.source.slice(1, -1)}"$`));
+    assert.equal(afterwards.ring, 'whole');
+
+    // Once the backup is seen to have ended, "Create Backup Now" is offered again; a
+    // press of it would draw it as "Creating backup…" at once.
+    await page.getByRole('button', { name: 'Create Backup Now', disabled: false }).waitFor();
+    await page.keyboard.press('Enter');
+    await twoFrames();
+    assert.equal(await create.isEnabled(), true);
+    assert.equal(asked, 1, 'Enter after the backup started another');
+    assert.equal(await backupsMade(), backupsBefore + 1);
+    await page.unroute('**/__ipc/create_backup');
     assert.deepEqual(problems, []);
   });
 });

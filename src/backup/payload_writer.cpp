@@ -10,9 +10,9 @@
 #include <asio/thread_pool.hpp>
 #include <cerrno>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
+#include "platform/thread_priority.h"
 #include "util/file_descriptor.h"
 #include "util/sha256.h"
 #include "util/text.h"
@@ -64,7 +64,7 @@ PayloadWriter::CompressedChunk PayloadWriter::deflate_chunk(const Chunk& chunk) 
   return out;
 }
 
-unsigned default_compression_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+unsigned default_compression_threads() { return platform::long_work_threads(8); }
 
 PayloadWriter::PayloadWriter(ZipWriter& zip, unsigned worker_threads)
     : zip_(zip),

@@ -106,7 +106,8 @@ class PayloadWriter {
   std::function<void(std::uint64_t)> on_bytes_read_;
 };
 
-// The worker count the application uses: the machine's cores, at most 8.
+// The worker count the application uses: the cores long work on the calling
+// thread may keep busy (platform/thread_priority.h), at most 8.
 [[nodiscard]] unsigned default_compression_threads();
 
 }  // namespace tolvane::backup

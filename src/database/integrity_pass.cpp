@@ -12,6 +12,7 @@
 
 #include "database/connection.h"
 #include "database/index_content_check.h"
+#include "platform/thread_priority.h"
 
 namespace tolvane::database {
 namespace {
@@ -75,8 +76,8 @@ std::vector<CheckPart> parts_longest_first(Connection& connection) {
     }
     add_index_parts(connection, table, rows, listed.column_int64(2), parts);
     if (listed.column_int64(3) > 0)
-      parts.push_back({"SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1", table, false,
-                       rows * listed.column_int64(3)});
+      parts.push_back(
+          {"SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1", table, false, rows * listed.column_int64(3)});
   }
   std::ranges::stable_sort(parts, std::ranges::greater{}, &CheckPart::cost);
   parts.insert(parts.begin(), CheckPart{"PRAGMA quick_check", {}, true, 0});
@@ -120,7 +121,7 @@ bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOp
   std::atomic<std::size_t> next{0};
   std::atomic<bool> clean{true};
   const unsigned checkers =
-      std::clamp(std::min(kMostIntegrityCheckers, std::thread::hardware_concurrency()), 1U, static_cast<unsigned>(parts.size()));
+      std::clamp(platform::long_work_threads(kMostIntegrityCheckers), 1U, static_cast<unsigned>(parts.size()));
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 1; helper < checkers; ++helper)

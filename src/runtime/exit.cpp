@@ -44,7 +44,8 @@ void reopen_after_exit_backup(const ManagedState& state) {
 
 void run_exit_backup_then_exit(const BackupPaths& paths, const ExitApplication& exit_application) {
   // A backup or restore still running when the window closed is waited for,
-  // so the exit backup is made after it, of the data it leaves.
+  // so the exit backup is made after it, of the data it leaves. Nobody works
+  // at the desk while it closes: this backup keeps the whole machine.
   auto created = backup::run_backup_under_lock(paths, backup::BackupKind::automatic, platform::LockWait::until_free);
   if (!created) log_for("tolvane_lib")->warn("on-exit backup failed: {}", created.error().technical_text());
   exit_application(0);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "backup/backup_writer.h"
+#include "platform/thread_priority.h"
 #include "runtime/logging.h"
 
 namespace tolvane::runtime {
@@ -29,7 +30,8 @@ bool startup_backup_due(const BackupPaths& paths) {
 }
 
 void scheduled_backup_task(const BackupPaths& paths) {
-  auto created = backup::run_backup_under_lock(paths, backup::BackupKind::automatic);
+  auto created = platform::run_beside_the_desk(
+      [&] { return backup::run_backup_under_lock(paths, backup::BackupKind::automatic); });
   if (!created)
     log_for("tolvane_lib::runtime")->warn("scheduled daily backup failed: {}", created.error().technical_text());
 }

@@ -14,6 +14,7 @@
 set -eu
 tolvane=$1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/x_windows.sh"
 home=$(mktemp -d)
 holder=
 cleanup() {
@@ -46,7 +47,6 @@ wait_until() {
   done
 }
 
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 archives() { find "$data/backups" -maxdepth 1 -name "*.tolvane-backup" 2>/dev/null | wc -l; }
 
 # Not under timeout: it would pass the first close's signal on to the page's
@@ -70,17 +70,17 @@ holder=$!
 wait_until '[ -f "$home/locked" ]' "the backup lock taken from outside"
 
 kill -TERM "$first"
-wait_until '[ -n "$(shown "^Tolvane is closing$")" ]' "the closing window"
-[ -z "$(shown '^Tolvane$')" ] || fail "the shop's window stayed on screen while the exit waits for its backup"
+wait_until '[ -n "$(shown_window "^Tolvane is closing$")" ]' "the closing window"
+[ -z "$(shown_window '^Tolvane$')" ] || fail "the shop's window stayed on screen while the exit waits for its backup"
 
 status=0
 timeout 60 "$tolvane" >"$home/second.stdout" 2>"$home/second.stderr" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status, expected 0"
 wait_until 'grep -q "another start of Tolvane found it finishing its backup before it closes" "$log"' \
   "the second start handed over to the closing"
-closing=$(shown '^Tolvane is closing$')
+closing=$(shown_window '^Tolvane is closing$')
 [ -n "$closing" ] || fail "the closing window went after the second start"
-[ -z "$(shown '^Tolvane$')" ] || fail "the shop's window came back before its backup was made"
+[ -z "$(shown_window '^Tolvane$')" ] || fail "the shop's window came back before its backup was made"
 if [ -n "${SHOTS:-}" ]; then
   mkdir -p "$SHOTS"
   "$here/window_png.py" "$closing" "$SHOTS/closing-after-second-start.png"
@@ -90,8 +90,8 @@ echo "ok: the second start shows that Tolvane is finishing its backup"
 [ "$(archives)" -eq 0 ] || fail "a backup was made while its lock was held elsewhere"
 kill "$holder"
 holder=
-wait_until '[ -n "$(shown "^Tolvane$")" ]' "the shop's window again once the backup was made"
-wait_until '[ -z "$(shown "^Tolvane is closing$")" ]' "the closing window gone"
+wait_until '[ -n "$(shown_window "^Tolvane$")" ]' "the shop's window again once the backup was made"
+wait_until '[ -z "$(shown_window "^Tolvane is closing$")" ]' "the closing window gone"
 [ "$(archives)" -eq 1 ] || fail "expected one archive after the exit backup, found $(archives)"
 kill -0 "$first" 2>/dev/null || fail "Tolvane ended though another start asked for it"
 echo "ok: the shop opens again once its backup is made"

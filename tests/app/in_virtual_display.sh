@@ -32,11 +32,13 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 # The server reads the cookie at start; the number on the entry does not matter to it.
+# Without auto-repeat (-r): a key xdotool holds down while a busy machine
+# keeps it waiting would otherwise be pressed again and again.
 cookie=$(mcookie)
 : >"$run/server.auth"
 : >"$run/client.auth"
 xauth -q -f "$run/server.auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -screen 0 1920x1080x24 \
+Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -r -screen 0 1920x1080x24 \
   3>"$run/display" >"$run/xvfb.log" 2>&1 &
 server=$!
 

@@ -10,7 +10,7 @@
 #   second_instance.sh <path of the tolvane executable>
 set -eu
 tolvane=$1
-. "$(cd "$(dirname "$0")" && pwd)/refusal_window.sh"
+. "$(cd "$(dirname "$0")" && pwd)/x_windows.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state"
@@ -58,7 +58,7 @@ DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" timeout 60 "$tolvane" >"$home/
 second=$!
 dialog=$(refusal_window "$second")
 [ -n "$dialog" ] || fail "a start without the session bus showed no refusal"
-xdotool windowfocus --sync "$dialog" key --clearmodifiers Return
+press_in_window "$dialog" Return
 status=0
 wait "$second" || status=$?
 expected="Failed to setup app: error encountered during setup hook: Tolvane is already open on this computer."

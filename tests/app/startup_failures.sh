@@ -15,7 +15,7 @@
 set -eu
 tolvane=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/refusal_window.sh"
+. "$here/x_windows.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 chmod 755 "$home"
@@ -79,7 +79,7 @@ expect_refusal() {
   fi
   [ -z "${REFUSAL_SHOTS:-}" ] || "$here/window_png.py" "$window" "$REFUSAL_SHOTS/$(echo "$story" | tr -c 'a-z0-9\n' '-').png"
   # Close has the focus, as the dialog opens.
-  xdotool windowfocus --sync "$window" key --clearmodifiers Return
+  press_in_window "$window" Return
   status=0
   wait "$pid" || status=$?
   [ "$status" -eq 1 ] || fail "ended with status $status once its dialog was closed, expected 1"

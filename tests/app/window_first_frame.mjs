@@ -14,7 +14,7 @@ import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { waitFor } from './webdriver_client.mjs';
 import { runWindowStory, shown } from './window_story.mjs';
-import { windowsTitled } from './x_keys.mjs';
+import { shownWindow } from './x_keys.mjs';
 
 const tolvane = process.argv[2];
 const frames = fileURLToPath(new URL('./window_frames.py', import.meta.url));
@@ -57,15 +57,7 @@ await runWindowStory(
       const program = spawn(tolvane, [], { env, stdio: 'ignore' });
       const ended = new Promise((resolve) => program.once('exit', resolve));
       try {
-        // A search fails when a window it looks at goes meanwhile, as start-up's short-lived ones do.
-        const [window] = await waitFor(
-          'the window to show',
-          async () => {
-            const found = await windowsTitled('Tolvane');
-            return found.length > 0 ? found : undefined;
-          },
-          60_000,
-        );
+        const window = await shownWindow('Tolvane', 60_000);
         const watcher = spawn('/usr/bin/python3', [frames, window], { env, stdio: 'pipe' });
         let seen = '';
         watcher.stdout.on('data', (chunk) => (seen += chunk));

@@ -10,6 +10,7 @@
 
 #include "backup/backup_history.h"
 #include "database/live_data_gate.h"
+#include "platform/thread_priority.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
@@ -426,7 +427,9 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
     return Unexpected(RepositoryError::validation(std::string(kExistingRecordsChoiceSentence)));
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
-  if (input.dry_run) return check_rows(database_file, input, writer, progress);
+  // The check of a whole file is long work: it leaves the desk its keys.
+  if (input.dry_run)
+    return platform::run_beside_the_desk([&] { return check_rows(database_file, input, writer, progress); });
   return write_in_transaction(database_file,
                               [&](database::Connection& connection) { return run_import(connection, input, writer); });
 }

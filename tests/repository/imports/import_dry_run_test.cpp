@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "database/live_data_gate.h"
+#include "platform/thread_priority.h"
 #include "repository/core/decode.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/imports/import_claim.h"
@@ -163,6 +166,17 @@ TEST_F(ImportDryRunTest, ASaveAtTheDeskIsLetInBetweenTwoRowsOfADryRun) {
   EXPECT_EQ(text("SELECT group_concat(first_name||' '||last_name,',') FROM clients"), "Ada ,Walk In");
   EXPECT_EQ(count("SELECT count(*) FROM pets"), 0);
   EXPECT_EQ(files_of_the_data_directory(), files_before);
+}
+
+// The check of a file is the shop's long work: the desk's keys come first.
+TEST_F(ImportDryRunTest, TheFileIsCheckedAtTheLowerPriorityOfTheShopsLongWork) {
+  std::set<int> nice_values;
+  const auto checked = dry_run_telling("pets", pets_file(), [&](database::Connection&, std::size_t, bool) {
+    nice_values.insert(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+  });
+  ASSERT_TRUE(checked) << repository_error_display(checked.error());
+  EXPECT_EQ(nice_values, std::set<int>{platform::kBesideTheDeskNice});
+  EXPECT_LT(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), platform::kBesideTheDeskNice);
 }
 
 // Each row checked against the good rows before it, also those of a batch the

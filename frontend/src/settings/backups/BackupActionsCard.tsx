@@ -1,5 +1,6 @@
 import { ArchiveRestore, FolderOpen, LoaderCircle, ShieldCheck } from 'lucide-react';
-import type { RefObject } from 'react';
+import { type RefObject, useEffect, useRef } from 'react';
+import { focusIsLost } from '../../components/focusAfterAction';
 import type { BackupActivity } from '../../runtime/backupRecords';
 import type { RuntimeAdapter } from '../../runtime/runtimeAdapter';
 import { PermissionReason, usePermissionGate } from '../../shell/permissionGate';
@@ -42,6 +43,22 @@ export function BackupActionsCard({
   const locked = busy || activity.running;
   // A restore replaces the shop's data; making a backup needs no permission.
   const restoreGate = usePermissionGate('data.manage');
+  const creating = running === 'create';
+  const progress = useRef<HTMLDivElement>(null);
+  const outcome = useRef<HTMLElement>(null);
+  const wasCreating = useRef(false);
+  // "Create Backup Now" is disabled while its backup runs: the progress takes
+  // its focus meanwhile, and the outcome afterwards, so that the key after a
+  // backup never starts a second one. A focus the person moved elsewhere stands.
+  useEffect(() => {
+    if (creating) {
+      wasCreating.current = true;
+      if (focusIsLost()) progress.current?.focus();
+    } else if (wasCreating.current) {
+      wasCreating.current = false;
+      if (focusIsLost() || document.activeElement === progress.current) outcome.current?.focus();
+    }
+  }, [creating]);
   return (
     <section className="settings-card backup-hero" aria-labelledby="backup-hero-title">
       <SettingsCardHeading
@@ -84,8 +101,10 @@ export function BackupActionsCard({
         </button>
       </div>
       <PermissionReason gate={restoreGate} />
-      {activity.running && <BackupProgress activity={activity} />}
-      <BackupNotices notices={notices} onDismissSuccess={onDismissSuccess} />
+      {(activity.running || creating) && (
+        <BackupProgress ref={progress} activity={activity.running ? activity : { ...activity, running: true, kind: 'manual' }} />
+      )}
+      <BackupNotices notices={notices} onDismissSuccess={onDismissSuccess} outcomeRef={outcome} />
     </section>
   );
 }

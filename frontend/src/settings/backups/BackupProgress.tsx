@@ -1,4 +1,5 @@
 import { LoaderCircle } from 'lucide-react';
+import { type Ref, useId } from 'react';
 import type { BackupActivity } from '../../runtime/backupRecords';
 import { backupKindLabels } from './BackupHistoryTable';
 import { formatBackupSize } from './backupSize';
@@ -39,14 +40,19 @@ function BackupStepLine({ activity }: { activity: BackupActivity }) {
   );
 }
 
-/** A running backup or restore, and how far it is, while one holds the backup lock. */
-export function BackupProgress({ activity }: { activity: BackupActivity }) {
+/**
+ * A running backup or restore, and how far it is, while one holds the backup
+ * lock. Named by its title, it can hold the focus of the control that started
+ * it, which stays disabled meanwhile.
+ */
+export function BackupProgress({ activity, ref }: { activity: BackupActivity; ref?: Ref<HTMLDivElement> }) {
+  const titleId = useId();
   const title = activity.kind === undefined ? 'A backup or restore is running' : `Backup running · ${backupKindLabels[activity.kind]}`;
   return (
-    <div className="backup-progress" role="status">
+    <div ref={ref} className="backup-progress" role="status" tabIndex={-1} aria-labelledby={titleId}>
       <LoaderCircle size={17} className="settings-loading__spinner" aria-hidden="true" />
       <div className="backup-progress__text">
-        <strong>{title}</strong>
+        <strong id={titleId}>{title}</strong>
         <BackupStepLine activity={activity} />
       </div>
     </div>
