@@ -1,8 +1,9 @@
 // The keyboard after each action of the front desk, in a plain browser over
 // the demo shop: every action pressed by keyboard leaves the focus on a named
-// control (the one that acted, its result or the next step), never on the
-// page's body, with its whole focus ring in sight; the search stays closed
-// over a half-filled booking; the new pet's owner box picks by keys.
+// control of the record acted on (the one that acted, its result or its next
+// step), never on the page's body nor on another record, with its whole focus
+// ring in sight; the search stays closed over a half-filled booking; the new
+// pet's owner box picks by keys.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { demoShopSuite } from './demoShop.mjs';
@@ -15,15 +16,19 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     assert.deepEqual(await settledFocus(page), { name, ring: 'whole' });
   }
 
-  it('check-in moves on to the next arrival, whose card shows its whole ring', async () => {
+  it('check-in keeps the keyboard on "Checked in", not on the next arrival’s card, and "hello" and Enter there do nothing', async () => {
     const { page, problems, context } = await shop.open('/check-in');
     const queue = page.getByRole('complementary', { name: 'Expected arrivals' });
     await queue.getByRole('button', { name: /^\d+:\d\d [AP]M Otis/ }).click();
     await pressByKeyboard(page, page.getByRole('button', { name: 'Check in Otis' }));
     await page.getByRole('status').getByText('Otis is checked in and in the grooming queue.').waitFor();
-    const { name, ring } = await settledFocus(page);
-    assert.match(name, /^\d+:\d\d [AP]MZiggy/);
-    assert.equal(ring, 'whole');
+    await queue.getByRole('button', { name: /Otis/ }).waitFor({ state: 'detached' });
+    await expectFocus(page, 'Checked in');
+    await page.keyboard.type('hello');
+    await page.keyboard.press('Enter');
+    await expectFocus(page, 'Checked in');
+    assert.equal(await page.getByRole('form', { name: 'Check in Otis' }).count(), 1);
+    assert.equal(await page.getByRole('alert').count(), 0);
     assert.deepEqual(problems, []);
     await context.close();
   });
