@@ -68,7 +68,7 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     await context.close();
   });
 
-  it('the inspector keeps the keyboard on a move done or refused and on the visit once cancelled', async () => {
+  it('the inspector keeps the keyboard on a move done, unchanged or refused, on the visit’s card once closed or cancelled', async () => {
     const { page, problems, context } = await shop.open('/schedule');
     const card = (name) => page.getByRole('button', { name, exact: true });
     const inspector = (pet) => page.getByRole('complementary', { name: `Appointment for ${pet}` });
@@ -79,21 +79,33 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     await page.getByRole('region', { name: 'Jonah', exact: true }).getByRole('button', { name: '12:00 PM Ziggy, Hugo, Confirmed' }).waitFor();
     await expectFocus(page, 'Move appointment');
 
+    // Pressed again with nothing changed: nothing is moved, and it says so.
+    await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Move appointment' }));
+    await page.getByText('The appointment already has this start, groomer and length.').waitFor();
+    await expectFocus(page, 'Move appointment');
+
     // Onto Bento's visit with Jonah: refused, and the keyboard stays on the button.
     await ziggy.getByLabel('Start time').fill('3:30 pm');
     await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Move appointment' }));
     await page.getByText(/already has an appointment/).waitFor();
     await expectFocus(page, 'Move appointment');
 
+    // Closed by its ×, the inspector gives the keyboard back to the card that opened it.
+    await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Close appointment' }));
+    await ziggy.waitFor({ state: 'detached' });
+    await expectFocus(page, '12:00 PM Ziggy, Hugo, Confirmed');
+
+    // A confirmed cancellation leaves the keyboard on the visit's card, where Enter keeps the inspector open.
     await card('1:30 PM Otis, Imani, Scheduled').click();
     const otis = inspector('Otis');
     await otis.getByRole('button', { name: 'Cancelled' }).click();
     await otis.getByRole('textbox', { name: 'Cancellation reason' }).fill('Owner is travelling');
     await pressByKeyboard(page, otis.getByRole('button', { name: 'Confirm', exact: true }));
     await page.getByText('Appointment marked cancelled.').waitFor();
-    const { name, ring } = await settledFocus(page);
-    assert.equal(await otis.evaluate((panel, focused) => panel.contains(document.activeElement) && focused !== '', name), true);
-    assert.equal(ring, 'whole');
+    await expectFocus(page, '1:30 PM Otis, Imani, Cancelled');
+    await page.keyboard.press('Enter');
+    await expectFocus(page, '1:30 PM Otis, Imani, Cancelled');
+    assert.equal(await otis.isVisible(), true);
     assert.deepEqual(problems, []);
     await context.close();
   });

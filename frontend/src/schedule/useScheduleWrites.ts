@@ -21,6 +21,9 @@ export interface ScheduleWrites {
   bookFourWeeksOut(appointment: Appointment): Promise<Appointment | undefined>;
 }
 
+/** Said for a move that leaves the visit where it was. */
+export const unchangedMoveSentence = 'The appointment already has this start, groomer and length.';
+
 export function useScheduleWrites(showNotice: (sentence: string) => void): ScheduleWrites {
   const { repository, refresh } = useRepository();
 
@@ -68,7 +71,13 @@ export function useScheduleWrites(showNotice: (sentence: string) => void): Sched
         const lengthOnly = change.startsAt === undefined && change.groomerId === (appointment.groomerId ?? null);
         return write(
           () => repository.rescheduleAppointment(appointment.id, change),
-          () => (lengthOnly ? `Duration updated to ${change.durationMinutes} minutes.` : 'Appointment rescheduled.'),
+          // The repository writes nothing for a move to the slot the visit already holds.
+          (moved) =>
+            moved.updatedAt === appointment.updatedAt
+              ? unchangedMoveSentence
+              : lengthOnly
+                ? `Duration updated to ${change.durationMinutes} minutes.`
+                : 'Appointment rescheduled.',
           'Tolvane could not reschedule this appointment.',
         );
       },
