@@ -24,6 +24,11 @@ export interface ScheduleWrites {
 /** Said for a move that leaves the visit where it was. */
 export const unchangedMoveSentence = 'The appointment already has this start, groomer and length.';
 
+const sameInstant = (one: string, other: string) => new Date(one).getTime() === new Date(other).getTime();
+/** Whether two states of a visit hold the same start, end and groomer. */
+const sameSlot = (one: Appointment, other: Appointment) =>
+  sameInstant(one.startsAt, other.startsAt) && sameInstant(one.endsAt, other.endsAt) && (one.groomerId ?? null) === (other.groomerId ?? null);
+
 export function useScheduleWrites(showNotice: (sentence: string) => void): ScheduleWrites {
   const { repository, refresh } = useRepository();
 
@@ -73,7 +78,7 @@ export function useScheduleWrites(showNotice: (sentence: string) => void): Sched
           () => repository.rescheduleAppointment(appointment.id, change),
           // The repository writes nothing for a move to the slot the visit already holds.
           (moved) =>
-            moved.updatedAt === appointment.updatedAt
+            sameSlot(moved, appointment)
               ? unchangedMoveSentence
               : lengthOnly
                 ? `Duration updated to ${change.durationMinutes} minutes.`
