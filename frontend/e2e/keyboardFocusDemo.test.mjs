@@ -1,8 +1,9 @@
 // The keyboard after each action of the front desk, in a plain browser over
 // the demo shop: every action pressed by keyboard leaves the focus on a named
-// control (the one that acted, its result or the next step), never on the
-// page's body, with its whole focus ring in sight; the search stays closed
-// over a half-filled booking; the new pet's owner box picks by keys.
+// control of the record acted on (the one that acted, its result or its next
+// step), never on the page's body nor on another record, with its whole focus
+// ring in sight; the search stays closed over a half-filled booking; the new
+// pet's owner box picks by keys.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { demoShopSuite } from './demoShop.mjs';
@@ -15,15 +16,19 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     assert.deepEqual(await settledFocus(page), { name, ring: 'whole' });
   }
 
-  it('check-in moves on to the next arrival, whose card shows its whole ring', async () => {
+  it('check-in keeps the keyboard on "Checked in", not on the next arrival’s card, and "hello" and Enter there do nothing', async () => {
     const { page, problems, context } = await shop.open('/check-in');
     const queue = page.getByRole('complementary', { name: 'Expected arrivals' });
     await queue.getByRole('button', { name: /^\d+:\d\d [AP]M Otis/ }).click();
     await pressByKeyboard(page, page.getByRole('button', { name: 'Check in Otis' }));
     await page.getByRole('status').getByText('Otis is checked in and in the grooming queue.').waitFor();
-    const { name, ring } = await settledFocus(page);
-    assert.match(name, /^\d+:\d\d [AP]MZiggy/);
-    assert.equal(ring, 'whole');
+    await queue.getByRole('button', { name: /Otis/ }).waitFor({ state: 'detached' });
+    await expectFocus(page, 'Checked in');
+    await page.keyboard.type('hello');
+    await page.keyboard.press('Enter');
+    await expectFocus(page, 'Checked in');
+    assert.equal(await page.getByRole('form', { name: 'Check in Otis' }).count(), 1);
+    assert.equal(await page.getByRole('alert').count(), 0);
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -63,7 +68,7 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     await context.close();
   });
 
-  it('the inspector keeps the keyboard on a move done or refused and on the visit once cancelled', async () => {
+  it('the inspector keeps the keyboard on a move done, unchanged or refused, on the visit’s card once closed or cancelled', async () => {
     const { page, problems, context } = await shop.open('/schedule');
     const card = (name) => page.getByRole('button', { name, exact: true });
     const inspector = (pet) => page.getByRole('complementary', { name: `Appointment for ${pet}` });
@@ -74,21 +79,33 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
     await page.getByRole('region', { name: 'Jonah', exact: true }).getByRole('button', { name: '12:00 PM Ziggy, Hugo, Confirmed' }).waitFor();
     await expectFocus(page, 'Move appointment');
 
+    // Pressed again with nothing changed: nothing is moved, and it says so.
+    await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Move appointment' }));
+    await page.getByText('The appointment already has this start, groomer and length.').waitFor();
+    await expectFocus(page, 'Move appointment');
+
     // Onto Bento's visit with Jonah: refused, and the keyboard stays on the button.
     await ziggy.getByLabel('Start time').fill('3:30 pm');
     await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Move appointment' }));
     await page.getByText(/already has an appointment/).waitFor();
     await expectFocus(page, 'Move appointment');
 
+    // Closed by its ×, the inspector gives the keyboard back to the card that opened it.
+    await pressByKeyboard(page, ziggy.getByRole('button', { name: 'Close appointment' }));
+    await ziggy.waitFor({ state: 'detached' });
+    await expectFocus(page, '12:00 PM Ziggy, Hugo, Confirmed');
+
+    // A confirmed cancellation leaves the keyboard on the visit's card, where Enter keeps the inspector open.
     await card('1:30 PM Otis, Imani, Scheduled').click();
     const otis = inspector('Otis');
     await otis.getByRole('button', { name: 'Cancelled' }).click();
     await otis.getByRole('textbox', { name: 'Cancellation reason' }).fill('Owner is travelling');
     await pressByKeyboard(page, otis.getByRole('button', { name: 'Confirm', exact: true }));
     await page.getByText('Appointment marked cancelled.').waitFor();
-    const { name, ring } = await settledFocus(page);
-    assert.equal(await otis.evaluate((panel, focused) => panel.contains(document.activeElement) && focused !== '', name), true);
-    assert.equal(ring, 'whole');
+    await expectFocus(page, '1:30 PM Otis, Imani, Cancelled');
+    await page.keyboard.press('Enter');
+    await expectFocus(page, '1:30 PM Otis, Imani, Cancelled');
+    assert.equal(await otis.isVisible(), true);
     assert.deepEqual(problems, []);
     await context.close();
   });

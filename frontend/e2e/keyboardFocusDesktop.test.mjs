@@ -3,8 +3,12 @@
 // whose file chooser is cancelled, and "Send text" in the pickup drawer
 // through the shop's test provider. Each pressed by keyboard leaves the focus
 // on a named control with its whole ring in sight, never on the page's body.
-// Words typed on after a check-in never check in another pet of that name.
+// After a check-in the keys stay with the visit checked in, never with
+// another pet of that name that is next in the queue.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, localTimeZone, openShopPage } from './browser.mjs';
 import { focusRingShows, pressByKeyboard, settledFocus } from './keyboardFocus.mjs';
@@ -70,13 +74,13 @@ describe('the keyboard after each action against the native test host', { timeou
     await context.close();
   });
 
-  it('words typed on after "Check in Biscuit" leave the other Biscuit and Pepper unchecked', async () => {
+  it('after one of two Biscuits is checked in, "hello" and Enter stay with it: the other is neither opened nor checked in', async () => {
     const { host, page, problems, context, visits } = await openOn(async (shop) => {
       await openShop(shop);
       const { Maya } = await addGroomers(shop, [['Maya', 'Lopez']]);
       const bath = await addService(shop, { name: 'Bath & Brush', category: 'Bath', minutes: 30, cents: 4500 });
-      // Two households with a dog named Biscuit, due today with Pepper between them.
-      const households = [['Amir', 'Haddad', 'Biscuit'], ['Rosa', 'Delgado', 'Pepper'], ['Lena', 'Moss', 'Biscuit']];
+      // Two households with a dog named Biscuit, due today one after the other, and Pepper last.
+      const households = [['Amir', 'Haddad', 'Biscuit'], ['Lena', 'Moss', 'Biscuit'], ['Rosa', 'Delgado', 'Pepper']];
       const booked = [];
       for (const [index, household] of households.entries()) {
         const pet = Object.values(await addHouseholds(shop, [household]))[0];
@@ -89,20 +93,29 @@ describe('the keyboard after each action against the native test host', { timeou
       return { visits: booked };
     });
     await page.goto(`${host.url}#/check-in?appointment=${visits[0]}`);
-    await page.getByRole('form', { name: 'Check in Biscuit' }).getByText('Amir Haddad', { exact: false }).waitFor();
+    const amirsBiscuit = page.getByRole('form', { name: 'Check in Biscuit' }).filter({ hasText: 'Amir Haddad' });
+    await amirsBiscuit.waitFor();
     await pressByKeyboard(page, page.getByRole('button', { name: 'Check in Biscuit' }));
     await page.getByRole('status').getByText('Biscuit is checked in and in the grooming queue.').waitFor();
-    // Typed on as into "Requested changes", at a person's pace, while the page settles after the check-in.
-    await page.keyboard.type('Shorter ears please, and a bow', { delay: 90 });
-    await page.waitForFunction(() => ![...document.querySelectorAll('button')].some((button) => button.textContent.includes('Checking in')));
-    // The keys stay on the page: a space on the heading that caught the focus scrolls it, so its ring may be out of sight.
-    assert.match((await settledFocus(page)).name, /\S/);
+    // The reload has taken Amir's Biscuit out of the queue: Lena's is the next arrival, shown but not handed the keys.
+    await page.getByRole('complementary', { name: 'Expected arrivals' }).getByRole('button', { name: /Biscuit/ }).filter({ hasText: 'Lena Moss' }).waitFor();
+    assert.deepEqual(await settledFocus(page), { name: 'Checked in', ring: 'whole' });
+
+    await page.keyboard.type('hello', { delay: 90 });
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await settledFocus(page), { name: 'Checked in', ring: 'whole' });
+    await amirsBiscuit.waitFor();
+    assert.equal(await page.getByRole('form').filter({ hasText: 'Lena Moss' }).count(), 0);
     const stored = await storedRows(host, 'SELECT public_id AS id, status FROM appointments ORDER BY starts_at');
     assert.deepEqual(stored, [
       { id: visits[0], status: 'checked_in' },
       { id: visits[1], status: 'scheduled' },
       { id: visits[2], status: 'scheduled' },
     ]);
+    const checkIns = await storedRows(host, `SELECT count(*) AS rows FROM audit_log WHERE action = 'appointment.checked_in'`);
+    assert.deepEqual(checkIns, [{ rows: 1 }]);
+    const { stdout: dump } = await promisify(execFile)('sqlite3', ['-readonly', join(host.dataDir, 'tolvane.sqlite3'), '.dump']);
+    assert.equal(/hello/i.test(dump), false);
     assert.deepEqual(problems, []);
     await context.close();
   });

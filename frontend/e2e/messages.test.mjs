@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launchChromium, openShopPage, resultsDir } from './browser.mjs';
+import { pressByKeyboard, settledFocus } from './keyboardFocus.mjs';
 import { addGroomers, addHouseholds, addService, openShop } from './shopRecords.mjs';
 import { callRepository, startTestHost, storedRows, waitForStoredRows } from './testHost.mjs';
 
@@ -63,8 +64,13 @@ describe('messages against the native test host', { timeout: 240_000 }, () => {
     const recipients = page.getByRole('group', { name: 'Text recipients' });
     await recipients.getByText('Work', { exact: true }).click();
     assert.equal(await recipients.getByLabel(/^Work/).isChecked(), true);
-    await page.getByRole('button', { name: 'Send text to 2' }).click();
+    await pressByKeyboard(page, page.getByRole('button', { name: 'Send text to 2' }));
     await page.getByRole('status').getByText('Text sent to 2 numbers for Honey.', { exact: true }).waitFor();
+    // Both numbers reached and unticked, the send button keeps the keyboard, and Enter there sends nothing more.
+    assert.deepEqual(await settledFocus(page), { name: 'Send text', ring: 'whole' });
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await settledFocus(page), { name: 'Send text', ring: 'whole' });
+    assert.equal(await page.getByRole('button', { name: 'Confirmation', pressed: true }).count(), 1);
     const results = page.getByRole('list', { name: 'Delivery results' });
     assert.equal(await results.getByRole('listitem').count(), 2);
 

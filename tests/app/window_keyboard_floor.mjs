@@ -4,14 +4,14 @@
 // dashboard, checked in from the schedule's inspector, groomed on the grooming
 // board (its notes box opened by "Add note") with the owner texted that it is
 // ready for pickup, and checked out; then the restore chooser opened from
-// Settings and cancelled with Escape in the file dialog; last, a sentence
-// typed on at a person's pace after checking in one of two pets named
-// Biscuit. After each action the focus rests on a named control, never on the
+// Settings and cancelled with Escape in the file dialog; last, "hello" and
+// Enter typed after checking in one of two pets named Biscuit, the other
+// next in the queue. After each action the focus rests on a named control, never on the
 // page's body, and its focus ring shows whole: read in the page and seen in a
 // screenshot of the window, where the ring's colour must surround the
 // control. The shop file (sqlite3 shell) holds the visit checked out, its
-// sale and the pickup text, and only the Biscuit checked in by the person
-// checked in. Needs a display (in_virtual_display.sh), WebKitWebDriver,
+// sale and the pickup text, only the Biscuit checked in by the person checked
+// in, and no "hello". Needs a display (in_virtual_display.sh), WebKitWebDriver,
 // xdotool and the sqlite3 shell.
 //
 //   node window_keyboard_floor.mjs <path of the tolvane executable> [folder for the screenshots]
@@ -187,9 +187,8 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await untilPage(session, 'the check-in form', `return document.querySelector('form[aria-label="Check in Bear"]') ?? null`);
   await tabTo(session, 'Check in Bear');
   await press('Return');
-  // The button reads "Checked in", disabled, once the floor has loaded again: the keyboard has moved on by then.
-  await untilPage(session, 'the visit checked in', `return [...document.querySelectorAll('button')].some((button) => button.textContent.trim() === 'Checked in') || null`);
-  await expectFocusShown(session, 'checked in', /\S/);
+  // The button that acted reads "Checked in", disabled, and keeps the keyboard with the visit checked in.
+  await expectFocusShown(session, 'checked in', 'Checked in');
 
   step('grooming Bear on the board');
   await openByLink(session, '/grooming', 'Grooming queue');
@@ -235,28 +234,34 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   await answerDialog('Choose a backup to restore', 'Escape');
   await expectFocusShown(session, 'restore chooser cancelled', 'Restore Backup');
 
-  step('typing on after checking in one of two pets named Biscuit');
+  step('typing "hello" and Enter after checking in one of two pets named Biscuit');
   const visits = await bookTwoBiscuitsAndPepper(session);
   await reloadUntil(session, 'the page with the new visits', 'true');
   await session.execute(`location.hash = arguments[0]`, [`#/check-in?appointment=${visits[0]}`]);
-  await untilPage(session, 'the first Biscuit’s form', `return document.querySelector('form[aria-label="Check in Biscuit"]')?.textContent.includes('Amir Haddad') || null`);
+  const amirsForm = `return document.querySelector('form[aria-label="Check in Biscuit"]')?.textContent.includes('Amir Haddad') || null`;
+  await untilPage(session, 'the first Biscuit’s form', amirsForm);
   await tabTo(session, 'Check in Biscuit');
   await press('Return');
   await untilPage(session, 'the check-in', `return document.body.innerText.includes('Biscuit is checked in and in the grooming queue.') || null`);
-  // As into "Requested changes", at a person's pace, while the page settles after the check-in.
-  await typeText('Shorter ears please, and a bow', 150);
-  await untilPage(session, 'no check-in running', `return ![...document.querySelectorAll('button')].some((button) => button.textContent.includes('Checking in')) || null`);
-  // The keys stay on the page: a space on the heading that caught the focus scrolls it, so its ring may be out of sight.
-  assert.match((await settledFocus(session)).name, /\S/);
+  // Lena's Biscuit is the next arrival once the reload took Amir's out of the queue: shown, but not handed the keys.
+  await untilPage(session, 'the other Biscuit first in the queue', `return document.querySelector('.workflow-queue-card')?.textContent.includes('Lena Moss') || null`);
+  await expectFocusShown(session, 'one Biscuit checked in', 'Checked in');
+  await typeText('hello', 150);
+  await press('Return');
+  await expectFocusShown(session, '"hello" and Enter after the check-in', 'Checked in');
+  await untilPage(session, 'the first Biscuit’s form still shown', amirsForm);
+  const shopFile = join(dataDir, 'tolvane.sqlite3');
   const { stdout: statuses } = await run('sqlite3', [
     '-readonly',
-    join(dataDir, 'tolvane.sqlite3'),
+    shopFile,
     `SELECT public_id || ' ' || status FROM appointments WHERE public_id IN ('${visits.join("','")}') ORDER BY starts_at`,
   ]);
   assert.deepEqual(statuses.trim().split('\n'), [`${visits[0]} checked_in`, `${visits[1]} scheduled`, `${visits[2]} scheduled`]);
+  const { stdout: dump } = await run('sqlite3', ['-readonly', shopFile, '.dump']);
+  assert.equal(/hello/i.test(dump), false, '"hello" is stored in the shop file');
 }, { lifetimeSeconds: 290 });
 
-/** Two households' dogs named Biscuit due this morning with Pepper between them, with a groomer of their own; answers the visits' ids in order. */
+/** Two households' dogs named Biscuit due this morning one after the other, then Pepper, with a groomer of their own; answers the visits' ids in order. */
 async function bookTwoBiscuitsAndPepper(session) {
   const groomer = await add(session, 'createStaff', { firstName: 'Ines', lastName: 'Roe', role: 'groomer' });
   const service = await add(session, 'createService', {
@@ -270,8 +275,8 @@ async function bookTwoBiscuitsAndPepper(session) {
   const visits = [];
   for (const [index, [firstName, lastName, name]] of [
     ['Amir', 'Haddad', 'Biscuit'],
-    ['Rosa', 'Delgado', 'Pepper'],
     ['Lena', 'Moss', 'Biscuit'],
+    ['Rosa', 'Delgado', 'Pepper'],
   ].entries()) {
     const client = await add(session, 'createClient', {
       firstName,

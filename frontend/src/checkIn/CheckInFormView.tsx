@@ -23,8 +23,7 @@ interface CheckInFormViewProps {
 export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps) {
   const { appointment, pet, client, groomer } = arrival;
   const warnings = activeWarnings(pet);
-  const checkedIn = appointment.status === 'checked_in';
-  const submitLabel = checkIn.saving ? 'Checking in…' : checkedIn ? 'Checked in' : `Check in ${pet.name}`;
+  const submitLabel = checkIn.saving ? 'Checking in…' : checkIn.checkedIn ? 'Checked in' : `Check in ${pet.name}`;
   return (
     <form
       className="workflow-form"
@@ -64,10 +63,12 @@ export function CheckInFormView({ arrival, form, checkIn }: CheckInFormViewProps
         <span className="workflow-sticky-actions__contact">
           <Phone size={14} aria-hidden="true" /> Contact preference: {contactMethodLabel(form.preferredContactMethod)}
         </span>
+        {/* Checked in, it stays in the Tab order, so the keyboard stays with this visit after its check-in. */}
         <button
           type="submit"
           className="button button--primary button--large"
-          disabled={checkIn.saving || checkedIn || checkIn.warningsPending}
+          disabled={checkIn.saving || (checkIn.warningsPending && !checkIn.checkedIn)}
+          aria-disabled={checkIn.checkedIn || undefined}
         >
           <Check size={16} aria-hidden="true" />
           <span className="workflow-sticky-actions__label" title={submitLabel}>

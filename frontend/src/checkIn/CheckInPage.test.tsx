@@ -47,6 +47,29 @@ describe('the check-in form', () => {
     expect(submit().disabled).toBe(true);
   });
 
+  it('keeps the keyboard on "Checked in" after a check-in, where Enter checks in neither this pet again nor the next one', async () => {
+    const { repository } = testRepository();
+    const checkIn = vi.spyOn(repository, 'checkInAppointment');
+    renderCheckIn(repository);
+    const queue = await screen.findByRole('complementary', { name: 'Expected arrivals' });
+    fireEvent.click(within(queue).getByRole('button', { name: /Otis/ }));
+    const submit = await screen.findByRole('button', { name: 'Check in Otis' });
+    submit.focus();
+    fireEvent.click(submit);
+    await screen.findByText('Otis is checked in and in the grooming queue.');
+    const done = await screen.findByRole('button', { name: 'Checked in' });
+    await waitFor(() => expect(document.activeElement).toBe(done));
+    expect(done.getAttribute('aria-disabled')).toBe('true');
+    // The reload has taken Otis out of the queue; the next arrival's card is shown but not given the keys.
+    await waitFor(() => expect(within(queue).queryByRole('button', { name: /Otis/ })).toBeNull());
+    expect(document.activeElement).toBe(done);
+
+    fireEvent.click(done);
+    fireEvent.submit(screen.getByRole('form', { name: 'Check in Otis' }));
+    expect(checkIn).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole('form', { name: 'Check in Otis' })).toBeTruthy();
+  });
+
   it('opens the desktop chooser once and stores the photo once for a double press on "Add before photos"', async () => {
     const invoke = installFakeBridge({ 'plugin:dialog|open': async () => ['/home/desk/Pictures/honey-before.jpg'] });
     const { repository } = testRepository();

@@ -17,9 +17,6 @@ export interface Notices {
   success?: string | undefined;
 }
 
-/** After a check-in the next arrival is the desk's next step: the queue's first card, once the reload drew it. */
-const nextArrival = () => document.querySelector('.workflow-queue-card:not([aria-current])');
-
 /** The pet's grooms read for its previous groom: the newest two, one of which may be this visit's. */
 const previousGroomPage = { pageSize: 2 };
 
@@ -30,7 +27,9 @@ export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null
   const [filledFor, setFilledFor] = useState<string>();
   const [photos, setPhotos] = useState<StagedImage[]>([]);
   const [notices, setNotices] = useState<Notices>({});
-  const { busy: saving, run } = useHeldAction({ focusAfter: nextArrival });
+  const { busy: saving, run } = useHeldAction();
+  // The visit this screen just checked in reads as checked in at once, before the reload brings its status.
+  const [checkedInHere, setCheckedInHere] = useState<string>();
   const [acknowledged, setAcknowledged] = useState(false);
 
   const queue = useMemo(() => (floor === undefined ? [] : buildArrivalQueue(floor, new Date())), [floor]);
@@ -68,9 +67,11 @@ export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null
   }, [shown, filledFor]);
 
   const warningsPending = shown !== undefined && activeWarnings(shown.pet).length > 0 && !acknowledged;
+  const checkedIn = shown !== undefined && (shown.appointment.status === 'checked_in' || shown.appointment.id === checkedInHere);
 
   const submit = useCallback(async () => {
-    if (shown === undefined || form === undefined) return;
+    // "Checked in" keeps the keyboard after the check-in, so an Enter there, or in a field, does nothing.
+    if (shown === undefined || form === undefined || checkedIn) return;
     if (warningsPending) {
       setNotices({ error: 'Review and acknowledge the pet warnings before check-in.' });
       return;
@@ -84,13 +85,14 @@ export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null
       setNotices({});
       try {
         await repository.checkInAppointment(shown.appointment.id, toCheckInInput(form, photos.map((photo) => photo.id)));
+        setCheckedInHere(shown.appointment.id);
         setNotices({ success: `${shown.pet.name} is checked in and in the grooming queue.` });
         refresh();
       } catch (failure) {
         setNotices({ error: failureSentence(failure, saveFailedSentence) });
       }
     });
-  }, [shown, form, warningsPending, photos, repository, refresh, run]);
+  }, [shown, form, checkedIn, warningsPending, photos, repository, refresh, run]);
 
   const usePreviousGroom = useCallback(() => {
     const groom = shown?.previousGroom;
@@ -110,6 +112,7 @@ export function useCheckIn(floor: ShopFloor | undefined, linkedId: string | null
     notices,
     setNotices,
     saving,
+    checkedIn,
     acknowledged,
     setAcknowledged,
     warningsPending,

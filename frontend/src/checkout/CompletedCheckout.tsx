@@ -15,7 +15,7 @@ interface CompletedCheckoutProps {
 /** After payment: the receipt, booking the next visit, and the way back to the queue. */
 export function CompletedCheckout({ sale, subject, floor, onCheckoutAnother }: CompletedCheckoutProps) {
   return (
-    <div className="checkout-complete-page">
+    <div className="checkout-complete-page" data-record-id={subject.appointment.id}>
       <ReceiptPanel sale={sale} subject={subject} shopName={floor.settings.shopName} />
       <RebookingPanel sourceAppointmentId={subject.appointment.id} groomers={floorGroomers(floor)} />
       <button type="button" className="button checkout-another" onClick={onCheckoutAnother}>

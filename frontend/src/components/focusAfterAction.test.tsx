@@ -5,7 +5,15 @@ import { describe, expect, it, vi } from 'vitest';
 import { DrawerPanel } from './DrawerPanel';
 import { useHeldAction } from './useHeldAction';
 
-type Outcome = 'same' | 'redrawn' | 'redrawn for another visit' | 'next step' | 'stays disabled' | 'all gone' | 'screen moves it';
+type Outcome =
+  | 'same'
+  | 'redrawn'
+  | 'redrawn for another visit'
+  | 'next step'
+  | 'next step of another visit'
+  | 'stays disabled'
+  | 'all gone'
+  | 'screen moves it';
 
 /** What the part of the screen shows once the write ended, and where the focus must be then. */
 const cases: { outcome: Outcome; focused: () => HTMLElement }[] = [
@@ -14,6 +22,8 @@ const cases: { outcome: Outcome; focused: () => HTMLElement }[] = [
   // The same button now acts on the visit shown in its place: a key meant for the first would act on the second.
   { outcome: 'redrawn for another visit', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
   { outcome: 'next step', focused: () => screen.getByRole('button', { name: 'Ready for pickup' }) },
+  // The next arrival's card is shown, but Enter on it would open another pet's form: the person moves there.
+  { outcome: 'next step of another visit', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
   { outcome: 'stays disabled', focused: () => screen.getByRole('button', { name: 'Print receipt' }) },
   { outcome: 'all gone', focused: () => screen.getByRole('heading', { name: 'Grooming' }) },
   { outcome: 'screen moves it', focused: () => screen.getByRole('textbox', { name: 'Search' }) },
@@ -75,6 +85,15 @@ function ActionScreen({ outcome, finish }: { outcome: Outcome; finish: (end: () 
     ) : (
       actButton
     ),
+    'next step of another visit': done ? (
+      phase === 'reloaded' && (
+        <button type="button" className="next-step" data-record-id="visit-2">
+          Biscuit
+        </button>
+      )
+    ) : (
+      actButton
+    ),
     'stays disabled': (
       <>
         <button type="button" disabled={busy || done} onClick={act}>
@@ -117,8 +136,9 @@ describe('the focus after an action', () => {
     await waitFor(() => expect(document.activeElement).toBe(document.body));
     end();
     await waitFor(() => expect(document.activeElement).toBe(focused()));
-    // It stays there once the reload that follows the write has drawn.
+    // It stays there once the reload that follows the write has drawn, and the placement has looked again.
     await screen.findByText('Reloaded');
+    await animationFrames(3);
     expect(document.activeElement).toBe(focused());
   });
 

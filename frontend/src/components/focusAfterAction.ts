@@ -14,10 +14,14 @@
 // placed under them meanwhile: their first press ends the placement, and
 // after their first key only the screen's heading may still take the focus.
 //
-// The controls of one record (a visit's form, its board, its checkout) sit in
-// an element marked `data-record-id`. A control drawn in the place of the one
-// that acted is taken only when it acts on the same record: a form redrawn for
-// another visit of a pet of the same name has a button of the same name.
+// The controls of one record (a visit's form, its board, its checkout, its
+// card in a queue) sit in an element marked `data-record-id`. After an action
+// the focus stays with the record acted on: a control drawn in the place of
+// the one that acted, a first control left, and the result or next step are
+// taken only when they act on the same record (a form redrawn for another
+// visit of a pet of the same name has a button of the same name, and the next
+// arrival's card opens another pet's form on Enter). A next step of another
+// record may be shown; the person moves there themselves.
 import { focusableWithin } from './useFocusTrap';
 
 /** Finds an element once the page has drawn the outcome; absent or null when there is none. */
@@ -172,6 +176,8 @@ function wayBack(control: Element, next?: FocusTarget): WayBack {
     const own = recordOf(candidate);
     return record === undefined || own === undefined || own === record;
   };
+  // A next step is one of this record's own: one of no record named may be another's (a queue's next card).
+  const ofThisRecord = (candidate: Element) => record === undefined || recordOf(candidate) === record;
   const parents: Element[] = [];
   // The page's root holds whichever screen is shown: a control whose whole
   // screen was replaced (the first run left for the shop) has no part of it
@@ -190,7 +196,12 @@ function wayBack(control: Element, next?: FocusTarget): WayBack {
   };
   return {
     control: () => (focusable(control) && notOtherRecord(control) ? control : left().find((candidate) => nameOf(candidate) === name)),
-    next,
+    next:
+      next &&
+      (() => {
+        const step = next();
+        return step && ofThisRecord(step) ? step : undefined;
+      }),
     left: () => left()[0],
   };
 }

@@ -21,6 +21,7 @@ const GroomingCard = memo(function GroomingCard({ entry: { appointment, pet, gro
       type="button"
       className={selected ? 'grooming-pet-card grooming-pet-card--selected' : 'grooming-pet-card'}
       aria-current={selected ? 'true' : undefined}
+      data-record-id={appointment.id}
       onClick={() => onSelect(appointment.id)}
     >
       <span className="pet-avatar" aria-hidden="true">

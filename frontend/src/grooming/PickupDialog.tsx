@@ -27,7 +27,7 @@ export function PickupDialog({ item, floor, messaging, onClose, onDone }: Pickup
   const trimmed = pickup.message.trim();
   return (
     <DrawerPanel title="Ready for pickup" eyebrow="TEXT THE OWNER" description={clientFullName(client)} wide onClose={onClose} closable={!busy}>
-      <div className="pickup-dialog">
+      <div className="pickup-dialog" data-record-id={appointment.id}>
         {pickup.testMode && (
           <span className="pickup-dialog__provider pickup-dialog__provider--test">
             <FlaskConical size={13} aria-hidden="true" /> Setup mode

@@ -114,7 +114,13 @@ export function ComposeColumn({ compose, templates, readiness, historyLabel }: C
       {outcome.success !== undefined && <InlineNotice tone="success">{outcome.success}</InlineNotice>}
       <footer className="messages-send-bar">
         <span>{historyLabel}</span>
-        <button type="submit" className="button button--primary" disabled={compose.blocked}>
+        {/* Unable to send (its numbers reached and unticked), it keeps the keyboard it had: Enter there sends nothing. */}
+        <button
+          type="submit"
+          className="button button--primary"
+          disabled={compose.sending}
+          aria-disabled={(compose.blocked && !compose.sending) || undefined}
+        >
           <Send size={15} aria-hidden="true" />
           {submitLabel(compose)}
         </button>

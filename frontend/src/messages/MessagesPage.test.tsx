@@ -111,10 +111,18 @@ it('unticks the numbers a text reached, so pressing Send again cannot text them 
   for (const number of await within(compose).findAllByRole<HTMLInputElement>('checkbox')) if (!number.checked) fireEvent.click(number);
   expect(ticked()).toHaveLength(2);
 
-  fireEvent.click(within(compose).getByRole('button', { name: 'Send text to 2' }));
+  const send = within(compose).getByRole('button', { name: 'Send text to 2' });
+  send.focus();
+  fireEvent.click(send);
   await within(compose).findByText('Text sent to 2 numbers for Luna.');
   expect(sendSms).toHaveBeenCalledTimes(2);
   expect(ticked()).toEqual([]);
-  expect(within(compose).getByRole<HTMLButtonElement>('button', { name: 'Send text' }).disabled).toBe(true);
   expect(within(compose).getByText('Choose at least one number')).toBeTruthy();
+  // The keyboard stays on the send button, unable to send, never on a message type whose Enter swaps the template.
+  const unable = within(compose).getByRole('button', { name: 'Send text' });
+  await waitFor(() => expect(document.activeElement).toBe(unable));
+  expect(unable.getAttribute('aria-disabled')).toBe('true');
+  fireEvent.click(unable);
+  expect(sendSms).toHaveBeenCalledTimes(2);
+  expect(within(compose).getByRole('button', { name: 'Confirmation' }).getAttribute('aria-pressed')).toBe('true');
 });

@@ -124,6 +124,7 @@ export function useCompose(
       setOutcome({ results: [], error: 'Write a message before sending.' });
       return;
     }
+    if (blocked) return;
     const { client, pet, appointment } = candidate;
     const input = { clientId: client.id, petId: pet.id, appointmentId: appointment.id, type, body: messageText };
     await run(async () => {

@@ -13,11 +13,12 @@ const services = (count: number) =>
 
 describe('the service revenue panel', () => {
   it.each([
-    [11, 8],
-    [3, 3],
-  ])('charts the first eight of %i services', (count, charted) => {
+    [11, 8, 'Top 8 services'],
+    [3, 3, 'Top 3 services'],
+    [1, 1, 'Top 1 service'],
+  ])('charts the first eight of %i services', (count, charted, heading) => {
     render(<ServiceRevenuePanel services={services(count)} />);
-    expect(screen.getByText(`Top ${charted} services`)).toBeTruthy();
+    expect(screen.getByText(heading)).toBeTruthy();
     const chart = screen.getByRole('img', { name: 'Service revenue chart' });
     expect(within(chart).queryByText(`Service ${charted}`)).not.toBeNull();
     expect(within(chart).queryByText(`Service ${charted + 1}`)).toBeNull();

@@ -1,5 +1,6 @@
 import type { BusinessReport } from '../repository/records';
 import { ReportPanel } from './ReportPanel';
+import { countOf } from '../helpers/countText';
 import { ServiceRevenueChart } from './ServiceRevenueChart';
 
 const chartedServices = 8;
@@ -10,7 +11,7 @@ export function ServiceRevenuePanel({ services }: { services: BusinessReport['se
     <ReportPanel
       eyebrow="SERVICES"
       title="Revenue by service"
-      aside={<span className="report-panel__aside">Top {charted.length} services</span>}
+      aside={<span className="report-panel__aside">Top {countOf(charted.length, 'service')}</span>}
     >
       {charted.length === 0 ? (
         <p className="report-panel__empty">No completed service revenue in this range.</p>

@@ -39,3 +39,10 @@ it('prints every count and sum of a report with thousands separators', () => {
   expect(screen.getByText('Cancelled').parentElement?.textContent).toBe('Cancelled9,1209.1%');
   expect(screen.getByRole('row', { name: /Ines/ }).textContent).toBe('Ines12,045$1.00$1.00');
 });
+
+it('says one checkout and one new client in the singular', () => {
+  const one = { ...report, revenue: { ...report.revenue, transactionCount: 1 }, customers: { ...report.customers, newClients: 1 } };
+  render(<ReportMetrics report={one} />);
+  expect(screen.getByText('1 completed checkout')).toBeTruthy();
+  expect(screen.getByText('1 new client')).toBeTruthy();
+});

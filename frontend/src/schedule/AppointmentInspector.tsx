@@ -39,7 +39,7 @@ export function AppointmentInspector({
   const actions = useInspectorActions(appointment, writes, onChanged, onBookedElsewhere);
   const petName = pet?.name ?? 'Unknown pet';
   return (
-    <aside className="appointment-inspector" aria-label={`Appointment for ${petName}`}>
+    <aside className="appointment-inspector" aria-label={`Appointment for ${petName}`} data-record-id={appointment.id}>
       <header className="appointment-inspector__header">
         <div>
           <p className="page-eyebrow">APPOINTMENT</p>

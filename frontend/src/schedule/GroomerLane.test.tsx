@@ -39,4 +39,22 @@ it('lays visits that share time side by side and gives a visit alone the whole l
   expect(shareOf('Biscuit')).toEqual({ before: 0, across: 0.5 });
   expect(shareOf('Nova')).toEqual({ before: 0.5, across: 0.5 });
   expect(shareOf('Otis')).toEqual({ before: 0, across: 1 });
+  expect(screen.getByText('3 appointments')).toBeTruthy();
+});
+
+it('counts a lane of one visit in the singular', () => {
+  const noop = () => undefined;
+  render(
+    <GroomerLane
+      groomer={groomer}
+      items={[visit('a', 'Biscuit', '2025-03-12T15:00:00.000Z', '2025-03-12T16:30:00.000Z')]}
+      blocks={[]}
+      window={{ day: new Date(2025, 2, 12), firstHour: 0, endHour: 24 }}
+      onSelect={noop}
+      onResize={noop}
+      onDrop={noop}
+      onBookAt={noop}
+    />,
+  );
+  expect(screen.getByText('1 appointment')).toBeTruthy();
 });

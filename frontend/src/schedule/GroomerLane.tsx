@@ -6,6 +6,7 @@ import { appointmentDragType, readAppointmentDrag } from './appointmentDrag';
 import { ScheduleAppointmentCard } from './ScheduleAppointmentCard';
 import { ScheduleBlockBand } from './ScheduleBlockBand';
 import { laneColumns } from './laneColumns';
+import { countOf } from '../helpers/countText';
 import { TruncatedText } from '../components/TruncatedText';
 
 export interface LaneHandlers {
@@ -68,7 +69,7 @@ export const GroomerLane = memo(function GroomerLane({
       <header className="groomer-lane__header">
         <span className="staff-color" style={{ background: groomer.color }} aria-hidden="true" />
         <TruncatedText as="strong" text={groomer.displayName} />
-        <span className="groomer-lane__count">{items.length} appointments</span>
+        <span className="groomer-lane__count">{countOf(items.length, 'appointment')}</span>
       </header>
       <div
         className="groomer-lane__grid"

@@ -67,6 +67,7 @@ export const ScheduleAppointmentCard = memo(function ScheduleAppointmentCard({
         className="schedule-appointment__open"
         aria-label={visitName(item)}
         data-appointment-id={appointment.id}
+        data-record-id={appointment.id}
         onClick={() => onSelect(item)}
       >
         <span className="schedule-appointment__title">

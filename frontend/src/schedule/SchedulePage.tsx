@@ -1,7 +1,8 @@
 import { startOfDay } from 'date-fns';
 import { Clock } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { focusInSight } from '../components/focusAfterAction';
+import { focusInSight, focusReturn } from '../components/focusAfterAction';
+import { appointmentCard } from './appointmentCard';
 import { LoadingPanel } from '../components/LoadingPanel';
 import { useRepository } from '../repository/TolvaneProvider';
 import type { Appointment } from '../repository/records';
@@ -34,10 +35,6 @@ interface Selection {
   item: ScheduleItem;
   lengthFocusRequest: number;
 }
-
-/** The card of a visit, in either view. */
-const cardOf = (appointmentId: string) =>
-  document.querySelector<HTMLElement>(`[data-appointment-id=${JSON.stringify(appointmentId)}]`);
 
 /** The appointment book: groomer lanes for a day, or a week of columns, with the inspector and dialogs. */
 export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: SchedulePageProps) {
@@ -85,7 +82,7 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
 
   useEffect(() => {
     if (bookedCard === undefined || loading || data === bookedCard.shownWith) return;
-    focusInSight(cardOf(bookedCard.id));
+    focusInSight(appointmentCard(bookedCard.id));
     setBookedCard(undefined);
   }, [bookedCard, data, loading]);
 
@@ -126,6 +123,12 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
   const onBookedElsewhere = (appointment: Appointment) => {
     setDate(startOfDay(new Date(appointment.startsAt)));
     setSelection(undefined);
+  };
+  // Closed, the inspector gives the keyboard back to its visit's card, which opened it.
+  const closeInspector = () => {
+    const backToCard = focusReturn(selectedId === undefined ? null : appointmentCard(selectedId));
+    setSelection(undefined);
+    backToCard();
   };
   const closeDialog = () => setDialog(undefined);
   const finishDialog = (sentence?: string) => {
@@ -190,7 +193,7 @@ export function SchedulePage({ appointmentId, initialDialog, onCheckIn }: Schedu
           onBookedElsewhere={onBookedElsewhere}
           onNotice={setNotice}
           onCheckIn={onCheckIn}
-          onClose={() => setSelection(undefined)}
+          onClose={closeInspector}
         />
       )}
       <ScheduleDialogs

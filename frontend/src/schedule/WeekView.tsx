@@ -62,6 +62,7 @@ function WeekAppointment({ item, onSelect }: { item: ScheduleItem; onSelect: (it
       className={`week-appointment week-appointment--${appointment.status}`}
       aria-label={visitName(item)}
       data-appointment-id={appointment.id}
+      data-record-id={appointment.id}
       onClick={() => onSelect(item)}
     >
       <span className="week-appointment__time">{clockTimeOf(new Date(appointment.startsAt), 'h:mm a')}</span>

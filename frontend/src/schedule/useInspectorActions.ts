@@ -1,4 +1,5 @@
 import { useHeldAction } from '../components/useHeldAction';
+import { appointmentCard } from './appointmentCard';
 import type { Appointment, AppointmentStatus } from '../repository/records';
 import type { ScheduleWrites } from './useScheduleWrites';
 
@@ -13,7 +14,9 @@ export function useInspectorActions(
   onChanged: (appointment: Appointment) => void,
   onBookedElsewhere: (appointment: Appointment) => void,
 ) {
-  const { busy, run: hold } = useHeldAction();
+  // A status move redraws the inspector's buttons for the new status: the visit's card takes the keyboard
+  // then, where Enter changes nothing (the inspector's first control left would close it, its last ones book).
+  const { busy, run: hold } = useHeldAction({ focusAfter: () => appointmentCard(appointment.id) });
 
   const run = async (write: () => Promise<Appointment | undefined>, then: (result: Appointment) => void) => {
     const result = await hold(write);

@@ -21,6 +21,14 @@ export interface ScheduleWrites {
   bookFourWeeksOut(appointment: Appointment): Promise<Appointment | undefined>;
 }
 
+/** Said for a move that leaves the visit where it was. */
+export const unchangedMoveSentence = 'The appointment already has this start, groomer and length.';
+
+const sameInstant = (one: string, other: string) => new Date(one).getTime() === new Date(other).getTime();
+/** Whether two states of a visit hold the same start, end and groomer. */
+const sameSlot = (one: Appointment, other: Appointment) =>
+  sameInstant(one.startsAt, other.startsAt) && sameInstant(one.endsAt, other.endsAt) && (one.groomerId ?? null) === (other.groomerId ?? null);
+
 export function useScheduleWrites(showNotice: (sentence: string) => void): ScheduleWrites {
   const { repository, refresh } = useRepository();
 
@@ -68,7 +76,13 @@ export function useScheduleWrites(showNotice: (sentence: string) => void): Sched
         const lengthOnly = change.startsAt === undefined && change.groomerId === (appointment.groomerId ?? null);
         return write(
           () => repository.rescheduleAppointment(appointment.id, change),
-          () => (lengthOnly ? `Duration updated to ${change.durationMinutes} minutes.` : 'Appointment rescheduled.'),
+          // The repository writes nothing for a move to the slot the visit already holds.
+          (moved) =>
+            sameSlot(moved, appointment)
+              ? unchangedMoveSentence
+              : lengthOnly
+                ? `Duration updated to ${change.durationMinutes} minutes.`
+                : 'Appointment rescheduled.',
           'Tolvane could not reschedule this appointment.',
         );
       },

@@ -89,6 +89,7 @@ export function WorkflowQueueCard({ appointmentId, selected, onSelect, children 
       type="button"
       className={selected ? 'workflow-queue-card workflow-queue-card--selected' : 'workflow-queue-card'}
       aria-current={selected ? 'true' : undefined}
+      data-record-id={appointmentId}
       onClick={() => onSelect(appointmentId)}
     >
       {children}

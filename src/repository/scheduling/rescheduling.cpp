@@ -26,12 +26,11 @@ struct StoredSlot {
   AppointmentStatus status;
   std::optional<std::int64_t> groomer_id;
   std::int64_t starts_at;
-  std::int64_t length_minutes;
+  std::int64_t ends_at;
 };
 
 RepositoryResult<StoredSlot> read_slot(database::Connection& connection, std::int64_t row_id) {
-  auto row =
-      connection.prepare("SELECT status,groomer_id,starts_at,(ends_at-starts_at)/60000 FROM appointments WHERE id=?1");
+  auto row = connection.prepare("SELECT status,groomer_id,starts_at,ends_at FROM appointments WHERE id=?1");
   row.bind_int64(1, row_id);
   if (!row.step()) return Unexpected(RepositoryError::not_found("appointment"));
   auto status = validate_appointment_status(row.column_text(0));
@@ -50,7 +49,9 @@ RepositoryResult<Appointment> reschedule(database::Connection& connection, std::
   RepositoryResult<std::int64_t> starts_at = stored->starts_at;
   if (changes.starts_at) starts_at = parse_schedule_start(*changes.starts_at);
   if (!starts_at) return Unexpected(std::move(starts_at).error());
-  const std::int64_t minutes = changes.duration_minutes ? *changes.duration_minutes : stored->length_minutes;
+  const std::int64_t minutes = changes.duration_minutes
+                                   ? *changes.duration_minutes
+                                   : (stored->ends_at - stored->starts_at) / kMillisecondsPerMinute;
   if (auto length = check_appointment_length(minutes); !length) return Unexpected(std::move(length).error());
   auto ends_at = checked_add(*starts_at, minutes * kMillisecondsPerMinute);
   if (!ends_at) return Unexpected(std::move(ends_at).error());
@@ -61,6 +62,9 @@ RepositoryResult<Appointment> reschedule(database::Connection& connection, std::
     if (!bookable) return Unexpected(std::move(bookable).error());
     groomer_id = *bookable;
   }
+  // The slot the visit already holds, with its groomer: nothing is written, nor audited.
+  if (*starts_at == stored->starts_at && *ends_at == stored->ends_at && groomer_id == stored->groomer_id)
+    return reload_appointment(connection, row_id);
   if (groomer_id) {
     auto free = check_groomer_overlap(connection, *groomer_id, {*starts_at, *ends_at}, row_id,
                                       changes.allow_overlap.value_or(false));

@@ -47,6 +47,23 @@ TEST_F(ReschedulingTest, AMoveKeepsTheLengthAndStatusAndIsAudited) {
   EXPECT_EQ(number("SELECT (ends_at-starts_at)/60000 FROM appointments WHERE public_id=?1", id), 1440);
 }
 
+TEST_F(ReschedulingTest, AMoveToTheSlotTheVisitHoldsWritesNothing) {
+  const Json visit = book({{"durationMinutes", 30}});
+  const std::string id = id_of(visit);
+  const std::string groomer = visit.at("groomerId").get<std::string>();
+  const std::string stamp = text("SELECT updated_at FROM appointments WHERE public_id=?1", id);
+  const auto audited = [&] { return number("SELECT count(*) FROM audit_log WHERE action='appointment.rescheduled'"); };
+  set_now_unix_ms_for_testing(testing::kBookNow + 1000);
+  const Json same = reschedule(id, {{"startsAt", at("09:00")}, {"groomerId", groomer}, {"durationMinutes", 30}});
+  EXPECT_EQ(same.at("startsAt"), at("09:00"));
+  EXPECT_EQ(reschedule(id, {{"durationMinutes", 30}}).at("updatedAt"), same.at("updatedAt"));
+  EXPECT_EQ(text("SELECT updated_at FROM appointments WHERE public_id=?1", id), stamp);
+  EXPECT_EQ(audited(), 0);
+  // A change of length alone is still a move.
+  EXPECT_EQ(reschedule(id, {{"durationMinutes", 45}}).at("endsAt"), at("09:45"));
+  EXPECT_EQ(audited(), 1);
+}
+
 TEST_F(ReschedulingTest, EndedVisitsStayAndTheNewSlotIsChecked) {
   const std::string id = id_of(book());
   const std::string other = id_of(book({{"startsAt", at("11:00")}}));

@@ -78,6 +78,9 @@ function rescheduleAppointment(store: DemoStore, appointmentId: Id, input: Resch
     1440,
   );
   const endsAt = plusMinutes(startsAt, duration);
+  // The slot the visit already holds, with its groomer: nothing is stored, nor audited.
+  const sameInstant = (one: string, other: string) => new Date(one).getTime() === new Date(other).getTime();
+  if (sameInstant(startsAt, current.startsAt) && sameInstant(endsAt, current.endsAt) && groomer?.id === current.groomerId) return current;
   if (groomer !== undefined && input.allowOverlap !== true)
     refuseConflicts(store, groomer.id, startsAt, endsAt, current.id);
   const { groomerId: _previous, ...rest } = current;

@@ -167,6 +167,12 @@ describe('demo booking', () => {
     ).rejects.toMatchObject({
       message: 'Only scheduled or confirmed appointments can be rescheduled.',
     });
+
+    // The same move again, as the inspector sends it with nothing changed, stores and audits nothing.
+    const audited = (await repository.listAuditLog()).total;
+    const again = await repository.rescheduleAppointment('appointment-future-01', { groomerId: 'staff-jonah', durationMinutes: 120 });
+    expect(again).toEqual(moved);
+    expect((await repository.listAuditLog()).total).toBe(audited);
   });
 
   it('reprices a line with a reason while the visit is open', async () => {
