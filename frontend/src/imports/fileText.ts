@@ -91,15 +91,16 @@ function refuseNonText(bytes: Uint8Array): void {
   for (const { signature, sentence } of knownBinaryFiles) {
     if (signature.every((byte, index) => bytes[index] === byte)) refuse(sentence);
   }
-  const zerosAt = [0, 0];
+  let evenZeros = 0;
+  let oddZeros = 0;
   let controls = 0;
   const last = bytes.length - 1;
   for (let index = 0; index <= last; index += 1) {
     const byte = bytes[index] ?? 0;
-    if (byte === 0) zerosAt[index % 2] += 1;
+    if (byte === 0 && index % 2 === 0) evenZeros += 1;
+    else if (byte === 0) oddZeros += 1;
     else if (isControlByte(byte) && !(byte === 0x1a && index === last)) controls += 1;
   }
-  const [evenZeros = 0, oddZeros = 0] = zerosAt;
   const zeros = evenZeros + oddZeros;
   if (zeros > 1 && (evenZeros === 0 || oddZeros === 0) && zeros * 8 >= bytes.length) refuse();
   const nonText = zeros + controls;
