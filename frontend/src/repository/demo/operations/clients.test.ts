@@ -76,9 +76,10 @@ describe('demo clients', () => {
         client.alternatePhone = 'ext 9';
       }),
     );
-    const edited = await repository.updateClient('client-02', { internalNotes: 'Side gate' });
+    const stored = (await repository.getClient('client-02'))!;
+    const edited = await repository.updateClient('client-02', { ...stored, internalNotes: 'Side gate' });
     expect(edited).toMatchObject({ primaryPhone: '555-12', alternatePhone: 'ext 9', internalNotes: 'Side gate' });
-    await expect(repository.updateClient('client-02', { primaryPhone: '555-13' })).rejects.toMatchObject({
+    await expect(repository.updateClient('client-02', { ...stored, primaryPhone: '555-13' })).rejects.toMatchObject({
       message: 'Enter a phone number with at least 7 digits.',
     });
   });

@@ -66,7 +66,7 @@ export function checkClientInput(
     accountStatuses,
     'Account status',
   );
-  const kept = (phone: string, stored: string | undefined) => storedPhones !== undefined && phone === (stored ?? '').trim();
+  const kept = (phone: string, stored: string | null | undefined) => storedPhones !== undefined && phone === (stored ?? '').trim();
   if (!kept(primaryPhone, storedPhones?.primaryPhone)) checkPhone(primaryPhone, true);
   if (!kept(alternatePhone ?? '', storedPhones?.alternatePhone)) checkPhone(alternatePhone ?? '', false);
   checkEmail(email);
