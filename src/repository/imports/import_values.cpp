@@ -169,9 +169,17 @@ RepositoryResult<std::optional<std::uint32_t>> parse_import_duration(std::option
 
 RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<std::string_view> text) {
   if (!text) return std::optional<std::int64_t>();
+  // Digits of every script as ASCII digits ("４５.００"), with the signs and marks a price may hold.
   std::string kept;
-  std::copy_if(text->begin(), text->end(), std::back_inserter(kept),
-               [](char c) { return is_digit(c) || c == ',' || c == '-' || c == '.'; });
+  for (std::string_view rest = *text; !rest.empty();) {
+    if (const auto digit = leading_decimal_digit(rest)) {
+      kept.push_back(static_cast<char>('0' + digit->value));
+      rest.remove_prefix(digit->length);
+      continue;
+    }
+    if (const char c = rest.front(); c == ',' || c == '-' || c == '.') kept.push_back(c);
+    rest.remove_prefix(1);
+  }
   auto units = price_minor_units(kept);
   if (!units) return Unexpected(std::move(units).error());
   return *units;
