@@ -317,7 +317,8 @@ TEST_F(ImportFileReadingTest, APhoneInAnotherScriptsDigitsIsStoredWithThoseDigit
       Json::array({Json::array({"٥٤١٥٥٥١٠١٣", "5415551013", ""}),
                    Json::array({"５４１-５５５-１０１２", "5415551012", "Phone ５４１-５５５-１０１２ extension 4"})})
           .dump());
-  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM client_phones"), R"(["5415551013","5415551012"])");
+  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM (SELECT * FROM client_phones ORDER BY client_id)"),
+            R"(["5415551013","5415551012"])");
   import_rows("pets", {{{"pet.name", "Rex"}, {"owner.phone", "(541) 555-1013"}}});
   EXPECT_EQ(text("SELECT c.first_name FROM pets p JOIN clients c ON c.id=p.client_id"), "Ada");
 }
