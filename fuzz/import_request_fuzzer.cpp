@@ -4,7 +4,9 @@
 // import's one cell rule, which also takes off the apostrophe the exports put
 // before a text that starts like a spreadsheet formula, and every other
 // program's ID through the rule that reads IDs as written, within their bound,
-// and the file's columns read (dates day first, weights in their heading's unit).
+// and the file's columns read (dates day first, weights in their heading's unit),
+// and every cell through the text rule of every record, which says where a
+// character no screen shows stands.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "repository/imports/import_cell_text.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_file_columns.h"
 #include "repository/imports/import_input.h"
@@ -19,12 +22,18 @@
 #include "util/formula_text.h"
 #include "util/request_text.h"
 #include "util/unicode_text.h"
+#include "util/utf8.h"
 #include "util/white_space.h"
 
 namespace tolvane::fuzz {
 namespace {
 
 void check_cells(const repository::ImportRow& row) {
+  if (auto plain = repository::check_import_cell_texts(row); !plain) {
+    const std::string sentence = repository::repository_error_user_message(plain.error());
+    require(plain.error().kind() == repository::RepositoryErrorKind::Validation && is_well_formed_utf8(sentence),
+            "a refused cell's text is told in a sentence of whole characters");
+  }
   for (const auto& [field, cell] : row.values) {
     require(unguard_formula_text(guard_formula_text(cell)) == cell,
             "a text an export guards against formulas reads back as it was");

@@ -9,7 +9,9 @@
 //   decimal_digit_value(U'x')       == std::nullopt
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace tolvane {
 
@@ -18,5 +20,16 @@ namespace tolvane {
 [[nodiscard]] std::optional<int> decimal_digit_value(char32_t character);
 
 [[nodiscard]] inline bool is_decimal_digit(char32_t character) { return decimal_digit_value(character).has_value(); }
+
+struct DecimalDigit {
+  int value;           // 0 to 9
+  std::size_t length;  // its bytes in UTF-8, 1 to 4
+};
+
+// The decimal digit of any script that the UTF-8 text `text` starts with, or
+// none when it starts with another character or with no well-formed one.
+//
+//   leading_decimal_digit("\xD9\xA5-")  == DecimalDigit{5, 2}   // Arabic-Indic five
+[[nodiscard]] std::optional<DecimalDigit> leading_decimal_digit(std::string_view text);
 
 }  // namespace tolvane

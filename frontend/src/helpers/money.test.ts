@@ -56,6 +56,9 @@ describe('parseDollarsToCents', () => {
     ['  7 ', 700],
     ['0', 0],
     ['$90071992547409.91', 9007199254740991],
+    ['４５.００', 4500],
+    ['$٤٥', 4500],
+    ['४५.५', 4550],
   ])('%j gives %i', (text, cents) => {
     expect(parseDollarsToCents(text)).toBe(cents);
   });

@@ -1,4 +1,5 @@
 // Money is integer cents held in safe integers; tax rates are basis points.
+import { asciiDigits } from './decimalDigits';
 
 export function sumCents(amounts: readonly number[]): number {
   let total = 0;
@@ -43,9 +44,9 @@ export function formatWholeDollars(dollars: number): string {
 
 const dollarsPattern = /^(\d+)(?:\.(\d{1,2}))?$/;
 
-/** "$12.5" → 1250; anything but digits with at most two decimals gives no value. */
+/** "$12.5" → 1250, "４５.００" → 4500 (digits of every script); anything but digits with at most two decimals gives no value. */
 export function parseDollarsToCents(text: string): number | undefined {
-  const trimmed = text.trim();
+  const trimmed = asciiDigits(text).trim();
   const match = dollarsPattern.exec(trimmed.startsWith('$') ? trimmed.slice(1) : trimmed);
   if (match === null) return undefined;
   const [, dollars = '0', decimals = ''] = match;

@@ -1,8 +1,14 @@
 import type { ClientPhone } from '../repository/records';
+import { asciiDigits } from './decimalDigits';
+
+/** The digits of a text in order, those of every script as ASCII digits ("٥٤١-５５５" → "541555"). */
+export function phoneDigits(text: string): string {
+  return asciiDigits(text).replace(/\D/g, '');
+}
 
 /** The digits of a text; eleven digits starting with 1 lose that 1. */
 export function nationalDigits(text: string): string {
-  const digits = text.replace(/\D/g, '');
+  const digits = phoneDigits(text);
   return digits.length === 11 && digits.startsWith('1') ? digits.slice(1) : digits;
 }
 
@@ -12,14 +18,14 @@ export function nationalDigits(text: string): string {
  * cannot reach an extension, whose digits would be dialled as part of the number.
  */
 export function hasExtension(text: string): boolean {
-  return /[0-9][^0-9]*[A-Za-z#,;][^0-9]*[0-9]/.test(text);
+  return /[0-9][^0-9]*[A-Za-z#,;][^0-9]*[0-9]/.test(asciiDigits(text));
 }
 
 /** The E.164 form ("+" and digits), or undefined when the text has none or carries an extension. */
 export function toE164(text: string): string | undefined {
   if (hasExtension(text)) return undefined;
   const trimmed = text.trim();
-  const digits = trimmed.replace(/\D/g, '');
+  const digits = phoneDigits(trimmed);
   if (trimmed.startsWith('+')) return digits.length >= 7 && digits.length <= 15 ? `+${digits}` : undefined;
   if (digits.length === 10) return `+1${digits}`;
   if (digits.length >= 11 && digits.length <= 15) return `+${digits}`;

@@ -3,6 +3,7 @@
 // minutes, plain decimal prices and weights, and true or false. Each reader
 // answers undefined for a text it does not accept, so the row is stopped at
 // validation instead of rolling the whole import back after its backup.
+import { asciiDigits } from '../helpers/decimalDigits';
 
 const twoDigits = (value: number) => String(value).padStart(2, '0');
 
@@ -53,9 +54,9 @@ const mostDollars = 100_000_000;
 // most two decimal places.
 const priceForm = /^\$?\s*(\d{1,3}(?:,\d{3})+|\d*)(?:\.(\d{1,2}))?$/;
 
-/** "$1,200.5" → "1200.50"; no sign (an import brings no negative prices). */
+/** "$1,200.5" → "1200.50", "４５.００" → "45.00"; no sign (an import brings no negative prices). */
 export function readPrice(text: string): string | undefined {
-  const parts = priceForm.exec(text.trim());
+  const parts = priceForm.exec(asciiDigits(text).trim());
   const wholeText = parts?.[1] ?? '';
   if (!parts || (wholeText === '' && parts[2] === undefined)) return undefined;
   const whole = wholeText.replaceAll(',', '') || '0';

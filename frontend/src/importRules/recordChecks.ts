@@ -2,6 +2,7 @@
 // into the report. A value the repository would refuse is an error here, so
 // no row can pass this page and then roll the import back after its backup.
 import { targetFields, type ImportType } from './importTypes';
+import { phoneDigits } from '../helpers/phones';
 import { readDate } from './importDates';
 import {
   isKnownStatus,
@@ -54,7 +55,7 @@ const checkPhone: ValueCheck = (value, key) => {
         'Format the phone column as Text in the spreadsheet, check the numbers, and save the CSV again.',
     );
   }
-  const digits = value.replace(/\D/g, '').length;
+  const digits = phoneDigits(value).length;
   if (digits >= 7) return undefined;
   if (checkedPhones.has(key) && digits > 0) return error(`“${value}” needs at least 7 digits.`);
   return warning(`“${value}” does not look like a complete phone number.`);

@@ -36,9 +36,13 @@ export const separatorNames: Record<CsvSeparator, { one: string; many: string }>
 
 export class CsvReadError extends SentenceError {}
 
+export const nullCharactersSentence = 'The selected file contains unsupported null characters.';
+
 export const csvLimits = { characters: 25_000_000, rows: 300_000, columns: 300 } as const;
 
 const quote = 34;
+// The vertical tab some programs write for a line break inside a cell.
+const cellLineBreak = /\v/g;
 const lineFeed = 10;
 const carriageReturn = 13;
 // Where an unquoted run of ordinary characters ends, for each separator.
@@ -81,7 +85,7 @@ function* scanRows(text: string, separator: CsvSeparator): Steps<string[][]> {
 
   const endField = () => {
     if (row.length === csvLimits.columns) throw new CsvReadError('The CSV contains too many columns.');
-    row.push(field);
+    row.push(field.includes('\v') ? field.replace(cellLineBreak, '\n') : field);
     if (field !== '') rowHasText = true;
     field = '';
   };
@@ -171,7 +175,7 @@ export function* parseCsvSteps(source: string): Steps<CsvDocument> {
   if (source.length > csvLimits.characters) {
     throw new CsvReadError('The selected CSV is larger than the import preview limit.');
   }
-  if (source.includes('\0')) throw new CsvReadError('The selected file contains unsupported null characters.');
+  if (source.includes('\0')) throw new CsvReadError(nullCharactersSentence);
   const text = source.charCodeAt(0) === 0xfeff ? source.slice(1) : source;
   const separator = headingSeparator(text);
   const rows = yield* scanRows(text, separator);

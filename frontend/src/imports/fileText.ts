@@ -5,7 +5,7 @@
 // UTF-8 of every other line into "JosÃ©". A line that holds both is refused,
 // as is a file that is neither, or not text at all. No character is ever
 // replaced by "�".
-import { CsvReadError } from './csvParser';
+import { CsvReadError, nullCharactersSentence } from './csvParser';
 
 export type TextEncodingName = 'utf-8' | 'windows-1252';
 
@@ -70,33 +70,42 @@ const refuse = (sentence = unreadableEncodingSentence): never => {
   throw new CsvReadError(sentence);
 };
 
-// Control characters no CSV text holds: tab, line feed and carriage return
-// are text, and so is the end-of-file mark (0x1A) old DOS programs put last.
+// Control characters no CSV text holds in any number: tab, line feed, carriage
+// return, the vertical tab and form feed some programs write for a line break
+// inside a cell, and the end-of-file mark (0x1A) old DOS programs put last.
+// One of the others in a cell is that row's problem, which the import names
+// on its row; a file is not text when they make up a tenth of it.
 function isControlByte(byte: number): boolean {
-  return (byte < 0x20 && byte !== 0x09 && byte !== 0x0a && byte !== 0x0d) || byte === 0x7f;
+  return (byte < 0x20 && (byte < 0x09 || byte > 0x0d)) || byte === 0x7f;
 }
 
-// Zero bytes all on even or all on odd places are UTF-16 text; elsewhere they,
-// like the other control characters, mark a file that is not text at all.
+const controlShareOfBinary = 10;
+const fewestControlsOfBinary = 8;
+
+// Zero bytes all on even or all on odd places, an eighth of the file or more,
+// are UTF-16 text. Bytes a tenth of which (and more than a few) are control
+// characters are not text at all; mostly zeros, they are a file a failed save
+// emptied or padded. A few zero bytes in text reach the CSV reader, which
+// names them.
 function refuseNonText(bytes: Uint8Array): void {
   for (const { signature, sentence } of knownBinaryFiles) {
     if (signature.every((byte, index) => bytes[index] === byte)) refuse(sentence);
   }
-  let zeroParity: number | undefined;
-  let mixedZeros = false;
-  let otherControl = false;
+  let evenZeros = 0;
+  let oddZeros = 0;
+  let controls = 0;
   const last = bytes.length - 1;
   for (let index = 0; index <= last; index += 1) {
     const byte = bytes[index] ?? 0;
-    if (byte === 0) {
-      if (zeroParity === undefined) zeroParity = index % 2;
-      else if (zeroParity !== index % 2) mixedZeros = true;
-    } else if (isControlByte(byte) && !(byte === 0x1a && index === last)) {
-      otherControl = true;
-    }
+    if (byte === 0 && index % 2 === 0) evenZeros += 1;
+    else if (byte === 0) oddZeros += 1;
+    else if (isControlByte(byte) && !(byte === 0x1a && index === last)) controls += 1;
   }
-  if (mixedZeros || (otherControl && zeroParity === undefined)) refuse(notTextSentence);
-  if (zeroParity !== undefined) refuse();
+  const zeros = evenZeros + oddZeros;
+  if (zeros > 1 && (evenZeros === 0 || oddZeros === 0) && zeros * 8 >= bytes.length) refuse();
+  const nonText = zeros + controls;
+  if (nonText <= fewestControlsOfBinary || nonText * controlShareOfBinary < bytes.length) return;
+  refuse(zeros * 2 > bytes.length ? nullCharactersSentence : notTextSentence);
 }
 
 function windows1252Text(bytes: Uint8Array): string {

@@ -45,6 +45,8 @@ describe('checkRecord', () => {
     ['pets', 'pet.weight', '4.2 stone', 'error', '“4.2 stone” is not a weight. Write a number and its unit, such as 12.5 lb or 4.2 kg.'],
     ['pets', 'pet.weight', '501 kg', 'error', "“501 kg” is more than a pet's weight can be here (1,102 lb or 500 kg)."],
     ['services', 'service.price', '$1,200.00', null, null],
+    ['services', 'service.price', '４５.００', null, null],
+    ['services', 'service.price', '٤٥٫٠٠', 'error', '“٤٥٫٠٠” is not a valid price.'],
     ['services', 'service.price', '$', 'error', '“$” is not a valid price.'],
     ['services', 'service.price', '12,50', 'error', '“12,50” is not a valid price.'],
     ['services', 'service.price', '19.999', 'error', '“19.999” is not a valid price.'],

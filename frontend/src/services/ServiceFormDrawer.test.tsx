@@ -22,7 +22,7 @@ it('shows the sentence of a service name the repository refuses, and stores noth
   fireEvent.click(screen.getByRole('button', { name: 'Create service' }));
 
   expect((await screen.findByRole('alert')).textContent).toBe(
-    'Name cannot contain control characters or text-direction marks.',
+    'Name cannot contain control characters or text-direction marks. The first is right after “Longname”.',
   );
   expect(onSaved).not.toHaveBeenCalled();
   expect((await repository.listServices({ includeInactive: true })).total).toBe(before);

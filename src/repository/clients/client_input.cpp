@@ -31,26 +31,22 @@ RepositoryResult<std::string> parse_account_status(std::string_view status) {
   return Unexpected(RepositoryError::validation("Choose a valid client account status."));
 }
 
-RepositoryResult<void> validate_client_fields(std::string_view first_name, std::string_view last_name,
-                                              const std::optional<std::string>& preferred_name,
-                                              std::string_view primary_phone,
-                                              const std::optional<std::string>& alternate_phone,
-                                              const std::optional<std::string>& email) {
-  if (trim_white_space(first_name).empty() && trim_white_space(last_name).empty() &&
-      trim_white_space(preferred_name.value_or("")).empty()) {
+RepositoryResult<ClientRowValues> client_row_values(const ClientWriteInput& client, const Client* stored) {
+  if (trim_white_space(client.first_name).empty() && trim_white_space(client.last_name).empty() &&
+      trim_white_space(client.preferred_name.value_or("")).empty()) {
     return Unexpected(RepositoryError::validation("Enter the client's first name, last name, or preferred name."));
   }
-  if (auto checked = validate_phone(primary_phone, PhoneRequirement::required); !checked) return checked;
-  if (auto checked = validate_phone(alternate_phone.value_or(""), PhoneRequirement::optional); !checked) return checked;
-  return validate_email(email.value_or(""));
-}
-
-RepositoryResult<ClientRowValues> client_row_values(const ClientWriteInput& client) {
-  if (auto checked = validate_client_fields(client.first_name, client.last_name, client.preferred_name,
-                                            client.primary_phone, client.alternate_phone, client.email);
-      !checked) {
-    return Unexpected(checked.error());
-  }
+  const auto kept = [&](std::string_view phone, std::string_view stored_phone) {
+    return stored != nullptr && trim_white_space(phone) == trim_white_space(stored_phone);
+  };
+  if (!kept(client.primary_phone, stored ? std::string_view(stored->primary_phone) : ""))
+    if (auto checked = validate_phone(client.primary_phone, PhoneRequirement::required); !checked)
+      return Unexpected(checked.error());
+  const std::string alternate_phone = client.alternate_phone.value_or("");
+  if (!kept(alternate_phone, stored ? stored->alternate_phone.value_or("") : ""))
+    if (auto checked = validate_phone(alternate_phone, PhoneRequirement::optional); !checked)
+      return Unexpected(checked.error());
+  if (auto checked = validate_email(client.email.value_or("")); !checked) return Unexpected(checked.error());
   auto contact_method = parse_preferred_contact_method(client.preferred_contact_method);
   if (!contact_method) return Unexpected(contact_method.error());
   auto account_status = parse_account_status(client.account_status.value_or("active"));

@@ -113,16 +113,13 @@ struct ClientRowValues {
 // anything else is Validation "Choose a valid client account status.".
 [[nodiscard]] RepositoryResult<std::string> parse_account_status(std::string_view status);
 
-// The name, phone and e-mail checks, in this order, stopping at the first failure.
-[[nodiscard]] RepositoryResult<void> validate_client_fields(std::string_view first_name, std::string_view last_name,
-                                                            const std::optional<std::string>& preferred_name,
-                                                            std::string_view primary_phone,
-                                                            const std::optional<std::string>& alternate_phone,
-                                                            const std::optional<std::string>& email);
-
-// `client` checked (fields, contact method, account status, in that order) and
-// turned into the stored column values.
-[[nodiscard]] RepositoryResult<ClientRowValues> client_row_values(const ClientWriteInput& client);
+// `client` checked (the name, phone and e-mail checks, contact method, account
+// status, in that order, stopping at the first failure) and turned into the
+// stored column values. A phone equal to the one `stored` (the client as it
+// was) holds is not checked again: an update that leaves a number alone is
+// never refused for it, whatever rule it was stored under.
+[[nodiscard]] RepositoryResult<ClientRowValues> client_row_values(const ClientWriteInput& client,
+                                                                  const Client* stored = nullptr);
 
 // The current client (`current`, in the page's vocabulary) with `changes` laid over it.
 [[nodiscard]] ClientWriteInput merge_client_changes(const Client& current, const ClientUpdateInput& changes);

@@ -88,7 +88,7 @@ RepositoryResult<Client> update_client(const std::filesystem::path& database_pat
         auto current = reload_client(connection, row_id);
         if (!current) return Unexpected(current.error());
         const ClientWriteInput merged = merge_client_changes(*current, changes);
-        auto row = client_row_values(merged);
+        auto row = client_row_values(merged, &*current);
         if (!row) return Unexpected(row.error());
         if (row->account_status == "archived" && current->account_status != "archived")
           if (auto allowed = refuse_while_visit_under_way(connection, VisitHolder::Client, row_id); !allowed)

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "util/decimal_digits.h"
 #include "util/white_space.h"
 
 namespace tolvane::repository {
@@ -13,8 +14,6 @@ constexpr std::size_t kShortestWithPlus = 7;
 constexpr std::size_t kLongestE164 = 15;
 constexpr std::size_t kShortestPhone = 7;
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool is_extension_marker(char c) { return is_ascii_letter(c) || c == '#' || c == ',' || c == ';'; }
@@ -23,10 +22,12 @@ bool is_extension_marker(char c) { return is_ascii_letter(c) || c == '#' || c ==
 
 std::string phone_digits(std::string_view text) {
   std::string digits;
-  // Bytes of multi-byte UTF-8 sequences are all 0x80 or above, so they never
-  // pass for ASCII digits.
-  for (const char c : text) {
-    if (is_ascii_digit(c)) digits.push_back(c);
+  // A byte that starts no digit is skipped on its own: the bytes of a
+  // multi-byte character never start a digit of their own.
+  while (!text.empty()) {
+    const auto digit = leading_decimal_digit(text);
+    if (digit) digits.push_back(static_cast<char>('0' + digit->value));
+    text.remove_prefix(digit ? digit->length : 1);
   }
   return digits;
 }
@@ -40,13 +41,15 @@ std::string normalize_phone(std::string_view text) {
 bool phone_has_extension(std::string_view text) {
   bool digit_seen = false;
   bool marker_after_digit = false;
-  for (const char c : text) {
-    if (is_ascii_digit(c)) {
+  while (!text.empty()) {
+    if (const auto digit = leading_decimal_digit(text)) {
       if (marker_after_digit) return true;
       digit_seen = true;
-    } else if (digit_seen && is_extension_marker(c)) {
-      marker_after_digit = true;
+      text.remove_prefix(digit->length);
+      continue;
     }
+    if (digit_seen && is_extension_marker(text.front())) marker_after_digit = true;
+    text.remove_prefix(1);
   }
   return false;
 }

@@ -1,8 +1,10 @@
 // How the shop reads a phone number typed into a free-text field: the client
 // form, a client's phone list, staff, the shop profile, veterinarians, imports,
 // search and the recipient of a text message all use these rules. Punctuation
-// (spaces, dots, dashes, brackets) is ignored; only the ASCII digits 0-9 and
-// their positions count. Pure functions, callable from any thread.
+// (spaces, dots, dashes, brackets) is ignored; only the digits and their
+// positions count, the decimal digits of every script ("５５５", "٥٥٥") read as
+// the ASCII digits 0-9 (util/decimal_digits.h). Pure functions, callable from
+// any thread.
 //
 //   phone_digits("1-555-010-0123")            -> "15550100123"   (search keys, digit twins)
 //   normalize_phone("1-555-010-0123")         -> "5550100123"    (a client's phone list)
@@ -25,8 +27,8 @@ namespace tolvane::repository {
 
 enum class PhoneRequirement { optional, required };
 
-// The ASCII digits of `text` in order; other characters (other scripts'
-// digits included) are dropped. May be empty.
+// The digits of `text` in order, as ASCII digits; other characters are
+// dropped. May be empty.
 [[nodiscard]] std::string phone_digits(std::string_view text);
 
 // The digits, less the leading 1 of an eleven-digit string that starts with 1.

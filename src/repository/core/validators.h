@@ -48,7 +48,11 @@ inline constexpr std::size_t kLongestLine = 200;
 //   U+009F: a NUL, a bell, an escape), or a bidirectional embedding, override
 //   or isolate (U+202A to U+202E, U+2066 to U+2069), which would show the text
 //   reversed or hide part of it. Several lines may hold tabs, line feeds and
-//   carriage returns; one line holds none of them, nor U+2028 or U+2029.
+//   carriage returns; one line holds none of them, nor U+2028 or U+2029. A
+//   second sentence says where the first such character stands, as no screen
+//   shows it: "The first is right after “Bel”." (the last 16 characters
+//   before it on its line, "…" before them when the line holds more), "The
+//   first is at the start." or "The first is at the start of line 2.".
 // - For one line, Validation "{label} must be 200 characters or fewer." beyond
 //   kLongestLine characters.
 [[nodiscard]] RepositoryResult<void> check_text(std::string_view text, std::string_view label, TextLines lines);

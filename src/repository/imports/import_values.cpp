@@ -15,6 +15,7 @@
 #include "repository/core/time.h"
 #include "repository/imports/import_date_text.h"
 #include "util/clock.h"
+#include "util/decimal_digits.h"
 #include "util/formula_text.h"
 #include "util/local_time.h"
 #include "util/unicode_text.h"
@@ -168,9 +169,17 @@ RepositoryResult<std::optional<std::uint32_t>> parse_import_duration(std::option
 
 RepositoryResult<std::optional<std::int64_t>> parse_import_price(std::optional<std::string_view> text) {
   if (!text) return std::optional<std::int64_t>();
+  // Digits of every script as ASCII digits ("４５.００"), with the signs and marks a price may hold.
   std::string kept;
-  std::copy_if(text->begin(), text->end(), std::back_inserter(kept),
-               [](char c) { return is_digit(c) || c == ',' || c == '-' || c == '.'; });
+  for (std::string_view rest = *text; !rest.empty();) {
+    if (const auto digit = leading_decimal_digit(rest)) {
+      kept.push_back(static_cast<char>('0' + digit->value));
+      rest.remove_prefix(digit->length);
+      continue;
+    }
+    if (const char c = rest.front(); c == ',' || c == '-' || c == '.') kept.push_back(c);
+    rest.remove_prefix(1);
+  }
   auto units = price_minor_units(kept);
   if (!units) return Unexpected(std::move(units).error());
   return *units;
@@ -276,15 +285,28 @@ RepositoryResult<void> check_import_phone(std::string_view text) {
 ImportPhone split_import_phone(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
   if (!phone_has_extension(trimmed)) return {trimmed, ""};
-  const std::size_t first_digit = trimmed.find_first_of("0123456789");
-  const std::size_t marker =
-      trimmed.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#,;", first_digit);
-  std::string_view number = trimmed.substr(0, marker);
-  // "555-301-4444 (cell) x4" leaves "555-301-4444 (": the number ends at its last digit.
-  number = number.substr(0, number.find_last_of("0123456789") + 1);
-  ImportPhone phone{number, ""};
-  std::copy_if(trimmed.begin() + static_cast<std::ptrdiff_t>(marker), trimmed.end(),
-               std::back_inserter(phone.extension), is_digit);
+  // The number ends at its last digit before the marker: "555-301-4444 (cell) x4"
+  // is "555-301-4444"; every digit after the marker is the extension's.
+  ImportPhone phone{"", ""};
+  std::size_t number_end = 0;
+  bool digit_seen = false;
+  bool marker_seen = false;
+  for (std::size_t at = 0; at < trimmed.size();) {
+    if (const auto digit = leading_decimal_digit(trimmed.substr(at))) {
+      if (marker_seen)
+        phone.extension.push_back(static_cast<char>('0' + digit->value));
+      else
+        number_end = at + digit->length;
+      digit_seen = true;
+      at += digit->length;
+      continue;
+    }
+    const char character = trimmed[at];
+    if (digit_seen && (is_latin_letter(character) || character == '#' || character == ',' || character == ';'))
+      marker_seen = true;
+    ++at;
+  }
+  phone.number = trimmed.substr(0, number_end);
   return phone;
 }
 

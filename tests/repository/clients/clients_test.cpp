@@ -192,6 +192,21 @@ TEST_F(ClientsTest, AnUpdateChecksTheMergedValuesAndChangesNothingWhenTheyFail) 
   EXPECT_EQ(audit_rows(id).size(), 1U);
 }
 
+TEST_F(ClientsTest, AnUpdateThatLeavesAStoredPhoneAloneIsNotRefusedForIt) {
+  const std::string id = db_.create_client()["id"];
+  // As an older import stored them: full-width digits without their digit twin, and six digits.
+  db_.execute(
+      "UPDATE clients SET primary_phone = '５４１-５５５-１０１２', normalized_primary_phone = '', "
+      "alternate_phone = '555-12', normalized_alternate_phone = '55512' WHERE public_id = ?1",
+      id);
+  const Json edited = db_.ok("updateClient", Json::array({id, {{"internalNotes", "Side gate"}}}));
+  EXPECT_EQ(edited["internalNotes"], "Side gate");
+  EXPECT_EQ(db_.client_column(id, "normalized_primary_phone"), "5415551012");
+  EXPECT_EQ(db_.sentence("updateClient", Json::array({id, {{"alternatePhone", "555-13"}}})),
+            "Enter a phone number with at least 7 digits.");
+  EXPECT_EQ(db_.client_column(id, "alternate_phone"), "555-12");
+}
+
 TEST_F(ClientsTest, ChangingThePrimaryNumberKeepsThePhoneListInStep) {
   const std::string id = db_.create_client()["id"];
   db_.ok("updateClient", Json::array({id, {{"primaryPhone", "555 010 0777"}}}));

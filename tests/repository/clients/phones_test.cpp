@@ -40,9 +40,16 @@ TEST(PhonesTest, ReadsTypedNumbers) {
       {"n/a", "", "", std::nullopt, "n/a", false, true},
       {"", "", "", std::nullopt, "", false, true},
       {" \t ", "", "", std::nullopt, "", false, true},
-      // Full-width digits are not digits here: the number is blank.
-      {"\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95", "", "", std::nullopt, "\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95", false,
-       true},
+      // The decimal digits of every script are digits: full-width, Arabic-Indic, Persian, Devanagari, Bengali.
+      {"５４１-５５５-１０１２", "5415551012", "5415551012", "+15415551012", "(541) 555-1012", true, true},
+      {"٥٤١٥٥٥١٠١٣", "5415551013", "5415551013", "+15415551013", "(541) 555-1013", true, true},
+      {"+۱ (۵۴۱) ۵۵۵-۰۱۹۹", "15415550199", "5415550199", "+15415550199", "(541) 555-0199", true, true},
+      {"५५५ ०१२३ ext ४", "55501234", "55501234", std::nullopt, "५५५ ०१२३ ext ४", true, true},
+      {"৫৫৫-০১", "55501", "55501", std::nullopt, "৫৫৫-০১", false, false},
+      // Digits of two scripts in one number, and a mathematical digit whose run of ten touches another.
+      {"541-٥٥٥-𝟢𝟙𝟚𝟛", "5415550123", "5415550123", "+15415550123", "(541) 555-0123", true, true},
+      // Other numbers are not digits: superscripts and fractions.
+      {"²³½", "", "", std::nullopt, "²³½", false, true},
       // Text after a number without digits is no extension.
       {"555 010 0123 (home)", "5550100123", "5550100123", "+15550100123", "(555) 010-0123", true, true},
       // An extension's digits would join the number dialled: no E.164 form, shown as typed.

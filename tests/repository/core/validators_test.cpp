@@ -49,7 +49,14 @@ TEST(ValidateEmailTest, NeedsAnAtSignAndNoWhiteSpace) {
 }
 
 TEST(CheckTextTest, RefusesControlCharactersAndDirectionMarksAndLinesTooLongToShow) {
-  const std::string control = "Bella cannot contain control characters or text-direction marks.";
+  // The sentence of a refused character, with where the first one stands.
+  const auto control = [](std::string_view where) {
+    return "Bella cannot contain control characters or text-direction marks. " + std::string(where);
+  };
+  const auto after = [&](std::string_view before) {
+    return control("The first is right after \u201c" + std::string(before) + "\u201d.");
+  };
+  const std::string at_start = control("The first is at the start.");
   const std::string too_long = "Bella must be 200 characters or fewer.";
   std::string two_hundred;
   for (int i = 0; i < 200; ++i) two_hundred += "\xC3\xA9";  // é, two bytes each
@@ -61,19 +68,27 @@ TEST(CheckTextTest, RefusesControlCharactersAndDirectionMarksAndLinesTooLongToSh
   const std::vector<Case> cases = {
       {"Bella", "", ""},
       {"  Bella\t\r\n", "", ""},  // white space at either end is trimmed before storing
-      {"Two\nlines", control, ""},
-      {"Tab\tbed", control, ""},
-      {"Carriage\rreturn", control, ""},
-      {"Line\xE2\x80\xA8separator", control, ""},  // U+2028
-      {std::string("Ada\0Lovelace", 12), control, control},
-      {"\x07\x08", control, control},
-      {"\x07\x1B", control, control},
-      {"Vertical\x0Btab", control, control},
-      {"Delete\x7F", control, control},
-      {"Next\xC2\x85line inside", control, control},  // U+0085, a C1 control
-      {"Longname\xE2\x80\xAE" "evil", control, control},  // U+202E, right-to-left override
-      {"\xE2\x80\xAA" "embedded", control, control},      // U+202A
-      {"\xE2\x81\xA7isolated\xE2\x81\xA9", control, control},  // U+2067 ... U+2069
+      {"Two\nlines", after("Two"), ""},
+      {"Tab\tbed", after("Tab"), ""},
+      {"Carriage\rreturn", after("Carriage"), ""},
+      {"Line\xE2\x80\xA8separator", after("Line"), ""},  // U+2028
+      {std::string("Ada\0Lovelace", 12), after("Ada"), after("Ada")},
+      {"\x07\x08", at_start, at_start},
+      {"\x07\x1B", at_start, at_start},
+      {"Vertical\x0Btab", after("Vertical"), after("Vertical")},
+      {"Delete\x7F", after("Delete"), after("Delete")},
+      {"Next\xC2\x85line inside", after("Next"), after("Next")},  // U+0085, a C1 control
+      {"Longname\xE2\x80\xAE"
+       "evil",
+       after("Longname"), after("Longname")},  // U+202E, right-to-left override
+      {"\xE2\x80\xAA"
+       "embedded",
+       at_start, at_start},                                      // U+202A
+      {"\xE2\x81\xA7isolated\xE2\x81\xA9", at_start, at_start},  // U+2067 ... U+2069
+      // Where on a later line, and the last characters of a long line, cut whole.
+      {"One\n\x07two", after("One"), control("The first is at the start of line 2.")},
+      {"A long line of t\xC3\xA9xt before it\x07", after("\u2026f t\u00e9xt before it"),
+       after("\u2026f t\u00e9xt before it")},
       {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xE2\x80\x8F", "", ""},  // Hebrew with a right-to-left mark: kept
       {two_hundred, "", ""},
       {two_hundred + "x", too_long, ""},

@@ -19,14 +19,19 @@ TEST_F(ImportCellTextTest, ARowWhoseTextNoScreenCanShowIsRefusedByItsNumber) {
       {{"client.first_name", "Ada"}, {"client.notes", "Side gate\nRing twice\tthen wait"}},
       {{"client.first_name", "\x07\x1B"}},
       {{"client.first_name", "Bo"}, {"client.last_name", std::string("Ada\0Lovelace", 12)}},
-      {{"client.first_name", "Longname\xE2\x80\xAE" "evil"}},
+      {{"client.first_name",
+        "Longname\xE2\x80\xAE"
+        "evil"}},
       {{"client.first_name", "Cy"}, {"client.street", std::string(201, 'x')}},
       {{"client.first_name", "Di"}, {"client.notes", "Gate\x07"}},
   };
   EXPECT_EQ(refused_rows(dry_run("clients", rows)),
-            (std::vector<std::string>{"3: First name" + control, "4: Last name" + control, "5: First name" + control,
-                                      "6: Street must be 200 characters or fewer.", "7: Notes" + control}));
-  EXPECT_EQ(refusal_of("clients", rows), rolled_back(3, "First name" + control));
+            (std::vector<std::string>{"3: First name" + control + " The first is at the start.",
+                                      "4: Last name" + control + " The first is right after \u201cAda\u201d.",
+                                      "5: First name" + control + " The first is right after \u201cLongname\u201d.",
+                                      "6: Street must be 200 characters or fewer.",
+                                      "7: Notes" + control + " The first is right after \u201cGate\u201d."}));
+  EXPECT_EQ(refusal_of("clients", rows), rolled_back(3, "First name" + control + " The first is at the start."));
   EXPECT_EQ(count("SELECT count(*) FROM clients"), 0);
 
   import_rows("clients", {rows.front()});

@@ -302,6 +302,27 @@ TEST_F(ImportFileReadingTest, APhonesExtensionIsKeptApartSoLaterRowsFindTheClien
             rolled_back(2, fmt::format(kSpreadsheetNumberPhoneSentence, "5.55301E+09")));
 }
 
+TEST_F(ImportFileReadingTest, APhoneInAnotherScriptsDigitsIsStoredWithThoseDigitsAndFindsItsClient) {
+  const std::vector<Json> rows = {
+      {{"client.first_name", "Ada"}, {"client.primary_phone", "٥٤١٥٥٥١٠١٣"}},
+      {{"client.first_name", "Bo"}, {"client.primary_phone", "５４１-５５５-１０１２ ext ４"}}};
+  const Json checked = dry_run("clients", rows);
+  EXPECT_TRUE(refused_rows(checked).empty());
+  const Json answer = import_rows("clients", rows);
+  EXPECT_EQ(answer["warnings"], checked["warnings"]);
+  ASSERT_EQ(answer["warnings"].size(), 1U);  // Bo's extension, kept in the notes
+  EXPECT_EQ(
+      text("SELECT json_group_array(json_array(primary_phone,normalized_primary_phone,internal_notes)) FROM "
+           "(SELECT * FROM clients ORDER BY id)"),
+      Json::array({Json::array({"٥٤١٥٥٥١٠١٣", "5415551013", ""}),
+                   Json::array({"５４１-５５５-１０１２", "5415551012", "Phone ５４１-５５５-１０１２ extension 4"})})
+          .dump());
+  EXPECT_EQ(text("SELECT json_group_array(normalized_phone) FROM (SELECT * FROM client_phones ORDER BY client_id)"),
+            R"(["5415551013","5415551012"])");
+  import_rows("pets", {{{"pet.name", "Rex"}, {"owner.phone", "(541) 555-1013"}}});
+  EXPECT_EQ(text("SELECT c.first_name FROM pets p JOIN clients c ON c.id=p.client_id"), "Ada");
+}
+
 TEST_F(ImportFileReadingTest, AnUnknownPetStatusNamesTheWordsThatAreRead) {
   import_rows("clients", {{{"client.first_name", "Ada"}, {"client.primary_phone", "555-010-0123"}}});
   EXPECT_EQ(refusal_of("pets", {{{"pet.name", "Rex"}, {"owner.phone", "5550100123"}, {"pet.status", "Inactive"}}}),

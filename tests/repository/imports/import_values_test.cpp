@@ -78,6 +78,9 @@ TEST(ParseImportPriceTest, ReadsAmountsToTheCentRoundingHalfAwayFromZero) {
       {"7.", 700},
       {"0.1249", 12},
       {"USD 100,000,000", 10'000'000'000},
+      {"４５.００", 4'500},  // full-width digits
+      {"$٤٥", 4'500},        // Arabic-Indic
+      {"৭.৫", 750},          // Bengali
   };
   for (const auto& [text, minor] : prices) EXPECT_EQ(value_of(parse_import_price(text)), std::optional(minor)) << text;
   EXPECT_EQ(value_of(parse_import_price(std::nullopt)), std::optional<std::int64_t>());

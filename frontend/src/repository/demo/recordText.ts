@@ -67,6 +67,22 @@ export function fieldLabel(key: string): string {
   return words.charAt(0).toUpperCase() + words.slice(1);
 }
 
+const charactersShownBefore = 16;
+
+/**
+ * Where the first refused character stands, said so that a person can find a
+ * character no screen shows: the characters just before it on its line, or the
+ * start of its line. `before` holds the characters up to it.
+ */
+function whereRefused(before: readonly string[]): string {
+  const lineStart = before.lastIndexOf('\n') + 1;
+  const line = before.filter((character) => character === '\n').length + 1;
+  const onLine = before.slice(lineStart);
+  if (onLine.length === 0) return line === 1 ? 'The first is at the start.' : `The first is at the start of line ${line}.`;
+  const shown = onLine.slice(-charactersShownBefore).join('');
+  return `The first is right after “${onLine.length > charactersShownBefore ? '…' : ''}${shown}”.`;
+}
+
 /**
  * On the text as stored (trimmed): no control character (several lines may
  * hold tabs and line breaks) and no text-direction mark; one line holds at most
@@ -74,8 +90,11 @@ export function fieldLabel(key: string): string {
  */
 export function checkText(text: string, label: string, severalLines: boolean): void {
   const characters = [...text.replace(edgeWhiteSpace, '')];
-  if (characters.some((character) => isRefused(character.codePointAt(0) ?? 0, severalLines))) {
-    throw invalid(`${label} cannot contain control characters or text-direction marks.`);
+  const refused = characters.findIndex((character) => isRefused(character.codePointAt(0) ?? 0, severalLines));
+  if (refused >= 0) {
+    throw invalid(
+      `${label} cannot contain control characters or text-direction marks. ${whereRefused(characters.slice(0, refused))}`,
+    );
   }
   if (!severalLines && characters.length > longestLine) {
     throw invalid(`${label} must be ${longestLine} characters or fewer.`);

@@ -1,3 +1,4 @@
+import { phoneDigits } from '../../helpers/phones';
 import { normalizeSearchText } from '../../helpers/text';
 
 const collator = new Intl.Collator('en-US', { sensitivity: 'base', numeric: true });
@@ -15,8 +16,6 @@ export function compareText(left: string, right: string): number {
   return collator.compare(left, right);
 }
 
-const digitsOf = (text: string) => text.replace(/\D/g, '');
-
 /**
  * How well `query` matches a record's texts and phones: 0 for no match, 1 for
  * an empty query, else 10 (90 on a phone match) raised by the best text: 120
@@ -33,13 +32,13 @@ export function matchScore(
   const normalizedTexts = texts
     .filter((text): text is string => typeof text === 'string' && text !== '')
     .map(normalizeSearchText);
-  const queryDigits = digitsOf(query);
-  const phoneDigits = phones
+  const queryDigits = phoneDigits(query);
+  const phonesDigits = phones
     .filter((phone): phone is string => typeof phone === 'string' && phone !== '')
-    .map(digitsOf);
+    .map(phoneDigits);
 
   const textMatch = tokens.every((token) => normalizedTexts.some((text) => text.includes(token)));
-  const phoneMatch = queryDigits.length >= 3 && phoneDigits.some((digits) => digits.includes(queryDigits));
+  const phoneMatch = queryDigits.length >= 3 && phonesDigits.some((digits) => digits.includes(queryDigits));
   if (!textMatch && !phoneMatch) return 0;
 
   let score = phoneMatch ? 90 : 10;
@@ -54,7 +53,7 @@ export function matchScore(
 
 const phoneNumberAlone = /^[\d\s()+\-./]+$/;
 const enoughDigits = (text: string) => {
-  const digits = digitsOf(text);
+  const digits = phoneDigits(text);
   return digits.length >= 3 ? digits : '';
 };
 
@@ -70,8 +69,8 @@ export function everyWordFound(
   phones: ReadonlyArray<string | null | undefined>,
 ): boolean {
   const foldedTexts = texts.filter((text): text is string => typeof text === 'string').map(normalizeSearchText);
-  const phoneDigits = phones.filter((phone): phone is string => typeof phone === 'string').map(digitsOf);
-  const inPhones = (digits: string) => digits !== '' && phoneDigits.some((phone) => phone.includes(digits));
+  const phonesDigits = phones.filter((phone): phone is string => typeof phone === 'string').map(phoneDigits);
+  const inPhones = (digits: string) => digits !== '' && phonesDigits.some((phone) => phone.includes(digits));
   if (phoneNumberAlone.test(query.trim()) && inPhones(enoughDigits(query))) return true;
   return normalizeSearchText(query)
     .split(/\s+/)

@@ -1,6 +1,7 @@
 // The checks every demo operation uses on its input. Each failure is a
 // `validation` error whose sentence names the field by the label of the use.
 import { invalid } from './failures';
+import { phoneDigits } from '../../helpers/phones';
 
 export const largestWhole = Number.MAX_SAFE_INTEGER;
 
@@ -85,7 +86,7 @@ export function checkEmail(email: string | undefined): void {
  * one may also hold none at all ("", "n/a").
  */
 export function checkPhone(phone: string, required: boolean): void {
-  const digits = phone.replace(/\D/g, '').length;
+  const digits = phoneDigits(phone).length;
   if (digits < 7 && (required || digits > 0)) throw invalid('Enter a phone number with at least 7 digits.');
 }
 

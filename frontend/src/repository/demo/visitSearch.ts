@@ -3,7 +3,7 @@
 // e-mail (a phone's digits too), or three or more digits of the text in one of
 // the client's phones however either is written.
 import { normalizeSearchText, searchWords } from '../../helpers/text';
-import { nationalDigits } from '../../helpers/phones';
+import { nationalDigits, phoneDigits } from '../../helpers/phones';
 import type { Client, Pet } from '../records';
 import { invalid } from './failures';
 
@@ -15,7 +15,7 @@ export function visitSearch(text: string): ((client: Client | undefined, pet: Pe
   if ([...text].length > longestSearch) throw invalid('Search text must be 160 characters or fewer.');
   const words = searchWords(text);
   if (words.length === 0) return undefined;
-  const digits = text.replace(/\D/g, '').length >= fewestPhoneDigits ? nationalDigits(text) : '';
+  const digits = phoneDigits(text).length >= fewestPhoneDigits ? nationalDigits(text) : '';
   return (client, pet) => {
     const phones = [client?.primaryPhone, client?.alternatePhone].flatMap((phone) => (phone ? [nationalDigits(phone)] : []));
     if (digits !== '' && phones.some((phone) => phone.includes(digits))) return true;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { testRepository } from '../../../test/demoRepository';
+import { demoSeed, testRepository } from '../../../test/demoRepository';
 import type { ClientWriteInput } from '../../records';
 import { clientFullName } from '../../../helpers/clientName';
 
@@ -65,6 +65,22 @@ describe('demo clients', () => {
     await expect(repository.createClient({ ...newClient, ...change } as ClientWriteInput)).rejects.toMatchObject({
       name: 'RepositoryError',
       message: sentence,
+    });
+  });
+
+  it('saves an edit that leaves alone a phone stored under an older rule, and checks a phone that changes', async () => {
+    const { repository } = testRepository(
+      demoSeed((seed) => {
+        const client = seed.clients.find((each) => each.id === 'client-02')!;
+        client.primaryPhone = '555-12';
+        client.alternatePhone = 'ext 9';
+      }),
+    );
+    const stored = (await repository.getClient('client-02'))!;
+    const edited = await repository.updateClient('client-02', { ...stored, internalNotes: 'Side gate' });
+    expect(edited).toMatchObject({ primaryPhone: '555-12', alternatePhone: 'ext 9', internalNotes: 'Side gate' });
+    await expect(repository.updateClient('client-02', { ...stored, primaryPhone: '555-13' })).rejects.toMatchObject({
+      message: 'Enter a phone number with at least 7 digits.',
     });
   });
 

@@ -37,8 +37,17 @@ function checkedAddress(value: unknown): Address {
   };
 }
 
-/** The one check of a client's contact and profile fields, on create, update and check-in. */
-export function checkClientInput(input: ClientInputValues, currentStatus?: AccountStatus) {
+/**
+ * The one check of a client's contact and profile fields, on create, update and
+ * check-in. A phone equal to the one `storedPhones` hold (an update's client as
+ * it was) is not checked again: an update that leaves a number alone is never
+ * refused for it, whatever rule it was stored under.
+ */
+export function checkClientInput(
+  input: ClientInputValues,
+  currentStatus?: AccountStatus,
+  storedPhones?: Pick<Client, 'primaryPhone' | 'alternatePhone'>,
+) {
   const firstName = textOf(input.firstName);
   const lastName = textOf(input.lastName);
   const preferredName = optionalText(input.preferredName);
@@ -57,8 +66,9 @@ export function checkClientInput(input: ClientInputValues, currentStatus?: Accou
     accountStatuses,
     'Account status',
   );
-  checkPhone(primaryPhone, true);
-  checkPhone(alternatePhone ?? '', false);
+  const kept = (phone: string, stored: string | null | undefined) => storedPhones !== undefined && phone === (stored ?? '').trim();
+  if (!kept(primaryPhone, storedPhones?.primaryPhone)) checkPhone(primaryPhone, true);
+  if (!kept(alternatePhone ?? '', storedPhones?.alternatePhone)) checkPhone(alternatePhone ?? '', false);
   checkEmail(email);
   if (preferredContactMethod === 'email' && email === undefined) {
     throw invalid('An email address is required when email is the preferred contact method.');
@@ -153,7 +163,7 @@ function updateClient(store: DemoStore, clientId: Id, changes: ClientInputValues
   const input: ClientInputValues = {};
   for (const key of keptUnlessGiven) input[key] = changes[key] ?? current[key];
   for (const key of clearedWhenSent) input[key] = key in changes ? changes[key] : current[key];
-  const fields = checkClientInput(input, current.accountStatus);
+  const fields = checkClientInput(input, current.accountStatus, current);
   if (fields.accountStatus === 'archived' && current.accountStatus !== 'archived')
     refuseWhileVisitUnderWay(store, 'client', clientId);
   const client = withClientFields(current, fields, store.now());

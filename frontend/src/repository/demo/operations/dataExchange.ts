@@ -3,6 +3,7 @@
 // clients row whose person the shop already holds is skipped or added as the
 // request chooses, by the desktop's rule (heldClient below).
 import { clientFullName } from '../../../helpers/clientName';
+import { asciiDigits } from '../../../helpers/decimalDigits';
 import { nationalDigits } from '../../../helpers/phones';
 import type {
   Client,
@@ -155,7 +156,7 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
 
 /** "$1,250.50" gives 125050 cents; anything unreadable gives 0. */
 function priceCents(text: string | undefined): number {
-  const amount = Number((text ?? '').replaceAll('$', '').replaceAll(',', ''));
+  const amount = Number(asciiDigits(text ?? '').replaceAll('$', '').replaceAll(',', ''));
   return Number.isFinite(amount) ? Math.round(amount * 100) : 0;
 }
 

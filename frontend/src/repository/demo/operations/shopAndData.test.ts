@@ -286,11 +286,11 @@ describe('demo exports and imports', () => {
     ];
     const checked = await repository.executeImport({ ...request('clients', rows), dryRun: true });
     expect(checked.errors.map(({ sourceRow, message }) => `${sourceRow}: ${message}`)).toEqual([
-      `3: First name${control}`,
-      `4: Last name${control}`,
-      `5: First name${control}`,
+      `3: First name${control} The first is at the start.`,
+      `4: Last name${control} The first is right after “Ada”.`,
+      `5: First name${control} The first is right after “Longname”.`,
       '6: Street must be 200 characters or fewer.',
-      `7: Notes${control}`,
+      `7: Notes${control} The first is right after “Gate”.`,
     ]);
   });
 
