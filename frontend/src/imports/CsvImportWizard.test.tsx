@@ -191,7 +191,7 @@ describe('CsvImportWizard', () => {
     // Adding them all checks every row's own box and holds it there.
     fireEvent.click(within(held).getByRole('radio', { name: 'Add them as new clients' }));
     await screen.findByText('All 4 source rows can be imported');
-    const addAda = within(held).getByRole('checkbox', { name: 'Add CSV row 2 as a new client' });
+    const addAda = within(held).getByRole<HTMLInputElement>('checkbox', { name: 'Add CSV row 2 as a new client' });
     expect([addAda.checked, addAda.disabled]).toEqual([true, true]);
     fireEvent.click(within(held).getByRole('radio', { name: 'Skip these rows' }));
     await screen.findByText('2 source rows can be imported');
