@@ -86,9 +86,22 @@ bool groomed_on_day(database::Connection& connection, std::int64_t pet_id, std::
   return false;
 }
 
-// "The shop already holds this pet: Rex (Ada Moss), with the same name and owner."
+// "The shop already holds this pet: Rex (Poodle, pet ID “P-1”) of Ada Moss,
+// with the same name and owner.": its breed (else species) and pet ID tell
+// two pets of one name and owner apart.
 HeldRecord held_pet_sentence(database::Connection& connection, std::int64_t pet_id, std::string_view how) {
-  return {fmt::format("The shop already holds this pet: {}, {}.", pet_and_owner(connection, pet_id), how)};
+  auto pet = connection.prepare(
+      fmt::format("SELECT p.name,coalesce(nullif(p.breed,''),p.species),"
+                  "(SELECT external_id FROM pet_external_ids WHERE pet_id=p.id ORDER BY id DESC LIMIT 1),{} "
+                  "FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
+                  kImportClientNameColumn));
+  pet.bind_all(pet_id);
+  if (!pet.step()) return {fmt::format("The shop already holds this pet, {}.", how)};  // never: just found
+  const std::string told = pet.column_is_null(2)
+                               ? pet.column_text(1)
+                               : fmt::format("{}, pet ID \u201c{}\u201d", pet.column_text(1), pet.column_text(2));
+  return {fmt::format("The shop already holds this pet: {} ({}) of {}, {}.", pet.column_text(0), told,
+                      pet.column_text(3), how)};
 }
 
 }  // namespace

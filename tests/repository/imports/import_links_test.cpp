@@ -374,10 +374,14 @@ TEST_F(ImportLinksTest, APetsFileGivingAHouseholdASecondPetOfOneNameSaysSoOnItsR
   };
   const Json warnings = Json::array({second(2, "Rex"), second(4, "Bella")});
   // The shop's Rex is Ann's already: rows 2 and 6 are said, and added as asked.
-  const Json held = Json::array(
-      {{{"sourceRow", 2}, {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}},
-       {{"sourceRow", 6},
-        {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}}});
+  const Json held = Json::array({{{"sourceRow", 2},
+                                  {"message",
+                                   "The shop already holds this pet: Rex (Poodle, pet ID \u201cP-1\u201d) of Ann Lee, "
+                                   "with the same name and owner."}},
+                                 {{"sourceRow", 6},
+                                  {"message",
+                                   "The shop already holds this pet: Rex (Poodle, pet ID \u201cP-1\u201d) of Ann Lee, "
+                                   "with the same name and owner."}}});
   const Json checked = dry_run_of(adding_held_records(request("pets", rows)));
   EXPECT_EQ(checked["warnings"], warnings);
   EXPECT_EQ(checked["heldRecords"], held);

@@ -291,7 +291,13 @@ function heldPet(store: DemoStore, cells: Cells, run: RecordsOfRun): HeldRecord 
   } catch {
     return undefined; // the row's own import refuses it
   }
-  const said = (pet: Pet, how: string) => ({ message: `The shop already holds this pet: ${pet.name} (${clientFullName(owner)}), ${how}.` });
+  // As on the desktop: the breed (else the species) and the pet ID tell two pets of one name apart.
+  const said = (pet: Pet, how: string) => {
+    const petId = externalIdsOf(store.petExternalIds, pet.id).at(-1);
+    const kind = pet.breed || pet.species;
+    const told = petId === undefined ? kind : `${kind}, pet ID “${petId}”`;
+    return { message: `The shop already holds this pet: ${pet.name} (${told}) of ${clientFullName(owner)}, ${how}.` };
+  };
   const pets = [...store.pets.values()].filter((pet) => pet.clientId === owner.id && run.petsBefore.has(pet.id));
   const externalId = optionalText(cells['pet.external_id']);
   const idHolder = externalId === undefined ? undefined : pets.find((pet) => store.petExternalIds.get(externalId) === pet.id);
