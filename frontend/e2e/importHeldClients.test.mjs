@@ -3,7 +3,8 @@
 // the shop already holds is named at validation with that client; the person
 // skips such rows (the choice, a radio group, is worked by the keyboard) or
 // adds them, and the shop read back holds exactly the clients that choice
-// makes: no second copy when skipping.
+// makes: no second copy when skipping. A newcomer the rule takes for a held
+// client is added on its own while the copies around it are skipped.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
@@ -59,9 +60,10 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     }
   }
 
-  /** From validation to the results, with the choice as it stands. */
-  async function importValidated(rows) {
+  /** From validation to the results, with the choice as it stands; `reviewed` looks at the review first. */
+  async function importValidated(rows, reviewed = async () => {}) {
     await page.getByRole('button', { name: 'Review import' }).click();
+    await reviewed();
     const unmapped = page.getByRole('checkbox', { name: /I reviewed these unmapped columns/ });
     if ((await unmapped.count()) > 0) await unmapped.check();
     await page.getByRole('checkbox', { name: /I confirm the record type/ }).check();
@@ -132,7 +134,7 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
     assert.equal(await held().getByRole('heading').textContent(), '8 rows name clients the shop already holds');
     assert.deepEqual(
       await held().getByRole('listitem').allTextContents(),
-      shopClients.map((client, index) => `CSV row ${index + 2}${heldSentence(client)}`),
+      shopClients.map((client, index) => `CSV row ${index + 2}${heldSentence(client)}Add`),
     );
 
     // One radio group: the arrow keys move the choice, and the rows are checked again for it.
@@ -212,6 +214,40 @@ describe('clients the shop already holds, imported again', { timeout: 300_000 },
       'Oz Orr': 1,
     });
     assert.deepEqual(await lastRun(), { source_row_count: 8, imported_row_count: 8, skipped_row_count: 0 });
+    assert.deepEqual(problems, []);
+  });
+
+  it('adds the one newcomer of a held name and phone on its own, and skips the copies', async () => {
+    // Dev Doyle's son shares his name and the household phone: only the person can tell him from a copy.
+    const son = ['Dev', 'Doyle', '(541) 555-0104', 'dev.junior@example.com'];
+    const before = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
+    const text = overlappingFile(exported, [1, 2], [son]);
+    await validateThroughWizard(page, host, { type: 'clients', name: 'old-system-3.csv', text });
+    await validation().getByText('Nothing new to import').waitFor();
+    await validation().getByText('3 clients the shop already holds are skipped.').waitFor();
+    const addSon = held().getByRole('checkbox', { name: 'Add CSV row 4 as a new client' });
+    await addSon.check();
+    await validation().getByText('1 source row can be imported').waitFor();
+    await validation().getByText('2 clients the shop already holds are skipped.').waitFor();
+    assert.equal(await held().getByRole('checkbox', { name: 'Add CSV row 2 as a new client' }).isChecked(), false);
+
+    await importValidated(1, async () => {
+      await page.getByText('Skipped as already held, not imported: CSV rows 2 and 3.').waitFor();
+      const received = page.getByRole('group', { name: 'Records as they will be imported into Tolvane' });
+      assert.deepEqual(await received.getByRole('rowheader').allTextContents(), ['4']);
+    });
+    assert.deepEqual(await outcomes(), [
+      [2, 'Skipped', heldSentence(shopClients[1])],
+      [3, 'Skipped', heldSentence(shopClients[2])],
+      [4, 'Imported', `New client added. ${heldSentence(shopClients[3])}`],
+    ]);
+    const after = Object.fromEntries((await clientsNamed()).map(({ name, copies }) => [name, copies]));
+    assert.deepEqual(after, { ...before, 'Dev Doyle': before['Dev Doyle'] + 1 });
+    assert.deepEqual(
+      await storedRows(host, "SELECT email FROM clients WHERE first_name='Dev' AND last_name='Doyle' ORDER BY id"),
+      [{ email: 'dev@example.com' }, { email: 'dev.junior@example.com' }],
+    );
+    assert.deepEqual(await lastRun(), { source_row_count: 3, imported_row_count: 1, skipped_row_count: 2 });
     assert.deepEqual(problems, []);
   });
 });

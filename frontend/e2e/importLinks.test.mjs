@@ -74,7 +74,7 @@ describe('names that fit more than one record', { timeout: 300_000 }, () => {
     await validateThroughWizard(page, host, { type: 'pets', name: 'pets.csv', text: petsFile });
     await validation().getByText('1 source row can be imported').waitFor();
     const held = page.getByRole('region', { name: '1 row names a pet the shop already holds' });
-    await held.getByText('The shop already holds this pet: Max (Cy Park), with the same name and owner.').waitFor();
+    await held.getByText('The shop already holds this pet: Max (Poodle) of Cy Park, with the same name and owner.').waitFor();
     await held.getByRole('radio', { name: 'Add them as new pets' }).check();
     await validation().getByText('All 2 source rows can be imported').waitFor();
     await issueOfRow(2).getByText(secondMax).waitFor();

@@ -583,6 +583,7 @@ TEST_F(SharedCasesTest, HeldRecords) {
     call("executeImport", shared_import_request("pets", group.at("pets"), backup_id));
     Json input = shared_import_request(test.value("entityType", "clients"), test.at("rows"), backup_id);
     input[0]["existingRecords"] = test.at("existingRecords");
+    if (test.contains("heldRowsToAdd")) input[0]["heldRowsToAdd"] = test.at("heldRowsToAdd");
     Json dry_run = input;
     dry_run[0]["dryRun"] = true;
     EXPECT_EQ(told(call("executeImport", dry_run)), native(test));

@@ -14,6 +14,10 @@ TEST(SearchFoldTest, FoldsLetterCaseAndAccentsAndKeepsOtherLetters) {
       {"Ærø Straße Łódź", "ærø straße łodz"},    // letters that are not accented forms stay
       {"ΆΘΗΝΑ Ёлка", "αθηνα елка"},
       {"(541) 555-0199 #7", "(541) 555-0199 #7"},
+      // The kinds of apostrophe and dash read as "'" and "-"; the ASCII grave accent stays.
+      {"O\u2019Doyle O\u2018Hara O\u02BCNeil D\u00B4Arcy", "o'doyle o'hara o'neil d'arcy"},
+      {"Mary\u2010Ann \u2013 Lee\u2014Ng \u2212 Jo\uFF0DBo", "mary-ann - lee-ng - jo-bo"},
+      {"O`Doyle", "o`doyle"},
       {"", ""},
       {"bad \xC3 byte", "bad \xC3 byte"},
   };

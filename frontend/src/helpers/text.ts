@@ -6,9 +6,15 @@ export function joinNames(names: readonly string[]): string {
   return `${kept.slice(0, -1).join(', ')}, and ${kept[kept.length - 1]}`;
 }
 
-/** Folds accents and case so "Zoë" finds "zoe". */
+/** The apostrophes and dashes other programs and keyboards write for "'" and "-", as the desktop's search fold reads them. */
+const apostrophes = /[\u2018\u2019\u201B\u02BC\u00B4\u2032\uFF07]/g;
+const dashes = /[\u2010-\u2015\u2212\uFE58\uFE63\uFF0D]/g;
+
+/** Folds accents, case and the kinds of apostrophe and dash so "Zoë O’Hara" finds "zoe o'hara". */
 export function normalizeSearchText(text: string): string {
   return text
+    .replace(apostrophes, "'")
+    .replace(dashes, '-')
     .normalize('NFKD')
     .replace(/[\u0300-\u036f]/g, '')
     .trim()

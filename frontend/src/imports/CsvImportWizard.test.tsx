@@ -166,6 +166,57 @@ describe('CsvImportWizard', () => {
     expect((await repository.searchClients('New Person', { pageSize: 5 })).items).toHaveLength(0);
   });
 
+  it('adds a held row chosen on its own while the others are skipped, tells a copy of an earlier row apart, and reviews the skipped rows apart', async () => {
+    const { repository } = testRepository();
+    render(
+      <TolvaneProvider repository={repository}>
+        <CsvImportWizard initialEntity="clients" onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)} />
+      </TolvaneProvider>,
+    );
+    const [ada, bo] = (await repository.searchClients('', { pageSize: 2 })).items;
+    const row = (client: typeof ada) => `${client!.firstName},${client!.lastName},${client!.primaryPhone}`;
+    // Row 3 is a newcomer of a name and phone the shop holds; row 5 repeats row 4.
+    await validate(`First Name,Last Name,Phone\n${row(ada)}\n${row(bo)}\nNew,Person,541-555-3199\nNew,Person,541-555-3199\n`, 'clients.csv');
+    await screen.findByText('1 source row can be imported');
+    const held = screen.getByRole('region', {
+      name: '2 rows name clients the shop already holds; 1 row is the same as an earlier row of this file',
+    });
+    within(held).getByText('ALREADY IN THE SHOP OR THIS FILE');
+    within(held).getByText('Row 4 of this file is the same client: New Person, with the same name and phone.');
+    const addBo = within(held).getByRole('checkbox', { name: 'Add CSV row 3 as a new client' });
+    expect(addBo).toHaveProperty('checked', false);
+    fireEvent.click(addBo);
+    await screen.findByText('2 source rows can be imported');
+    screen.getByText('2 clients the shop already holds are skipped.');
+    // Adding them all checks every row's own box and holds it there.
+    fireEvent.click(within(held).getByRole('radio', { name: 'Add them as new clients' }));
+    await screen.findByText('All 4 source rows can be imported');
+    const addAda = within(held).getByRole<HTMLInputElement>('checkbox', { name: 'Add CSV row 2 as a new client' });
+    expect([addAda.checked, addAda.disabled]).toEqual([true, true]);
+    fireEvent.click(within(held).getByRole('radio', { name: 'Skip these rows' }));
+    await screen.findByText('2 source rows can be imported');
+    expect(addAda).toHaveProperty('checked', false);
+
+    await review();
+    screen.getByText('Skipped as already held, not imported: CSV rows 2 and 5.');
+    const received = screen.getByRole('group', { name: 'Records as they will be imported into Tolvane' });
+    expect(
+      within(received)
+        .getAllByRole('row')
+        .slice(1)
+        .map((line) => within(line).getAllByRole('rowheader')[0]?.textContent ?? within(line).getAllByRole('cell')[0]?.textContent),
+    ).toEqual(['3', '4']);
+    fireEvent.click(screen.getByRole('button', { name: 'Create backup & import 2 rows' }));
+    await screen.findByText('2 clients imported from clients.csv.');
+    const outcomes = screen.getByRole('table', { name: 'Source row import outcomes' });
+    expect(
+      within(outcomes)
+        .getAllByRole('row')
+        .slice(1)
+        .map((line) => within(line).getAllByRole('cell')[0]?.textContent),
+    ).toEqual(['Skipped', 'Imported', 'Imported', 'Skipped']);
+  });
+
   it('names the appointments the shop already holds in the words of the file’s records, and sends the choice with the check', async () => {
     const held = { sourceRow: 2, message: 'The shop already holds this appointment: Rex (Ada Moss), at the same date and time.' };
     const onCheckImport = vi.fn<CheckImport>(async ({ existingRecords }) => ({

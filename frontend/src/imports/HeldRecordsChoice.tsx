@@ -12,7 +12,7 @@ function choicesFor(entity: ImportType): readonly { value: ExistingRecords; labe
     {
       value: 'skip',
       label: 'Skip these rows',
-      detail: `The shop keeps the ${several} it holds; nothing from these rows is imported.`,
+      detail: `The shop keeps the ${several} it holds; nothing from these rows is imported but the rows marked Add.`,
     },
     {
       value: 'add',
@@ -27,20 +27,42 @@ interface HeldRecordsChoiceProps {
   rows: readonly HeldRecordRow[];
   choice: ExistingRecords;
   onChoose: (choice: ExistingRecords) => void;
+  /** Rows added one by one although the others are skipped. */
+  rowsToAdd: readonly number[];
+  onChooseRow: (sourceRow: number, add: boolean) => void;
 }
 
-/** The rows whose records the shop already holds, each naming the record, and what the import does with all of them. */
-export function HeldRecordsChoice({ entity, rows, choice, onChoose }: HeldRecordsChoiceProps) {
+/** "2 rows name clients the shop already holds; 1 row is the same as an earlier row of this file". */
+function heldTitle(rows: readonly HeldRecordRow[], one: string, several: string): string {
+  const inFile = rows.filter((row) => row.sameAsRow !== undefined).length;
+  const inShop = rows.length - inFile;
+  const parts = [];
+  if (inShop === 1) parts.push(`1 row names ${withArticle(one)} the shop already holds`);
+  if (inShop > 1) parts.push(`${countText(inShop)} rows name ${several} the shop already holds`);
+  if (inFile === 1) parts.push('1 row is the same as an earlier row of this file');
+  if (inFile > 1) parts.push(`${countText(inFile)} rows are the same as earlier rows of this file`);
+  return parts.join('; ');
+}
+
+/** "ALREADY IN THE SHOP", "ALREADY IN THIS FILE", or both. */
+function heldEyebrow(rows: readonly HeldRecordRow[]): string {
+  const inFile = rows.some((row) => row.sameAsRow !== undefined);
+  const inShop = rows.some((row) => row.sameAsRow === undefined);
+  return inFile && inShop ? 'ALREADY IN THE SHOP OR THIS FILE' : inFile ? 'ALREADY IN THIS FILE' : 'ALREADY IN THE SHOP';
+}
+
+/**
+ * The rows whose records the shop already holds (or an earlier row of the
+ * file adds), each naming the record, what the import does with all of them,
+ * and each one's own "Add" for the one newcomer among copies.
+ */
+export function HeldRecordsChoice({ entity, rows, choice, onChoose, rowsToAdd, onChooseRow }: HeldRecordsChoiceProps) {
   const count = rows.length;
   const [one, several] = recordWordsOf(entity);
   return (
     <section className="held-records" aria-labelledby="held-records-title">
-      <p className="page-eyebrow">ALREADY IN THE SHOP</p>
-      <h3 id="held-records-title">
-        {count === 1
-          ? `1 row names ${withArticle(one)} the shop already holds`
-          : `${countText(count)} rows name ${several} the shop already holds`}
-      </h3>
+      <p className="page-eyebrow">{heldEyebrow(rows)}</p>
+      <h3 id="held-records-title">{heldTitle(rows, one, several)}</h3>
       <fieldset className="held-records__choice">
         <legend>What should the import do with {count === 1 ? 'this row' : 'these rows'}?</legend>
         {choicesFor(entity).map(({ value, label, detail }) => (
@@ -66,6 +88,16 @@ export function HeldRecordsChoice({ entity, rows, choice, onChoose }: HeldRecord
               <UserCheck size={16} aria-hidden="true" />
               <span className="validation-issue__row">CSV row {sourceRow}</span>
               <span>{message}</span>
+              <label className="held-records__add">
+                <input
+                  type="checkbox"
+                  checked={choice === 'add' || rowsToAdd.includes(sourceRow)}
+                  disabled={choice === 'add'}
+                  aria-label={`Add CSV row ${sourceRow} as a new ${one}`}
+                  onChange={(event) => onChooseRow(sourceRow, event.target.checked)}
+                />
+                <span>Add</span>
+              </label>
             </li>
           ))}
         </ul>

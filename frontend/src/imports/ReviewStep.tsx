@@ -8,6 +8,8 @@ import { fileSizeText } from '../importRules/importFormatting';
 import { previousImportSentence } from '../importRules/importWords';
 import { reviewedValues } from './importForms';
 import { csvRowNumber } from './importPreview';
+import { skipsHeldRow } from './importReport';
+import { joinNames } from '../helpers/text';
 import { importTypeInfo, targetFields } from '../importRules/importTypes';
 import { isOwnExport } from '../importRules/ownExports';
 import { StepFrame } from './StepFrame';
@@ -40,20 +42,32 @@ function PreImportBackupStep({ source }: { source: BackupStatusSource }) {
 }
 
 export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
-  const { source, preview, matches, entity, unmappedColumns, phase, backup, previousImport } = wizard;
+  const { source, preview, matches, entity, unmappedColumns, phase, backup, previousImport, heldRecords } = wizard;
   const running = phase !== 'idle';
   const mappedFields = useMemo(() => {
     const mapped = new Set(matches.map((match) => match.targetField));
     return targetFields(entity).filter((field) => mapped.has(field.key));
   }, [matches, entity]);
+  // The rows whose records the shop already holds that the run leaves out, listed apart from what it imports.
+  const skippedRows = useMemo(
+    () =>
+      heldRecords
+        .map((held) => held.sourceRow)
+        .filter((row) => skipsHeldRow({ existingRecords: wizard.existingRecords, heldRowsToAdd: wizard.heldRowsToAdd }, row)),
+    [heldRecords, wizard.existingRecords, wizard.heldRowsToAdd],
+  );
   // The first records in the forms the repository stores, dates and times on this computer's clock.
   const firstRecords = useMemo(() => {
     const ownExport = source !== null && isOwnExport(entity, source.headers);
-    return (preview?.firstRecords ?? []).slice(0, shownRecords).map((record, index) => {
-      const forms = reviewedValues(record, ownExport);
-      return { row: csvRowNumber(index), cells: mappedFields.map((field) => forms[field.key] ?? '') };
-    });
-  }, [preview, mappedFields, source, entity]);
+    return (preview?.firstRecords ?? [])
+      .map((record, index) => ({ record, row: csvRowNumber(index) }))
+      .filter(({ row }) => !skippedRows.includes(row))
+      .slice(0, shownRecords)
+      .map(({ record, row }) => {
+        const forms = reviewedValues(record, ownExport);
+        return { row, cells: mappedFields.map((field) => forms[field.key] ?? '') };
+      });
+  }, [preview, mappedFields, source, entity, skippedRows]);
   if (source === null || preview === null) return null;
   const warnings = preview.warningCount;
   const total = preview.recordCount;
@@ -104,6 +118,12 @@ export function ReviewStep({ wizard }: { wizard: CsvImportWizardState }) {
           columns={mappedFields.map((field) => field.label)}
           rows={firstRecords}
         />
+        {skippedRows.length > 0 && (
+          <p className="review-skipped">
+            Skipped as already held, not imported: CSV {skippedRows.length === 1 ? 'row' : 'rows'}{' '}
+            {joinNames(skippedRows.map(String))}.
+          </p>
+        )}
       </section>
       <div className="import-gates">
         <div className="import-gate">

@@ -162,7 +162,14 @@ export function ValidateStep({ wizard }: { wizard: CsvImportWizardState }) {
             <DryRunNotice dryRun={dryRun} onCheckAgain={wizard.checkAgain} />
           )}
           {heldRecords.length > 0 && (
-            <HeldRecordsChoice entity={preview.entity} rows={heldRecords} choice={wizard.existingRecords} onChoose={wizard.chooseExistingRecords} />
+            <HeldRecordsChoice
+              entity={preview.entity}
+              rows={heldRecords}
+              choice={wizard.existingRecords}
+              onChoose={wizard.chooseExistingRecords}
+              rowsToAdd={wizard.heldRowsToAdd}
+              onChooseRow={wizard.chooseHeldRow}
+            />
           )}
           <IssueLog preview={preview} />
         </>

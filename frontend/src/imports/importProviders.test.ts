@@ -23,6 +23,7 @@ const request: ImportRequestOfWizard = {
     { 'client.first_name': 'Cy', 'client.last_name': 'Dunn', 'client.primary_phone': '541-555-0101' },
   ],
   existingRecords: 'skip',
+  heldRowsToAdd: [],
   backupId: '12',
   transactionMode: 'all-or-nothing',
 };

@@ -45,6 +45,8 @@ export interface ImportRowsOfWizard {
   records: readonly ImportRecord[];
   /** What becomes of a row whose record the shop already holds. */
   existingRecords: ExistingRecords;
+  /** Such rows added one by one although the others are skipped. */
+  heldRowsToAdd: readonly number[];
 }
 
 export interface ImportRequestOfWizard extends ImportRowsOfWizard {
@@ -120,6 +122,7 @@ async function repositoryRequest(request: ImportRowsOfWizard, fingerprint: (byte
     })),
     rows,
     existingRecords: request.existingRecords,
+    heldRowsToAdd: request.heldRowsToAdd,
   };
 }
 
@@ -148,7 +151,7 @@ function executionOf(request: ImportRequestOfWizard, sent: ImportRequest, result
     committed: result.committed,
     completedAt: new Date().toISOString(),
     rowOutcomes: everyRow
-      ? committedRowOutcomes(request.entity, request.existingRecords, sent.rows.map((row) => row.sourceRow), result)
+      ? committedRowOutcomes(request.entity, request, sent.rows.map((row) => row.sourceRow), result)
       : [],
     messages,
   };

@@ -67,11 +67,23 @@ export function rolledBackExecution(rowCount: number, message: string, now = new
 /**
  * What a committed run did with each of its rows, in its own words: a row
  * whose record the shop already holds was skipped, or added as chosen, and
- * names the record; a written row says it was added, with its own warnings.
+ * one by one, and names the record; a written row says it was added, with its own warnings.
  */
+/** What becomes of the rows whose records the shop already holds: all skipped or added, and those added one by one. */
+export interface HeldRowsChoice {
+  existingRecords: ExistingRecords;
+  /** Source rows added although the others are skipped. */
+  heldRowsToAdd: readonly number[];
+}
+
+/** Whether the run leaves out a row whose record the shop already holds. */
+export function skipsHeldRow({ existingRecords, heldRowsToAdd }: HeldRowsChoice, sourceRow: number): boolean {
+  return existingRecords === 'skip' && !heldRowsToAdd.includes(sourceRow);
+}
+
 export function committedRowOutcomes(
   entity: ImportType,
-  existingRecords: ExistingRecords,
+  choice: HeldRowsChoice,
   sourceRows: readonly number[],
   result: Pick<ImportResult, 'warnings' | 'heldRecords'>,
 ): RowOutcome[] {
@@ -81,7 +93,7 @@ export function committedRowOutcomes(
   for (const { sourceRow, message } of result.warnings) tell(sourceRow, message);
   return sourceRows.map((sourceRow): RowOutcome => {
     const heldClient = held.get(sourceRow);
-    if (heldClient !== undefined && existingRecords === 'skip') return { sourceRow, status: 'skipped', message: heldClient };
+    if (heldClient !== undefined && skipsHeldRow(choice, sourceRow)) return { sourceRow, status: 'skipped', message: heldClient };
     const told = [addedRecordSentence(entity), ...(heldClient === undefined ? [] : [heldClient]), ...(sentences.get(sourceRow) ?? [])];
     return { sourceRow, status: 'imported', message: told.join(' ') };
   });

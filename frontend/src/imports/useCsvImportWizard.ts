@@ -9,7 +9,14 @@ import { withDryRunFindings, withDryRunIssues } from './dryRunIssues';
 import type { ImportCheck, ImportProvider } from './importProviders';
 import type { ExistingRecords, HeldRecordRow, LastImport } from '../repository/records';
 import { missingRequiredFields } from './importPreview';
-import { buildReport, rolledBackExecution, type ImportExecution, type ImportReport, type PreImportBackup } from './importReport';
+import {
+  buildReport,
+  rolledBackExecution,
+  type HeldRowsChoice,
+  type ImportExecution,
+  type ImportReport,
+  type PreImportBackup,
+} from './importReport';
 import type { ImportType } from '../importRules/importTypes';
 import type { ImportIssue } from '../importRules/recordChecks';
 import type { PreviewSummary, SourceSummary } from './importSession';
@@ -30,7 +37,7 @@ const fallbackSentence = 'Tolvane could not complete this import operation.';
 const dryRunFallbackSentence = 'Tolvane could not check the rows against the shop’s records.';
 
 /** The dry run of one check of the rows with one choice for the clients the shop holds: under way, its findings, or why it could not run. */
-export type DryRunState = { checkId: number; existingRecords: ExistingRecords } & (
+export type DryRunState = { checkId: number; choice: HeldRowsChoice } & (
   | { status: 'running' }
   | { status: 'done'; check: ImportCheck }
   | { status: 'failed'; message: string }
@@ -43,6 +50,10 @@ interface HeldOfCheck {
 }
 
 const noHeldRecords: HeldRecordRow[] = [];
+const noRows: readonly number[] = [];
+
+const sameChoice = (one: HeldRowsChoice, other: HeldRowsChoice) =>
+  one.existingRecords === other.existingRecords && one.heldRowsToAdd.join() === other.heldRowsToAdd.join();
 const nothingFound: ImportCheck = { errors: [], warnings: [], heldRecords: [], skipped: 0, previousImport: null };
 
 export function useCsvImportWizard(initialEntity: ImportType, provider: ImportProvider) {
@@ -65,6 +76,9 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
   const [dryRunAttempt, setDryRunAttempt] = useState(0);
   // Skipping is what taking back the shop's own export comes to.
   const [existingRecords, setExistingRecords] = useState<ExistingRecords>('skip');
+  // Rows whose records the shop holds added one by one, in file order.
+  const [heldRowsToAdd, setHeldRowsToAdd] = useState<readonly number[]>(noRows);
+  const heldChoice = useMemo<HeldRowsChoice>(() => ({ existingRecords, heldRowsToAdd }), [existingRecords, heldRowsToAdd]);
   // Kept while the rows are checked again for another choice, so the choice stays on screen.
   const [heldOfCheck, setHeldOfCheck] = useState<HeldOfCheck | null>(null);
   const [importAgain, setImportAgain] = useState(false);
@@ -121,9 +135,9 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     const { checkId } = pagePreview;
     // A run cut short (by a step back) or failed runs again; a finished one stands.
     const earlier = dryRunRef.current;
-    if (earlier?.checkId === checkId && earlier.existingRecords === existingRecords && earlier.status === 'done') return;
+    if (earlier?.checkId === checkId && sameChoice(earlier.choice, heldChoice) && earlier.status === 'done') return;
     let current = true;
-    setDryRun({ checkId, existingRecords, status: 'running' });
+    setDryRun({ checkId, choice: heldChoice, status: 'running' });
     const ask = async (): Promise<ImportCheck> => {
       const checked = await workbench().collect(checkId);
       const refusedRows = new Set(checked.issues.filter((issue) => issue.severity === 'error').map((issue) => issue.row));
@@ -135,24 +149,24 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         mappings: pagePreview.mappings,
         records: checked.records,
         refusedRows,
-        existingRecords,
+        ...heldChoice,
       });
     };
     ask().then(
       (check) => {
         if (!current) return;
-        setDryRun({ checkId, existingRecords, status: 'done', check });
+        setDryRun({ checkId, choice: heldChoice, status: 'done', check });
         setHeldOfCheck({ checkId, rows: check.heldRecords });
       },
       (failure: unknown) => {
         if (current)
-          setDryRun({ checkId, existingRecords, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
+          setDryRun({ checkId, choice: heldChoice, status: 'failed', message: failureSentence(failure, dryRunFallbackSentence) });
       },
     );
     return () => {
       current = false;
     };
-  }, [step, pagePreview, source, provider, workbench, dryRunAttempt, existingRecords]);
+  }, [step, pagePreview, source, provider, workbench, dryRunAttempt, heldChoice]);
 
   const dryRunOfPreview = dryRun !== null && dryRun.checkId === pagePreview?.checkId ? dryRun : null;
   const heldRecords = heldOfCheck !== null && heldOfCheck.checkId === pagePreview?.checkId ? heldOfCheck.rows : noHeldRecords;
@@ -168,6 +182,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setAcknowledgedUnmapped(false);
     setConfirmed(false);
     setExistingRecords('skip');
+    setHeldRowsToAdd(noRows);
     setImportAgain(false);
     setBackup(null);
     setReport(null);
@@ -236,6 +251,14 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setConfirmed(false);
   }, []);
 
+  /** Adds one such row although the others are skipped, or skips it again; the rows are checked again for it. */
+  const chooseHeldRow = useCallback((sourceRow: number, add: boolean) => {
+    setHeldRowsToAdd((rows) =>
+      add ? [...new Set([...rows, sourceRow])].sort((one, other) => one - other) : rows.filter((row) => row !== sourceRow),
+    );
+    setConfirmed(false);
+  }, []);
+
   const missingRequired = useMemo(() => missingRequiredFields(entity, matches), [entity, matches]);
   const unmappedColumns = useMemo(
     () => matches.filter((match) => match.targetField === null).map((match) => match.sourceColumn),
@@ -297,7 +320,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
         document: checked.document,
         mappings: matches,
         records: checked.records,
-        existingRecords,
+        ...heldChoice,
         backupId: created.backupId,
         transactionMode: 'all-or-nothing',
       });
@@ -316,7 +339,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     );
     setStep('complete');
     setPhase('idle');
-  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck, existingRecords]);
+  }, [canRun, source, preview, provider, entity, matches, workbench, dryRunCheck, heldChoice]);
 
   return {
     entity,
@@ -327,6 +350,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     dryRun: dryRunOfPreview,
     heldRecords,
     existingRecords,
+    heldRowsToAdd,
     previousImport,
     importAgain,
     lastImport,
@@ -350,6 +374,7 @@ export function useCsvImportWizard(initialEntity: ImportType, provider: ImportPr
     setConfirmed,
     setImportAgain,
     chooseExistingRecords,
+    chooseHeldRow,
     checkAgain,
     loadFile,
     removeFile,

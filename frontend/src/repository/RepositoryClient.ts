@@ -186,6 +186,7 @@ export class RepositoryClient {
       optionsJson: request.optionsJson,
       ...(request.dryRun === undefined ? {} : { dryRun: request.dryRun }),
       ...(request.existingRecords === undefined ? {} : { existingRecords: request.existingRecords }),
+      ...(request.heldRowsToAdd === undefined ? {} : { heldRowsToAdd: request.heldRowsToAdd }),
     };
     return this.#send<R.ImportResult>('executeImport', [input]);
   };

@@ -35,9 +35,14 @@ std::optional<std::string> ImportEarlierRows::active_pet_named(std::int64_t owne
   return pet->second;
 }
 
-const ImportEarlierRows::EarlierClient* ImportEarlierRows::client_with(std::string_view identity) const {
-  const auto client = first_clients_.find(identity);
-  return client == first_clients_.end() ? nullptr : &client->second;
+const ImportEarlierRows::EarlierClient* ImportEarlierRows::client_with(std::string_view identity,
+                                                                       std::string_view external_id) const {
+  const auto clients = clients_.find(identity);
+  if (clients == clients_.end()) return nullptr;
+  const auto same = std::find_if(clients->second.begin(), clients->second.end(), [&](const EarlierClient& client) {
+    return client.external_id.empty() || external_id.empty() || client.external_id == external_id;
+  });
+  return same == clients->second.end() ? nullptr : &*same;
 }
 
 void ImportEarlierRows::note_service(std::string_view name) { row_.services.push_back(ascii_lower(name)); }
@@ -59,7 +64,7 @@ void ImportEarlierRows::keep_row() {
   staff_emails_.insert(row_.staff_emails.begin(), row_.staff_emails.end());
   for (auto& [owner_id, name] : row_.active_pets)
     first_active_pets_.try_emplace({owner_id, import_name_key(name)}, std::move(name));
-  for (auto& [identity, client] : row_.clients) first_clients_.try_emplace(std::move(identity), std::move(client));
+  for (auto& [identity, client] : row_.clients) clients_[std::move(identity)].push_back(std::move(client));
   drop_row();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "database/sqlite.h"
+#include "repository/imports/import_link.h"
 
 namespace tolvane::repository {
 
@@ -45,21 +46,23 @@ class ImportEarlierRows {
   [[nodiscard]] std::int64_t last_visit_before_file() const { return last_visit_before_; }
   [[nodiscard]] std::int64_t last_grooming_record_before_file() const { return last_grooming_record_before_; }
 
-  // A client an earlier row added: its row and its name.
+  // A client an earlier row added: its row, its name and its customer ID (empty when none).
   struct EarlierClient {
     std::uint32_t source_row = 0;
     std::string name;
+    std::string external_id;
   };
   // The first client an earlier row added under `identity` (a name with a
-  // phone or an e-mail, import_held_clients.h), or nullptr.
-  [[nodiscard]] const EarlierClient* client_with(std::string_view identity) const;
+  // phone or an e-mail, import_held_clients.h) whose customer ID is not
+  // another than `external_id` (either empty, or the same), or nullptr.
+  [[nodiscard]] const EarlierClient* client_with(std::string_view identity, std::string_view external_id) const;
 
   // The record a row links to (a pets row's owner, a visit row's pet), as
   // the look for a record the shop already holds matched it just before the
   // row's writer runs, so that the writer need not match it again. Kept for
   // that row alone; a memo of a lookup, so noted on a const reference.
-  void note_row_link(std::uint32_t source_row, std::int64_t record_id) const { row_link_ = {source_row, record_id}; }
-  [[nodiscard]] std::optional<std::int64_t> row_link(std::uint32_t source_row) const {
+  void note_row_link(std::uint32_t source_row, ImportLink link) const { row_link_ = {source_row, std::move(link)}; }
+  [[nodiscard]] std::optional<ImportLink> row_link(std::uint32_t source_row) const {
     return row_link_ && row_link_->first == source_row ? std::optional(row_link_->second) : std::nullopt;
   }
 
@@ -84,11 +87,11 @@ class ImportEarlierRows {
   std::int64_t last_visit_before_ = 0;
   std::int64_t last_grooming_record_before_ = 0;
   Notes row_;
-  mutable std::optional<std::pair<std::uint32_t, std::int64_t>> row_link_;  // source row, record
+  mutable std::optional<std::pair<std::uint32_t, ImportLink>> row_link_;  // source row, link
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
-  std::map<std::string, EarlierClient, std::less<>> first_clients_;                // identity → client
+  std::map<std::string, std::vector<EarlierClient>, std::less<>> clients_;  // identity → clients, in file order
 };
 
 }  // namespace tolvane::repository

@@ -25,15 +25,17 @@
 
 #include "database/sqlite.h"
 #include "repository/imports/import_earlier_rows.h"
+#include "repository/imports/import_held_record.h"
 #include "repository/imports/import_input.h"
 
 namespace tolvane::repository {
 
 // The sentence naming the client the row's person already is, in the shop or
 // added by an earlier row of the file ("The shop already holds this client:
-// Ann Lee, with the same name and phone."); none when the row's person is new.
-[[nodiscard]] std::optional<std::string> held_client(database::Connection& connection, const ImportRow& row,
-                                                     const ImportEarlierRows& earlier);
+// Ann Lee, with the same name and phone."), with that row; none when the row's
+// person is new.
+[[nodiscard]] std::optional<HeldRecord> held_client(database::Connection& connection, const ImportRow& row,
+                                                    const ImportEarlierRows& earlier);
 
 // Notes the client the row has just added, for the rows after it.
 void note_added_client(ImportEarlierRows& earlier, const ImportRow& row);

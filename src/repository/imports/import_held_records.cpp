@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "repository/core/time.h"
 #include "repository/imports/import_external_ids.h"
 #include "repository/imports/import_link_names.h"
 #include "repository/imports/import_matching.h"
@@ -16,8 +17,11 @@ namespace {
 constexpr std::string_view kHeldPetById =
     "SELECT p.id FROM pets p JOIN pet_external_ids k ON k.pet_id=p.id "
     "WHERE p.client_id=?1 AND p.id<=?2 AND k.external_id=?3 LIMIT 1";
-// ?1 the owner, ?2 the newest pet before the file.
-constexpr std::string_view kHeldPetsOfOwner = "SELECT id,name FROM pets WHERE client_id=?1 AND id<=?2 ORDER BY id";
+// ?1 the owner, ?2 the newest pet before the file, ?3 the row's pet ID (NULL
+// when none): a pet carrying another pet ID is another pet of that name.
+constexpr std::string_view kHeldPetsOfOwner =
+    "SELECT p.id,p.name FROM pets p WHERE p.client_id=?1 AND p.id<=?2 "
+    "AND NOT EXISTS(SELECT 1 FROM pet_external_ids k WHERE k.pet_id=p.id AND k.external_id<>?3) ORDER BY p.id";
 // ?1 the pet, ?2 the newest visit before the file, ?3 the visit ID or the start.
 constexpr std::string_view kHeldVisitById =
     "SELECT 1 FROM appointments WHERE pet_id=?1 AND id<=?2 AND public_id=?3 LIMIT 1";
@@ -27,8 +31,8 @@ constexpr std::string_view kHeldVisitAtStart =
 constexpr std::string_view kHeldRecordByVisitId =
     "SELECT 1 FROM grooming_records g JOIN appointments a ON a.id=g.appointment_id "
     "WHERE g.pet_id=?1 AND g.id<=?2 AND a.public_id=?3 LIMIT 1";
-constexpr std::string_view kHeldRecordAtTime =
-    "SELECT 1 FROM grooming_records WHERE pet_id=?1 AND id<=?2 AND groomed_at=?3 LIMIT 1";
+// ?1 the pet, ?2 the newest grooming record before the file.
+constexpr std::string_view kHeldRecordTimes = "SELECT groomed_at FROM grooming_records WHERE pet_id=?1 AND id<=?2";
 
 // "Biscuit (Ann Lee)": the pet and its owner, as the sentences name them.
 std::string pet_and_owner(database::Connection& connection, std::int64_t pet_id) {
@@ -52,8 +56,9 @@ std::optional<std::int64_t> row_pet(database::Connection& connection, const Impo
                                     const ImportEarlierRows& earlier) {
   auto pet = match_import_pet(connection, row);
   if (!pet) return std::nullopt;
-  earlier.note_row_link(row.source_row, *pet);
-  return *pet;
+  const std::int64_t pet_id = pet->id;
+  earlier.note_row_link(row.source_row, std::move(*pet));
+  return pet_id;
 }
 
 // The instant the row's writer would store, or none when it will refuse the row.
@@ -64,43 +69,76 @@ std::optional<std::int64_t> row_time(const ImportRow& row, std::string_view date
   return instant ? std::optional(*instant) : std::nullopt;
 }
 
-// "The shop already holds this pet: Rex (Ada Moss), with the same name and owner."
-std::string held_pet_sentence(database::Connection& connection, std::int64_t pet_id, std::string_view how) {
-  return fmt::format("The shop already holds this pet: {}, {}.", pet_and_owner(connection, pet_id), how);
+// Whether the pet has a grooming record on the day an imported row's record
+// would be stored (at noon UTC of the file's date, `noon`): one stored so by
+// an import, or one the desk recorded at any time of that day on the shop's
+// calendar.
+bool groomed_on_day(database::Connection& connection, std::int64_t pet_id, std::int64_t last_before,
+                    std::int64_t noon) {
+  const auto day = utc_date_text(noon);
+  auto records = connection.prepare(kHeldRecordTimes);
+  records.bind_all(pet_id, last_before);
+  while (records.step()) {
+    const std::int64_t groomed_at = records.column_int64(0);
+    if (groomed_at == noon) return true;
+    if (const auto local_day = local_date_text(groomed_at); day && local_day && *local_day == *day) return true;
+  }
+  return false;
+}
+
+// "The shop already holds this pet: Rex (Poodle, pet ID “P-1”) of Ada Moss,
+// with the same name and owner.": its breed (else species) and pet ID tell
+// two pets of one name and owner apart.
+HeldRecord held_pet_sentence(database::Connection& connection, std::int64_t pet_id, std::string_view how) {
+  auto pet = connection.prepare(
+      fmt::format("SELECT p.name,coalesce(nullif(p.breed,''),p.species),"
+                  "(SELECT external_id FROM pet_external_ids WHERE pet_id=p.id ORDER BY id DESC LIMIT 1),{} "
+                  "FROM pets p JOIN clients c ON c.id=p.client_id WHERE p.id=?1",
+                  kImportClientNameColumn));
+  pet.bind_all(pet_id);
+  if (!pet.step()) return {fmt::format("The shop already holds this pet, {}.", how)};  // never: just found
+  const std::string told = pet.column_is_null(2)
+                               ? pet.column_text(1)
+                               : fmt::format("{}, pet ID \u201c{}\u201d", pet.column_text(1), pet.column_text(2));
+  return {fmt::format("The shop already holds this pet: {} ({}) of {}, {}.", pet.column_text(0), told,
+                      pet.column_text(3), how)};
 }
 
 }  // namespace
 
-std::optional<std::string> held_pet(database::Connection& connection, const ImportRow& row,
-                                    const ImportEarlierRows& earlier) {
+std::optional<HeldRecord> held_pet(database::Connection& connection, const ImportRow& row,
+                                   const ImportEarlierRows& earlier) {
   const auto name = import_row_value(row, "pet.name");
   if (!name) return std::nullopt;
-  auto owner = match_import_owner(connection, row);
-  if (!owner) return std::nullopt;
-  earlier.note_row_link(row.source_row, *owner);
+  auto link = match_import_owner(connection, row);
+  if (!link) return std::nullopt;
+  const std::int64_t owner = link->id;
+  earlier.note_row_link(row.source_row, std::move(*link));
   const std::int64_t last_before = earlier.last_pet_before_file();
   if (const auto id = import_row_external_id(row, "pet.external_id"); id && *id) {
     auto pet = connection.prepare(kHeldPetById);
-    pet.bind_all(*owner, last_before, **id);
+    pet.bind_all(owner, last_before, **id);
     if (pet.step())
       return held_pet_sentence(connection, pet.column_int64(0), fmt::format("with pet ID \u201c{}\u201d", **id));
   }
   const std::string name_key = import_name_key(*name);
   auto pets = connection.prepare(kHeldPetsOfOwner);
-  pets.bind_all(*owner, last_before);
+  const auto pet_id = import_row_external_id(row, "pet.external_id");
+  pets.bind_all(owner, last_before, pet_id && *pet_id ? std::optional(**pet_id) : std::nullopt);
   while (pets.step())
     if (import_name_key(pets.column_text(1)) == name_key)
       return held_pet_sentence(connection, pets.column_int64(0), "with the same name and owner");
   return std::nullopt;
 }
 
-std::optional<std::string> held_visit(database::Connection& connection, const ImportRow& row,
-                                      const ImportEarlierRows& earlier) {
+std::optional<HeldRecord> held_visit(database::Connection& connection, const ImportRow& row,
+                                     const ImportEarlierRows& earlier) {
   const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_visit_before_file();
   const auto said = [&](std::string_view how) {
-    return fmt::format("The shop already holds this appointment: {}, {}.", pet_and_owner(connection, *pet), how);
+    return HeldRecord{
+        fmt::format("The shop already holds this appointment: {}, {}.", pet_and_owner(connection, *pet), how)};
   };
   if (const auto id = import_row_value(row, "appointment.external_id"))
     if (found(connection, kHeldVisitById, *pet, last_before, *id))
@@ -111,19 +149,20 @@ std::optional<std::string> held_visit(database::Connection& connection, const Im
   return std::nullopt;
 }
 
-std::optional<std::string> held_grooming_record(database::Connection& connection, const ImportRow& row,
-                                                const ImportEarlierRows& earlier) {
+std::optional<HeldRecord> held_grooming_record(database::Connection& connection, const ImportRow& row,
+                                               const ImportEarlierRows& earlier) {
   const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_grooming_record_before_file();
   const auto said = [&](std::string_view how) {
-    return fmt::format("The shop already holds this grooming record: {}, {}.", pet_and_owner(connection, *pet), how);
+    return HeldRecord{
+        fmt::format("The shop already holds this grooming record: {}, {}.", pet_and_owner(connection, *pet), how)};
   };
   if (const auto id = import_row_value(row, "groom.external_id"))
     if (found(connection, kHeldRecordByVisitId, *pet, last_before, *id))
       return said(fmt::format("on the visit with ID \u201c{}\u201d", *id));
   if (const auto groomed_at = row_time(row, "groom.date", "12:00");
-      groomed_at && found(connection, kHeldRecordAtTime, *pet, last_before, *groomed_at))
+      groomed_at && groomed_on_day(connection, *pet, last_before, *groomed_at))
     return said("groomed on the same day");
   return std::nullopt;
 }

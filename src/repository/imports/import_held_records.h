@@ -26,6 +26,7 @@
 
 #include "database/sqlite.h"
 #include "repository/imports/import_earlier_rows.h"
+#include "repository/imports/import_held_record.h"
 #include "repository/imports/import_input.h"
 
 namespace tolvane::repository {
@@ -33,11 +34,11 @@ namespace tolvane::repository {
 // Each gives the sentence naming the record the row's already is ("The shop
 // already holds this appointment: Rex (Ada Moss), at the same date and
 // time."), or none when the row's record is new or its writer will refuse the row.
-[[nodiscard]] std::optional<std::string> held_pet(database::Connection& connection, const ImportRow& row,
-                                                  const ImportEarlierRows& earlier);
-[[nodiscard]] std::optional<std::string> held_visit(database::Connection& connection, const ImportRow& row,
-                                                    const ImportEarlierRows& earlier);
-[[nodiscard]] std::optional<std::string> held_grooming_record(database::Connection& connection, const ImportRow& row,
-                                                              const ImportEarlierRows& earlier);
+[[nodiscard]] std::optional<HeldRecord> held_pet(database::Connection& connection, const ImportRow& row,
+                                                 const ImportEarlierRows& earlier);
+[[nodiscard]] std::optional<HeldRecord> held_visit(database::Connection& connection, const ImportRow& row,
+                                                   const ImportEarlierRows& earlier);
+[[nodiscard]] std::optional<HeldRecord> held_grooming_record(database::Connection& connection, const ImportRow& row,
+                                                             const ImportEarlierRows& earlier);
 
 }  // namespace tolvane::repository

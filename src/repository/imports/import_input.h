@@ -49,6 +49,8 @@ struct ExecuteImportInput {
   // What becomes of a row whose record the shop already holds (import_run.h):
   // "skip" it, or "add" a new record all the same.
   std::string existing_records = "skip";
+  // The source rows of such records added all the same although the others are skipped.
+  std::vector<std::uint32_t> held_rows_to_add;
 };
 
 template <>
@@ -74,7 +76,8 @@ struct InputRecord<ExecuteImportInput> {
       field("sourceSha256", &ExecuteImportInput::source_sha256), field("columns", &ExecuteImportInput::columns),
       field("rows", &ExecuteImportInput::rows), field("backupHistoryId", &ExecuteImportInput::backup_history_id),
       field("optionsJson", &ExecuteImportInput::options_json), defaulted_field("dryRun", &ExecuteImportInput::dry_run),
-      defaulted_field("existingRecords", &ExecuteImportInput::existing_records));
+      defaulted_field("existingRecords", &ExecuteImportInput::existing_records),
+      defaulted_field("heldRowsToAdd", &ExecuteImportInput::held_rows_to_add));
 };
 
 }  // namespace tolvane::repository

@@ -1,6 +1,6 @@
 #include "repository/imports/import_link_names.h"
 
-#include "util/unicode_text.h"
+#include "util/search_fold.h"
 #include "util/white_space.h"
 
 namespace tolvane::repository {
@@ -14,7 +14,7 @@ std::string single_spaced(std::string_view text) {
   return spaced;
 }
 
-std::string import_name_key(std::string_view text) { return lower_case(single_spaced(text)); }
+std::string import_name_key(std::string_view text) { return fold_for_search(single_spaced(text)); }
 
 std::string listed_names(const std::vector<std::string>& names) {
   std::string listed;

@@ -164,6 +164,38 @@ RepositoryResult<std::optional<std::int64_t>> owner_by(database::Statement&& que
   return settled;
 }
 
+// The newest customer ID kept for the client, or none.
+std::optional<std::string> customer_id_of(database::Connection& connection, std::int64_t client_id) {
+  auto id =
+      connection.prepare("SELECT external_id FROM client_external_ids WHERE client_id=?1 ORDER BY id DESC LIMIT 1");
+  id.bind_all(client_id);
+  return id.step() ? std::optional(id.column_text(0)) : std::nullopt;
+}
+
+std::string client_name(database::Connection& connection, std::int64_t client_id) {
+  auto name = connection.prepare(kOwnerName);
+  name.bind_all(client_id);
+  return name.step() ? name.column_text(0) : std::string();
+}
+
+// The client the row's owner phone or e-mail (`key`, "phone …") found. When
+// the row gives an owner ID, that ID names no client: the link is said on the
+// row, and refused when the client carries a customer ID of its own, which
+// tells that the row means someone else.
+RepositoryResult<ImportLink> owner_found_instead(database::Connection& connection, std::int64_t client_id,
+                                                 std::optional<std::string_view> external_id, std::string_view key) {
+  if (!external_id) return ImportLink{client_id, std::nullopt};
+  const std::string name = client_name(connection, client_id);
+  if (const auto own_id = customer_id_of(connection, client_id))
+    return Unexpected(RepositoryError::validation(
+        fmt::format("No client has the owner ID \u201c{}\u201d, and the owner {} is {}'s, whose customer ID is "
+                    "\u201c{}\u201d. Correct the owner ID or the {}, or leave this row out.",
+                    *external_id, key, name, *own_id, key.substr(0, key.find(' ')))));
+  return ImportLink{client_id, fmt::format("No client has the owner ID \u201c{}\u201d, so this row is linked to {} by "
+                                           "the owner {}.",
+                                           *external_id, name, key)};
+}
+
 // True when the row names an owner: by ID, by a phone with a digit, or by e-mail.
 bool import_owner_given(const ImportRow& row) {
   return import_row_value(row, "owner.external_id") || !owner_phone_digits(row).empty() || owner_email(row);
@@ -176,7 +208,7 @@ std::string with_country_code(const std::string& normalized_digits) {
   return normalized_digits.size() == kNationalDigits ? "1" + normalized_digits : normalized_digits;
 }
 
-RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<ImportLink> match_import_owner(database::Connection& connection, const ImportRow& row) {
   auto external_id = import_row_external_id(row, "owner.external_id");
   if (!external_id) return Unexpected(std::move(external_id).error());
   std::optional<std::string> archived_seen;
@@ -184,22 +216,22 @@ RepositoryResult<std::int64_t> match_import_owner(database::Connection& connecti
     auto found = owner_by(std::move(connection.prepare(kOwnersById).bind_all(**external_id)), row,
                           fmt::format("ID \u201c{}\u201d", **external_id), archived_seen);
     if (!found) return Unexpected(std::move(found).error());
-    if (*found) return **found;
+    if (*found) return ImportLink{**found, std::nullopt};
     // The ID names this very client: no phone or e-mail may put the row on another.
     if (archived_seen) return Unexpected(archived_client(*archived_seen));
   }
   if (const std::string digits = owner_phone_digits(row); !digits.empty()) {
-    auto found =
-        owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code(digits))), row,
-                 fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone")), archived_seen);
+    const std::string key = fmt::format("phone \u201c{}\u201d", *import_row_value(row, "owner.phone"));
+    auto found = owner_by(std::move(connection.prepare(kOwnersByPhone).bind_all(digits, with_country_code(digits))),
+                          row, key, archived_seen);
     if (!found) return Unexpected(std::move(found).error());
-    if (*found) return **found;
+    if (*found) return owner_found_instead(connection, **found, *external_id, key);
   }
   if (const auto email = owner_email(row)) {
-    auto found = owner_by(std::move(connection.prepare(kOwnersByEmail).bind_all(*email)), row,
-                          fmt::format("e-mail \u201c{}\u201d", *import_row_value(row, "owner.email")), archived_seen);
+    const std::string key = fmt::format("e-mail \u201c{}\u201d", *import_row_value(row, "owner.email"));
+    auto found = owner_by(std::move(connection.prepare(kOwnersByEmail).bind_all(*email)), row, key, archived_seen);
     if (!found) return Unexpected(std::move(found).error());
-    if (*found) return **found;
+    if (*found) return owner_found_instead(connection, **found, *external_id, key);
   }
   if (archived_seen) return Unexpected(archived_client(*archived_seen));
   if (*external_id) return Unexpected(unknown_owner_id(**external_id));
@@ -303,29 +335,48 @@ RepositoryResult<void> refuse_archived_owner(database::Connection& connection, s
   return {};
 }
 
+// Validation naming both IDs when the pet carries a pet ID other than `external_id`.
+RepositoryResult<void> refuse_pet_of_another_id(database::Connection& connection, std::int64_t pet_id,
+                                                std::string_view external_id) {
+  auto own_id = connection.prepare(
+      "SELECT k.external_id,p.name FROM pet_external_ids k JOIN pets p ON p.id=k.pet_id WHERE k.pet_id=?1 "
+      "ORDER BY k.id DESC LIMIT 1");
+  own_id.bind_all(pet_id);
+  if (!own_id.step()) return {};
+  return Unexpected(RepositoryError::validation(
+      fmt::format("No pet has the pet ID \u201c{}\u201d, and {}, the pet of this name, has the pet ID "
+                  "\u201c{}\u201d. Correct the pet ID or the pet name, or leave this row out.",
+                  external_id, own_id.column_text(1), own_id.column_text(0))));
+}
+
 }  // namespace
 
-RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row) {
+RepositoryResult<ImportLink> match_import_pet(database::Connection& connection, const ImportRow& row) {
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
   auto external_id = import_row_external_id(row, "pet.external_id");
   if (!external_id) return Unexpected(std::move(external_id).error());
-  std::optional<std::int64_t> owner;
+  std::optional<ImportLink> owner;
   if (import_owner_given(row)) {
     auto matched = match_import_owner(connection, row);
     if (!matched) return Unexpected(std::move(matched).error());
-    owner = *matched;
+    owner = std::move(*matched);
   }
+  const std::optional<std::int64_t> owner_id = owner ? std::optional(owner->id) : std::nullopt;
   std::optional<std::int64_t> pet;
   if (*external_id) {
-    auto by_id = pet_by_external_id(connection, **external_id, owner);
+    auto by_id = pet_by_external_id(connection, **external_id, owner_id);
     if (!by_id) return Unexpected(std::move(by_id).error());
     pet = *by_id;
   }
   if (!pet) {
-    auto by_name = pet_by_name(connection, *name, owner);
+    auto by_name = pet_by_name(connection, *name, owner_id);
     if (!by_name) return Unexpected(std::move(by_name).error());
     pet = *by_name;
+    // The row's pet ID names no pet: the pet of its name is another when it carries an ID of its own.
+    if (pet && *external_id)
+      if (auto other = refuse_pet_of_another_id(connection, *pet, **external_id); !other)
+        return Unexpected(std::move(other).error());
   }
   if (!pet) {
     if (*external_id) return Unexpected(unknown_pet_id(**external_id));
@@ -333,7 +384,7 @@ RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection
   }
   if (!owner)
     if (auto refused = refuse_archived_owner(connection, *pet); !refused) return Unexpected(std::move(refused).error());
-  return *pet;
+  return ImportLink{*pet, owner ? std::move(owner->warning) : std::nullopt};
 }
 
 std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,

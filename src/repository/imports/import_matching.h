@@ -18,6 +18,7 @@
 #include "repository/core/repository_error.h"
 #include "repository/imports/import_earlier_rows.h"
 #include "repository/imports/import_input.h"
+#include "repository/imports/import_link.h"
 
 namespace tolvane::repository {
 
@@ -40,22 +41,26 @@ inline constexpr std::string_view kNoOwnerSentence =
 // owner name ("owner.first_name", "owner.last_name") decide. Validation when
 // they cannot (naming the clients), when the owner the row names is archived,
 // when nothing matches (naming the owner ID when the row gives one, else
-// kNoOwnerSentence), or when an ID is too long.
-[[nodiscard]] RepositoryResult<std::int64_t> match_import_owner(database::Connection& connection, const ImportRow& row);
+// kNoOwnerSentence), or when an ID is too long. A row whose owner ID names no
+// client and whose phone or e-mail finds one is linked with a warning saying
+// so, and refused (naming both IDs) when that client carries a customer ID of
+// its own: the row means another person.
+[[nodiscard]] RepositoryResult<ImportLink> match_import_owner(database::Connection& connection, const ImportRow& row);
 
 // The active pet a visit row is for. The owner the row names (as above)
 // comes first, and the pet is looked up among that owner's pets: by its
 // "pet.external_id" (a pet ID held only by another client's pet stops the
 // row, as pet IDs are often numbered per customer), else by "pet.name". A row
 // naming no owner finds the one active pet with that ID, else the one active
-// pet of that name. Names compare in any letter case and spacing. Validation
-// when the pet or its owner is archived, when an ID or name fits several pets
-// (naming them), or when nothing fits.
-[[nodiscard]] RepositoryResult<std::int64_t> match_import_pet(database::Connection& connection, const ImportRow& row);
+// pet of that name. Names compare as import_name_key does. Validation when
+// the pet or its owner is archived, when an ID or name fits several pets
+// (naming them), when the row's pet ID names no pet and the pet of its name
+// carries another, or when nothing fits. The owner's warning comes with the pet.
+[[nodiscard]] RepositoryResult<ImportLink> match_import_pet(database::Connection& connection, const ImportRow& row);
 
 // The warning for a new active pet of `owner_id` called `name` when one of
 // their active pets, in the shop or added by an earlier row of the file,
-// already has that name (in any letter case and spacing): visit rows naming
+// already has that name (as import_name_key compares): visit rows naming
 // it then need the pet ID. None otherwise.
 [[nodiscard]] std::optional<std::string> second_pet_named(database::Connection& connection, std::int64_t owner_id,
                                                           std::string_view name, const ImportEarlierRows& earlier);

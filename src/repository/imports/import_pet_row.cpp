@@ -84,9 +84,11 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const auto name = import_row_value(row, "pet.name");
   if (!name) return Unexpected(RepositoryError::validation("Pet name is required."));
   // Matched already by the look for a pet the shop holds, when it found one.
-  const auto linked = earlier.row_link(row.source_row);
-  auto owner = linked ? RepositoryResult<std::int64_t>(*linked) : match_import_owner(connection, row);
-  if (!owner) return Unexpected(std::move(owner).error());
+  auto linked = earlier.row_link(row.source_row);
+  auto link = linked ? RepositoryResult<ImportLink>(std::move(*linked)) : match_import_owner(connection, row);
+  if (!link) return Unexpected(std::move(link).error());
+  if (link->warning) warnings.push_back(std::move(*link->warning));
+  const std::int64_t owner = link->id;
   // Stored as "YYYY-MM-DD", however the file wrote the day.
   std::optional<std::string> birth_date;
   if (const auto written = import_row_value(row, "pet.birthday")) {
@@ -117,9 +119,9 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   if (*status_of_sex) sex.reproductive_status = **status_of_sex;
   const bool mixed_breed = parse_import_flag(import_row_value(row, "pet.mixed_breed")).value_or(false);
   if (*status == "active")
-    if (auto second = second_pet_named(connection, *owner, *name, earlier)) warnings.push_back(std::move(*second));
+    if (auto second = second_pet_named(connection, owner, *name, earlier)) warnings.push_back(std::move(*second));
   connection.prepare(kInsertPet)
-      .bind_all(*owner, *name, species.species, kept.breed, mixed_breed, sex.sex, sex.reproductive_status, birth_date,
+      .bind_all(owner, *name, species.species, kept.breed, mixed_breed, sex.sex, sex.reproductive_status, birth_date,
                 weight_grams, cell("pet.coat_type"), cell("pet.coat_condition"), cell("pet.allergies"),
                 cell("pet.medications"), cell("pet.medical_notes"), cell("pet.behavioral_notes"),
                 cell("pet.handling_instructions"), cell("pet.grooming_preferences"), cell("pet.haircut_style"),
@@ -129,7 +131,7 @@ RepositoryResult<void> import_pet_row(database::Connection& connection, const Im
   const std::int64_t pet_id = connection.last_insert_rowid();
   if (auto kept = keep_pet_external_id(connection, pet_id, row); !kept) return kept;
   add_imported_pet_warnings(connection, pet_id, import_row_value(row, "pet.warnings"), now);
-  if (*status == "active") earlier.note_active_pet(*owner, *name);
+  if (*status == "active") earlier.note_active_pet(owner, *name);
   return {};
 }
 

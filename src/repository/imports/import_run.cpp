@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <unordered_set>
 #include <utility>
 
 #include "backup/backup_history.h"
@@ -127,7 +128,7 @@ std::string counted_records(std::size_t count) { return fmt::format("{} record{}
 // What a row of an import type may make that the shop already holds, and the
 // words its sentences count them in.
 struct HeldRecordKind {
-  std::optional<std::string> (*find)(database::Connection&, const ImportRow&, const ImportEarlierRows&);
+  std::optional<HeldRecord> (*find)(database::Connection&, const ImportRow&, const ImportEarlierRows&);
   std::string_view one;   // "client"
   std::string_view many;  // "clients"
 };
@@ -153,7 +154,7 @@ struct RowOutcomes {
   std::size_t skipped = 0;                    // rows whose record the shop already holds, left out as the person chose
   Json warnings = Json::array();              // ImportRowIssue of every warning of a written row, in file order
   Json errors = Json::array();                // ImportRowIssue of every refused row, in file order
-  Json held = Json::array();                  // {sourceRow, message} of every row whose record the shop already holds
+  Json held = Json::array();                  // {sourceRow, message, sameAsRow?} of every row whose record is held
   const HeldRecordKind* held_kind = nullptr;  // what the rows may name that the shop holds; none for its type
 };
 
@@ -219,7 +220,8 @@ class FileRows {
         clients_(input.entity_type == "clients"),
         repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                      : std::vector<std::optional<std::string>>(input.rows.size())),
-        earlier_(connection) {
+        earlier_(connection),
+        held_rows_to_add_(input.held_rows_to_add.begin(), input.held_rows_to_add.end()) {
     outcomes_.held_kind = held_record_kind(input.entity_type);
   }
 
@@ -235,8 +237,10 @@ class FileRows {
     // refused by its writer: an ID belongs to one client.
     if (outcomes_.held_kind)
       if (auto held = outcomes_.held_kind->find(connection, row, earlier_)) {
-        outcomes_.held.push_back({{"sourceRow", row.source_row}, {"message", std::move(*held)}});
-        if (input_.existing_records == "skip") {
+        Json told = {{"sourceRow", row.source_row}, {"message", std::move(held->message)}};
+        if (held->same_as_row != 0) told["sameAsRow"] = held->same_as_row;
+        outcomes_.held.push_back(std::move(told));
+        if (!adds_held_row(row.source_row)) {
           ++outcomes_.skipped;
           return {};
         }
@@ -264,12 +268,18 @@ class FileRows {
   [[nodiscard]] RowOutcomes take_outcomes() { return std::move(outcomes_); }
 
  private:
+  // Whether a row whose record the shop holds is written: all of them, or the ones chosen one by one.
+  [[nodiscard]] bool adds_held_row(std::uint32_t source_row) const {
+    return input_.existing_records == "add" || held_rows_to_add_.contains(source_row);
+  }
+
   const ExecuteImportInput& input_;
   ImportRowWriter writer_;
   bool dry_run_;
   bool clients_;
   std::vector<std::optional<std::string>> repeated_ids_;
   ImportEarlierRows earlier_;
+  std::unordered_set<std::uint32_t> held_rows_to_add_;
   std::size_t next_ = 0;
   RowOutcomes outcomes_;
 };

@@ -57,8 +57,10 @@ inline constexpr std::int64_t kImportRunCacheKibibytes = 262'144;
 // Both list every row whose record the shop already holds (a clients row's
 // person, import_held_clients.h; an appointments row's visit or a grooming
 // history row's record, import_held_records.h) as {sourceRow, message} in
-// `heldRecords`, and count in `ignored` those left out because the request's
-// "existingRecords" is "skip" (the default; "add" writes them all the same).
+// `heldRecords` (with sameAsRow, the row that added it, when an earlier row of
+// the file did), and count in `ignored` those left out because the request's
+// "existingRecords" is "skip" (the default; "add" writes them all the same),
+// but for those whose source rows its "heldRowsToAdd" lists, written as well.
 // Both list every warning of a written row as {sourceRow, severity "warning",
 // code "row_warning", message}; a committed run keeps them in
 // `import_row_issues` and counts them in its `warning_count`.

@@ -35,16 +35,18 @@ struct VisitPet {
   std::int64_t client_id = 0;
 };
 
-// Matched already by the look for a record the shop holds, when it found one.
+// Matched already by the look for a record the shop holds, when it found
+// one; the link's warning goes to the row's.
 RepositoryResult<VisitPet> find_visit_pet(database::Connection& connection, const ImportRow& row,
-                                          const ImportEarlierRows& earlier) {
-  const auto linked = earlier.row_link(row.source_row);
-  auto pet = linked ? RepositoryResult<std::int64_t>(*linked) : match_import_pet(connection, row);
+                                          const ImportEarlierRows& earlier, ImportRowWarnings& warnings) {
+  auto linked = earlier.row_link(row.source_row);
+  auto pet = linked ? RepositoryResult<ImportLink>(std::move(*linked)) : match_import_pet(connection, row);
   if (!pet) return Unexpected(std::move(pet).error());
+  if (pet->warning) warnings.push_back(std::move(*pet->warning));
   auto owner = connection.prepare("SELECT client_id FROM pets WHERE id=?1");
-  owner.bind_all(*pet);
+  owner.bind_all(pet->id);
   if (!owner.step()) return Unexpected(RepositoryError::not_found("pet"));
-  return VisitPet{*pet, owner.column_int64(0)};
+  return VisitPet{pet->id, owner.column_int64(0)};
 }
 
 // The groomer the row names, its warning (a groomer the shop does not have) added to the row's.
@@ -146,7 +148,7 @@ RepositoryResult<void> import_appointment_row(database::Connection& connection, 
   if (!date) return Unexpected(RepositoryError::validation("Appointment date is required."));
   auto starts_at = parse_import_time(*date, import_row_value(row, "appointment.time").value_or("09:00"));
   if (!starts_at) return Unexpected(std::move(starts_at).error());
-  auto visit = find_visit_pet(connection, row, earlier);
+  auto visit = find_visit_pet(connection, row, earlier, warnings);
   if (!visit) return Unexpected(std::move(visit).error());
   const auto groomer = visit_groomer(connection, import_row_value(row, "appointment.groomer"), warnings);
   if (!groomer) return Unexpected(std::move(groomer).error());
@@ -193,7 +195,7 @@ RepositoryResult<void> import_grooming_history_row(database::Connection& connect
   if (!date) return Unexpected(RepositoryError::validation("Groom date is required."));
   auto groomed_at = parse_import_time(*date, "12:00");
   if (!groomed_at) return Unexpected(std::move(groomed_at).error());
-  auto visit = find_visit_pet(connection, row, earlier);
+  auto visit = find_visit_pet(connection, row, earlier, warnings);
   if (!visit) return Unexpected(std::move(visit).error());
   const auto groomer_name = import_row_value(row, "groom.groomer");
   auto groomer = visit_groomer(connection, groomer_name, warnings);

@@ -216,7 +216,8 @@ TEST_F(ImportDryRunTest, RowsAfterALetGoBatchStillSeeTheGoodRowsBeforeThem) {
        {},
        {},
        Json::array({{{"sourceRow", 3},
-                     {"message", "Row 2 of this file is the same client: Ann Lee, with the same name and phone."}}})},
+                     {"message", "Row 2 of this file is the same client: Ann Lee, with the same name and phone."},
+                     {"sameAsRow", 2}}})},
   };
   for (const Case& file : cases) {
     SCOPED_TRACE(file.type);

@@ -56,6 +56,12 @@ class ImportHeldClientsTest : public ImportShop {
 };
 
 Json held(std::uint32_t row, std::string_view sentence) { return {{"sourceRow", row}, {"message", sentence}}; }
+// A row held by the client an earlier row of the same file added.
+Json held_by_row(std::uint32_t row, std::string_view sentence, std::uint32_t earlier_row) {
+  Json told = held(row, sentence);
+  told["sameAsRow"] = earlier_row;
+  return told;
+}
 
 // Rows 2, 3, 5 and 6 name people the shop holds, row 8 the person row 4 adds.
 std::vector<Json> overlapping_file() {
@@ -76,7 +82,7 @@ const Json kHeldRows = Json::array({
     held(3, "The shop already holds this client: Bo Lee, with the same name and e-mail."),
     held(5, "The shop already holds this client: Dee Ray, with the same name and phone."),
     held(6, "The shop already holds this client: Zed Zo, with customer ID \u201cC-7\u201d."),
-    held(8, "Row 4 of this file is the same client: Cy Lee, with the same name and phone."),
+    held_by_row(8, "Row 4 of this file is the same client: Cy Lee, with the same name and phone.", 4),
 });
 
 TEST_F(ImportHeldClientsTest, SkippingAddsOnlyThePeopleTheShopDoesNotHoldAndTheDryRunCountsTheSame) {
@@ -128,6 +134,66 @@ TEST_F(ImportHeldClientsTest, AddingWritesEveryRowButOneWhoseCustomerIdIsHeldAnd
 
   EXPECT_EQ(refusal(choosing("merge", request("clients", rows))),
             "Choose whether to skip or add the records the shop already holds.");
+}
+
+TEST_F(ImportHeldClientsTest, EachHeldRowChosenOnItsOwnIsAddedWhileTheOthersAreSkipped) {
+  const std::string before = text(kClientsInOrder);
+  // Row 2's Ann Lee, held by name and phone, is chosen; row 7, new anyway, is written as it would be.
+  Json input = request("clients", overlapping_file());
+  input["heldRowsToAdd"] = Json::array({2, 7});
+  const Json checked = dry_run_of(input);
+  EXPECT_EQ(checked["heldRecords"], kHeldRows);
+  EXPECT_EQ(checked["imported"], 3);
+  EXPECT_EQ(checked["ignored"], 4);
+  EXPECT_EQ(checked["message"], "3 records would be imported. Would skip 4 clients the shop already holds.");
+  auto imported = run(input);
+  ASSERT_TRUE(imported) << repository_error_display(imported.error());
+  EXPECT_EQ((*imported)["imported"], 3);
+  EXPECT_EQ((*imported)["ignored"], 4);
+  EXPECT_EQ(text(kClientsInOrder), before + ", Ann Lee, Cy Lee, Ann Lee");
+  EXPECT_EQ(text(kRunCounts), "[7,3,4]");
+}
+
+// Customer IDs tell people of one name and phone apart: a row whose ID is
+// not the one the client it would be held by carries is another person, in
+// the shop or on an earlier row, and a pets file then links to each by ID.
+TEST_F(ImportHeldClientsTest, ARowWhoseCustomerIdDiffersFromTheMatchedClientsIsAnotherClient) {
+  const std::string before = text(kClientsInOrder);
+  const std::vector<Json> rows = {
+      {{"client.external_id", "C4"},
+       {"client.first_name", "John"},
+       {"client.last_name", "Smith"},
+       {"client.primary_phone", "541-555-0201"}},
+      {{"client.external_id", "C5"},
+       {"client.first_name", "John"},
+       {"client.last_name", "Smith"},
+       {"client.primary_phone", "541-555-0201"}},
+      // Zed Zo is C-7: a Zed Zo of another ID sharing his phone is someone else.
+      {{"client.external_id", "C-8"}, {"client.first_name", "Zed"}, {"client.last_name", "Zo"}},
+      // Without an ID of its own, a row is the client it matches.
+      {{"client.first_name", "John"}, {"client.last_name", "Smith"}, {"client.primary_phone", "541-555-0201"}},
+  };
+  connect().exec(
+      "UPDATE clients SET primary_phone='555-010-0700',normalized_primary_phone='5550100700' "
+      "WHERE first_name='Zed'");
+  std::vector<Json> zed_phone = rows;
+  zed_phone[2]["client.primary_phone"] = "555-010-0700";
+  const Json held_rows = Json::array(
+      {held_by_row(5, "Row 2 of this file is the same client: John Smith, with the same name and phone.", 2)});
+  const Json checked = dry_run("clients", zed_phone);
+  EXPECT_EQ(checked["heldRecords"], held_rows);
+  EXPECT_EQ(checked["imported"], 3);
+  const Json imported = import_rows("clients", zed_phone);
+  EXPECT_EQ(imported["heldRecords"], held_rows);
+  EXPECT_EQ(imported["imported"], 3);
+  EXPECT_EQ(text(kClientsInOrder), before + ", John Smith, John Smith, Zed Zo");
+
+  const Json pets = import_rows(
+      "pets", {{{"pet.name", "Rex"}, {"owner.external_id", "C5"}}, {{"pet.name", "Dot"}, {"owner.external_id", "C4"}}});
+  EXPECT_EQ(pets["warnings"], Json::array());
+  EXPECT_EQ(text("SELECT group_concat(name||' '||external_id,', ') FROM (SELECT p.name,k.external_id FROM pets p "
+                 "JOIN client_external_ids k ON k.client_id=p.client_id ORDER BY p.id)"),
+            "Rex C5, Dot C4");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "repository/fixtures/import_shop.h"
+#include "util/local_time.h"
 
 namespace tolvane::repository::testing {
 namespace {
@@ -142,6 +143,25 @@ TEST_F(ImportHeldRecordsTest, AGroomingHistoryFileTakenAgainSkipsOrAddsTheRecord
   ASSERT_EQ(after.size(), 3u) << after.dump();
   EXPECT_EQ(after[2][2], "Puppy");
   EXPECT_EQ(Json::parse(before), Json(Json::array({after[0], after[1]})));
+}
+
+TEST_F(ImportHeldRecordsTest, AGroomingRowWithoutAVisitIdIsHeldByTheDesksRecordOfThePetThatDay) {
+  expect_run("skip", "grooming_history", {groom("Fig", "2024-03-05", "Lion")}, Json::array(), 1,
+             "Imported 1 record safely.");
+  // Recorded at the desk at a quarter past nine that morning, on the shop's clock.
+  constexpr std::int64_t kMorningReading = 1'709'630'100'000;  // 2024-03-05 09:15
+  const auto morning = instant_of_local_clock_reading(kMorningReading);
+  ASSERT_TRUE(morning) << morning.error();
+  connect().prepare("UPDATE grooming_records SET groomed_at=?1,completed_at=?1").bind_all(*morning).run();
+
+  const std::vector<Json> again = {groom("Fig", "2024-03-05", "Lion"), groom("Fig", "2024-03-06", "Puppy"),
+                                   groom("Rex", "2024-03-05", "Teddy")};
+  expect_run("skip", "grooming_history", again,
+             Json::array({held_at(2,
+                                  "The shop already holds this grooming record: Fig (Ada Moss), groomed on the "
+                                  "same day.")}),
+             2, "Imported 2 records safely. Skipped 1 grooming record the shop already holds.");
+  EXPECT_EQ(Json::parse(text(kGroomingRecords)).size(), 3u);
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ constexpr std::string_view kStoredCounts =
     "(SELECT count(*) FROM search_documents))";
 
 // Ann and Bo Lee share a household phone, Cy Park has his own (and the
-// customer ID C-3 of the old system) and Dee Ray is archived. Ann has Rex and
-// Mr Fluffy; Cy has two active pets named Max and an archived Old. Jordan Lee
+// customer ID C-3 of the old system) and Dee Ray is archived; Élise Eaton and
+// Dev O'Doyle are written with an accent and an apostrophe. Ann has Rex (the
+// pet ID P-1 of the old system) and Mr Fluffy; Cy has two active pets named
+// Max and an archived Old. Jordan Lee
 // (shown as Jordan) joined before Lee Park (shown as Lee); Ria Park is another
 // Park; Old Timer is inactive. Full Groom is an active service, Teeth Brushing
 // a retired one, and "Über Bath" and "über bath" two services the services
@@ -68,12 +70,16 @@ class ImportLinksTest : public ImportShop {
           {"client.primary_phone", "555-010-0300"},
           {"client.email", "cy@example.com"},
           {"client.external_id", "C-3"}},
-         {{"client.first_name", "Dee"}, {"client.last_name", "Ray"}, {"client.primary_phone", "555-010-0400"}}});
-    import_rows("pets", {{{"pet.name", "Rex"}, {"pet.breed", "Poodle"}, {"owner.email", "ann@example.com"}},
-                         {{"pet.name", "Mr Fluffy"}, {"pet.breed", "Pug"}, {"owner.email", "ann@example.com"}},
-                         {{"pet.name", "Max"}, {"pet.breed", "Poodle"}, {"owner.email", "cy@example.com"}},
-                         {{"pet.name", "Max"}, {"pet.breed", "Beagle"}, {"owner.email", "cy@example.com"}},
-                         {{"pet.name", "Old"}, {"pet.status", "archived"}, {"owner.email", "cy@example.com"}}});
+         {{"client.first_name", "Dee"}, {"client.last_name", "Ray"}, {"client.primary_phone", "555-010-0400"}},
+         {{"client.first_name", "\u00c9lise"}, {"client.last_name", "Eaton"}, {"client.primary_phone", "555 010 0105"}},
+         {{"client.first_name", "Dev"}, {"client.last_name", "O'Doyle"}, {"client.email", "dev@example.com"}}});
+    import_rows(
+        "pets",
+        {{{"pet.name", "Rex"}, {"pet.breed", "Poodle"}, {"pet.external_id", "P-1"}, {"owner.email", "ann@example.com"}},
+         {{"pet.name", "Mr Fluffy"}, {"pet.breed", "Pug"}, {"owner.email", "ann@example.com"}},
+         {{"pet.name", "Max"}, {"pet.breed", "Poodle"}, {"owner.email", "cy@example.com"}},
+         {{"pet.name", "Max"}, {"pet.breed", "Beagle"}, {"owner.email", "cy@example.com"}},
+         {{"pet.name", "Old"}, {"pet.status", "archived"}, {"owner.email", "cy@example.com"}}});
     import_rows("services", {{{"service.name", "Full Groom"}, {"service.price", "65"}},
                              {{"service.name", "Teeth Brushing"}, {"service.active", "no"}},
                              {{"service.name", "\u00dcber Bath"}},
@@ -105,7 +111,7 @@ struct LinkOutcome {
 };
 
 // The clients of the shop as set up, in the order they were added.
-constexpr std::string_view kShopClients = "Ann Lee, Bo Lee, Cy Park, Dee Ray";
+constexpr std::string_view kShopClients = "Ann Lee, Bo Lee, Cy Park, Dee Ray, \u00c9lise Eaton, Dev O'Doyle";
 
 LinkOutcome linked(std::string stored) { return {std::move(stored), "", "", ""}; }
 LinkOutcome saved_without(std::string warning) { return {"none", std::move(warning), "", ""}; }
@@ -262,6 +268,60 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
        {{"client.first_name", "Ann"}, {"client.last_name", "Lee"}, {"client.primary_phone", "555-020-0200"}},
        kClientList,
        linked(std::string(kShopClients) + ", Eve Lee, Ann Lee")},
+
+      {"an owner ID that names nobody, and a client without one found by e-mail",
+       "pets",
+       {{"pet.name", "Bella"}, {"owner.external_id", "C-99"}, {"owner.email", "ann@example.com"}},
+       kOwnerOfNewestPet,
+       {"Ann Lee",
+        "No client has the owner ID \u201cC-99\u201d, so this row is linked to Ann Lee by the owner e-mail "
+        "\u201cann@example.com\u201d.",
+        "", ""}},
+      {"an owner ID that names nobody, and a client with another found by phone",
+       "pets",
+       {{"pet.name", "Bella"}, {"owner.external_id", "C-99"}, {"owner.phone", "555-010-0300"}},
+       kOwnerOfNewestPet,
+       refused("No client has the owner ID \u201cC-99\u201d, and the owner phone \u201c555-010-0300\u201d is Cy "
+               "Park's, whose customer ID is \u201cC-3\u201d. Correct the owner ID or the phone, or leave this row "
+               "out.")},
+      {"an owner ID that names nobody, on a visit", "appointments",
+       with(visit, {{"owner.external_id", "C-99"}, {"owner.email", "cy@example.com"}, {"pet.name", "Old"}}),
+       kPetOfNewestVisit,
+       refused("No client has the owner ID \u201cC-99\u201d, and the owner e-mail \u201ccy@example.com\u201d is "
+               "Cy Park's, whose customer ID is \u201cC-3\u201d. Correct the owner ID or the e-mail, or leave this "
+               "row out.")},
+      {"IDs that differ: a pet ID naming no pet on a visit of a pet with another", "appointments",
+       with(visit, {{"pet.external_id", "P-9"}}), kPetOfNewestVisit,
+       refused("No pet has the pet ID \u201cP-9\u201d, and Rex, the pet of this name, has the pet ID "
+               "\u201cP-1\u201d. Correct the pet ID or the pet name, or leave this row out.")},
+      {"IDs that differ: a client of a held name and phone with another customer ID",
+       "clients",
+       {{"client.first_name", "Cy"},
+        {"client.last_name", "Park"},
+        {"client.primary_phone", "555-010-0300"},
+        {"client.external_id", "C-9"}},
+       kClientList,
+       linked(std::string(kShopClients) + ", Eve Lee, Ann Lee, Cy Park")},
+      {"IDs that differ: a pet of a held name with another pet ID",
+       "pets",
+       {{"pet.name", "Rex"}, {"pet.breed", "Poodle"}, {"pet.external_id", "P-9"}, {"owner.email", "ann@example.com"}},
+       kOwnerOfNewestPet,
+       {"Ann Lee",
+        "Ann Lee already has an active pet named Rex, so this row adds a second one. Later appointment and grooming "
+        "history rows for either pet need the pet ID the old system gave them to tell which one they mean.",
+        "", ""}},
+      {"accents and apostrophes: a client held by name and phone",
+       "clients",
+       {{"client.first_name", "Elise"}, {"client.last_name", "EATON"}, {"client.primary_phone", "(555) 010-0105"}},
+       kClientList,
+       skipped_as_held(std::string(kShopClients) + ", Eve Lee, Ann Lee, Cy Park",
+                       "The shop already holds this client: \u00c9lise Eaton, with the same name and phone.")},
+      {"accents and apostrophes: a client held by name and e-mail",
+       "clients",
+       {{"client.first_name", "Dev"}, {"client.last_name", "O\u2019Doyle"}, {"client.email", "dev@example.com"}},
+       kClientList,
+       skipped_as_held(std::string(kShopClients) + ", Eve Lee, Ann Lee, Cy Park",
+                       "The shop already holds this client: Dev O'Doyle, with the same name and e-mail.")},
   };
   auto watcher = connect();
   for (std::size_t index = 0; index < cases.size(); ++index) {
@@ -314,10 +374,14 @@ TEST_F(ImportLinksTest, APetsFileGivingAHouseholdASecondPetOfOneNameSaysSoOnItsR
   };
   const Json warnings = Json::array({second(2, "Rex"), second(4, "Bella")});
   // The shop's Rex is Ann's already: rows 2 and 6 are said, and added as asked.
-  const Json held = Json::array(
-      {{{"sourceRow", 2}, {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}},
-       {{"sourceRow", 6},
-        {"message", "The shop already holds this pet: Rex (Ann Lee), with the same name and owner."}}});
+  const Json held = Json::array({{{"sourceRow", 2},
+                                  {"message",
+                                   "The shop already holds this pet: Rex (Poodle, pet ID \u201cP-1\u201d) of Ann Lee, "
+                                   "with the same name and owner."}},
+                                 {{"sourceRow", 6},
+                                  {"message",
+                                   "The shop already holds this pet: Rex (Poodle, pet ID \u201cP-1\u201d) of Ann Lee, "
+                                   "with the same name and owner."}}});
   const Json checked = dry_run_of(adding_held_records(request("pets", rows)));
   EXPECT_EQ(checked["warnings"], warnings);
   EXPECT_EQ(checked["heldRecords"], held);

@@ -106,6 +106,7 @@ interface SharedCases {
         name: string;
         entityType?: string;
         existingRecords: R.ExistingRecords;
+        heldRowsToAdd?: number[];
         rows: Array<Record<string, string>>;
       } & Expected<string[]>
     >;
@@ -393,7 +394,11 @@ describe('shared cases, demo column', () => {
       ...answer.heldRecords.map(({ sourceRow, message }) => `${sourceRow}: ${message}`),
       `imported ${answer.imported}, skipped ${answer.ignored}`,
     ];
-    const request = { ...importRequest(test.entityType ?? 'clients', test.rows), existingRecords: test.existingRecords };
+    const request = {
+      ...importRequest(test.entityType ?? 'clients', test.rows),
+      existingRecords: test.existingRecords,
+      heldRowsToAdd: test.heldRowsToAdd ?? [],
+    };
     expect(told(await repository.executeImport({ ...request, dryRun: true }))).toEqual(test.expected.demo);
     expect(told(await repository.executeImport(request))).toEqual(test.expected.demo);
   });

@@ -85,6 +85,8 @@ export interface ImportRequest {
   dryRun?: boolean;
   /** What becomes of a row whose record (a client, an appointment, a grooming record) the shop already holds; skipped when not said. */
   existingRecords?: ExistingRecords;
+  /** The source rows of such records added all the same although the others are skipped. */
+  heldRowsToAdd?: readonly number[];
   [pageOnly: string]: unknown;
 }
 
@@ -95,6 +97,8 @@ export type ExistingRecords = 'skip' | 'add';
 export interface HeldRecordRow {
   sourceRow: number;
   message: string;
+  /** The row of the same file that added the record, when an earlier row did rather than the shop. */
+  sameAsRow?: number;
 }
 
 export interface ImportRowIssue {

@@ -5,6 +5,7 @@
 import { clientFullName } from '../../../helpers/clientName';
 import { asciiDigits } from '../../../helpers/decimalDigits';
 import { nationalDigits } from '../../../helpers/phones';
+import { normalizeSearchText } from '../../../helpers/text';
 import type {
   Client,
   ExistingRecords,
@@ -84,13 +85,24 @@ function keepExternalId(kept: Map<string, string>, externalId: string | undefine
   if (id !== undefined) kept.set(id, recordId);
 }
 
+/** The IDs kept for a record: the keys `kept` maps to it. */
+function externalIdsOf(kept: ReadonlyMap<string, string>, recordId: string): string[] {
+  return [...kept].filter(([, holder]) => holder === recordId).map(([id]) => id);
+}
+
+/** The owner a row links to, and the warning of a link made by phone or e-mail because its owner ID names no client. */
+interface ImportOwner {
+  client: Client;
+  warning?: string;
+}
+
 /** As on the desktop: the client kept with the owner's ID first, then by phone, then by e-mail. */
-function importOwner(store: DemoStore, cells: Cells): Client {
+function importOwner(store: DemoStore, cells: Cells): ImportOwner {
   const externalId = optionalText(cells['owner.external_id']);
   const kept = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
   if (kept !== undefined) {
     const client = store.client(kept);
-    if (client.accountStatus !== 'archived') return client;
+    if (client.accountStatus !== 'archived') return { client };
     throw invalid(
       `The client ${clientFullName(client)} is archived, so nothing is linked to them. Restore the client first, or leave this row out.`,
     );
@@ -98,10 +110,21 @@ function importOwner(store: DemoStore, cells: Cells): Client {
   const phone = nationalDigits(cells['owner.phone'] ?? '');
   const email = optionalText(cells['owner.email'])?.toLowerCase();
   const clients = [...store.clients.values()].filter((client) => client.accountStatus !== 'archived');
-  const owner =
-    (phone === '' ? undefined : clients.find((client) => nationalDigits(client.primaryPhone) === phone)) ??
-    (email === undefined ? undefined : clients.find((client) => client.email?.toLowerCase() === email));
-  if (owner !== undefined) return owner;
+  const byPhone = phone === '' ? undefined : clients.find((client) => nationalDigits(client.primaryPhone) === phone);
+  const byEmail = email === undefined ? undefined : clients.find((client) => client.email?.toLowerCase() === email);
+  const owner = byPhone ?? byEmail;
+  if (owner !== undefined) {
+    if (externalId === undefined) return { client: owner };
+    // As on the desktop: the owner ID names nobody, so the link is said, or refused for a client of another ID.
+    const key = byPhone !== undefined ? `phone “${optionalText(cells['owner.phone'])}”` : `e-mail “${optionalText(cells['owner.email'])}”`;
+    const name = clientFullName(owner);
+    const ownId = externalIdsOf(store.clientExternalIds, owner.id).at(-1);
+    if (ownId !== undefined)
+      throw invalid(
+        `No client has the owner ID “${externalId}”, and the owner ${key} is ${name}'s, whose customer ID is “${ownId}”. Correct the owner ID or the ${key.split(' ')[0]}, or leave this row out.`,
+      );
+    return { client: owner, warning: `No client has the owner ID “${externalId}”, so this row is linked to ${name} by the owner ${key}.` };
+  }
   if (externalId !== undefined)
     throw invalid(
       `No existing client has the owner ID “${externalId}”. Import clients first, with their ID column mapped to External ID.`,
@@ -112,7 +135,7 @@ function importOwner(store: DemoStore, cells: Cells): Client {
 function importPet(store: DemoStore, cells: Cells): RowWarnings {
   const name = optionalText(cells['pet.name']);
   if (name === undefined) throw invalid('Pet name is required.');
-  const owner = importOwner(store, cells);
+  const { client: owner, warning: ownerWarning } = importOwner(store, cells);
   // As on the desktop: the form's species, the file's own word kept in the breed or the notes.
   const speciesText = optionalText(cells['pet.species']);
   const { species, keepsWord } = readPetSpecies(speciesText ?? '');
@@ -122,7 +145,7 @@ function importPet(store: DemoStore, cells: Cells): RowWarnings {
   const sex = readSex ?? { sex: 'unknown', reproductiveStatus: 'unknown' };
   // As on the desktop: a birthday no pet can have is saved as none, and the row says so.
   const { birthday, warning } = importedBirthday(optionalText(cells['pet.birthday']), new Date(store.nowMs()));
-  const warnings = [warning, readSex === undefined ? unknownSexWarning(cells['pet.sex'] ?? '') : undefined];
+  const warnings = [ownerWarning, warning, readSex === undefined ? unknownSexWarning(cells['pet.sex'] ?? '') : undefined];
   // Whole grams as the desktop keeps them; a pet here holds no weight of 0.
   const grams = readWeightGrams(cells['pet.weight'] ?? '');
   const pet = createPet(store, {
@@ -192,15 +215,18 @@ function importStaff(store: DemoStore, cells: Cells): void {
   });
 }
 
-/** A name in one letter case and spacing. */
+/** A name in one spacing, folded as the shop's search folds it (letter case, accents, kinds of apostrophe and dash). */
 function nameKey(text: string): string {
-  return text.trim().split(/\s+/).filter(Boolean).join(' ').toLowerCase();
+  return normalizeSearchText(text.trim().split(/\s+/).filter(Boolean).join(' '));
 }
 
-/** First and last name, else the preferred name, in one letter case and spacing. */
+/** First and last name, else the preferred name, as nameKey compares them. */
 function clientNameKey(firstName?: string | null, lastName?: string | null, preferredName?: string | null): string {
   return nameKey(`${firstName ?? ''} ${lastName ?? ''}`) || nameKey(preferredName ?? '');
 }
+
+/** What a row whose record the shop already holds is told, as the desktop answers it. */
+type HeldRecord = Omit<HeldRecordRow, 'sourceRow'>;
 
 /** The clients and pets of the shop before a file, and the clients its earlier rows added with their rows. */
 interface RecordsOfRun {
@@ -214,31 +240,34 @@ interface RecordsOfRun {
  * already is (the same customer ID; or the same name with a phone or the
  * e-mail), in the shop before the file or added by an earlier row of it.
  */
-function heldClient(store: DemoStore, cells: Cells, run: RecordsOfRun): string | undefined {
+function heldClient(store: DemoStore, cells: Cells, run: RecordsOfRun): HeldRecord | undefined {
   const externalId = optionalText(cells['client.external_id']);
   const holder = externalId === undefined ? undefined : store.clientExternalIds.get(externalId);
   if (holder !== undefined && run.clientsBefore.has(holder))
-    return `The shop already holds this client: ${clientFullName(store.client(holder))}, with customer ID “${externalId}”.`;
+    return { message: `The shop already holds this client: ${clientFullName(store.client(holder))}, with customer ID “${externalId}”.` };
   const nameKey = clientNameKey(cells['client.first_name'], cells['client.last_name'], cells['client.preferred_name']);
   if (nameKey === '') return undefined;
   const phones = ['client.primary_phone', 'client.alternate_phone', 'client.third_phone']
     .map((field) => nationalDigits(cells[field] ?? ''))
     .filter((digits) => digits !== '');
   const email = optionalText(cells['client.email'])?.toLowerCase();
+  // A client carrying a customer ID other than the row's is another person of that name.
+  const otherId = (client: Client) =>
+    externalId !== undefined && externalIdsOf(store.clientExternalIds, client.id).some((id) => id !== externalId);
   const namesakes = [...store.clients.values()].filter(
-    (client) => clientNameKey(client.firstName, client.lastName, client.preferredName) === nameKey,
+    (client) => clientNameKey(client.firstName, client.lastName, client.preferredName) === nameKey && !otherId(client),
   );
   const samePhone = (client: Client) =>
     [client.primaryPhone, client.alternatePhone ?? ''].some((phone) => phone !== '' && phones.includes(nationalDigits(phone)));
   const sameEmail = (client: Client) => email !== undefined && client.email?.toLowerCase() === email;
   const inShop = namesakes.filter((client) => run.clientsBefore.has(client.id));
-  const held = (client: Client | undefined, what: string) => {
+  const held = (client: Client | undefined, what: string): HeldRecord | undefined => {
     if (client === undefined) return undefined;
     const name = clientFullName(client);
     const row = run.addedBy.get(client.id);
     return row === undefined
-      ? `The shop already holds this client: ${name}, with the same name and ${what}.`
-      : `Row ${row} of this file is the same client: ${name}, with the same name and ${what}.`;
+      ? { message: `The shop already holds this client: ${name}, with the same name and ${what}.` }
+      : { message: `Row ${row} of this file is the same client: ${name}, with the same name and ${what}.`, sameAsRow: row };
   };
   const earlier = namesakes.filter((client) => run.addedBy.has(client.id));
   return (
@@ -254,26 +283,34 @@ function heldClient(store: DemoStore, cells: Cells, run: RecordsOfRun): string |
  * pet of the owner the row links to with the row's pet ID, or one of its name,
  * active or not), in the shop before the file.
  */
-function heldPet(store: DemoStore, cells: Cells, run: RecordsOfRun): string | undefined {
+function heldPet(store: DemoStore, cells: Cells, run: RecordsOfRun): HeldRecord | undefined {
   const name = optionalText(cells['pet.name']);
   if (name === undefined) return undefined;
   let owner: Client;
   try {
-    owner = importOwner(store, cells);
+    owner = importOwner(store, cells).client;
   } catch {
     return undefined; // the row's own import refuses it
   }
-  const said = (pet: Pet, how: string) => `The shop already holds this pet: ${pet.name} (${clientFullName(owner)}), ${how}.`;
+  // As on the desktop: the breed (else the species) and the pet ID tell two pets of one name apart.
+  const said = (pet: Pet, how: string) => {
+    const petId = externalIdsOf(store.petExternalIds, pet.id).at(-1);
+    const kind = pet.breed || pet.species;
+    const told = petId === undefined ? kind : `${kind}, pet ID “${petId}”`;
+    return { message: `The shop already holds this pet: ${pet.name} (${told}) of ${clientFullName(owner)}, ${how}.` };
+  };
   const pets = [...store.pets.values()].filter((pet) => pet.clientId === owner.id && run.petsBefore.has(pet.id));
   const externalId = optionalText(cells['pet.external_id']);
   const idHolder = externalId === undefined ? undefined : pets.find((pet) => store.petExternalIds.get(externalId) === pet.id);
   if (idHolder !== undefined) return said(idHolder, `with pet ID “${externalId}”`);
-  const namesake = pets.find((pet) => nameKey(pet.name) === nameKey(name));
+  // A pet carrying a pet ID other than the row's is another pet of that name.
+  const otherId = (pet: Pet) => externalId !== undefined && externalIdsOf(store.petExternalIds, pet.id).length > 0;
+  const namesake = pets.find((pet) => nameKey(pet.name) === nameKey(name) && !otherId(pet));
   return namesake === undefined ? undefined : said(namesake, 'with the same name and owner');
 }
 
 /** What a row of an import type may make that the shop already holds: the sentence naming it. */
-const heldRecordFinders: Partial<Record<ImportType, (store: DemoStore, cells: Cells, run: RecordsOfRun) => string | undefined>> = {
+const heldRecordFinders: Partial<Record<ImportType, (store: DemoStore, cells: Cells, run: RecordsOfRun) => HeldRecord | undefined>> = {
   clients: heldClient,
   pets: heldPet,
 };
@@ -341,12 +378,13 @@ function importRows(
     petsBefore: new Set(store.pets.keys()),
     addedBy: new Map(),
   };
+  const heldRowsToAdd = new Set(request.heldRowsToAdd ?? []);
   const outcomes: RowOutcomes = { imported: 0, skipped: 0, warnings: [], heldRecords: [] };
   for (const row of request.rows) {
     const held = heldRecordFinders[type]?.(store, row.values, records);
     if (held !== undefined) {
-      outcomes.heldRecords.push({ sourceRow: row.sourceRow, message: held });
-      if (existingRecords === 'skip') {
+      outcomes.heldRecords.push({ sourceRow: row.sourceRow, ...held });
+      if (existingRecords === 'skip' && !heldRowsToAdd.has(row.sourceRow)) {
         outcomes.skipped += 1;
         continue;
       }
