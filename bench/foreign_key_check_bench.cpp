@@ -1,9 +1,10 @@
 // Start-up's check that every row names records that are there, on the large
 // shop (50,000 clients, 75,000 pets, 300,000 appointments with their grooming
 // records and sales), beside its baseline:
-//   ours  check_foreign_keys_side_by_side, as start-up runs it when the file
+//   ours  check_rows_side_by_side, as start-up runs it when the file
 //         was not left as Tolvane left it (after a crash, an update of the
-//         schema, another program's write);
+//         schema, another program's write), with the rows' own constraints
+//         checked meanwhile;
 //   bare  SQLite's own pragma_foreign_key_check over every table on one
 //         connection with the same page cache and memory map.
 // Real time: start-up's window waits for the whole check.
@@ -36,7 +37,7 @@ database::Connection opened_shop() {
 void ours(benchmark::State& state) {
   database::Connection connection = opened_shop();
   for (auto _ : state) {
-    if (!database::check_foreign_keys_side_by_side(connection, shop)) state.SkipWithError("the shop holds a violation");
+    if (!database::check_rows_side_by_side(connection, shop)) state.SkipWithError("the shop holds a violation");
   }
 }
 

@@ -217,7 +217,7 @@ DatabaseResult<DatabaseInspection> inspect_open_database(Connection& connection,
       return Unexpected(std::move(checked).error());
     }
   }
-  if (auto checked = contents_checked(connection, checks_pass_side_by_side(path)); !checked)
+  if (auto checked = contents_checked(connection, checks_pass_side_by_side(connection, path)); !checked)
     return Unexpected(std::move(checked).error());
   return DatabaseInspection{schema_version, application_id};
 }
@@ -234,6 +234,13 @@ Connection open_plain_connection(const std::filesystem::path& path, int flags) {
                       "the live shop database opens only through the live data gate: " + path_text(path));
   }
   return open_defensive(path, flags);
+}
+
+Connection open_constraint_checker(const std::filesystem::path& path) {
+  Connection connection = open_plain_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+  connection.exec("PRAGMA query_only = ON");
+  read_in_bulk(connection);
+  return connection;
 }
 
 Connection open_memory_database() {
@@ -305,10 +312,9 @@ DatabaseResult<void> verify_database_integrity(const std::filesystem::path& path
   }
   auto opened = open_live(path, false);
   if (!opened) return Unexpected(std::move(opened).error());
-  return returning_sqlite_errors(
-      [&]() -> DatabaseResult<void> {
-        return contents_checked(*opened, checks_pass_side_by_side(path, open_reader_under_callers_pass));
-      });
+  return returning_sqlite_errors([&]() -> DatabaseResult<void> {
+    return contents_checked(*opened, checks_pass_side_by_side(*opened, path, open_reader_under_callers_pass));
+  });
 }
 
 Expected<std::int64_t, SqliteError> read_user_version(Connection& connection) {
@@ -323,7 +329,7 @@ DatabaseResult<DatabaseInspection> inspect_database_file(const std::filesystem::
                                                          std::optional<std::int64_t> expected_schema,
                                                          SchemaCheck schema_check) {
   return returning_sqlite_errors([&]() -> DatabaseResult<DatabaseInspection> {
-    Connection connection = open_plain_connection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+    Connection connection = open_constraint_checker(path);
     return inspect_open_database(connection, path, expected_schema, schema_check);
   });
 }

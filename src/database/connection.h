@@ -69,6 +69,15 @@ void read_in_bulk(Connection& connection);
 // SQLITE_MISUSE before SQLite sees it. Throws SqliteError.
 [[nodiscard]] Connection open_plain_connection(const std::filesystem::path& path, int flags);
 
+// open_plain_connection for checking a copy of a shop database (a backup's
+// snapshot, a staged restore): read-write, as SQLite parses a file's CHECK
+// constraints only there (a read-only connection drops them, and its
+// integrity check passes a row that breaks one), with "PRAGMA query_only"
+// on, so that nothing is written, and read_in_bulk. Beside a file in WAL
+// mode it makes a -wal and a -shm, which its close takes away again. Throws
+// SqliteError.
+[[nodiscard]] Connection open_constraint_checker(const std::filesystem::path& path);
+
 // A new, empty in-memory database of its own, in defensive mode.
 [[nodiscard]] Connection open_memory_database();
 
@@ -100,7 +109,7 @@ struct DatabaseInspection {
 enum class SchemaCheck { generation, every_object };
 
 // Inspects the database file of a backup snapshot or a staged restore with
-// open_plain_connection, without changing or creating anything, stopping at
+// open_constraint_checker, without changing anything, stopping at
 // the first fault: an application id other than Tolvane's is
 // ForeignApplicationDatabase; a schema version of 0 is MissingSchemaVersion,
 // one beyond kNewestSchemaVersion SchemaTooNew, one other than

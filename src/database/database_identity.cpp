@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "database/database_file_start.h"
 #include "database/untouched_look.h"
 #include "util/files.h"
 #include "util/sha256.h"
@@ -22,9 +23,10 @@ constexpr int kCheckpointFrames = 1000;
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
 // The digest of the file's first page, whose header SQLite rewrites whenever
-// a checkpoint changes the file's size, free pages, schema or counter.
+// a checkpoint changes the file's size, free pages, schema or counter. Read
+// through SQLite, whose connections may hold the file meanwhile.
 std::optional<std::string> first_page_digest(const std::filesystem::path& database) {
-  const auto bytes = read_regular_file_start(database, 65'536);
+  const auto bytes = read_database_file_start(database, 65'536);
   if (!bytes) return std::nullopt;
   std::string_view page = *bytes;
   if (page.size() >= 18 && page.starts_with(kSqliteMagic)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -71,7 +72,20 @@ void check_tables(const std::filesystem::path& path, const std::vector<TableToCh
   }
 }
 
-bool every_table_clean(Connection& connection, const std::filesystem::path& path) {
+// The first row of "PRAGMA quick_check" on `connection` other than "ok".
+std::optional<std::string> first_quick_check_fault(Connection& connection) {
+  Statement check = connection.prepare("PRAGMA quick_check");
+  if (!check.step()) return std::nullopt;
+  std::string first = check.column_text(0);
+  if (first == "ok" && !check.step()) return std::nullopt;
+  return first;
+}
+
+// Whether every table is clean, and, when `connection`'s quick check finds a
+// fault, the fault. The quick check runs on this thread while the helpers
+// begin on the tables, which it then shares.
+bool every_table_clean(Connection& connection, const std::filesystem::path& path,
+                       std::optional<std::string>& quick_check_fault) {
   std::vector<TableToCheck> tables;
   try {
     tables = tables_largest_first(connection);
@@ -84,10 +98,16 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
                                        static_cast<unsigned>(std::max<std::size_t>(tables.size(), 1)));
   std::vector<std::jthread> helpers;
   try {
-    for (unsigned helper = 1; helper < checkers; ++helper)
+    for (unsigned helper = 0; helper < checkers; ++helper)
       helpers.emplace_back([&] { check_tables(path, tables, next, clean); });
   } catch (const std::system_error&) {
     // Fewer checkers than wished for: those there are share every table.
+  }
+  try {
+    quick_check_fault = first_quick_check_fault(connection);
+    if (quick_check_fault) clean = false;
+  } catch (const SqliteError&) {
+    clean = false;
   }
   check_tables(path, tables, next, clean);
   helpers.clear();  // joins them
@@ -96,8 +116,12 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
 
 }  // namespace
 
-DatabaseResult<void> check_foreign_keys_side_by_side(Connection& connection, const std::filesystem::path& path) {
-  if (every_table_clean(connection, path)) return {};
+DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path) {
+  std::optional<std::string> quick_check_fault;
+  if (every_table_clean(connection, path, quick_check_fault)) return {};
+  if (quick_check_fault)
+    return Unexpected(DatabaseError(
+        DatabaseError::IntegrityCheckFailed{std::move(*quick_check_fault), DatabaseError::IntegrityCheck::contents}));
   return check_foreign_keys(connection);
 }
 

@@ -1,5 +1,5 @@
-// The foreign-key check of the live shop database at start-up, shared out
-// among a few connections.
+// The check of the live shop database's rows at start-up, shared out among a
+// few connections: their foreign keys, and their own constraints.
 //
 // On a large shop the check reads every row that names another record and
 // looks each named record up: seconds on one connection, which the opening
@@ -10,7 +10,13 @@
 // answer, so a refusal names the same first violation as the one-connection
 // check does.
 //
-//   if (auto checked = check_foreign_keys_side_by_side(connection, path); !checked) ...
+// Meanwhile "PRAGMA quick_check" runs on `connection`, a read-write one,
+// which knows the file's CHECK constraints (a read-only connection does
+// not): each row's CHECK and NOT NULL constraints and every tree's pages, as
+// a row another program wrote with the constraints ignored breaks them. Its
+// first fault is IntegrityCheckFailed (check contents) with its text.
+//
+//   if (auto checked = check_rows_side_by_side(connection, path); !checked) ...
 //
 // The checkers pass the live-data gate as other connections do, on threads of
 // their own: only for a caller that does not hold the gate itself (start-up),
@@ -24,7 +30,6 @@
 
 namespace tolvane::database {
 
-[[nodiscard]] DatabaseResult<void> check_foreign_keys_side_by_side(Connection& connection,
-                                                                   const std::filesystem::path& path);
+[[nodiscard]] DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path);
 
 }  // namespace tolvane::database

@@ -61,9 +61,8 @@ void add_index_parts(Connection& connection, const std::string& table, std::int6
   }
 }
 
-// The whole-file quick check first, then the tables' and indexes' parts,
-// largest first, so that no long part starts late. A table without rowids has
-// no cheap size and goes last.
+// The tables' and indexes' parts, largest first, so that no long part starts
+// late. A table without rowids has no cheap size and goes last.
 std::vector<CheckPart> parts_longest_first(Connection& connection) {
   std::vector<CheckPart> parts;
   Statement listed = connection.prepare(kTables);
@@ -80,7 +79,6 @@ std::vector<CheckPart> parts_longest_first(Connection& connection) {
           {"SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1", table, false, rows * listed.column_int64(3)});
   }
   std::ranges::stable_sort(parts, std::ranges::greater{}, &CheckPart::cost);
-  parts.insert(parts.begin(), CheckPart{"PRAGMA quick_check", {}, true, 0});
   return parts;
 }
 
@@ -106,11 +104,20 @@ void check_share(const std::filesystem::path& path, const CheckerOpener& open, c
 
 }  // namespace
 
-bool checks_pass_side_by_side(const std::filesystem::path& path) {
-  return checks_pass_side_by_side(path, open_plain_reader);
+bool checks_pass_side_by_side(Connection& constrained, const std::filesystem::path& path) {
+  return checks_pass_side_by_side(constrained, path, open_plain_reader);
 }
 
-bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOpener& open) {
+bool checks_pass_side_by_side(const std::filesystem::path& path) {
+  try {
+    Connection constrained = open_constraint_checker(path);
+    return checks_pass_side_by_side(constrained, path);
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool checks_pass_side_by_side(Connection& constrained, const std::filesystem::path& path, const CheckerOpener& open) {
   std::vector<CheckPart> parts;
   try {
     Connection lister = open_checker(path, open);
@@ -121,7 +128,7 @@ bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOp
   std::atomic<std::size_t> next{0};
   std::atomic<bool> clean{true};
   const unsigned checkers =
-      std::clamp(platform::long_work_threads(kMostIntegrityCheckers), 1U, static_cast<unsigned>(parts.size()));
+      std::clamp(platform::long_work_threads(kMostIntegrityCheckers), 1U, static_cast<unsigned>(parts.size() + 1));
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 1; helper < checkers; ++helper)
@@ -129,7 +136,13 @@ bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOp
   } catch (const std::system_error&) {
     // Fewer checkers than wished for: those there are share every part.
   }
-  check_share(path, open, parts, next, clean);
+  // The longest part, on this thread, which then shares the rest.
+  try {
+    if (!part_passes(constrained, CheckPart{"PRAGMA quick_check", {}, true, 0})) clean = false;
+  } catch (const SqliteError&) {
+    clean = false;
+  }
+  if (clean) check_share(path, open, parts, next, clean);
   helpers.clear();  // joins them
   return clean;
 }

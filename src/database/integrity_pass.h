@@ -19,9 +19,14 @@
 // fault or cannot run, the caller runs the one-connection checks, so a
 // refusal names the same first row as they always did.
 //
-//   if (!checks_pass_side_by_side(snapshot)) { ... PRAGMA integrity_check on one connection ... }
+// The whole-file check runs on a connection that knows the file's CHECK
+// constraints: SQLite drops them from the schema of a read-only connection,
+// whose checks then pass a row that breaks one. The rest needs none of them
+// and runs on read-only connections.
 //
-// The checkers open the file read-only with open_plain_connection, never
+//   if (!checks_pass_side_by_side(constrained, snapshot)) { ... PRAGMA integrity_check on `constrained` ... }
+//
+// The read-only checkers open the file with open_plain_connection, never
 // through the live-data gate: a file the gate guards is checked only with an
 // opener of the caller's, who holds a pass of the gate until this returns.
 #pragma once
@@ -36,7 +41,12 @@ namespace tolvane::database {
 // Opens one checker's read-only connection to the file.
 using CheckerOpener = std::function<Connection(const std::filesystem::path&)>;
 
+// `constrained` is the caller's connection to the file at `path`, read-write
+// (open_constraint_checker for a copy), and runs the whole-file check.
+[[nodiscard]] bool checks_pass_side_by_side(Connection& constrained, const std::filesystem::path& path);
+[[nodiscard]] bool checks_pass_side_by_side(Connection& constrained, const std::filesystem::path& path,
+                                            const CheckerOpener& open);
+// The checks of a copy (a snapshot, a staged restore) on connections of their own.
 [[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path);
-[[nodiscard]] bool checks_pass_side_by_side(const std::filesystem::path& path, const CheckerOpener& open);
 
 }  // namespace tolvane::database

@@ -130,7 +130,7 @@ DatabaseResult<DatabaseHandle> open_and_migrate_database(const std::filesystem::
   }
   DatabaseResult<void> checked = foreign_keys == ForeignKeyPass::on_this_connection
                                      ? check_foreign_keys(connection)
-                                     : check_foreign_keys_side_by_side(connection, path);
+                                     : check_rows_side_by_side(connection, path);
   if (!checked) {
     return Unexpected(checked.error());
   }

@@ -17,6 +17,7 @@
 #include "commands/backup_commands.h"
 #include "database/migrations.h"
 #include "database/schema.h"
+#include "runtime/startup.h"
 #include "util/json.h"
 #include "util/sha256.h"
 
@@ -725,6 +726,89 @@ TEST(BackupAndRestoreChecks, AcceptTheSameDatabases) {
       ASSERT_TRUE(own) << c.what << ": " << own.error().technical_text();
       EXPECT_EQ(shop.client_names(), std::vector<std::string>{"Maple"}) << c.what;
     }
+  }
+}
+
+// Rows another program wrote past their own constraints (SQLite lets it, with
+// "PRAGMA ignore_check_constraints" or a schema edited by hand): the backup's
+// check of the live shop, a restore of an archive holding them, the check
+// on request and start-up each refuse them, naming what SQLite's integrity
+// check on a read-write connection names.
+TEST(BackupRestoreVerifyAndStartUp, RefuseRowsThatBreakTheirConstraints) {
+  // Writes the damage into the database at `path`, one statement list per
+  // connection, each opened after the last closed.
+  using Damage = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Damage damage;
+    std::string fault;
+  };
+  const std::string ignoring_checks = "PRAGMA ignore_check_constraints = ON; ";
+  const Case cases[] = {
+      {"a visit that ends before it starts",
+       {ignoring_checks +
+        "INSERT INTO clients (id, first_name) VALUES (40, 'Ada'); "
+        "INSERT INTO pets (id, client_id, name) VALUES (41, 40, 'Rex'); "
+        "INSERT INTO appointments (client_id, pet_id, scheduled_date_local, starts_at, ends_at, timezone) "
+        "VALUES (40, 41, '2026-03-02', 1772460000, 1772456400, 'UTC')"},
+       "CHECK constraint failed in appointments"},
+      {"a service named by spaces",
+       {ignoring_checks + "INSERT INTO services (name, default_duration_minutes) VALUES ('   ', 30)"},
+       "CHECK constraint failed in services"},
+      {"a setting without its group",
+       {"PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'setting_group TEXT NOT NULL', "
+        "'setting_group TEXT') WHERE name = 'settings'",
+        "INSERT INTO settings (key, setting_group, value_json) VALUES ('odd', NULL, '1')",
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'setting_group TEXT CHECK', "
+        "'setting_group TEXT NOT NULL CHECK') WHERE name = 'settings'"},
+       "NULL value in settings.setting_group"},
+  };
+  const auto write_damage = [](const std::filesystem::path& path, const Damage& damage) {
+    for (const std::string& sql : damage) database::open_connection(path)->exec(sql);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ShopDirectory shop;
+    shop.add_client("Maple");
+    auto sound = run_backup_under_lock(shop.paths_, BackupKind::manual);
+    ASSERT_TRUE(sound) << sound.error().technical_text();
+
+    // The same rows written into the live shop and into the archived database.
+    write_damage(shop.paths_.database_file, c.damage);
+    auto entries = testing::read_archive_entries(sound->path);
+    auto manifest = *parse_backup_manifest(testing::entry_named(entries, "manifest.json").content);
+    tolvane::testing::TempDir scratch;
+    const auto archived = scratch / "tolvane.sqlite3";
+    testing::write_file(archived, testing::entry_named(entries, "database/tolvane.sqlite3").content);
+    write_damage(archived, c.damage);
+    database::open_connection(archived)->exec("PRAGMA journal_mode = DELETE");
+    set_consistently(entries, manifest, "database/tolvane.sqlite3", testing::read_file(archived));
+    const std::filesystem::path damaged_archive = scratch / "damaged.tolvane-backup";
+    testing::write_archive(damaged_archive, entries);
+    const std::string refusal = "invalid Tolvane backup: SQLite integrity check failed: " + c.fault;
+
+    auto backed_up = run_backup_under_lock(shop.paths_, BackupKind::manual);
+    EXPECT_FALSE(backed_up) << "the backup";
+    if (!backed_up) EXPECT_EQ(backed_up.error().technical_text(), refusal);
+
+    const auto live_before = shop.live_data();
+    auto restored = restore_backup_archive(shop.paths_, damaged_archive);
+    EXPECT_FALSE(restored) << "the restore";
+    if (!restored) EXPECT_EQ(restored.error().technical_text(), refusal);
+    EXPECT_EQ(shop.live_data(), live_before);
+
+    auto verified = database::verify_database_integrity(shop.paths_.database_file);
+    EXPECT_FALSE(verified) << "the check on request";
+    if (!verified) EXPECT_EQ(verified.error().technical_text(), "database integrity check failed: " + c.fault);
+
+    // Start-up finds the log folded into the file, as after a clean end.
+    shop.connect().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    runtime::TaskPool pool(1);
+    runtime::ManagedState state;
+    auto started =
+        runtime::setup_runtime_on_app_start(state, {shop.paths_.data_directory, shop.directory_ / "logs"}, pool);
+    EXPECT_FALSE(started) << "start-up";
+    if (!started) EXPECT_NE(started.error().find(c.fault), std::string::npos) << started.error();
   }
 }
 

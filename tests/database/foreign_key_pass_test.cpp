@@ -48,7 +48,7 @@ std::string outcome(const DatabaseResult<void>& checked) {
   return checked.error().technical_text();
 }
 
-TEST(CheckForeignKeysSideBySide, RefusesWhatTheOneConnectionCheckRefusesWithTheSameWords) {
+TEST(CheckRowsSideBySide, RefusesWhatTheOneConnectionCheckRefusesWithTheSameWords) {
   for (const Shop& shop : shops()) {
     TemporaryDirectory directory;
     const auto path = directory / "tolvane.sqlite3";
@@ -60,9 +60,9 @@ TEST(CheckForeignKeysSideBySide, RefusesWhatTheOneConnectionCheckRefusesWithTheS
     }
     EXPECT_EQ(shop.damage.empty(), one_connection.empty()) << shop.name;
 
-    EXPECT_EQ(outcome(check_foreign_keys_side_by_side(connection, path)), one_connection) << shop.name;
+    EXPECT_EQ(outcome(check_rows_side_by_side(connection, path)), one_connection) << shop.name;
     // Checkers that cannot open the file leave the answer to the one-connection check.
-    EXPECT_EQ(outcome(check_foreign_keys_side_by_side(connection, directory / "elsewhere.sqlite3")), one_connection)
+    EXPECT_EQ(outcome(check_rows_side_by_side(connection, directory / "elsewhere.sqlite3")), one_connection)
         << shop.name;
   }
 }
