@@ -1,11 +1,14 @@
 #include "database/foreign_key_pass.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "database/connection.h"
@@ -52,17 +55,13 @@ std::vector<TableToCheck> tables_largest_first(Connection& connection) {
 // Checks tables off the shared list until none is left. A table holding a
 // violation, or a check that cannot run, clears `clean`, which stops every
 // checker.
-void check_tables(const std::filesystem::path& path, const std::vector<TableToCheck>& tables,
+void check_tables(const std::filesystem::path& path, const CheckerOpener& open, const std::vector<TableToCheck>& tables,
                   std::atomic<std::size_t>& next, std::atomic<bool>& clean) {
-  auto reader = open_read_only_connection(path);
-  if (!reader) {
-    clean = false;
-    return;
-  }
   try {
-    read_in_bulk(*reader);
+    Connection reader = open(path);
+    read_in_bulk(reader);
     for (std::size_t index = next++; index < tables.size() && clean; index = next++) {
-      Statement check = reader->prepare(kViolationInTable);
+      Statement check = reader.prepare(kViolationInTable);
       check.bind_all(tables[index].name);
       if (check.step()) clean = false;
     }
@@ -71,7 +70,7 @@ void check_tables(const std::filesystem::path& path, const std::vector<TableToCh
   }
 }
 
-bool every_table_clean(Connection& connection, const std::filesystem::path& path) {
+bool every_table_clean(Connection& connection, const std::filesystem::path& path, const CheckerOpener& open) {
   std::vector<TableToCheck> tables;
   try {
     tables = tables_largest_first(connection);
@@ -85,11 +84,11 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 1; helper < checkers; ++helper)
-      helpers.emplace_back([&] { check_tables(path, tables, next, clean); });
+      helpers.emplace_back([&] { check_tables(path, open, tables, next, clean); });
   } catch (const std::system_error&) {
     // Fewer checkers than wished for: those there are share every table.
   }
-  check_tables(path, tables, next, clean);
+  check_tables(path, open, tables, next, clean);
   helpers.clear();  // joins them
   return clean;
 }
@@ -97,7 +96,16 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
 }  // namespace
 
 DatabaseResult<void> check_foreign_keys_side_by_side(Connection& connection, const std::filesystem::path& path) {
-  if (every_table_clean(connection, path)) return {};
+  return check_foreign_keys_side_by_side(connection, path, [](const std::filesystem::path& file) {
+    auto reader = open_read_only_connection(file);
+    if (!reader) throw SqliteError(SQLITE_CANTOPEN, reader.error().technical_text());
+    return std::move(*reader);
+  });
+}
+
+DatabaseResult<void> check_foreign_keys_side_by_side(Connection& connection, const std::filesystem::path& path,
+                                                     const CheckerOpener& open) {
+  if (every_table_clean(connection, path, open)) return {};
   return check_foreign_keys(connection);
 }
 
