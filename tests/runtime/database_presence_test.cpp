@@ -537,12 +537,14 @@ TEST(WriteAheadLogAtStart, ARollbackJournalBesideTheShopIsNeverPlayedIntoIt) {
     const ShellDirectories directories{dir / "data", dir / "logs"};
     run_shop_cleanly(directories, 3, "Ours");
     const auto database = dir / "data/tolvane.sqlite3";
-    // Another copy, written in rollback mode with a cache so small that the
-    // save spills pages into the file before it ends: its journal then holds
-    // the pages as they were, and is what a crash there leaves.
+    // Another copy, taken before the shop's last day and written in rollback
+    // mode with a cache so small that its save spills pages into the file
+    // before it ends: its journal then holds that copy's pages as they were,
+    // and is what a crash there leaves.
     const auto other = dir / "other/tolvane.sqlite3";
     std::filesystem::create_directories(other.parent_path());
     std::filesystem::copy_file(database, other);
+    run_shop_cleanly(directories, 5, "Later");
     std::string journal;
     {
       RawDatabase copy(other);
@@ -564,7 +566,9 @@ TEST(WriteAheadLogAtStart, ARollbackJournalBesideTheShopIsNeverPlayedIntoIt) {
     auto ready = setup_runtime_on_app_start(state, directories, pool);
     if (!c.hot) {
       ASSERT_TRUE(ready) << ready.error();
-      EXPECT_EQ(client_names(database), named("Ours", 3));
+      std::vector<std::string> expected = named("Ours", 3);
+      for (const auto& name : named("Later", 5)) expected.push_back(name);
+      EXPECT_EQ(client_names(database), expected);
       EXPECT_EQ(file_bytes(database.string() + "-journal"), journal) << "the journal was changed";
       continue;
     }
