@@ -37,13 +37,19 @@ std::optional<std::string> first_page_digest(const std::filesystem::path& databa
   return sha256_hex_of_bytes(page);
 }
 
+std::optional<FilePlace> place_of(const std::filesystem::path& file) {
+  const auto identity = file_identity_of(file);
+  if (!identity) return std::nullopt;
+  return FilePlace{identity->device, identity->inode};
+}
+
 // The file's record as it is now; none when there is no file to describe.
 std::optional<DatabaseIdentityRecord> describe(const std::filesystem::path& database, bool may_be_changing) {
   const auto file = file_identity_of(database);
   const auto digest = first_page_digest(database);
   if (!file || !digest) return std::nullopt;
-  return DatabaseIdentityRecord{may_be_changing, *file, *digest,
-                                read_write_ahead_log_salts(write_ahead_log_path(database))};
+  const std::filesystem::path log = write_ahead_log_path(database);
+  return DatabaseIdentityRecord{may_be_changing, *file, *digest, read_write_ahead_log_salts(log), place_of(log)};
 }
 
 // The kept file and what was last written of it.
@@ -87,25 +93,27 @@ bool of_kept_generation(void* generation) {
 }
 
 // Before a change commits: the record must describe the file it lands in
-// and the log it goes on (or, with none, that a new one begins). A failure
-// to write it is not the change's: the next start only refuses a log it
-// cannot place, and says so.
+// and the log it goes on (or, with none, that a new one begins). When it
+// cannot be written (a full disk), the change is refused rather than kept
+// where the next start could not place it: SQLite rolls it back.
 int before_commit(void* generation) {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
-  if (of_kept_generation(generation) && kept.stale()) (void)kept.record_now(!kept.settled);
-  return 0;
+  if (!of_kept_generation(generation) || !kept.stale()) return 0;
+  return kept.record_now(!kept.settled) ? 1 : 0;
 }
 
 // After a change committed: a log begun anew is recorded, and a long log is
-// checkpointed between two records.
+// checkpointed between two records. A log begun anew that cannot be recorded
+// is still the recorded one's successor, which a start accepts; the next
+// change waits for its record. A log that cannot be recorded as being
+// checkpointed stays in the log until it can.
 int after_commit(void* generation, sqlite3* connection, const char* schema, int frames) {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
   if (!of_kept_generation(generation)) return SQLITE_OK;
   if (kept.stale()) (void)kept.record_now(!kept.settled);
-  if (frames >= kCheckpointFrames) {
-    (void)kept.record_now(true);
+  if (frames >= kCheckpointFrames && !kept.record_now(true)) {
     sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     (void)kept.record_now(!kept.settled);
   }
@@ -115,10 +123,12 @@ int after_commit(void* generation, sqlite3* connection, const char* schema, int 
 // Whether nothing has written `file` since `recorded` was taken of it. Its
 // change time is left out: a mode made owner-only or a link taken of it
 // (start-up does both) changes that without changing a byte, while any
-// write, or a copy put in its place, changes its modification time.
+// write, or a copy of another state put in its place, changes its size or
+// modification time. Its device and inode are left out too: a copy that
+// keeps the time to the nanosecond (cp -a, rsync -a, a folder moved to
+// another disk or computer whole) is a copy of this very state.
 bool unwritten_since(const FileIdentity& file, const FileIdentity& recorded) {
-  return file.device == recorded.device && file.inode == recorded.inode && file.size == recorded.size &&
-         file.modified_seconds == recorded.modified_seconds &&
+  return file.size == recorded.size && file.modified_seconds == recorded.modified_seconds &&
          file.modified_nanoseconds == recorded.modified_nanoseconds;
 }
 
@@ -127,16 +137,28 @@ bool recorded_log_or_its_successor(const DatabaseIdentityRecord& record, const W
   return !record.log || *record.log == salts || salts.first == record.log->first + 1;
 }
 
+// Whether `file` and its log at `log_file` both left the places the record
+// gives them, as a folder copied whole leaves them; a file put back by hand
+// beside a log that stayed, or one touched in place, has not.
+bool moved_with_its_log(const FileIdentity& file, const std::optional<FilePlace>& log_file,
+                        const DatabaseIdentityRecord& record) {
+  const FilePlace recorded_file{record.file.device, record.file.inode};
+  return record.log && record.log_file && log_file && FilePlace{file.device, file.inode} != recorded_file &&
+         *log_file != *record.log_file;
+}
+
 }  // namespace
 
 std::string database_identity_text(const DatabaseIdentityRecord& record) {
   const FileIdentity& file = record.file;
   const std::string log =
       record.log ? fmt::format("{} {}", record.log->first, record.log->second) : std::string("none");
-  return fmt::format("{}state {}\nfile {} {} {} {} {} {} {}\nfirst-page {}\nlog {}\n", kHeading,
+  const std::string log_file =
+      record.log_file ? fmt::format("log-file {} {}\n", record.log_file->device, record.log_file->inode) : "";
+  return fmt::format("{}state {}\nfile {} {} {} {} {} {} {}\nfirst-page {}\nlog {}\n{}", kHeading,
                      record.may_be_changing ? "changing" : "settled", file.device, file.inode, file.size,
                      file.modified_seconds, file.modified_nanoseconds, file.changed_seconds, file.changed_nanoseconds,
-                     record.first_page_digest, log);
+                     record.first_page_digest, log, log_file);
 }
 
 std::optional<DatabaseIdentityRecord> parse_database_identity(std::string_view text) {
@@ -157,6 +179,14 @@ std::optional<DatabaseIdentityRecord> parse_database_identity(std::string_view t
     fields >> salts.second;
     if (!first) return std::nullopt;
     record.log = salts;
+  }
+  if (fields >> key) {
+    FilePlace place;
+    fields >> place.device >> place.inode;
+    if (key != "log-file" || !fields) return std::nullopt;
+    record.log_file = place;
+  } else {
+    fields.clear();
   }
   // Read back by the very text it was written as: a record cut short or
   // changed by hand is none.
@@ -180,9 +210,12 @@ LogVerdict judge_write_ahead_log(const std::filesystem::path& database, const st
   const auto file = file_identity_of(database);
   const auto digest = first_page_digest(database);
   if (!record || !file || !digest || !recorded_log_or_its_successor(*record, log->salts)) return LogVerdict::not_shown;
-  if (!record->may_be_changing)
-    return unwritten_since(*file, record->file) && *digest == record->first_page_digest ? LogVerdict::written_for_it
-                                                                                        : LogVerdict::not_shown;
+  if (!record->may_be_changing) {
+    if (*digest != record->first_page_digest || file->size != record->file.size) return LogVerdict::not_shown;
+    const bool as_recorded = unwritten_since(*file, record->file) ||
+                             moved_with_its_log(*file, place_of(write_ahead_log_path(database)), *record);
+    return as_recorded ? LogVerdict::written_for_it : LogVerdict::not_shown;
+  }
   // A checkpoint cut short: the same file, its first page still the recorded
   // one or already one of the log's.
   const bool same_file = file->device == record->file.device && file->inode == record->file.inode;
@@ -234,10 +267,10 @@ void keep_identity_current(Connection& connection, const std::string& key) {
   sqlite3_wal_hook(connection.handle(), after_commit, generation);
 }
 
-void database_may_change(const std::string& key) {
+bool database_may_change(const std::string& key) {
   Keeper& kept = keeper();
   std::lock_guard lock(kept.mutex);
-  if (kept.write && key == kept.key) (void)kept.record_now(true);
+  return !kept.write || key != kept.key || !kept.record_now(true);
 }
 
 }  // namespace tolvane::database

@@ -5,10 +5,17 @@
 // older or newer copy of the same shop) would put one file's pages into
 // another, and the result may well pass every check while showing the wrong
 // shop. So the running program keeps a record beside the data of the file it
-// writes to: its identity (device, inode, size and modification time, which
-// any write and any copy put in its place change), the digest of its first
-// page and the salts of its log. Start-up
-// lets an open apply a log only when the file is still the one recorded.
+// writes to: its identity (device, inode, size and modification time; any
+// write, and any copy of another state put in its place, changes the size or
+// the time), the digest of its first page and the salts of its log. Start-up
+// lets an open apply a log only when the file is still the one recorded: the
+// same size, time to the nanosecond and first page, wherever it now lies (a
+// folder copied whole with its times kept, to another disk or computer, is
+// the same shop), beside the recorded log or the one SQLite began after it.
+// A copy that took new times (cp -r) is accepted only when the file and its
+// log both left the places recorded, as a folder copied whole does, with the
+// same size, first page and log: a file put back by hand beside the log that
+// stayed, or a file merely touched, is not shown to be the log's.
 //
 //   // start-up, before anything opens the file
 //   if (judge_write_ahead_log(database, record) == LogVerdict::not_shown) refuse(...);
@@ -23,7 +30,8 @@
 // on the way: before a change commits to a file or a log that differs from
 // the record (a restore put another file in its place, the last connection's
 // close checkpointed the log into it and took the log away), the record is
-// written again, and after a change that began the log anew, its salts are;
+// written again, and the change is refused when it cannot be (a full disk);
+// after a change that began the log anew, its salts are;
 // the checkpoints of the live file run from here (every 1,000 pages, as
 // SQLite's own would), recorded before and after; and a hold of every
 // connection (a restore, the end) records that the closing connections may
@@ -80,12 +88,23 @@ enum class LogVerdict {
 // checkpoints it.
 [[nodiscard]] std::error_code settle_database_identity();
 
+// Which file on which disk: a copy is another one.
+struct FilePlace {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const FilePlace&) const = default;
+};
+
 // What the record holds.
 struct DatabaseIdentityRecord {
   bool may_be_changing = true;  // a checkpoint may be copying the log into the file
   FileIdentity file;
-  std::string first_page_digest;  // SHA-256, lower-case hexadecimal
+  std::string first_page_digest;          // SHA-256, lower-case hexadecimal
   std::optional<WriteAheadLogSalts> log;  // none: no log with a valid header
+  // The -wal file itself; none when there was none (and in records written
+  // before it was kept).
+  std::optional<FilePlace> log_file;
 
   bool operator==(const DatabaseIdentityRecord&) const = default;
 };
@@ -102,7 +121,9 @@ struct DatabaseIdentityRecord {
 void keep_identity_current(Connection& connection, const std::string& key);
 
 // For the live-data gate: the connections to the file with gate key `key` are
-// about to close, and the last one checkpoints the log into the file.
-void database_may_change(const std::string& key);
+// about to close, and the last one checkpoints the log into the file. False
+// when the record could not say so (a full disk): they must then close
+// without a checkpoint, leaving the file and its log as recorded.
+[[nodiscard]] bool database_may_change(const std::string& key);
 
 }  // namespace tolvane::database

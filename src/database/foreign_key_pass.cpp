@@ -1,9 +1,12 @@
 #include "database/foreign_key_pass.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -53,17 +56,13 @@ std::vector<TableToCheck> tables_largest_first(Connection& connection) {
 // Checks tables off the shared list until none is left. A table holding a
 // violation, or a check that cannot run, clears `clean`, which stops every
 // checker.
-void check_tables(const std::filesystem::path& path, const std::vector<TableToCheck>& tables,
+void check_tables(const std::filesystem::path& path, const CheckerOpener& open, const std::vector<TableToCheck>& tables,
                   std::atomic<std::size_t>& next, std::atomic<bool>& clean) {
-  auto reader = open_read_only_connection(path);
-  if (!reader) {
-    clean = false;
-    return;
-  }
   try {
-    read_in_bulk(*reader);
+    Connection reader = open(path);
+    read_in_bulk(reader);
     for (std::size_t index = next++; index < tables.size() && clean; index = next++) {
-      Statement check = reader->prepare(kViolationInTable);
+      Statement check = reader.prepare(kViolationInTable);
       check.bind_all(tables[index].name);
       if (check.step()) clean = false;
     }
@@ -84,7 +83,7 @@ std::optional<std::string> first_quick_check_fault(Connection& connection) {
 // Whether every table is clean, and, when `connection`'s quick check finds a
 // fault, the fault. The quick check runs on this thread while the helpers
 // begin on the tables, which it then shares.
-bool every_table_clean(Connection& connection, const std::filesystem::path& path,
+bool every_table_clean(Connection& connection, const std::filesystem::path& path, const CheckerOpener& open,
                        std::optional<std::string>& quick_check_fault) {
   std::vector<TableToCheck> tables;
   try {
@@ -99,7 +98,7 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 0; helper < checkers; ++helper)
-      helpers.emplace_back([&] { check_tables(path, tables, next, clean); });
+      helpers.emplace_back([&] { check_tables(path, open, tables, next, clean); });
   } catch (const std::system_error&) {
     // Fewer checkers than wished for: those there are share every table.
   }
@@ -109,7 +108,7 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
   } catch (const SqliteError&) {
     clean = false;
   }
-  check_tables(path, tables, next, clean);
+  check_tables(path, open, tables, next, clean);
   helpers.clear();  // joins them
   return clean;
 }
@@ -117,8 +116,17 @@ bool every_table_clean(Connection& connection, const std::filesystem::path& path
 }  // namespace
 
 DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path) {
+  return check_rows_side_by_side(connection, path, [](const std::filesystem::path& file) {
+    auto reader = open_read_only_connection(file);
+    if (!reader) throw SqliteError(SQLITE_CANTOPEN, reader.error().technical_text());
+    return std::move(*reader);
+  });
+}
+
+DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path,
+                                             const CheckerOpener& open) {
   std::optional<std::string> quick_check_fault;
-  if (every_table_clean(connection, path, quick_check_fault)) return {};
+  if (every_table_clean(connection, path, open, quick_check_fault)) return {};
   if (quick_check_fault)
     return Unexpected(DatabaseError(
         DatabaseError::IntegrityCheckFailed{std::move(*quick_check_fault), DatabaseError::IntegrityCheck::contents}));

@@ -19,17 +19,21 @@
 //   if (auto checked = check_rows_side_by_side(connection, path); !checked) ...
 //
 // The checkers pass the live-data gate as other connections do, on threads of
-// their own: only for a caller that does not hold the gate itself (start-up),
-// or they would wait for it.
+// their own: only for a caller that does not hold the gate itself, or they
+// would wait for it. A caller that looks at the file another way (start-up's
+// look that changes nothing, untouched_look.h) gives the checkers' opener.
 #pragma once
 
 #include <filesystem>
 
 #include "database/database_error.h"
+#include "database/integrity_pass.h"
 #include "database/sqlite.h"
 
 namespace tolvane::database {
 
 [[nodiscard]] DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path);
+[[nodiscard]] DatabaseResult<void> check_rows_side_by_side(Connection& connection, const std::filesystem::path& path,
+                                                           const CheckerOpener& open);
 
 }  // namespace tolvane::database

@@ -105,7 +105,7 @@ void KeptConnections::give_back(Connection connection, const Identity& identity)
   if (evicted) retire(evicted->connection, evicted->identity);
 }
 
-void KeptConnections::suspend(const std::string& key) noexcept {
+void KeptConnections::suspend(const std::string& key, LogOnClose log) noexcept {
   std::vector<Idle> closing;
   {
     std::lock_guard lock(mutex_);
@@ -117,8 +117,13 @@ void KeptConnections::suspend(const std::string& key) noexcept {
     std::move(first_closing, idle_.end(), std::back_inserter(closing));
     idle_.erase(first_closing, idle_.end());
   }
-  // Before the files move: the last one still on the file checkpoints the WAL into it.
-  for (Idle& idle : closing) retire(idle.connection, idle.identity);
+  // Before the files move: the last one still on the file checkpoints the WAL
+  // into it, unless the log is to stay as it is.
+  for (Idle& idle : closing) {
+    if (log == LogOnClose::kept)
+      sqlite3_db_config(idle.connection.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    retire(idle.connection, idle.identity);
+  }
 }
 
 void KeptConnections::resume(const std::string& key) noexcept {

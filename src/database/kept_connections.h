@@ -66,8 +66,10 @@ class KeptConnections {
   // closes it otherwise.
   void give_back(Connection connection, const Identity& identity) noexcept;
 
+  // What the last connection to close does with the file's write-ahead log.
+  enum class LogOnClose { folded_in, kept };
   // Closes every idle connection to `key` and keeps none until resume().
-  void suspend(const std::string& key) noexcept;
+  void suspend(const std::string& key, LogOnClose log = LogOnClose::folded_in) noexcept;
   // Keeps connections to `key` again; those opened before now are not kept.
   void resume(const std::string& key) noexcept;
 

@@ -136,10 +136,11 @@ std::optional<LiveDataGate::Hold> LiveDataGate::hold(const std::filesystem::path
   }
   lock.unlock();
   // No other thread can take a connection now: the idle ones close before the hold is granted.
-  if (kind == Kind::connection) {
-    database_may_change(key);
-    KeptConnections::instance().suspend(key);
-  }
+  // A record that cannot say the file may change (a full disk) keeps the log
+  // out of the file, where the next start finds both as recorded.
+  if (kind == Kind::connection)
+    KeptConnections::instance().suspend(
+        key, database_may_change(key) ? KeptConnections::LogOnClose::folded_in : KeptConnections::LogOnClose::kept);
   return Hold(this, std::move(key), kind);
 }
 

@@ -50,17 +50,6 @@ std::optional<std::uint64_t> length_by_header(std::string_view header) {
   return page_size * page_count;
 }
 
-// A write-ahead log or rollback journal with content may still hold pages
-// the file itself does not have yet (a checkpoint cut short): the open puts
-// them in place, so the file's length proves nothing then.
-bool journal_may_complete(const std::filesystem::path& database) {
-  for (const char* suffix : {"-wal", "-journal"}) {
-    struct stat status {};
-    if (::stat((database.native() + suffix).c_str(), &status) == 0 && status.st_size > 0) return true;
-  }
-  return false;
-}
-
 std::string lost(const RuntimePaths& paths, std::string_view what_happened) {
   return fmt::format(
       "Tolvane will not start: the shop database {} {}, and starting would replace the shop with an empty one. The "
@@ -124,17 +113,28 @@ std::string orphaned_log(const RuntimePaths& paths) {
 }
 
 // A log that cannot be shown to have been written for the file beside it.
+// It may hold the last saves of the shop, so nothing said here moves it away.
 std::string log_of_another_copy(const RuntimePaths& paths) {
-  const std::string log = log_name(paths);
-  const std::string shared_memory = log.substr(0, log.size() - std::string_view("-wal").size()) + "-shm";
   return fmt::format(
       "Tolvane will not start: it cannot tell that the changes held in the file {0} were made to the shop database "
       "{1} beside it, which may have been copied in from another computer or from another copy of the shop. "
-      "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. To "
-      "keep the shop database as it is, move {0} and {2} out of that folder (keep them: they hold the last changes "
-      "of the copy that was there before) and start Tolvane again, or restore a backup. The shop's backups are in "
-      "{3}.",
-      log, path_text(paths.database_path), shared_memory, path_text(paths.backup_directory));
+      "Applying them to the wrong copy would mix two copies of the shop, so everything in {2} has been left as it "
+      "is. Keep every file in that folder where it is: {0} may hold the last changes saved in the shop, and moving "
+      "or deleting it would lose them. If a shop database was put in that folder by hand, put back the one that was "
+      "there before and start Tolvane again. The shop's backups are in {3}.",
+      log_name(paths), path_text(paths.database_path), path_text(paths.data_directory),
+      path_text(paths.backup_directory));
+}
+
+// A rollback journal SQLite would play into the file: the shop writes through
+// its write-ahead log, so the journal was left by another program or copy.
+std::string journal_of_another_copy(const RuntimePaths& paths) {
+  return fmt::format(
+      "Tolvane will not start: the file {0} beside the shop database holds unfinished changes that another program "
+      "or another copy of the shop left there, never Tolvane's own, and opening the shop would write them into it. "
+      "Everything has been left as it is. Keep that file and the shop database where they are until someone has "
+      "found out where the file came from. The shop's backups are in {1}.",
+      path_text(database::rollback_journal_path(paths.database_path)), path_text(paths.backup_directory));
 }
 
 // Why nothing is at the database path: missing, or a link whose target is.
@@ -151,36 +151,42 @@ std::filesystem::path database_identity_path(const RuntimePaths& paths) {
   return paths.data_directory / std::string(kDatabaseIdentityName);
 }
 
-Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths) {
+Expected<database::LinkCheck, std::string> refuse_lost_database(const RuntimePaths& paths, database::LinkCheck links) {
   const std::filesystem::path& database = paths.database_path;
   const bool marked = backup::real_file_system().exists(marker_path(paths));
   struct stat status {};
   if (::stat(database.c_str(), &status) != 0) {
-    if (errno != ENOENT) return {};
+    if (errno != ENOENT) return database::LinkCheck::skipped;
     if (marked) return Unexpected(lost(paths, missing(database)));
     if (database::has_write_ahead_log(database)) return Unexpected(orphaned_log(paths));
-    return {};
+    if (database::has_hot_journal(database)) return Unexpected(journal_of_another_copy(paths));
+    return database::LinkCheck::skipped;
   }
   if (!S_ISREG(status.st_mode)) {
-    if (!marked) return {};
+    if (!marked) return database::LinkCheck::skipped;
     return Unexpected(lost(paths, S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a file"));
   }
+  if (database::has_hot_journal(database)) return Unexpected(journal_of_another_copy(paths));
   if (database::judge_write_ahead_log(database, database_identity_path(paths)) == database::LogVerdict::not_shown)
     return Unexpected(log_of_another_copy(paths));
   const auto header = read_regular_file_start(database, kSqliteHeaderBytes);
-  if (!header) return {};
+  if (!header) return database::LinkCheck::skipped;
   if (header->size() < kSqliteHeaderBytes || !header->starts_with(kSqliteMagic)) {
     if (marked) return Unexpected(lost(paths, "holds no shop data"));
-    return {};
+    return database::LinkCheck::skipped;
   }
   const auto length = length_by_header(*header);
   const auto actual = static_cast<std::uint64_t>(status.st_size);
-  if (length && actual < *length && !journal_may_complete(database))
+  // A log with content may still hold pages the file itself does not have
+  // yet (a checkpoint cut short): the open puts them in place, so the file's
+  // length proves nothing then.
+  if (length && actual < *length && !database::has_write_ahead_log(database))
     return Unexpected(damaged(paths, fmt::format("it holds {} bytes of the {} its header counts", actual, *length)));
   if (const auto part = read_only_part(paths)) return Unexpected(read_only(paths, *part));
-  auto looked = database::look_at_database_untouched(database, paths.data_directory / std::string(kLookFolderName));
+  auto looked =
+      database::look_at_database_untouched(database, paths.data_directory / std::string(kLookFolderName), links);
   if (!looked) return Unexpected(database_open_failure(paths, looked.error()));
-  return {};
+  return links;
 }
 
 std::string database_open_failure(const RuntimePaths& paths, const database::DatabaseError& error) {

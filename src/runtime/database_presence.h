@@ -10,8 +10,11 @@
 // not, so that nothing writes to it before someone has looked. Every refusal
 // names the shop's backups folder and leaves the file as it was.
 //
-//   if (auto kept = refuse_lost_database(paths); !kept) return kept;  // before opening
-//   auto handle = open_and_migrate_database(paths.database_path);
+//   auto kept = refuse_lost_database(paths, LinkCheck::every_row);  // before anything writes
+//   if (!kept) return Unexpected(kept.error());
+//   auto handle = open_and_migrate_database(paths.database_path, *kept == LinkCheck::every_row
+//                                               ? ForeignKeyPass::after_a_migration_only
+//                                               : ForeignKeyPass::side_by_side);
 //   if (!handle) return Unexpected(database_open_failure(paths, handle.error()));
 //   if (auto marked = remember_database(paths); !marked) return marked;
 //
@@ -22,6 +25,7 @@
 #include <string_view>
 
 #include "database/database_error.h"
+#include "database/untouched_look.h"
 #include "runtime/state.h"
 #include "util/expected.h"
 
@@ -45,12 +49,19 @@ inline constexpr std::string_view kDatabaseIdentityName = ".tolvane-database-ide
 // which and what to do), or when a look that writes nothing
 // (database/untouched_look.h) finds what the open would fail on: damage
 // (naming a -wal beside the file, which may belong to another copy), another
-// application's file, or a newer release's. A -wal with changes is refused
+// application's file, a newer release's, or, with LinkCheck::every_row, a
+// row that names a record that is not there. A -wal with changes is refused
 // too when nothing shows it was written for the file beside it (no record,
 // or one of another file: database/database_identity.h), and when no
-// database is there at all (no marker needed). Changes nothing, no mode either.
+// database is there at all (no marker needed); so is a rollback journal SQLite
+// would play into the file, or delete beside a missing one, which is never
+// the shop's own. Changes nothing, no mode, record or note either; no refusal
+// advises moving or deleting a file that may hold the shop's saves.
 // A path that cannot be looked at is left to the open, which names why.
-[[nodiscard]] Expected<void, std::string> refuse_lost_database(const RuntimePaths& paths);
+// Answers which links the look read: `links`, or none when it did not look
+// (no file yet, or one the open is left to name).
+[[nodiscard]] Expected<database::LinkCheck, std::string> refuse_lost_database(const RuntimePaths& paths,
+                                                                              database::LinkCheck links);
 
 // What start-up reports when the database did not open: for a file SQLite
 // finds damaged or not a database, the sentence that names the backups folder

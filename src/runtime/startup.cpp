@@ -108,16 +108,21 @@ void log_unstarted_import(const std::filesystem::path& database_file) {
 }
 
 // From here on the record beside the data follows the file this process
-// writes to. A record that cannot be written costs only this: should the
-// process not end cleanly, the next start cannot place its write-ahead log
-// and refuses, leaving every file as it was.
-void keep_identity_of_database(const RuntimePaths& paths) {
+// writes to. A record that cannot be written stops the start before anything
+// else is: every later change waits for a record of it, and a shop that
+// cannot save is better not opened. Nothing has been written then.
+Expected<void, std::string> keep_identity_of_database(const RuntimePaths& paths) {
   const auto write = [](const std::filesystem::path& file, std::string_view bytes) {
     return backup::real_file_system().write_file_durably(file, bytes);
   };
-  if (const std::error_code error =
-          database::keep_database_identity(paths.database_path, database_identity_path(paths), write))
-    log_for("tolvane_lib::runtime")->warn("could not record which file the shop database is: {}", error.message());
+  const std::filesystem::path record = database_identity_path(paths);
+  if (const std::error_code error = database::keep_database_identity(paths.database_path, record, write))
+    return Unexpected(fmt::format(
+        "Tolvane will not start: it could not write the file {} beside the shop database ({}), so nothing saved in "
+        "the shop could be kept safe. If the disk is full, free some space on it and start Tolvane again. "
+        "Everything has been left as it is; the shop's backups are in {}.",
+        path_text(record), error.message(), path_text(paths.backup_directory)));
+  return {};
 }
 
 // A shop that cannot be found or read stops start-up; the log keeps the
@@ -176,16 +181,20 @@ Expected<void, std::string> setup_runtime_on_app_start(ManagedState& state, cons
   const bool whole_as_last_settled =
       !whole_at_clean_end && database::left_as_last_settled(paths.database_path, database_identity_path(paths));
   const bool links_whole = whole_at_clean_end || whole_as_last_settled;
-  // Before any mode is tightened: a refused start changes nothing it refuses.
-  if (auto kept = refuse_lost_database(paths); !kept) return logged_refusal(kept.error());
-  keep_identity_of_database(paths);
+  // Before anything is written, a mode, the record or the note included: a
+  // refused start changes nothing.
+  const auto looked =
+      refuse_lost_database(paths, links_whole ? database::LinkCheck::skipped : database::LinkCheck::every_row);
+  if (!looked) return logged_refusal(looked.error());
+  if (auto kept = keep_identity_of_database(paths); !kept) return logged_refusal(kept.error());
   forget_clean_end(paths);
   keep_shop_files_to_owner(paths);
-  // Nothing else holds the live-data gate yet, so the foreign-key check may
-  // share its tables among connections of its own.
+  // Nothing else holds the live-data gate yet, so a foreign-key check the
+  // look could not run may share its tables among connections of its own.
+  const bool links_read = links_whole || *looked == database::LinkCheck::every_row;
   auto handle = database::open_and_migrate_database(
       paths.database_path,
-      links_whole ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
+      links_read ? database::ForeignKeyPass::after_a_migration_only : database::ForeignKeyPass::side_by_side);
   if (!handle) return logged_refusal(database_open_failure(paths, handle.error()));
   if (const std::error_code error = database::settle_database_identity())
     log_for("tolvane_lib::runtime")->warn("could not record the shop database as it is now: {}", error.message());

@@ -62,7 +62,9 @@ RuntimePaths runtime_paths_for(const std::filesystem::path& data_directory,
 // from a folder that had one, was emptied there, is damaged or read-only for
 // this user is refused with a sentence that names the backups folder, also
 // kept in the log, and neither replaced by an empty shop nor changed, its
-// mode included (database_presence.h); only then are the data and log folders
+// mode, the record of its identity and the note of a clean end included
+// (database_presence.h); a record that cannot be written (a full disk) stops
+// the start too, before anything is written; only then are the data and log folders
 // and everything in them made owner-only (util/private_files.h). A support
 // session a crash left open is ended (support_session.h). When the shop's schedule asks for daily backups
 // and one is due, the start-up backup is started on `pool` in the background.

@@ -157,7 +157,21 @@ story="a -wal of another copy beside the shop database"
 make_shop
 log_of_another_copy
 db="$data/tolvane.sqlite3"
-expect_refusal "Tolvane will not start: it cannot tell that the changes held in the file tolvane.sqlite3-wal were made to the shop database $db beside it, which may have been copied in from another computer or from another copy of the shop. Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. To keep the shop database as it is, move tolvane.sqlite3-wal and tolvane.sqlite3-shm out of that folder (keep them: they hold the last changes of the copy that was there before) and start Tolvane again, or restore a backup. The shop's backups are in $data/backups." "$offered"
+expect_refusal "Tolvane will not start: it cannot tell that the changes held in the file tolvane.sqlite3-wal were made to the shop database $db beside it, which may have been copied in from another computer or from another copy of the shop. Applying them to the wrong copy would mix two copies of the shop, so everything in $data has been left as it is. Keep every file in that folder where it is: tolvane.sqlite3-wal may hold the last changes saved in the shop, and moving or deleting it would lose them. If a shop database was put in that folder by hand, put back the one that was there before and start Tolvane again. The shop's backups are in $data/backups." "$offered"
+
+story="a rollback journal of another copy beside the shop database"
+make_shop
+mkdir -p "$home/elsewhere"
+cp "$data/tolvane.sqlite3" "$home/elsewhere/tolvane.sqlite3"
+# A cache so small that the save spills into the file: its journal is what a
+# crash there leaves.
+sqlite3 "$home/elsewhere/tolvane.sqlite3" "PRAGMA cache_size = 10;" "BEGIN;" \
+  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)
+    INSERT INTO notes SELECT printf('a note of another copy %d', i) FROM n;" \
+  ".shell cp $home/elsewhere/tolvane.sqlite3-journal $data/" "ROLLBACK;" >/dev/null
+rm -rf "$home/elsewhere"
+[ -s "$data/tolvane.sqlite3-journal" ] || fail "the other copy left no journal"
+expect_refusal "Tolvane will not start: the file $db-journal beside the shop database holds unfinished changes that another program or another copy of the shop left there, never Tolvane's own, and opening the shop would write them into it. Everything has been left as it is. Keep that file and the shop database where they are until someone has found out where the file came from. The shop's backups are in $data/backups." "$offered"
 
 story="a -wal without its shop database"
 make_shop

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "database/connection.h"
 #include "repository/clients/client_operations.h"
+#include "runtime/clean_end_note.h"
 #include "runtime/logging.h"
 #include "runtime/startup.h"
 #include "support/migrated_database_copy.h"
@@ -200,10 +202,12 @@ std::string log_of_another_copy(const std::filesystem::path& data) {
          "the shop database " +
          (data / "tolvane.sqlite3").string() +
          " beside it, which may have been copied in from another computer or from another copy of the shop. "
-         "Applying them to the wrong copy would mix two copies of the shop, so everything has been left as it is. "
-         "To keep the shop database as it is, move tolvane.sqlite3-wal and tolvane.sqlite3-shm out of that folder "
-         "(keep them: they hold the last changes of the copy that was there before) and start Tolvane again, or "
-         "restore a backup. The shop's backups are in " +
+         "Applying them to the wrong copy would mix two copies of the shop, so everything in " +
+         data.string() +
+         " has been left as it is. Keep every file in that folder where it is: tolvane.sqlite3-wal may hold the last "
+         "changes saved in the shop, and moving or deleting it would lose them. If a shop database was put in that "
+         "folder by hand, put back the one that was there before and start Tolvane again. The shop's backups are "
+         "in " +
          (data / "backups").string() + ".";
 }
 
@@ -369,7 +373,9 @@ TEST(WriteAheadLogAtStart, TheLogOfAShopKilledMidDayIsAppliedToItsOwnFile) {
 // recorded them open without every row's links read again, as after a clean
 // end: the pet whose owner is gone, saved behind the links' back, goes
 // unnoticed. Anything that wrote the file since, or a record that says the
-// file may have been changing, brings the full check back, which finds it.
+// file may have been changing, brings the full check back, which finds it;
+// that refusal changes nothing, neither the file, its log and -shm, nor the
+// record of the file or a mode, so a log put back later is judged as before.
 TEST(WriteAheadLogAtStart, AfterAKillOnlyAFileAsTheKilledRunRecordedItOpensWithoutItsLinksReadAgain) {
   const struct {
     const char* story;
@@ -406,6 +412,7 @@ TEST(WriteAheadLogAtStart, AfterAKillOnlyAFileAsTheKilledRunRecordedItOpensWitho
     run_shop_until_killed(directories, 5, "Afternoon", LogHolds::a_lost_owner);
     c.after_the_kill(dir / "data");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const auto before = tree_of(dir / "data");
 
     TaskPool pool(1);
     ManagedState state;
@@ -417,6 +424,7 @@ TEST(WriteAheadLogAtStart, AfterAKillOnlyAFileAsTheKilledRunRecordedItOpensWitho
     }
     ASSERT_FALSE(ready) << "the lost owner went unnoticed";
     EXPECT_NE(ready.error().find("pets row 12 references clients"), std::string::npos) << ready.error();
+    EXPECT_EQ(tree_of(dir / "data"), before) << "the refused start changed the data folder";
   }
 }
 
@@ -484,6 +492,118 @@ TEST(WriteAheadLogAtStart, TheLogOfAnotherCopyIsNeverAppliedAndEveryFileIsLeftAs
     }
     EXPECT_EQ(ready.error(), log_of_another_copy(dir / "data"));
     EXPECT_EQ(tree_of(dir / "data"), before) << "the database, its -wal and -shm are as they were";
+  }
+}
+
+// A pet whose owner is gone, saved by another program after a clean end: the
+// start refuses, and the note of that end and the record of the file stay as
+// they were, so that nothing judges the file differently afterwards.
+TEST(WriteAheadLogAtStart, AStartRefusedAfterACleanEndKeepsItsNoteAndRecord) {
+  testing::TempDir dir;
+  const ShellDirectories directories{dir / "data", dir / "logs"};
+  run_shop_cleanly(directories, 3, "Morning");
+  ASSERT_TRUE(std::filesystem::exists(dir / "data" / std::string(kCleanEndNoteName)));
+  RawDatabase(dir / "data/tolvane.sqlite3").exec(kLostOwnerPet);
+  const auto before = tree_of(dir / "data");
+
+  TaskPool pool(1);
+  ManagedState state;
+  auto ready = setup_runtime_on_app_start(state, directories, pool);
+  ASSERT_FALSE(ready) << "the lost owner went unnoticed";
+  EXPECT_NE(ready.error().find("pets row 12 references clients"), std::string::npos) << ready.error();
+  EXPECT_EQ(tree_of(dir / "data"), before) << "the refused start changed the data folder";
+}
+
+// A rollback journal another copy of the shop left when a save was cut
+// short there, put beside a shop that closed cleanly. The shop writes through
+// its write-ahead log, so a journal SQLite would play into the file is never
+// its own: the start refuses and every byte stays as it was. A journal SQLite
+// ignores (empty, or its header zeroed as its save ended) is left alone, and
+// the shop opens as it was.
+TEST(WriteAheadLogAtStart, ARollbackJournalBesideTheShopIsNeverPlayedIntoIt) {
+  const struct {
+    const char* story;
+    // Turns another copy's journal into what is put beside the shop.
+    std::function<void(std::string& journal)> left;
+    bool hot;
+  } cases[] = {
+      {"a journal of a save cut short", [](std::string&) {}, true},
+      {"an empty journal", [](std::string& journal) { journal.clear(); }, false},
+      {"a journal whose header was zeroed", [](std::string& journal) { journal.replace(0, 28, 28, '\0'); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    testing::TempDir dir;
+    const ShellDirectories directories{dir / "data", dir / "logs"};
+    run_shop_cleanly(directories, 3, "Ours");
+    const auto database = dir / "data/tolvane.sqlite3";
+    // Another copy, taken before the shop's last day and written in rollback
+    // mode with a cache so small that its save spills pages into the file
+    // before it ends: its journal then holds that copy's pages as they were,
+    // and is what a crash there leaves.
+    const auto other = dir / "other/tolvane.sqlite3";
+    std::filesystem::create_directories(other.parent_path());
+    std::filesystem::copy_file(database, other);
+    run_shop_cleanly(directories, 5, "Later");
+    std::string journal;
+    {
+      RawDatabase copy(other);
+      copy.exec("PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN");
+      copy.exec("UPDATE clients SET first_name = 'Theirs'");
+      copy.exec("CREATE TABLE other_copy (note TEXT)");
+      for (int row = 0; row < 2000; ++row)
+        copy.exec(fmt::format("INSERT INTO other_copy VALUES ('row {} of the other copy of the shop')", row));
+      journal = file_bytes(other.string() + "-journal");
+      copy.exec("ROLLBACK");
+    }
+    ASSERT_GT(journal.size(), 512U) << "the other copy's save left no journal";
+    c.left(journal);
+    std::ofstream(database.string() + "-journal", std::ios::binary) << journal;
+    const auto before = tree_of(dir / "data");
+
+    TaskPool pool(1);
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, directories, pool);
+    if (!c.hot) {
+      ASSERT_TRUE(ready) << ready.error();
+      std::vector<std::string> expected = named("Ours", 3);
+      for (const auto& name : named("Later", 5)) expected.push_back(name);
+      EXPECT_EQ(client_names(database), expected);
+      EXPECT_EQ(file_bytes(database.string() + "-journal"), journal) << "the journal was changed";
+      continue;
+    }
+    ASSERT_FALSE(ready) << "opened with " << client_names(database).size() << " clients";
+    EXPECT_EQ(ready.error(),
+              "Tolvane will not start: the file " + database.string() +
+                  "-journal beside the shop database holds unfinished changes that another program or another copy "
+                  "of the shop left there, never Tolvane's own, and opening the shop would write them into it. "
+                  "Everything has been left as it is. Keep that file and the shop database where they are until "
+                  "someone has found out where the file came from. The shop's backups are in " +
+                  (dir / "data/backups").string() + ".");
+    EXPECT_EQ(tree_of(dir / "data"), before) << "the database, the journal, the note or the record changed";
+  }
+}
+
+// A data folder copied whole after its shop was killed, as when a dead
+// computer's folder is moved to a new one: the database, its log and the
+// record of them arrive together, each a new file. The shop opens with every
+// save, the killed run's included.
+TEST(WriteAheadLogAtStart, AFolderCopiedWholeAfterAKillOpensWithEverySave) {
+  for (const char* copy : {"cp -a data moved", "rsync -a data/ moved/", "cp -r data moved"}) {
+    SCOPED_TRACE(copy);
+    testing::TempDir dir;
+    run_shop_cleanly({dir / "data", dir / "logs"}, 3, "Morning");
+    run_shop_until_killed({dir / "data", dir / "logs"}, 5, "Afternoon");
+    ASSERT_EQ(std::system(fmt::format("cd '{}' && {}", dir.path().string(), copy).c_str()), 0);
+    std::filesystem::remove_all(dir / "data");
+
+    TaskPool pool(1);
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, {dir / "moved", dir / "logs"}, pool);
+    ASSERT_TRUE(ready) << ready.error();
+    std::vector<std::string> expected = named("Morning", 3);
+    for (const auto& name : named("Afternoon", 5)) expected.push_back(name);
+    EXPECT_EQ(client_names(dir / "moved/tolvane.sqlite3"), expected);
   }
 }
 

@@ -13,6 +13,19 @@ namespace {
 
 constexpr const char* kSaveFailedSentence =
     "Tolvane could not save that change. No partial change was kept. Please try again.";
+// A full disk, or the record of the shop's file that must be written before
+// a change commits and could not be (its only writer's refusal).
+constexpr const char* kDiskFullSentence =
+    "Tolvane could not save that change: the disk that holds the shop's data is full or cannot be written to. No "
+    "partial change was kept. Free some space on that disk and try again.";
+
+bool disk_refused(const database::SqliteError& error) {
+  return error.primary_code() == SQLITE_FULL || error.extended_code() == SQLITE_CONSTRAINT_COMMITHOOK;
+}
+
+std::string save_failed(const database::SqliteError& error) {
+  return disk_refused(error) ? kDiskFullSentence : kSaveFailedSentence;
+}
 
 RepositoryError decode(std::string message) { return RepositoryError(RepositoryError::Decode{std::move(message)}); }
 
@@ -29,8 +42,11 @@ struct UserMessage {
   std::string operator()(const RepositoryError::AttachmentUnavailable&) const {
     return "Tolvane could not read that attachment. Check that the file still exists.";
   }
-  std::string operator()(const RepositoryError::Database&) const { return kSaveFailedSentence; }
-  std::string operator()(const RepositoryError::Sqlite&) const { return kSaveFailedSentence; }
+  std::string operator()(const RepositoryError::Database& e) const {
+    const auto* sqlite = e.error.get_if<database::DatabaseError::Sqlite>();
+    return sqlite != nullptr ? save_failed(sqlite->error) : kSaveFailedSentence;
+  }
+  std::string operator()(const RepositoryError::Sqlite& e) const { return save_failed(e.error); }
   std::string operator()(const RepositoryError::Decode&) const { return std::string(kUndecodableRequestSentence); }
   std::string operator()(const RepositoryError::InvalidDateTime&) const { return "Enter a valid date and time."; }
   std::string operator()(const RepositoryError::NumberOutOfRange&) const {
