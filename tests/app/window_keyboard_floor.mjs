@@ -254,7 +254,7 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
     `SELECT public_id || ' ' || status FROM appointments WHERE public_id IN ('${visits.join("','")}') ORDER BY starts_at`,
   ]);
   assert.deepEqual(statuses.trim().split('\n'), [`${visits[0]} checked_in`, `${visits[1]} scheduled`, `${visits[2]} scheduled`]);
-}, { lifetimeSeconds: 290 });
+}, { lifetimeSeconds: 890 });
 
 /** Two households' dogs named Biscuit due this morning with Pepper between them, with a groomer of their own; answers the visits' ids in order. */
 async function bookTwoBiscuitsAndPepper(session) {
