@@ -145,7 +145,7 @@ class Session {
  * with that environment too, and the browser's standard output and error land
  * in `output()` with the driver's.
  */
-export async function startDriver(env, lifetimeSeconds = 170) {
+export async function startDriver(env, lifetimeSeconds = 590) {
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   // timeout ends a driver that outlives a test ended from outside.

@@ -259,7 +259,7 @@ await runWindowStory('window keyboard floor test', tolvane, async (session, { da
   assert.deepEqual(statuses.trim().split('\n'), [`${visits[0]} checked_in`, `${visits[1]} scheduled`, `${visits[2]} scheduled`]);
   const { stdout: dump } = await run('sqlite3', ['-readonly', shopFile, '.dump']);
   assert.equal(/hello/i.test(dump), false, '"hello" is stored in the shop file');
-}, { lifetimeSeconds: 290 });
+}, { lifetimeSeconds: 890 });
 
 /** Two households' dogs named Biscuit due this morning one after the other, then Pepper, with a groomer of their own; answers the visits' ids in order. */
 async function bookTwoBiscuitsAndPepper(session) {

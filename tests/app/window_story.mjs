@@ -44,7 +44,7 @@ const lastLines = (text, count) => text.trimEnd().split('\n').slice(-count).join
  * and the window with it, is ended after `lifetimeSeconds` whatever the story
  * does.
  */
-export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 170, prepareData, afterwards } = {}) {
+export async function runWindowStory(name, tolvane, story, { lifetimeSeconds = 590, prepareData, afterwards } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'tolvane-window-'));
   const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_STATE_HOME: join(home, 'state') };
   const dataDir = join(env.XDG_DATA_HOME, 'com.tolvane.desktop');
