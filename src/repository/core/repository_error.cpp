@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "repository/core/unique_refusals.h"
+#include "util/disk_full.h"
 #include "util/request_text.h"
 #include "util/text.h"
 
@@ -13,6 +14,11 @@ namespace {
 
 constexpr const char* kSaveFailedSentence =
     "Tolvane could not save that change. No partial change was kept. Please try again.";
+
+std::string save_failed(bool disk_full) {
+  if (!disk_full) return kSaveFailedSentence;
+  return disk_full_sentence("Tolvane could not save that change") + " No partial change was kept.";
+}
 
 RepositoryError decode(std::string message) { return RepositoryError(RepositoryError::Decode{std::move(message)}); }
 
@@ -26,11 +32,16 @@ struct UserMessage {
   std::string operator()(const RepositoryError::UnsafeAttachmentPath&) const {
     return "Choose a file inside Tolvane's attachments folder.";
   }
-  std::string operator()(const RepositoryError::AttachmentUnavailable&) const {
+  std::string operator()(const RepositoryError::AttachmentUnavailable& e) const {
+    if (is_disk_full(e.source)) return disk_full_sentence("Tolvane could not store that attachment");
     return "Tolvane could not read that attachment. Check that the file still exists.";
   }
-  std::string operator()(const RepositoryError::Database&) const { return kSaveFailedSentence; }
-  std::string operator()(const RepositoryError::Sqlite&) const { return kSaveFailedSentence; }
+  std::string operator()(const RepositoryError::Database& e) const {
+    return save_failed(names_disk_full(e.error.technical_text()));
+  }
+  std::string operator()(const RepositoryError::Sqlite& e) const {
+    return save_failed(e.error.primary_code() == SQLITE_FULL);
+  }
   std::string operator()(const RepositoryError::Decode&) const { return std::string(kUndecodableRequestSentence); }
   std::string operator()(const RepositoryError::InvalidDateTime&) const { return "Enter a valid date and time."; }
   std::string operator()(const RepositoryError::NumberOutOfRange&) const {
