@@ -83,7 +83,7 @@ TEST_F(BackupActivityTest, ARestoreTellsEachOfItsStepsInOrder) {
       if (seen.empty() || seen.back().first != *step || seen.back().second.stage != now->stage)
         seen.emplace_back(*step, *now);
       else
-        seen.back().second.bytes_done = now->bytes_done;
+        seen.back().second = *now;
     }
   });
   std::optional<RestoreStep> at_swap;
