@@ -10,10 +10,17 @@
 //   backup/floor       the same payload bytes deflated at level 6 by every core
 //                      in one process, written, and the archive read back once
 //                      (deflate_floor.h)
+//   backup/floor_checked  what every safe backup must do besides: SQLite's online
+//                      copy of the live file, then SQLite's integrity and
+//                      foreign-key checks of that copy beside the floor's
+//                      deflating of it with the attachments and one read-back
+//                      (checked_copy_floor.h)
 //   verify/ours        what a restore checks first: open_verified_backup_archive
 //                      and verify_archive_payload
 //   verify/unzip_t     unzip -t of the same archive (Info-ZIP, one thread)
 //   restore/ours       restore_backup_archive, the whole job, safety backup included
+//   step/extract       the restore's reading of the archive: every entry unpacked
+//                      into a staging folder and proven against the manifest
 //   step/...           the backup's steps one by one, to tell where its time goes:
 //                      copy_database (online backup into a new file), inspect
 //                      (integrity and foreign-key check of that copy), pack
@@ -39,8 +46,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -48,12 +56,14 @@
 #include <vector>
 
 #include "backup/archive_verification.h"
-#include "backup/block_check.h"
 #include "backup/backup_writer.h"
+#include "backup/block_check.h"
 #include "backup/database_inspection.h"
 #include "backup/payload_writer.h"
 #include "backup/restore_job.h"
+#include "backup/restore_staging.h"
 #include "backup/zip_writer.h"
+#include "checked_copy_floor.h"
 #include "database/connection.h"
 #include "deflate_floor.h"
 #include "large_shop.h"
@@ -72,8 +82,8 @@ constexpr std::size_t kDocuments = 200;
 constexpr std::size_t kDocumentBytes = 100 * 1024;
 
 runtime::BackupPaths paths;
-fs::path scratch;           // files a step writes, beside the shop
-fs::path kept_archive;      // the archive verify and restore read
+fs::path scratch;       // files a step writes, beside the shop
+fs::path kept_archive;  // the archive verify and restore read
 std::uint64_t kept_archive_bytes = 0;
 std::uint64_t floor_archive_bytes = 0;
 std::uint64_t payload_bytes = 0;
@@ -157,7 +167,9 @@ void remove_archives_but_kept() {
     if (entry.path() != kept_archive && entry.path().extension() == ".tolvane-backup") fs::remove(entry.path());
 }
 
-void fail_on(benchmark::State& state, const backup::BackupError& error) { state.SkipWithError(error.technical_text().c_str()); }
+void fail_on(benchmark::State& state, const backup::BackupError& error) {
+  state.SkipWithError(error.technical_text().c_str());
+}
 
 // Keeps `created` as the archive verify, restore and prove read.
 void keep(const backup::BackupCreated& created) {
@@ -203,6 +215,23 @@ void backup_floor(benchmark::State& state) {
   fs::remove(out);
 }
 
+void backup_floor_checked(benchmark::State& state) {
+  std::vector<fs::path> attachments = payload_files(paths.database_file);
+  attachments.erase(attachments.begin());
+  for (auto _ : state) {
+    state.PauseTiming();
+    warm();
+    state.ResumeTiming();
+    try {
+      copy_check_and_deflate(paths.database_file, attachments, scratch, std::thread::hardware_concurrency());
+    } catch (const std::exception& error) {
+      return state.SkipWithError(error.what());
+    }
+  }
+  fs::remove(scratch / "floor.deflate");
+  fs::remove(scratch / "floor-copy.sqlite3");
+}
+
 void verify_ours(benchmark::State& state) {
   ensure_kept_archive();
   for (auto _ : state) {
@@ -232,6 +261,22 @@ void restore_ours(benchmark::State& state) {
     if (!restored) return fail_on(state, restored.error());
   }
   remove_archives_but_kept();
+}
+
+void step_extract(benchmark::State& state) {
+  ensure_kept_archive();
+  auto verified = backup::open_verified_backup_archive(kept_archive);
+  if (!verified) return fail_on(state, verified.error());
+  for (auto _ : state) {
+    std::optional<backup::StagedPayload> staged;
+    auto extracted = backup::extract_staged_payload(kept_archive, verified->manifest, scratch,
+                                                    backup::default_compression_threads());
+    if (!extracted) return fail_on(state, extracted.error());
+    state.PauseTiming();
+    staged.emplace(std::move(*extracted));
+    staged.reset();  // the staging folder goes
+    state.ResumeTiming();
+  }
 }
 
 // The backup's database copy: every page in one step into a new file.
@@ -325,8 +370,8 @@ void step_prove(benchmark::State& state) {
   if (!pack(state, copy, archive, fd, &written)) return;
   ::close(fd);
   const std::string sha256 = sha256_hex_of_bytes(read_whole(copy));
-  const backup::BackupFileManifest database{written.front().name, backup::BackupFileRole::database,
-                                            fs::file_size(copy), sha256};
+  const backup::BackupFileManifest database{written.front().name, backup::BackupFileRole::database, fs::file_size(copy),
+                                            sha256};
   for (auto _ : state) {
     auto digest = std::async(std::launch::async, [&] {
       return backup::sha256_of_file(archive, backup::kNoLimit, "archive", "opening file for checksum");
@@ -352,11 +397,18 @@ class Summary : public MedianReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::cout << fmt::format("payload {:.0f} MB; archive {:.0f} MB, floor's deflate {:.0f} MB; {} cores, {} compression threads\n",
-                             payload_bytes / 1e6, kept_archive_bytes / 1e6, floor_archive_bytes / 1e6,
-                             std::thread::hardware_concurrency(), backup::default_compression_threads());
+    std::cout << fmt::format(
+        "payload {:.0f} MB; archive {:.0f} MB, floor's deflate {:.0f} MB; {} cores, {} compression threads\n",
+        payload_bytes / 1e6, kept_archive_bytes / 1e6, floor_archive_bytes / 1e6, std::thread::hardware_concurrency(),
+        backup::default_compression_threads());
     const double floor = median("backup/floor");
     if (floor > 0) std::cout << fmt::format("backup/ours ÷ backup/floor = {:.2f}\n", median("backup/ours") / floor);
+    const double checked = median("backup/floor_checked");
+    if (checked > 0)
+      std::cout << fmt::format("backup/ours ÷ backup/floor_checked = {:.2f}\n", median("backup/ours") / checked);
+    const double backup = median("backup/ours");
+    if (backup > 0 && median("restore/ours") > 0)
+      std::cout << fmt::format("restore/ours ÷ backup/ours = {:.2f}\n", median("restore/ours") / backup);
     const double unzip = median("verify/unzip_t");
     if (unzip > 0) std::cout << fmt::format("verify/ours ÷ verify/unzip_t = {:.2f}\n", median("verify/ours") / unzip);
     std::cout << "load average after: " << load_average() << "\n";
@@ -381,14 +433,25 @@ int main(int argc, char** argv) {
 
   // backup/ours first: verify, restore and prove read the archive it keeps.
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
-      {"backup/ours", &backup_ours},          {"backup/floor", &backup_floor},
-      {"verify/ours", &verify_ours},          {"verify/unzip_t", &verify_unzip_t},
-      {"restore/ours", &restore_ours},        {"step/copy_database", &step_copy_database},
-      {"step/inspect", &step_inspect},        {"step/pack", &step_pack},
-      {"step/sync", &step_sync},              {"step/prove", &step_prove},
+      {"backup/ours", &backup_ours},
+      {"backup/floor", &backup_floor},
+      {"backup/floor_checked", &backup_floor_checked},
+      {"verify/ours", &verify_ours},
+      {"verify/unzip_t", &verify_unzip_t},
+      {"restore/ours", &restore_ours},
+      {"step/extract", &step_extract},
+      {"step/copy_database", &step_copy_database},
+      {"step/inspect", &step_inspect},
+      {"step/pack", &step_pack},
+      {"step/sync", &step_sync},
+      {"step/prove", &step_prove},
   };
   for (const auto& [name, run] : runs)
-    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+    benchmark::RegisterBenchmark(name, run)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3);
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();

@@ -16,34 +16,82 @@ Unexpected<BackupError> unsafe(std::string text) {
   return backup_failure(BackupErrorKind::UnsafePath, std::move(text));
 }
 
-// Every regular file below `folder`, refusing what must not be archived.
-BackupResult<std::vector<BackupAttachment>> walk(const std::filesystem::path& folder,
-                                                 const ExpectedAttachments& expected) {
+// Whether the name of `relative`'s last component may go into an archive.
+bool portable_name(const std::filesystem::path& relative) {
+  return normalize_portable_components(relative.filename().native()).has_value();
+}
+
+// Every regular file below `folder` with a portable path, leaving out (and
+// listing) what must not be archived. A folder whose name is not portable is
+// left out whole.
+BackupResult<AttachmentCollection> walk(const std::filesystem::path& folder, const ExpectedAttachments& expected) {
   namespace fs = std::filesystem;
-  std::vector<BackupAttachment> files;
-  std::set<std::string> folded_names;
+  AttachmentCollection collection;
+  const auto leave_out = [&](const fs::path& relative, LeftOutReason reason) {
+    collection.left_out.push_back(LeftOutEntry{path_text(relative), reason});
+  };
   std::error_code error;
   fs::recursive_directory_iterator walker(folder, fs::directory_options::none, error);
   for (; !error && walker != fs::recursive_directory_iterator(); walker.increment(error)) {
     const fs::directory_entry& entry = *walker;
     const fs::file_status status = entry.symlink_status(error);
     if (error) break;
-    if (fs::is_directory(status)) continue;
-    // A link could lead outside the folder; a pipe or device could block or
-    // never end. Neither is an attachment.
-    if (!fs::is_regular_file(status)) return unsafe(path_text(entry.path()));
     const fs::path relative = entry.path().lexically_relative(folder);
     if (relative.empty() || *relative.begin() == "..") return unsafe(path_text(entry.path()));
+    if (fs::is_directory(status)) {
+      if (!portable_name(relative)) {
+        walker.disable_recursion_pending();
+        leave_out(relative, LeftOutReason::name_windows_cannot_hold);
+      }
+      continue;
+    }
+    // A link could lead outside the folder; a pipe or device could block or
+    // never end. Neither is an attachment.
+    if (fs::is_symlink(status)) {
+      leave_out(relative, LeftOutReason::link);
+      continue;
+    }
+    if (!fs::is_regular_file(status)) {
+      leave_out(relative, LeftOutReason::not_a_file);
+      continue;
+    }
     auto portable = normalize_portable_components(relative.native());
-    if (!portable) return Unexpected(std::move(portable).error());
-    if (!folded_names.insert(case_folded_name(*portable)).second)
-      return unsafe("attachment names collide on Windows: " + *portable);
+    if (!portable) {
+      leave_out(relative, LeftOutReason::name_windows_cannot_hold);
+      continue;
+    }
     const auto row = expected.find(*portable);
-    files.push_back(BackupAttachment{std::move(*portable), entry.path(),
-                                     row == expected.end() ? std::nullopt : std::optional(row->second)});
+    collection.files.push_back(BackupAttachment{std::move(*portable), entry.path(),
+                                                row == expected.end() ? std::nullopt : std::optional(row->second)});
   }
   if (error) return backup_failure(BackupErrorKind::WalkDirectory, error.message());
-  return files;
+  return collection;
+}
+
+bool by_relative_path(const BackupAttachment& a, const BackupAttachment& b) {
+  return a.relative_path < b.relative_path;
+}
+
+// Leaves out every file whose name another kept file's differs from only in
+// letter case: of each such group, the first that a row records stays.
+void leave_out_case_twins(AttachmentCollection& collection) {
+  std::map<std::string, std::vector<BackupAttachment>> by_folded_name;
+  for (BackupAttachment& file : collection.files)
+    by_folded_name[case_folded_name(file.relative_path)].push_back(std::move(file));
+  collection.files.clear();
+  for (auto& [folded, group] : by_folded_name) {
+    std::sort(group.begin(), group.end(), by_relative_path);
+    const auto recorded =
+        group.size() == 1 ? group.begin() : std::find_if(group.begin(), group.end(), [](const BackupAttachment& file) {
+          return file.expected.has_value();
+        });
+    for (auto file = group.begin(); file != group.end(); ++file) {
+      if (file == recorded)
+        collection.files.push_back(std::move(*file));
+      else
+        collection.left_out.push_back(LeftOutEntry{file->relative_path, LeftOutReason::name_differs_only_in_case});
+    }
+  }
 }
 
 }  // namespace
@@ -51,7 +99,6 @@ BackupResult<std::vector<BackupAttachment>> walk(const std::filesystem::path& fo
 BackupResult<AttachmentCollection> collect_backup_attachments(const std::filesystem::path& attachments_directory,
                                                               const ExpectedAttachments& expected) {
   AttachmentCollection collection;
-  std::vector<BackupAttachment>& files = collection.files;
   struct stat followed {};
   if (::stat(attachments_directory.c_str(), &followed) == 0) {
     struct stat own {};
@@ -60,18 +107,20 @@ BackupResult<AttachmentCollection> collect_backup_attachments(const std::filesys
     if (!S_ISDIR(own.st_mode)) return unsafe(path_text(attachments_directory));
     auto walked = walk(attachments_directory, expected);
     if (!walked) return Unexpected(std::move(walked).error());
-    files = std::move(*walked);
+    collection = std::move(*walked);
+    leave_out_case_twins(collection);
   }
 
   std::set<std::string_view> collected;
-  for (const auto& file : files) collected.insert(file.relative_path);
+  for (const auto& file : collection.files) collected.insert(file.relative_path);
   for (const auto& [relative_path, content] : expected) {
     if (auto portable = normalize_portable_components(relative_path); !portable)
       return Unexpected(std::move(portable).error());
     if (!collected.contains(relative_path)) collection.missing.push_back(relative_path);
   }
-  std::sort(files.begin(), files.end(),
-            [](const BackupAttachment& a, const BackupAttachment& b) { return a.relative_path < b.relative_path; });
+  std::sort(collection.files.begin(), collection.files.end(), by_relative_path);
+  std::sort(collection.left_out.begin(), collection.left_out.end(),
+            [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.relative_path < b.relative_path; });
   return collection;
 }
 

@@ -85,6 +85,20 @@ std::string named_list(std::span<const std::string> names) {
   return fmt::format("{} and {}", fmt::join(names.first(names.size() - 1), ", "), names.back());
 }
 
+std::string_view reason_words(LeftOutReason reason) {
+  switch (reason) {
+    case LeftOutReason::link:
+      return "a link";
+    case LeftOutReason::not_a_file:
+      return "neither a file nor a folder";
+    case LeftOutReason::name_windows_cannot_hold:
+      return "a name Windows cannot hold";
+    case LeftOutReason::name_differs_only_in_case:
+      return "a name another differs from only in letter case";
+  }
+  return "not a file Tolvane can back up";
+}
+
 // The text with its first letter in upper case, to begin a sentence.
 std::string sentence_start(std::string text) {
   if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
@@ -141,12 +155,29 @@ std::string changed_attachments_note(std::span<const std::string> descriptions, 
   return fmt::format("{} {}.", sentence_start(named_list(descriptions)), what);
 }
 
+std::string left_out_attachments_note(std::span<const LeftOutEntry> left_out) {
+  if (left_out.empty()) return {};
+  std::vector<std::string> named;
+  for (const LeftOutEntry& entry : left_out)
+    named.push_back(fmt::format("{} ({})", in_quotes(entry.relative_path), reason_words(entry.reason)));
+  const bool one = named.size() == 1;
+  return fmt::format(
+      "{} {} of the attachments folder {} left out of the backup, as Tolvane cannot back {} up safely: {}.",
+      named.size(), one ? "entry" : "entries", one ? "was" : "were", one ? "it" : "them", named_list(named));
+}
+
 std::string attachments_note(const std::filesystem::path& database_file, std::span<const std::string> missing,
-                             std::span<const std::string> changed, NoteFor when) {
-  const std::string lacking = missing_attachments_note(describe_attachments(database_file, missing), when);
-  const std::string as_found = changed_attachments_note(describe_attachments(database_file, changed), when);
-  if (lacking.empty() || as_found.empty()) return lacking + as_found;
-  return lacking + " " + as_found;
+                             std::span<const std::string> changed, NoteFor when,
+                             std::span<const LeftOutEntry> left_out) {
+  std::string note;
+  for (std::string part : {missing_attachments_note(describe_attachments(database_file, missing), when),
+                           changed_attachments_note(describe_attachments(database_file, changed), when),
+                           left_out_attachments_note(left_out)}) {
+    if (part.empty()) continue;
+    if (!note.empty()) note += ' ';
+    note += part;
+  }
+  return note;
 }
 
 }  // namespace tolvane::backup

@@ -10,6 +10,9 @@
 //   // "1 attachment was missing and is not in the backup: Rex's photo ‘front.jpg’."
 //   changed_attachments_note(named, NoteFor::backup);
 //   // "Rex's photo ‘front.jpg’ has changed since Tolvane stored it; the backup holds it as it is now."
+//   left_out_attachments_note({{"pets/link.jpg", LeftOutReason::link}});
+//   // "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up
+//   //  safely: ‘pets/link.jpg’ (a link)."
 //
 // Reads the database only. Any thread.
 
@@ -17,6 +20,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "backup/attachment_collection.h"
 
 namespace tolvane::backup {
 
@@ -39,11 +44,18 @@ enum class NoteFor { backup, restore };
 // the archive holds them as they were found.
 [[nodiscard]] std::string changed_attachments_note(std::span<const std::string> descriptions, NoteFor when);
 
-// Both notes of an archive that lacks `missing` and holds `changed` as found
-// (relative paths), named from the records of `database_file`, the missing
-// first, one space between; empty when neither list has a path.
+// Empty when nothing was left out; otherwise the count and the entries
+// named by their path below the attachments folder with why each was left
+// out, the first ten of them, then how many more. Told when the archive is
+// made: the archive itself holds no trace of them.
+[[nodiscard]] std::string left_out_attachments_note(std::span<const LeftOutEntry> left_out);
+
+// The notes of an archive that lacks `missing` and holds `changed` as found
+// (relative paths), named from the records of `database_file`, and of the
+// entries `left_out` of it, in that order, one space between; empty when no
+// list has an entry.
 [[nodiscard]] std::string attachments_note(const std::filesystem::path& database_file,
                                            std::span<const std::string> missing, std::span<const std::string> changed,
-                                           NoteFor when);
+                                           NoteFor when, std::span<const LeftOutEntry> left_out = {});
 
 }  // namespace tolvane::backup

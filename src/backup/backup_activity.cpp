@@ -6,9 +6,14 @@
 namespace tolvane::backup {
 namespace {
 
+struct FolderActivity {
+  BackupActivity activity;
+  std::optional<RestoreStep> restore_step;
+};
+
 struct ActivityBoard {
   std::mutex mutex;
-  std::map<std::string, BackupActivity, std::less<>> by_folder;
+  std::map<std::string, FolderActivity, std::less<>> by_folder;
 };
 
 ActivityBoard& board() {
@@ -41,9 +46,25 @@ std::string_view backup_stage_text(BackupStage stage) {
   return "holding";
 }
 
+std::string_view restore_step_text(RestoreStep step) {
+  switch (step) {
+    case RestoreStep::reading_archive:
+      return "reading_archive";
+    case RestoreStep::checking_restored_copy:
+      return "checking_restored_copy";
+    case RestoreStep::safety_backup:
+      return "safety_backup";
+    case RestoreStep::swapping:
+      return "swapping";
+    case RestoreStep::checking_installed_copy:
+      return "checking_installed_copy";
+  }
+  return "reading_archive";
+}
+
 BackupActivityMark::BackupActivityMark(const std::filesystem::path& data_directory) : key_(folder_key(data_directory)) {
   std::lock_guard guard(board().mutex);
-  board().by_folder[key_] = BackupActivity{};
+  board().by_folder[key_] = FolderActivity{};
 }
 
 BackupActivityMark::BackupActivityMark(BackupActivityMark&& other) noexcept : key_(std::move(other.key_)) {
@@ -71,20 +92,36 @@ void BackupActivityMark::clear() noexcept {
 void report_backup_progress(const std::filesystem::path& data_directory, const BackupActivity& activity) {
   std::lock_guard guard(board().mutex);
   const auto found = board().by_folder.find(folder_key(data_directory));
-  if (found != board().by_folder.end()) found->second = activity;
+  if (found != board().by_folder.end()) found->second.activity = activity;
+}
+
+void report_restore_step(const std::filesystem::path& data_directory, RestoreStep step, std::uint64_t bytes_total) {
+  std::lock_guard guard(board().mutex);
+  const auto found = board().by_folder.find(folder_key(data_directory));
+  if (found == board().by_folder.end()) return;
+  found->second.activity = BackupActivity{};
+  found->second.activity.bytes_total = bytes_total;
+  found->second.restore_step = step;
 }
 
 void add_backup_bytes_done(const std::filesystem::path& data_directory, std::uint64_t bytes) {
   std::lock_guard guard(board().mutex);
   const auto found = board().by_folder.find(folder_key(data_directory));
-  if (found != board().by_folder.end()) found->second.bytes_done += bytes;
+  if (found != board().by_folder.end()) found->second.activity.bytes_done += bytes;
 }
 
 std::optional<BackupActivity> current_backup_activity(const std::filesystem::path& data_directory) {
   std::lock_guard guard(board().mutex);
   const auto found = board().by_folder.find(folder_key(data_directory));
   if (found == board().by_folder.end()) return std::nullopt;
-  return found->second;
+  return found->second.activity;
+}
+
+std::optional<RestoreStep> current_restore_step(const std::filesystem::path& data_directory) {
+  std::lock_guard guard(board().mutex);
+  const auto found = board().by_folder.find(folder_key(data_directory));
+  if (found == board().by_folder.end()) return std::nullopt;
+  return found->second.restore_step;
 }
 
 }  // namespace tolvane::backup

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "backup/attachment_collection.h"
 #include "backup/manifest.h"
 
 namespace tolvane::backup {
@@ -18,8 +20,12 @@ struct BackupCreated {
   BackupManifest manifest;                 // as read back from the archive
   // The sentences naming the attachments the archive lacks because their
   // files were gone (manifest.missing_attachments) and those it holds as they
-  // were found, changed (manifest.changed_attachments); empty when none were.
+  // were found, changed (manifest.changed_attachments), and the entries of the
+  // attachments folder left out of it; empty when none were.
   std::string attachments_note;
+  // The entries of the attachments folder left out of the archive: nothing in
+  // the archive records them.
+  std::vector<LeftOutEntry> left_out;
 };
 
 }  // namespace tolvane::backup

@@ -56,6 +56,10 @@ struct BackupError {
   // A restore's failure to make the safety backup of the current data: the
   // archive it was given is not at fault.
   bool in_safety_backup = false;
+  // A restore stopped because its safety backup left entries of the
+  // attachments folder out (named in `detail`): replacing the folder would
+  // lose what no backup holds.
+  bool left_out_of_safety_backup = false;
 
   // A kind with its text, or one of the two kinds without fields.
   [[nodiscard]] static BackupError of(BackupErrorKind kind, std::string detail = {});

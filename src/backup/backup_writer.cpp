@@ -229,9 +229,10 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
   if (!target) return Unexpected(std::move(target).error());
   if (auto published = staged.publish(*target); !published) return Unexpected(std::move(published).error());
   std::string note = attachments_note(snapshot.file, proven->manifest.missing_attachments,
-                                      proven->manifest.changed_attachments, NoteFor::backup);
-  return BackupCreated{*target,      proven->file.sha256,         proven->file.size,
-                       std::nullopt, std::move(proven->manifest), std::move(note)};
+                                      proven->manifest.changed_attachments, NoteFor::backup, collected->left_out);
+  return BackupCreated{
+      *target,         proven->file.sha256,           proven->file.size, std::nullopt, std::move(proven->manifest),
+      std::move(note), std::move(collected->left_out)};
 }
 
 // Steps 2 to 22 of a backup: everything but the clock and the history.

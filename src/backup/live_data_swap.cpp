@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "backup/backup_activity.h"
 #include "backup/restore_journal.h"
 #include "backup/restore_mark.h"
 #include "backup/settings_snapshot.h"
@@ -87,9 +88,10 @@ Unexpected<BackupError> fail_step_after_rolling_back(RestoreRollback& record, Fi
   return fail_after_rolling_back(record, files, std::move(failure), text);
 }
 
-// The installed database opens, needs no generation and passes the checks.
+// The installed database opens, needs no generation and passes the checks
+// (its keys among them, so opening it checks them only after a generation).
 database::DatabaseResult<void> validate_installed_database(const std::filesystem::path& database) {
-  auto opened = database::open_and_migrate_database(database);
+  auto opened = database::open_and_migrate_database(database, database::ForeignKeyPass::after_a_migration_only);
   if (!opened) return Unexpected(opened.error());
   return database::verify_database_integrity(opened->path);
 }
@@ -241,6 +243,7 @@ BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
 
   if (auto moved = move_data(*record, files); !moved)
     return fail_step_after_rolling_back(*record, files, std::move(moved).error());
+  report_restore_step(paths.data_directory, RestoreStep::checking_installed_copy);
   if (auto valid = validate_installed_database(paths.database_path); !valid) {
     const std::string text = valid.error().technical_text();
     return fail_after_rolling_back(*record, files, BackupError::of(BackupErrorKind::Database, text),

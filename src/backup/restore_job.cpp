@@ -4,6 +4,7 @@
 
 #include "backup/archive_verification.h"
 #include "backup/attachment_notes.h"
+#include "backup/backup_activity.h"
 #include "backup/backup_history.h"
 #include "backup/backup_writer.h"
 #include "backup/database_inspection.h"
@@ -17,6 +18,7 @@
 #include "database/connection.h"
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
+#include "database/schema.h"
 #include "runtime/logging.h"
 #include "util/json.h"
 #include "util/utf8.h"
@@ -59,8 +61,14 @@ struct CheckedPayload {
 // Steps 3 to 8.
 BackupResult<CheckedPayload> stage_and_check(const std::filesystem::path& archive_path, const BackupManifest& manifest,
                                              const runtime::BackupPaths& paths) {
-  auto staged = extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads());
+  std::uint64_t payload_bytes = 0;
+  for (const BackupFileManifest& file : manifest.files) payload_bytes += file.size_bytes;
+  report_restore_step(paths.data_directory, RestoreStep::reading_archive, payload_bytes);
+  auto staged =
+      extract_staged_payload(archive_path, manifest, paths.data_directory, default_compression_threads(),
+                             [&paths](std::uint64_t bytes) { add_backup_bytes_done(paths.data_directory, bytes); });
   if (!staged) return archive_failure(std::move(staged).error(), archive_path, ArchiveStep::extracting);
+  report_restore_step(paths.data_directory, RestoreStep::checking_restored_copy);
   // The archive is outside input: its schema must be exactly the one this
   // program builds, or a trigger or view of its own would run on live data.
   auto inspection = inspect_backup_database(staged->database, manifest.schema_version);
@@ -73,10 +81,15 @@ BackupResult<CheckedPayload> stage_and_check(const std::filesystem::path& archiv
   if (!as_found) return Unexpected(std::move(as_found).error());
   // Named before migration, from the rows as the backup recorded them.
   std::string note = attachments_note(staged->database, as_found->missing, as_found->changed, NoteFor::restore);
-  auto migrated = database::open_and_migrate_database(staged->database);
+  // The inspection checked the file whole, its keys included; only a
+  // generation applied since changes what it checked, and only then is the
+  // file checked again.
+  auto migrated =
+      database::open_and_migrate_database(staged->database, database::ForeignKeyPass::after_a_migration_only);
   if (!migrated) return database_failure(migrated.error().technical_text());
-  if (auto verified = database::verify_database_integrity(staged->database); !verified)
-    return database_failure(verified.error().technical_text());
+  if (inspection->schema_version != database::kNewestSchemaVersion)
+    if (auto verified = database::verify_database_integrity(staged->database); !verified)
+      return database_failure(verified.error().technical_text());
   if (auto checkpointed = checkpoint_staged_database(staged->database); !checkpointed)
     return Unexpected(std::move(checkpointed).error());
   return CheckedPayload{std::move(*staged), std::move(note)};
@@ -88,12 +101,22 @@ BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths,
   auto& gate = database::LiveDataGate::instance();
   auto writes = gate.hold_writes(paths.database_file, kGatePatience);
   if (!writes) return database_failure("changes to the shop data did not finish; nothing was replaced");
+  report_restore_step(paths.data_directory, RestoreStep::safety_backup);
   auto safety = write_backup_archive(paths, BackupKind::pre_restore);
   if (!safety) {
     // What failed is the backup of the current data, not the chosen archive.
     safety.error().in_safety_backup = true;
     return safety;
   }
+  // The replaced attachments folder is deleted once the swap is done; what
+  // the safety backup could not hold would be lost with it.
+  if (!safety->left_out.empty()) {
+    BackupError kept = BackupError::of(BackupErrorKind::UnsafePath, left_out_attachments_note(safety->left_out));
+    kept.in_safety_backup = true;
+    kept.left_out_of_safety_backup = true;
+    return Unexpected(std::move(kept));
+  }
+  report_restore_step(paths.data_directory, RestoreStep::swapping);
   auto connections = gate.hold_connections(paths.database_file, kGatePatience);
   if (!connections) return database_failure("the shop database stayed in use; nothing was replaced");
   if (auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments, files); !swapped)
@@ -138,6 +161,7 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   // is told at the next start, however early it stopped.
   auto mark = RestoreMark::leave(paths.data_directory);
   if (!mark) return Unexpected(std::move(mark).error());
+  report_restore_step(paths.data_directory, RestoreStep::reading_archive);
   BackupManifest manifest;
   {
     auto verified = open_verified_backup_archive(archive_path);

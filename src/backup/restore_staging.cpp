@@ -42,7 +42,8 @@ std::error_code write_all(int file, std::span<const std::byte> bytes) {
 // its own; stops at the first failure of any worker.
 void extract_share(const std::filesystem::path& archive_path, const BackupManifest& manifest,
                    const StagedPayload& staged, std::span<const std::size_t> indices,
-                   std::vector<std::optional<BackupError>>& failures, std::atomic<bool>& stop) {
+                   std::vector<std::optional<BackupError>>& failures, std::atomic<bool>& stop,
+                   const BytesWritten& on_bytes_written) {
   const auto fail = [&](std::size_t index, BackupError error) {
     failures[index] = std::move(error);
     stop = true;
@@ -57,7 +58,7 @@ void extract_share(const std::filesystem::path& archive_path, const BackupManife
     const BackupFileManifest& file = manifest.files[index];
     auto target = stage_target_path(file, staged.database, staged.attachments);
     if (!target) return fail(index, std::move(target).error());
-    if (auto extracted = extract_zip_entry_to_file(*archive, file, *target); !extracted)
+    if (auto extracted = extract_zip_entry_to_file(*archive, file, *target, on_bytes_written); !extracted)
       return fail(index, std::move(extracted).error());
   }
 }
@@ -93,7 +94,8 @@ BackupResult<std::filesystem::path> stage_target_path(const BackupFileManifest& 
 }
 
 BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
-                                             const std::filesystem::path& target) {
+                                             const std::filesystem::path& target,
+                                             const BytesWritten& on_bytes_written) {
   if (const std::error_code created = create_private_directories(target.parent_path()))
     return io_failure("creating restore payload directory", target.parent_path(), created);
   auto index = archive.locate(file.path);
@@ -109,6 +111,7 @@ BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const Bac
                                  [&](std::span<const std::byte> block) -> BackupResult<void> {
                                    if (const std::error_code error = write_all(output.get(), block))
                                      return io_failure("writing backup payload", file.path, error);
+                                   if (on_bytes_written) on_bytes_written(block.size());
                                    return {};
                                  });
   if (!digest) return Unexpected(std::move(digest).error());
@@ -122,7 +125,8 @@ BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const Bac
 
 BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& archive_path,
                                                    const BackupManifest& manifest,
-                                                   const std::filesystem::path& data_directory, unsigned threads) {
+                                                   const std::filesystem::path& data_directory, unsigned threads,
+                                                   const BytesWritten& on_bytes_written) {
   auto folder = TemporaryFolder::create(data_directory, kRestoreStagingPrefix);
   if (!folder) return io_failure("creating restore staging directory", data_directory, folder.error());
   const std::filesystem::path database = folder->path() / kDatabaseFilename;
@@ -140,8 +144,9 @@ BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& 
   {
     std::vector<std::jthread> pool;
     for (std::size_t w = 1; w < workers; ++w)
-      pool.emplace_back([&, w] { extract_share(archive_path, manifest, staged, shares[w], failures, stop); });
-    extract_share(archive_path, manifest, staged, shares[0], failures, stop);
+      pool.emplace_back(
+          [&, w] { extract_share(archive_path, manifest, staged, shares[w], failures, stop, on_bytes_written); });
+    extract_share(archive_path, manifest, staged, shares[0], failures, stop, on_bytes_written);
   }
   for (auto& failure : failures)
     if (failure) return Unexpected(std::move(*failure));

@@ -14,7 +14,9 @@
 // 64 KiB and is flushed to stable storage. Entries are extracted on several
 // threads, each with its own reader of the archive.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +32,10 @@ namespace tolvane::backup {
 inline constexpr const char* kRestoreStagingPrefix = ".tolvane-restore-stage-";
 inline constexpr const char* kStagedSettingsName = "restoration-settings.json";
 
+// Told the bytes of each block written to a staged file, from any of the
+// extracting threads.
+using BytesWritten = std::function<void(std::uint64_t)>;
+
 struct StagedPayload {
   TemporaryFolder folder;
   std::filesystem::path database;
@@ -42,7 +48,8 @@ struct StagedPayload {
 [[nodiscard]] BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& archive_path,
                                                                  const BackupManifest& manifest,
                                                                  const std::filesystem::path& data_directory,
-                                                                 unsigned threads);
+                                                                 unsigned threads,
+                                                                 const BytesWritten& on_bytes_written = {});
 
 // Where a manifest file goes: the database and the settings snapshot by their
 // roles, an attachment below the staged attachments folder (its path must
@@ -54,7 +61,8 @@ struct StagedPayload {
 // Streams the entry of `file` into the new file `target`, proving its
 // central-directory size, its byte count and its digest against the manifest.
 [[nodiscard]] BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
-                                                           const std::filesystem::path& target);
+                                                           const std::filesystem::path& target,
+                                                           const BytesWritten& on_bytes_written = {});
 
 // The rows a restore brings back other than as recorded, as the backup found
 // them, each in relative_path order.

@@ -17,6 +17,7 @@
 #include "platform/thread_priority.h"
 #include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
+#include "util/disk_full.h"
 #include "util/text.h"
 #include "util/white_space.h"
 
@@ -121,19 +122,14 @@ std::string described_attachment(const std::filesystem::path& database_file, con
 }
 
 // Out of room on the disk of the data or of the backups.
-bool is_disk_full(const BackupError& error) {
-  const std::string text = error.technical_text();
-  return text.find("database or disk is full") != std::string::npos ||
-         text.find("No space left on device") != std::string::npos;
-}
+bool is_disk_full(const BackupError& error) { return names_disk_full(error.technical_text()); }
 
 // Why a backup could not be made, as a person is told it: when it was asked
 // for, in its history row, and when it was a restore's safety backup. Before
 // a backup went on without them, a missing or changed attachment stopped it;
 // older history rows still tell so.
 std::string failed_backup_sentence(const std::filesystem::path& database_file, const BackupError& error) {
-  if (is_disk_full(error))
-    return fmt::format("The backup stopped: the disk is full. Free some space and try again. {}", kDataUnchanged);
+  if (is_disk_full(error)) return fmt::format("{} {}", disk_full_sentence("The backup stopped"), kDataUnchanged);
   switch (error.kind) {
     case BackupErrorKind::OperationInProgress:
       return std::string(kAlreadyRunning);
@@ -186,6 +182,15 @@ CommandReply run_joined(const char* what, const char* sentence, Job&& job) {
 std::string backup_error_user_message(const BackupError& error, const std::filesystem::path& database_file) {
   log_backup_failure(error);
   if (!error.damaged_archive.empty()) return damaged_archive_sentence(error);
+  if (error.left_out_of_safety_backup)
+    return fmt::format(
+        "Nothing was restored: the safety backup of the current shop data could not hold everything in the "
+        "attachments folder, and a restore replaces that folder. {} Move what it names out of the attachments folder "
+        "and try again. {}",
+        error.detail, kDataUnchanged);
+  // A restore's own steps; a safety backup's full disk is told as the backup's.
+  if (!error.in_safety_backup && is_disk_full(error))
+    return fmt::format("{} {}", disk_full_sentence("Nothing was restored"), kDataUnchanged);
   if (error.in_safety_backup)
     return fmt::format("Nothing was restored: the safety backup of the current shop data could not be made first. {}",
                        failed_backup_sentence(database_file, error));
@@ -244,21 +249,25 @@ Json serialize_restore_outcome(const backup::RestoreOutcome& outcome) {
               {"attachments_note", outcome.attachments_note}};
 }
 
-Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity) {
+Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity,
+                               std::optional<backup::RestoreStep> step) {
   if (!activity)
-    return Json{{"running", false}, {"kind", nullptr}, {"stage", nullptr}, {"bytes_done", 0}, {"bytes_total", 0}};
+    return Json{{"running", false}, {"kind", nullptr},  {"stage", nullptr},
+                {"bytes_done", 0},  {"bytes_total", 0}, {"restore_step", nullptr}};
   const bool writing = activity->kind.has_value();
   return Json{{"running", true},
               {"kind", writing ? Json(backup::backup_kind_text(*activity->kind)) : Json(nullptr)},
               {"stage", writing ? Json(backup::backup_stage_text(activity->stage)) : Json(nullptr)},
               {"bytes_done", activity->bytes_done},
-              {"bytes_total", activity->bytes_total}};
+              {"bytes_total", activity->bytes_total},
+              {"restore_step", step ? Json(backup::restore_step_text(*step)) : Json(nullptr)}};
 }
 
 CommandJob prepare_backup_status(const CommandArguments& arguments) {
   return [application = arguments.application()] {
     return CommandReply::success(
-        serialize_backup_activity(backup::current_backup_activity(application->backup.data_directory)));
+        serialize_backup_activity(backup::current_backup_activity(application->backup.data_directory),
+                                  backup::current_restore_step(application->backup.data_directory)));
   };
 }
 

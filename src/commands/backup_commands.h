@@ -51,6 +51,8 @@ CommandJob prepare_backup_status(const CommandArguments& arguments);
 [[nodiscard]] Json serialize_backup_created(const backup::BackupCreated& created);
 [[nodiscard]] Json serialize_backup_history_entry(const backup::BackupHistoryEntry& entry);
 [[nodiscard]] Json serialize_restore_outcome(const backup::RestoreOutcome& outcome);
-[[nodiscard]] Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity);
+// The running backup or restore, with the restore's step while one runs.
+[[nodiscard]] Json serialize_backup_activity(const std::optional<backup::BackupActivity>& activity,
+                                             std::optional<backup::RestoreStep> step);
 
 }  // namespace tolvane::commands

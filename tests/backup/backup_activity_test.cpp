@@ -64,6 +64,55 @@ TEST_F(BackupActivityTest, ARestoreStaysBusyAfterItsSafetyBackupUntilItEnds) {
   EXPECT_FALSE(current_backup_activity(paths_.data_directory));
 }
 
+TEST_F(BackupActivityTest, ARestoreTellsEachOfItsStepsInOrder) {
+  connect().exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO clients (first_name, last_name) SELECT 'Client' || i, 'Tester' FROM n");
+  add_attachment("pet/a.jpg", std::string(200'000, 'a'));
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  ASSERT_TRUE(created) << created.error().technical_text();
+
+  std::atomic<bool> finished{false};
+  // Each change of step or writer stage, as first seen.
+  std::vector<std::pair<RestoreStep, BackupActivity>> seen;
+  std::jthread watcher([&] {
+    while (!finished) {
+      const auto step = current_restore_step(paths_.data_directory);
+      const auto now = current_backup_activity(paths_.data_directory);
+      if (!step || !now) continue;
+      if (seen.empty() || seen.back().first != *step || seen.back().second.stage != now->stage)
+        seen.emplace_back(*step, *now);
+      else
+        seen.back().second = *now;
+    }
+  });
+  std::optional<RestoreStep> at_swap;
+  testing::WatchedFileSystem files;
+  files.at_first_step = [&] { at_swap = current_restore_step(paths_.data_directory); };
+  auto restored = restore_backup_archive(paths_, created->path, files);
+  finished = true;
+  watcher.join();
+  ASSERT_TRUE(restored) << restored.error().technical_text();
+
+  EXPECT_EQ(at_swap, RestoreStep::swapping);
+  const std::vector<RestoreStep> order{RestoreStep::reading_archive, RestoreStep::checking_restored_copy,
+                                       RestoreStep::safety_backup, RestoreStep::swapping,
+                                       RestoreStep::checking_installed_copy};
+  std::ptrdiff_t last = 0;
+  bool safety_backup_shown = false;
+  for (const auto& [step, activity] : seen) {
+    const std::ptrdiff_t at = std::ranges::find(order, step) - order.begin();
+    EXPECT_GE(at, last) << restore_step_text(step) << " out of order";
+    last = at;
+    EXPECT_LE(activity.bytes_done, activity.bytes_total);
+    if (step == RestoreStep::reading_archive && activity.bytes_total > 0)
+      EXPECT_GT(activity.bytes_total, 200'000u) << "the payload's bytes";
+    if (step == RestoreStep::safety_backup && activity.kind == BackupKind::pre_restore) safety_backup_shown = true;
+  }
+  EXPECT_TRUE(safety_backup_shown) << "the safety backup's own steps show within the restore's";
+  EXPECT_FALSE(current_restore_step(paths_.data_directory));
+}
+
 TEST_F(BackupActivityTest, WaitingForTheCheckOfTheCopiedDatabaseIsAStepOfItsOwn) {
   // Enough rows that checking the copy takes a while after the packing.
   connect().exec(
@@ -82,8 +131,8 @@ TEST_F(BackupActivityTest, WaitingForTheCheckOfTheCopiedDatabaseIsAStepOfItsOwn)
   watcher.join();
   ASSERT_TRUE(created) << created.error().technical_text();
 
-  const std::vector<BackupStage> order{BackupStage::copying_database, BackupStage::packing,
-                                       BackupStage::checking_copy, BackupStage::checking};
+  const std::vector<BackupStage> order{BackupStage::copying_database, BackupStage::packing, BackupStage::checking_copy,
+                                       BackupStage::checking};
   std::ptrdiff_t last = -1;
   bool checked_copy = false;
   for (const BackupActivity& step : steps) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -187,20 +188,7 @@ TEST_P(FailedBackupTest, LeavesOneFailedRowAndNoFileBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedBackupTest,
-    ::testing::Values(FailureCase{"names that differ only in letter case",
-                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
-                                    shop.add_attachment("pet/Rex.jpg", "one", false);
-                                    shop.add_attachment("pet/rex.jpg", "two", false);
-                                  },
-                                  BackupErrorKind::UnsafePath, "attachment names collide on Windows: pet/"},
-                      FailureCase{"a link among the attachments",
-                                  [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
-                                    std::filesystem::create_directories(paths.attachments_directory / "pet");
-                                    std::filesystem::create_symlink("/etc/hostname",
-                                                                    paths.attachments_directory / "pet/link.jpg");
-                                  },
-                                  BackupErrorKind::UnsafePath, "pet/link.jpg"},
-                      FailureCase{"an attachments folder that is a link",
+    ::testing::Values(FailureCase{"an attachments folder that is a link",
                                   [](testing::ShopDirectory&, const runtime::BackupPaths& paths) {
                                     std::filesystem::remove_all(paths.attachments_directory);
                                     std::filesystem::create_directory_symlink(paths.backup_directory,
@@ -221,13 +209,101 @@ INSTANTIATE_TEST_SUITE_P(
                                     database::testing::write_shop_with_a_wrong_index(paths.database_file);
                                   },
                                   BackupErrorKind::InvalidArchive,
-                                  "SQLite integrity check failed: row 1 missing from index idx_clients_active_name"},
-                      FailureCase{"a device name",
-                                  [](testing::ShopDirectory& shop, const runtime::BackupPaths&) {
-                                    shop.add_attachment("pet/aux.jpg", "x", false);
-                                  },
-                                  BackupErrorKind::UnsafePath, "aux.jpg"}),
+                                  "SQLite integrity check failed: row 1 missing from index idx_clients_active_name"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "case" + std::to_string(info.index); });
+
+struct StrayEntryCase {
+  const char* what;
+  void (*arrange)(testing::ShopDirectory& shop, const std::filesystem::path& attachments);
+  std::vector<std::string> archived;  // the attachments the archive holds beside "pet/a/photo.jpg"
+  const char* note;
+};
+
+void PrintTo(const StrayEntryCase& stray, std::ostream* out) { *out << stray.what; }
+
+class StrayEntryTest : public BackupWriterTest, public ::testing::WithParamInterface<StrayEntryCase> {};
+
+// An entry that cannot go into an archive safely is left out of it and named,
+// and the rest of the shop is backed up; no such entry ever reaches an archive.
+TEST_P(StrayEntryTest, IsLeftOutAndNamedAndTheBackupGoesOn) {
+  const StrayEntryCase& stray = GetParam();
+  add_attachment("pet/a/photo.jpg", "the shop's photo");
+  stray.arrange(*this, paths_.attachments_directory);
+
+  auto created = run_backup_under_lock(paths_, BackupKind::manual);
+  ASSERT_TRUE(created) << created.error().technical_text();
+  std::vector<std::string> expected = {"attachments/pet/a/photo.jpg"};
+  for (const std::string& path : stray.archived) expected.push_back("attachments/" + path);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> attachments;
+  for (const auto& [name, bytes] : entry_contents(created->path))
+    if (name.starts_with("attachments/")) attachments.push_back(name);
+  EXPECT_EQ(attachments, expected);
+  EXPECT_TRUE(created->manifest.missing_attachments.empty());
+  EXPECT_EQ(created->attachments_note, stray.note);
+
+  auto row = connect().prepare("SELECT status, failure_message FROM backup_history");
+  ASSERT_TRUE(row.step());
+  EXPECT_EQ(row.column_text(0), "completed");
+  EXPECT_EQ(row.column_text(1), stray.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftOut, StrayEntryTest,
+    ::testing::Values(
+        StrayEntryCase{"a link to a file",
+                       [](testing::ShopDirectory&, const std::filesystem::path& attachments) {
+                         std::filesystem::create_symlink("/etc/hostname", attachments / "pet/a/link.jpg");
+                       },
+                       {},
+                       "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up "
+                       "safely: ‘pet/a/link.jpg’ (a link)."},
+        StrayEntryCase{"a link to a folder",
+                       [](testing::ShopDirectory&, const std::filesystem::path& attachments) {
+                         std::filesystem::create_directory_symlink(attachments / "pet", attachments / "pet/b");
+                       },
+                       {},
+                       "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up "
+                       "safely: ‘pet/b’ (a link)."},
+        StrayEntryCase{"device names, a trailing dot and a trailing space, and a pipe",
+                       [](testing::ShopDirectory& shop, const std::filesystem::path& attachments) {
+                         shop.add_attachment("con.txt", "x", false);
+                         shop.add_attachment("pet/Aux.png", "x", false);
+                         shop.add_attachment("notes.", "x", false);
+                         shop.add_attachment("draft ", "x", false);
+                         shop.add_attachment("kept.txt", "a stray file with a plain name goes in", false);
+                         ASSERT_EQ(::mkfifo((attachments / "pipe").c_str(), 0600), 0);
+                       },
+                       {"kept.txt"},
+                       "5 entries of the attachments folder were left out of the backup, as Tolvane cannot back them "
+                       "up safely: ‘con.txt’ (a name Windows cannot hold), ‘draft ’ (a name Windows cannot hold), "
+                       "‘notes.’ (a name Windows cannot hold), ‘pet/Aux.png’ (a name Windows cannot hold) and "
+                       "‘pipe’ (neither a file nor a folder)."},
+        StrayEntryCase{"a folder whose name Windows cannot hold, with what is in it",
+                       [](testing::ShopDirectory& shop, const std::filesystem::path&) {
+                         shop.add_attachment("LPT1/inside.jpg", "x", false);
+                         shop.add_attachment("LPT1/deeper/more.jpg", "x", false);
+                       },
+                       {},
+                       "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up "
+                       "safely: ‘LPT1’ (a name Windows cannot hold)."},
+        StrayEntryCase{"a name that differs only in letter case from the one Tolvane stored",
+                       [](testing::ShopDirectory& shop, const std::filesystem::path&) {
+                         shop.add_attachment("pet/a/Photo.JPG", "a copy made by another program", false);
+                       },
+                       {},
+                       "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up "
+                       "safely: ‘pet/a/Photo.JPG’ (a name another differs from only in letter case)."},
+        StrayEntryCase{"two names Tolvane stored neither of, differing only in letter case",
+                       [](testing::ShopDirectory& shop, const std::filesystem::path&) {
+                         shop.add_attachment("scan/Rex.jpg", "one", false);
+                         shop.add_attachment("scan/rex.jpg", "two", false);
+                       },
+                       {},
+                       "2 entries of the attachments folder were left out of the backup, as Tolvane cannot back them "
+                       "up safely: ‘scan/Rex.jpg’ (a name another differs from only in letter case) and "
+                       "‘scan/rex.jpg’ (a name another differs from only in letter case)."}),
+    [](const ::testing::TestParamInfo<StrayEntryCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(BackupWriterTest, AnArchiveTheHistoryCannotListIsRemovedAgain) {
   // Another program keeps the shop database from being written past the

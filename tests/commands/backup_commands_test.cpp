@@ -172,6 +172,51 @@ TEST_F(BackupCommandsTest, AChangedPhotoIsBackedUpAsFoundAndAMissingOneLeftOutBo
   EXPECT_EQ(history.value[1]["failure_message"], changed_note);
 }
 
+// A restore replaces the attachments folder and deletes the one it replaced:
+// what the safety backup had to leave out would be lost, so the restore stops
+// and names it, and goes on once it is moved away.
+TEST_F(BackupCommandsTest, ARestoreStopsForWhatItsSafetyBackupLeftOutAndNamesIt) {
+  const auto attachments = state_.application()->paths.attachments_directory;
+  const auto made = invoke("create_backup");
+  ASSERT_TRUE(made.ok) << made.value;
+  const std::string archive = made.value["path"];
+  std::filesystem::create_directories(attachments / "scans");
+  std::ofstream(attachments / "scans/con.txt") << "kept by another program";
+
+  const auto refused = invoke("restore_backup", {{"archivePath", archive}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.value,
+            "Nothing was restored: the safety backup of the current shop data could not hold everything in the "
+            "attachments folder, and a restore replaces that folder. 1 entry of the attachments folder was left out "
+            "of the backup, as Tolvane cannot back it up safely: ‘scans/con.txt’ (a name Windows cannot hold). Move "
+            "what it names out of the attachments folder and try again. The current shop data was not changed.");
+  EXPECT_TRUE(std::filesystem::exists(attachments / "scans/con.txt"));
+
+  std::filesystem::rename(attachments / "scans/con.txt", state_.application()->paths.data_directory / "con.txt");
+  const auto restored = invoke("restore_backup", {{"archivePath", archive}});
+  ASSERT_TRUE(restored.ok) << restored.value;
+}
+
+TEST_F(BackupCommandsTest, ARestoreStoppedByAFullDiskSaysSo) {
+  using backup::BackupError;
+  using backup::BackupErrorKind;
+  const std::string full_disk =
+      "Nothing was restored: the disk is full. Free some space and try again. The current shop data was not changed.";
+  BackupError in_safety_backup = BackupError::of(BackupErrorKind::Sqlite, "database or disk is full");
+  in_safety_backup.in_safety_backup = true;
+  const std::pair<BackupError, std::string> cases[] = {
+      {BackupError::io("creating staged restore file", "/data/.tolvane-restore-1/database/tolvane.sqlite3",
+                       std::make_error_code(std::errc::no_space_on_device)),
+       full_disk},
+      {BackupError::of(BackupErrorKind::Database, "database error: database or disk is full"), full_disk},
+      {in_safety_backup,
+       "Nothing was restored: the safety backup of the current shop data could not be made first. The backup "
+       "stopped: the disk is full. Free some space and try again. The current shop data was not changed."},
+  };
+  for (const auto& [error, sentence] : cases)
+    EXPECT_EQ(backup_error_user_message(error, database_file()), sentence) << error.technical_text();
+}
+
 TEST_F(BackupCommandsTest, FailedHistoryRowsTellThePersonWhyNotTheTechnicalText) {
   auto connection = connect();
   connection.exec(
@@ -235,9 +280,10 @@ TEST_F(BackupCommandsTest, FailedHistoryRowsTellThePersonWhyNotTheTechnicalText)
 TEST_F(BackupCommandsTest, ARestoreWhoseSafetyBackupFailsDoesNotBlameTheChosenArchive) {
   const auto created = invoke("create_backup");
   ASSERT_TRUE(created.ok) << created.value;
+  // An attachments folder that is a link: the safety backup cannot read it safely.
   const auto attachments = state_.application()->paths.attachments_directory;
-  std::filesystem::create_directories(attachments / "pets");
-  std::filesystem::create_symlink("/etc/hostname", attachments / "pets/link.jpg");
+  std::filesystem::remove_all(attachments);
+  std::filesystem::create_directory_symlink(dir_ / "logs", attachments);
 
   const auto refused = invoke("restore_backup", {{"archivePath", created.value["path"]}});
   EXPECT_FALSE(refused.ok);
@@ -248,14 +294,16 @@ TEST_F(BackupCommandsTest, ARestoreWhoseSafetyBackupFailsDoesNotBlameTheChosenAr
 }
 
 TEST_F(BackupCommandsTest, BackupStatusTellsWhetherABackupOrRestoreRuns) {
-  const Json idle = {{"running", false}, {"kind", nullptr}, {"stage", nullptr}, {"bytes_done", 0}, {"bytes_total", 0}};
+  const Json idle = {{"running", false}, {"kind", nullptr},  {"stage", nullptr},
+                     {"bytes_done", 0},  {"bytes_total", 0}, {"restore_step", nullptr}};
   EXPECT_EQ(invoke("backup_status").value, idle);
   {
     auto held = backup::acquire_backup_operation_lock(dir_ / "data");
     ASSERT_TRUE(held);
     const auto busy = invoke("backup_status");
     ASSERT_TRUE(busy.ok);
-    EXPECT_EQ(keys_of(busy.value), (std::vector<std::string>{"running", "kind", "stage", "bytes_done", "bytes_total"}));
+    EXPECT_EQ(keys_of(busy.value),
+              (std::vector<std::string>{"running", "kind", "stage", "bytes_done", "bytes_total", "restore_step"}));
     EXPECT_EQ(busy.value["running"], true);
     EXPECT_EQ(busy.value["kind"], nullptr);
   }

@@ -190,6 +190,20 @@ TEST_F(ScheduledBackupsTest, AnOnExitScheduleHoldsTheFirstExitForOneBackupAndExi
   EXPECT_EQ(automatic_backups(), 2);
 }
 
+TEST_F(ScheduledBackupsTest, TheExitBackupLeavesOutAStrayLinkAndNamesIt) {
+  start_with_schedule("\"on_exit\"");
+  std::filesystem::create_directories(dir_ / "data/attachments");
+  std::filesystem::create_symlink("/etc/hostname", dir_ / "data/attachments/link.jpg");
+  TaskPool pool(1);
+  const auto [decision, code] = request_exit(pool);
+  EXPECT_EQ(decision, ExitDecision::hold);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(automatic_backups(), 1);
+  EXPECT_NE(log_text().find("1 entry of the attachments folder was left out of the backup, as Tolvane cannot back "
+                            "it up safely: ‘link.jpg’ (a link)."),
+            std::string::npos);
+}
+
 TEST_F(ScheduledBackupsTest, ADailyScheduleLetsTheExitProceedAtOnce) {
   start_with_schedule("\"daily\"");
   TaskPool pool(1);

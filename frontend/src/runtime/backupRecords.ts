@@ -55,13 +55,28 @@ export interface BackupHistoryEntry {
 export const backupStages = ['copying_database', 'packing', 'checking_copy', 'checking'] as const;
 export type BackupStage = (typeof backupStages)[number];
 
-/** A backup or restore running anywhere in this program; kind and stage once its writer reports them. */
+/** A restore's steps, in the order it takes them. */
+export const restoreSteps = [
+  'reading_archive',
+  'checking_restored_copy',
+  'safety_backup',
+  'swapping',
+  'checking_installed_copy',
+] as const;
+export type RestoreStep = (typeof restoreSteps)[number];
+
+/**
+ * A backup or restore running anywhere in this program; kind and stage once its
+ * writer reports them, the step while a restore runs (its safety backup's writer
+ * reports within it).
+ */
 export interface BackupActivity {
   running: boolean;
   kind?: BackupKind;
   stage?: BackupStage;
   bytesDone: number;
   bytesTotal: number;
+  restoreStep?: RestoreStep;
 }
 
 export const noBackupActivity: BackupActivity = { running: false, bytesDone: 0, bytesTotal: 0 };
@@ -169,6 +184,7 @@ export function readBackupActivity(answer: unknown): BackupActivity {
   const record = expectRecord(answer, 'backup status');
   const kind = fieldValue(record, 'kind');
   const stage = fieldValue(record, 'stage');
+  const restoreStep = fieldValue(record, 'restoreStep');
   return withOptional(
     {
       running: fieldValue(record, 'running') === true,
@@ -179,6 +195,7 @@ export function readBackupActivity(answer: unknown): BackupActivity {
       kind: kind === null || kind === undefined ? undefined : readKind(record),
       // A step this page does not know yet still reads as a running backup.
       stage: backupStages.includes(stage as BackupStage) ? (stage as BackupStage) : undefined,
+      restoreStep: restoreSteps.includes(restoreStep as RestoreStep) ? (restoreStep as RestoreStep) : undefined,
     },
   );
 }

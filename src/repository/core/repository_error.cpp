@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "repository/core/unique_refusals.h"
+#include "util/disk_full.h"
 #include "util/request_text.h"
 #include "util/text.h"
 
@@ -14,17 +15,14 @@ namespace {
 constexpr const char* kSaveFailedSentence =
     "Tolvane could not save that change. No partial change was kept. Please try again.";
 // A full disk, or the record of the shop's file that must be written before
-// a change commits and could not be (its only writer's refusal).
-constexpr const char* kDiskFullSentence =
-    "Tolvane could not save that change: the disk that holds the shop's data is full or cannot be written to. No "
-    "partial change was kept. Free some space on that disk and try again.";
-
+// a change commits and could not be (the commit hook's only refusal).
 bool disk_refused(const database::SqliteError& error) {
   return error.primary_code() == SQLITE_FULL || error.extended_code() == SQLITE_CONSTRAINT_COMMITHOOK;
 }
 
-std::string save_failed(const database::SqliteError& error) {
-  return disk_refused(error) ? kDiskFullSentence : kSaveFailedSentence;
+std::string save_failed(bool disk_full) {
+  if (!disk_full) return kSaveFailedSentence;
+  return disk_full_sentence("Tolvane could not save that change") + " No partial change was kept.";
 }
 
 RepositoryError decode(std::string message) { return RepositoryError(RepositoryError::Decode{std::move(message)}); }
@@ -39,14 +37,15 @@ struct UserMessage {
   std::string operator()(const RepositoryError::UnsafeAttachmentPath&) const {
     return "Choose a file inside Tolvane's attachments folder.";
   }
-  std::string operator()(const RepositoryError::AttachmentUnavailable&) const {
+  std::string operator()(const RepositoryError::AttachmentUnavailable& e) const {
+    if (is_disk_full(e.source)) return disk_full_sentence("Tolvane could not store that attachment");
     return "Tolvane could not read that attachment. Check that the file still exists.";
   }
   std::string operator()(const RepositoryError::Database& e) const {
     const auto* sqlite = e.error.get_if<database::DatabaseError::Sqlite>();
-    return sqlite != nullptr ? save_failed(sqlite->error) : kSaveFailedSentence;
+    return save_failed(sqlite != nullptr ? disk_refused(sqlite->error) : names_disk_full(e.error.technical_text()));
   }
-  std::string operator()(const RepositoryError::Sqlite& e) const { return save_failed(e.error); }
+  std::string operator()(const RepositoryError::Sqlite& e) const { return save_failed(disk_refused(e.error)); }
   std::string operator()(const RepositoryError::Decode&) const { return std::string(kUndecodableRequestSentence); }
   std::string operator()(const RepositoryError::InvalidDateTime&) const { return "Enter a valid date and time."; }
   std::string operator()(const RepositoryError::NumberOutOfRange&) const {

@@ -131,6 +131,27 @@ TEST_F(ClientsTest, AClientThatFailsACheckIsNotWritten) {
   EXPECT_EQ(db_.count("SELECT count(*) FROM audit_log"), 0);
 }
 
+TEST_F(ClientsTest, ASaveOnAFullDiskSaysSoAndKeepsNothing) {
+  db_.create_client();
+  {
+    // The connection the next save borrows, held to the size the file has
+    // now, as a disk without room holds it.
+    auto kept = database::open_kept_connection(db_.context().database_file);
+    ASSERT_TRUE(kept);
+    kept->exec("PRAGMA max_page_count = " + std::to_string(kept->query_int64("PRAGMA page_count")));
+  }
+  std::string sentence;
+  for (int attempt = 0; attempt < 200 && sentence.empty(); ++attempt) {
+    auto result =
+        db_.dispatch("createClient",
+                     Json::array({testing::ClientDatabase::client_input({{"internalNotes", std::string(2000, 'n')}})}));
+    if (!result) sentence = repository_error_user_message(result.error());
+  }
+  EXPECT_EQ(sentence,
+            "Tolvane could not save that change: the disk is full. Free some space and try again. No partial change "
+            "was kept.");
+}
+
 TEST_F(ClientsTest, MissingAndMalformedArguments) {
   Json without_address = testing::ClientDatabase::client_input();
   without_address.erase("address");

@@ -46,6 +46,18 @@ TEST(RepositoryErrorTest, EachKindHasItsSentenceAndTechnicalText) {
        RepositoryErrorKind::AttachmentUnavailable,
        "Tolvane could not read that attachment. Check that the file still exists.",
        "attachment file is unavailable at /data/attachments/a.jpg: No such file or directory"},
+      {"attachment on a full disk",
+       RepositoryError(RepositoryError::AttachmentUnavailable{"/data/attachments/a.jpg.part",
+                                                              std::make_error_code(std::errc::no_space_on_device)}),
+       RepositoryErrorKind::AttachmentUnavailable,
+       "Tolvane could not store that attachment: the disk is full. Free some space and try again.",
+       "attachment file is unavailable at /data/attachments/a.jpg.part: No space left on device"},
+      {"a full disk under the database layer",
+       RepositoryError(database::DatabaseError(database::SqliteError(SQLITE_FULL, "database or disk is full"))),
+       RepositoryErrorKind::Database,
+       "Tolvane could not save that change: the disk is full. Free some space and try again. No partial change was "
+       "kept.",
+       "database error: database error: database or disk is full"},
       // Opening fails inside an operation: both layers add their prefix.
       {"database", RepositoryError(failed_open()), RepositoryErrorKind::Database, kSaveFailed,
        "database error: database error: unable to open database file"},

@@ -271,7 +271,7 @@ describe('the restore dialog', () => {
     expect(document.activeElement).toBe(button('Restore Backup'));
   });
 
-  it('cannot be dismissed while the restore runs, shows how far its safety backup is, and stays open with the failure', async () => {
+  it('cannot be dismissed while the restore runs, shows each of its steps and how far it is, and stays open with the failure', async () => {
     let fail: (reason: unknown) => void = () => {};
     const restoreBackup = vi.fn(() => new Promise<RestoreOutcome>((_, reject) => (fail = reject)));
     let status: BackupActivity = noBackupActivity;
@@ -289,9 +289,27 @@ describe('the restore dialog', () => {
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.getByRole('dialog')).toBe(dialog);
 
-    status = { running: true, kind: 'pre_restore', stage: 'packing', bytesDone: 6 * 1024 * 1024, bytesTotal: 12 * 1024 * 1024 };
-    await within(dialog).findByText('Packing the database and files: 50% (6.00 MB of 12.0 MB)', undefined, { timeout: 5000 });
-    expect(within(dialog).getByRole('progressbar', { name: 'Backup progress' }).getAttribute('value')).toBe('0.5');
+    const mebibytes = (count: number) => count * 1024 * 1024;
+    const steps: [BackupActivity, string, string | null][] = [
+      [
+        { running: true, restoreStep: 'reading_archive', bytesDone: mebibytes(3), bytesTotal: mebibytes(12) },
+        'Step 1 of 5: Reading and checking the backup: 25% (3.00 MB of 12.0 MB)',
+        '0.25',
+      ],
+      [{ running: true, restoreStep: 'checking_restored_copy', bytesDone: 0, bytesTotal: 0 }, 'Step 2 of 5: Checking the restored copy of the shop database…', null],
+      [
+        { running: true, restoreStep: 'safety_backup', kind: 'pre_restore', stage: 'packing', bytesDone: mebibytes(6), bytesTotal: mebibytes(12) },
+        'Step 3 of 5: Safety backup of the current data · Packing the database and files: 50% (6.00 MB of 12.0 MB)',
+        '0.5',
+      ],
+      [{ running: true, restoreStep: 'swapping', bytesDone: 0, bytesTotal: 0 }, 'Step 4 of 5: Putting the restored data in place…', null],
+      [{ running: true, restoreStep: 'checking_installed_copy', bytesDone: 0, bytesTotal: 0 }, 'Step 5 of 5: Checking the restored shop database in place…', null],
+    ];
+    for (const [activity, sentence, barValue] of steps) {
+      status = activity;
+      await within(dialog).findByText(sentence, undefined, { timeout: 5000 });
+      expect(within(dialog).getByRole('progressbar', { name: 'Backup progress' }).getAttribute('value')).toBe(barValue);
+    }
 
     await act(async () => fail(''));
     expect(within(dialog).getByRole('alert').textContent).toBe(
