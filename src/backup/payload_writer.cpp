@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 #include "util/file_descriptor.h"
 #include "util/sha256.h"
 #include "util/text.h"
@@ -64,7 +64,7 @@ PayloadWriter::CompressedChunk PayloadWriter::deflate_chunk(const Chunk& chunk) 
   return out;
 }
 
-unsigned default_compression_threads() { return platform::long_work_threads(8); }
+unsigned default_compression_threads() { return long_work_threads(8); }
 
 PayloadWriter::PayloadWriter(ZipWriter& zip, unsigned worker_threads)
     : zip_(zip),

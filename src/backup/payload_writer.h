@@ -107,7 +107,7 @@ class PayloadWriter {
 };
 
 // The worker count the application uses: the cores long work on the calling
-// thread may keep busy (platform/thread_priority.h), at most 8.
+// thread may keep busy (util/thread_priority.h), at most 8.
 [[nodiscard]] unsigned default_compression_threads();
 
 }  // namespace tolvane::backup

@@ -67,8 +67,9 @@ BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& p
     // The shop's own records name what the archive lacks.
     std::string lacking = attachments_note(paths.database_file, proven->manifest.missing_attachments,
                                            proven->manifest.changed_attachments, NoteFor::backup);
-    const BackupCreated found{archive,      proven->file.sha256,         proven->file.size,
-                              std::nullopt, std::move(proven->manifest), std::move(lacking)};
+    const BackupCreated found{
+        archive, proven->file.sha256, proven->file.size, std::nullopt, std::move(proven->manifest), std::move(lacking),
+        {}};
     if (auto id = record_completed_backup(paths.database_file, found); !id) return Unexpected(std::move(id).error());
     ++listed;
   }

@@ -14,7 +14,7 @@
 #include "backup/backup_writer.h"
 #include "commands/repository_command.h"
 #include "commands/staff_session_commands.h"
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 #include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
 #include "util/disk_full.h"
@@ -277,7 +277,7 @@ CommandJob prepare_create_backup(const CommandArguments& arguments) {
   return [application = arguments.application(), kind, import_file = std::move(import_file)] {
     return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
       auto created =
-          platform::run_beside_the_desk([&] { return backup::run_backup_under_lock(application->backup, kind); });
+          run_beside_the_desk([&] { return backup::run_backup_under_lock(application->backup, kind); });
       if (!created) {
         log_backup_failure(created.error());
         return CommandReply::failure(failed_backup_sentence(application->database.path, created.error()));
@@ -311,7 +311,7 @@ CommandJob prepare_restore_backup(const CommandArguments& arguments) {
         "restore task", "Tolvane could not start the restore. The current shop data was not changed.", [&] {
           if (auto refused = staff_rule_refusal(application->database.path, *session, "data.manage"))
             return CommandReply::failure(std::move(*refused));
-          auto outcome = platform::run_beside_the_desk(
+          auto outcome = run_beside_the_desk(
               [&] { return backup::restore_backup_archive(application->backup, archive_path); });
           if (!outcome)
             return CommandReply::failure(backup_error_user_message(outcome.error(), application->database.path));

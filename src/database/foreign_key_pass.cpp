@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "database/connection.h"

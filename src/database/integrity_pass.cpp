@@ -12,7 +12,7 @@
 
 #include "database/connection.h"
 #include "database/index_content_check.h"
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 
 namespace tolvane::database {
 namespace {
@@ -128,7 +128,7 @@ bool checks_pass_side_by_side(Connection& constrained, const std::filesystem::pa
   std::atomic<std::size_t> next{0};
   std::atomic<bool> clean{true};
   const unsigned checkers =
-      std::clamp(platform::long_work_threads(kMostIntegrityCheckers), 1U, static_cast<unsigned>(parts.size() + 1));
+      std::clamp(long_work_threads(kMostIntegrityCheckers), 1U, static_cast<unsigned>(parts.size() + 1));
   std::vector<std::jthread> helpers;
   try {
     for (unsigned helper = 1; helper < checkers; ++helper)

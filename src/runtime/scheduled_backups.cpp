@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "backup/backup_writer.h"
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 #include "runtime/logging.h"
 
 namespace tolvane::runtime {
@@ -30,7 +30,7 @@ bool startup_backup_due(const BackupPaths& paths) {
 }
 
 void scheduled_backup_task(const BackupPaths& paths) {
-  auto created = platform::run_beside_the_desk(
+  auto created = run_beside_the_desk(
       [&] { return backup::run_backup_under_lock(paths, backup::BackupKind::automatic); });
   if (!created)
     log_for("tolvane_lib::runtime")->warn("scheduled daily backup failed: {}", created.error().technical_text());

@@ -105,8 +105,9 @@ TEST_F(BackupActivityTest, ARestoreTellsEachOfItsStepsInOrder) {
     EXPECT_GE(at, last) << restore_step_text(step) << " out of order";
     last = at;
     EXPECT_LE(activity.bytes_done, activity.bytes_total);
-    if (step == RestoreStep::reading_archive && activity.bytes_total > 0)
+    if (step == RestoreStep::reading_archive && activity.bytes_total > 0) {
       EXPECT_GT(activity.bytes_total, 200'000u) << "the payload's bytes";
+    }
     if (step == RestoreStep::safety_backup && activity.kind == BackupKind::pre_restore) safety_backup_shown = true;
   }
   EXPECT_TRUE(safety_backup_shown) << "the safety backup's own steps show within the restore's";

@@ -789,17 +789,23 @@ TEST(BackupRestoreVerifyAndStartUp, RefuseRowsThatBreakTheirConstraints) {
 
     auto backed_up = run_backup_under_lock(shop.paths_, BackupKind::manual);
     EXPECT_FALSE(backed_up) << "the backup";
-    if (!backed_up) EXPECT_EQ(backed_up.error().technical_text(), refusal);
+    if (!backed_up) {
+      EXPECT_EQ(backed_up.error().technical_text(), refusal);
+    }
 
     const auto live_before = shop.live_data();
     auto restored = restore_backup_archive(shop.paths_, damaged_archive);
     EXPECT_FALSE(restored) << "the restore";
-    if (!restored) EXPECT_EQ(restored.error().technical_text(), refusal);
+    if (!restored) {
+      EXPECT_EQ(restored.error().technical_text(), refusal);
+    }
     EXPECT_EQ(shop.live_data(), live_before);
 
     auto verified = database::verify_database_integrity(shop.paths_.database_file);
     EXPECT_FALSE(verified) << "the check on request";
-    if (!verified) EXPECT_EQ(verified.error().technical_text(), "database integrity check failed: " + c.fault);
+    if (!verified) {
+      EXPECT_EQ(verified.error().technical_text(), "database integrity check failed: " + c.fault);
+    }
 
     // Start-up finds the log folded into the file, as after a clean end.
     shop.connect().exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -808,7 +814,9 @@ TEST(BackupRestoreVerifyAndStartUp, RefuseRowsThatBreakTheirConstraints) {
     auto started =
         runtime::setup_runtime_on_app_start(state, {shop.paths_.data_directory, shop.directory_ / "logs"}, pool);
     EXPECT_FALSE(started) << "start-up";
-    if (!started) EXPECT_NE(started.error().find(c.fault), std::string::npos) << started.error();
+    if (!started) {
+      EXPECT_NE(started.error().find(c.fault), std::string::npos) << started.error();
+    }
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "backup/backup_history.h"
 #include "database/live_data_gate.h"
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
@@ -439,7 +439,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   // The check of a whole file is long work: it leaves the desk its keys.
   if (input.dry_run)
-    return platform::run_beside_the_desk([&] { return check_rows(database_file, input, writer, progress); });
+    return run_beside_the_desk([&] { return check_rows(database_file, input, writer, progress); });
   return write_in_transaction(database_file,
                               [&](database::Connection& connection) { return run_import(connection, input, writer); });
 }

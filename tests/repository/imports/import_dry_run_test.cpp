@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "database/live_data_gate.h"
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 #include "repository/core/decode.h"
 #include "repository/fixtures/import_shop.h"
 #include "repository/imports/import_claim.h"
@@ -175,8 +175,8 @@ TEST_F(ImportDryRunTest, TheFileIsCheckedAtTheLowerPriorityOfTheShopsLongWork) {
     nice_values.insert(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
   });
   ASSERT_TRUE(checked) << repository_error_display(checked.error());
-  EXPECT_EQ(nice_values, std::set<int>{platform::kBesideTheDeskNice});
-  EXPECT_LT(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), platform::kBesideTheDeskNice);
+  EXPECT_EQ(nice_values, std::set<int>{kBesideTheDeskNice});
+  EXPECT_LT(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), kBesideTheDeskNice);
 }
 
 // Each row checked against the good rows before it, also those of a batch the

@@ -1,4 +1,4 @@
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace tolvane::platform {
+namespace tolvane {
 namespace {
 
 thread_local bool beside_the_desk = false;
@@ -42,4 +42,4 @@ void enter_beside_the_desk() {
 }
 
 }  // namespace detail
-}  // namespace tolvane::platform
+}  // namespace tolvane

@@ -7,8 +7,8 @@
 // desk leaves idle. While the window closes (the exit backup) nobody waits on
 // the desk, and the work keeps the caller's priority and every core.
 //
-//   auto created = platform::run_beside_the_desk([&] { return run_backup_under_lock(paths, kind); });
-//   unsigned helpers = platform::long_work_threads(8);  // called from within that work
+//   auto created = run_beside_the_desk([&] { return run_backup_under_lock(paths, kind); });
+//   unsigned helpers = long_work_threads(8);  // called from within that work
 //
 // Linux keeps a nice value per thread, and a thread starts with the value of
 // the thread that created it: the pools the work builds run at its priority.
@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace tolvane::platform {
+namespace tolvane {
 
 // The nice value of long work beside the desk: such a thread weighs about a
 // tenth of one of the desk's, and gives way as soon as one of them wakes.
@@ -54,4 +54,4 @@ std::invoke_result_t<Work&> run_beside_the_desk(Work&& work) {
   return answer.get();
 }
 
-}  // namespace tolvane::platform
+}  // namespace tolvane

@@ -1,4 +1,4 @@
-#include "platform/thread_priority.h"
+#include "util/thread_priority.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace tolvane::platform {
+namespace tolvane {
 namespace {
 
 int nice_of_this_thread() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
@@ -67,4 +67,4 @@ TEST(ThreadPriority, WhatTheWorkThrowsReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace tolvane::platform
+}  // namespace tolvane
