@@ -15,6 +15,7 @@
 #include "repository/imports/import_pet_words.h"
 #include "repository/imports/import_values.h"
 #include "util/clock.h"
+#include "util/decimal_digits.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -87,6 +88,15 @@ void check_weight(std::string_view text) {
   require(text.find('-') == std::string_view::npos, "a weight with a minus sign is refused");
 }
 
+// Whether `text` ends with a decimal digit of any script.
+bool ends_at_a_digit(std::string_view text) {
+  for (std::size_t length = 1; length <= 4 && length <= text.size(); ++length) {
+    const auto digit = leading_decimal_digit(text.substr(text.size() - length));
+    if (digit && digit->length == length) return true;
+  }
+  return false;
+}
+
 void check_phone(std::string_view text) {
   auto checked = repository::check_import_phone(text);
   require(checked || is_validation(checked.error()),
@@ -96,9 +106,8 @@ void check_phone(std::string_view text) {
   require(text.find(phone.number) != std::string_view::npos, "a phone's number is a piece of its cell");
   require(std::all_of(phone.extension.begin(), phone.extension.end(), [](char c) { return c >= '0' && c <= '9'; }),
           "an extension is digits");
-  require(
-      phone.extension.empty() || (!phone.number.empty() && phone.number.back() >= '0' && phone.number.back() <= '9'),
-      "a number split from its extension ends at a digit");
+  require(phone.extension.empty() || ends_at_a_digit(phone.number),
+          "a number split from its extension ends at a digit of some script");
 }
 
 void check_pet_words(std::string_view text) {
