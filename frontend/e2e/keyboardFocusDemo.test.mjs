@@ -185,8 +185,9 @@ describe('the keyboard after each action in demo mode', { timeout: 300_000 }, ()
 
     await page.goto(`${shop.url}#/settings?panel=backups`);
     await pressByKeyboard(page, page.getByRole('button', { name: 'Create Backup Now' }));
-    await page.getByText(/^Demo completed: /).waitFor();
-    await expectFocus(page, 'Create Backup Now');
+    const outcome = await page.getByText(/^Demo completed: /).textContent();
+    // The finished backup leaves the keyboard on its outcome, never one Enter from a second backup.
+    assert.deepEqual(await settledFocus(page), { name: outcome, ring: 'whole' });
     assert.deepEqual(problems, []);
     await context.close();
   });
