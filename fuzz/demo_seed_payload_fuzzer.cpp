@@ -17,8 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!value) return 0;
   auto payload = repository::decode_record<DemoSeedPayload>(*value, "demo data");
   if (!payload) {
+    // A text the record rule refuses (a control character, too long a line)
+    // is a Validation sentence naming its field; any other failure is Decode.
+    if (const auto* refused = payload.error().get_if<repository::RepositoryError::Validation>()) {
+      fuzz::require(!refused->sentence.empty(), "a refused text is said in a sentence");
+      return 0;
+    }
     const auto* failure = payload.error().get_if<repository::RepositoryError::Decode>();
-    fuzz::require(failure != nullptr, "a payload that does not decode is a Decode failure");
+    fuzz::require(failure != nullptr, "a payload that does not decode is a Decode failure or a refused text");
     fuzz::require(!failure->message.empty(), "a Decode failure says what went wrong");
     return 0;
   }
