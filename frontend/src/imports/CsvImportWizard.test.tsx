@@ -23,6 +23,22 @@ const importingEveryRow = () =>
   }));
 
 /** The wizard over a demo repository; without `checkImport` the dry run is that repository's own. */
+/**
+ * The clients wizard on the demo repository's own dry run and import, with
+ * two of the shop's clients and the CSV row that names each of them.
+ */
+async function renderClientsWizardOnTheDemoShop() {
+  const { repository } = testRepository();
+  render(
+    <TolvaneProvider repository={repository}>
+      <CsvImportWizard initialEntity="clients" onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)} />
+    </TolvaneProvider>,
+  );
+  const [ada, bo] = (await repository.searchClients('', { pageSize: 2 })).items;
+  const row = (client: typeof ada) => `${client!.firstName},${client!.lastName},${client!.primaryPhone}`;
+  return { repository, ada, bo, row };
+}
+
 function renderWizard(props: Partial<CsvImportWizardProps>, checkImport: CheckImport | null = async () => nothingFound) {
   const { repository } = testRepository();
   render(
@@ -127,14 +143,7 @@ describe('CsvImportWizard', () => {
 
   it('names the clients the shop already holds at validation, and skips or adds them as chosen, the results saying so per row', async () => {
     // The demo repository's own dry run and the demo provider's import, which says of each row what that dry run says.
-    const { repository } = testRepository();
-    render(
-      <TolvaneProvider repository={repository}>
-        <CsvImportWizard initialEntity="clients" onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)} />
-      </TolvaneProvider>,
-    );
-    const [ada, bo] = (await repository.searchClients('', { pageSize: 2 })).items;
-    const row = (client: typeof ada) => `${client!.firstName},${client!.lastName},${client!.primaryPhone}`;
+    const { repository, ada, bo, row } = await renderClientsWizardOnTheDemoShop();
     await validate(`First Name,Last Name,Phone\n${row(ada)}\nNew,Person,541-555-3199\n${row(bo)}\n`, 'clients.csv');
     await screen.findByText('1 source row can be imported');
     screen.getByText('2 clients the shop already holds are skipped.');
@@ -167,14 +176,7 @@ describe('CsvImportWizard', () => {
   });
 
   it('adds a held row chosen on its own while the others are skipped, tells a copy of an earlier row apart, and reviews the skipped rows apart', async () => {
-    const { repository } = testRepository();
-    render(
-      <TolvaneProvider repository={repository}>
-        <CsvImportWizard initialEntity="clients" onCreateBackup={vi.fn<CreateBackup>(async () => backupRecord)} />
-      </TolvaneProvider>,
-    );
-    const [ada, bo] = (await repository.searchClients('', { pageSize: 2 })).items;
-    const row = (client: typeof ada) => `${client!.firstName},${client!.lastName},${client!.primaryPhone}`;
+    const { ada, bo, row } = await renderClientsWizardOnTheDemoShop();
     // Row 3 is a newcomer of a name and phone the shop holds; row 5 repeats row 4.
     await validate(`First Name,Last Name,Phone\n${row(ada)}\n${row(bo)}\nNew,Person,541-555-3199\nNew,Person,541-555-3199\n`, 'clients.csv');
     await screen.findByText('1 source row can be imported');

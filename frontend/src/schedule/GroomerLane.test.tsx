@@ -12,16 +12,13 @@ function visit(id: string, petName: string, startsAt: string, endsAt: string): S
   return { appointment, pet: { name: petName, warnings: [] } as never, client: { firstName: 'Ada', lastName: 'Moss' } as never };
 }
 
-it('lays visits that share time side by side and gives a visit alone the whole lane', () => {
+/** Avery's lane over the whole of 12 March 2025, holding `items`. */
+function renderLane(items: ScheduleItem[]) {
   const noop = () => undefined;
   render(
     <GroomerLane
       groomer={groomer}
-      items={[
-        visit('a', 'Biscuit', '2025-03-12T15:00:00.000Z', '2025-03-12T16:30:00.000Z'),
-        visit('b', 'Nova', '2025-03-12T15:30:00.000Z', '2025-03-12T16:00:00.000Z'),
-        visit('c', 'Otis', '2025-03-12T18:00:00.000Z', '2025-03-12T19:00:00.000Z'),
-      ]}
+      items={items}
       blocks={[]}
       window={{ day: new Date(2025, 2, 12), firstHour: 0, endHour: 24 }}
       onSelect={noop}
@@ -30,6 +27,14 @@ it('lays visits that share time side by side and gives a visit alone the whole l
       onBookAt={noop}
     />,
   );
+}
+
+it('lays visits that share time side by side and gives a visit alone the whole lane', () => {
+  renderLane([
+    visit('a', 'Biscuit', '2025-03-12T15:00:00.000Z', '2025-03-12T16:30:00.000Z'),
+    visit('b', 'Nova', '2025-03-12T15:30:00.000Z', '2025-03-12T16:00:00.000Z'),
+    visit('c', 'Otis', '2025-03-12T18:00:00.000Z', '2025-03-12T19:00:00.000Z'),
+  ]);
   // The share of the lane's inner width before the card and across it.
   const shareOf = (pet: string) => {
     const card = screen.getByRole('button', { name: new RegExp(` ${pet}, `) }).parentElement!;
@@ -43,18 +48,6 @@ it('lays visits that share time side by side and gives a visit alone the whole l
 });
 
 it('counts a lane of one visit in the singular', () => {
-  const noop = () => undefined;
-  render(
-    <GroomerLane
-      groomer={groomer}
-      items={[visit('a', 'Biscuit', '2025-03-12T15:00:00.000Z', '2025-03-12T16:30:00.000Z')]}
-      blocks={[]}
-      window={{ day: new Date(2025, 2, 12), firstHour: 0, endHour: 24 }}
-      onSelect={noop}
-      onResize={noop}
-      onDrop={noop}
-      onBookAt={noop}
-    />,
-  );
+  renderLane([visit('a', 'Biscuit', '2025-03-12T15:00:00.000Z', '2025-03-12T16:30:00.000Z')]);
   expect(screen.getByText('1 appointment')).toBeTruthy();
 });
