@@ -47,6 +47,11 @@ std::string entry_at(const fs::path& path) {
   return fmt::format("mode {:o}, inode {}", status.st_mode & S_IFMT, status.st_ino);
 }
 
+// What a reply says: its sentence, or the value it answered.
+std::string said(const CommandReply& reply) {
+  return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+}
+
 class ShopDatabasePaths : public testing::StartedApplication {
  protected:
   void SetUp() override {
@@ -116,31 +121,22 @@ TEST_F(ShopDatabasePaths, AreRefusedByNameWhereverAPathComesFromOutsideAndNothin
                                                                            {"category", "document"},
                                                                            {"sourcePath", path.string()}}}));
          EXPECT_FALSE(refused.ok);
-         return refused.value.get<std::string>();
+         return said(refused);
        },
        "Tolvane cannot attach ‘{name}’: it is the shop's own database file.", true},
       {"restoring it as a backup", outside_ / "x.tolvane-backup",
        [&](const fs::path& path) {
          const auto refused = invoke("restore_backup", {{"archivePath", path.string()}});
          EXPECT_FALSE(refused.ok);
-         return refused.value.get<std::string>();
+         return said(refused);
        },
        "Tolvane cannot restore from ‘{name}’: it is the shop's own database file, not a backup. Nothing was "
        "restored; the current shop data was not changed.",
        true},
-      {"saving a report as it", outside_ / "x.csv",
-       [&](const fs::path& path) {
-         const auto refused = save_as(path);
-         EXPECT_FALSE(refused.ok);
-         return refused.value.get<std::string>();
-       },
-       "Tolvane cannot save the file as ‘{name}’: it is the shop's own database file. Choose another name or "
-       "folder.",
-       true},
       {"backing up the attachments folder that holds it", attachments() / "pet/x.jpg",
        [&](const fs::path&) {
          const auto created = invoke("create_backup");
-         EXPECT_TRUE(created.ok) << created.value;
+         if (!created.ok) return said(created);
          for (const Json& file : created.value["manifest"]["files"])
            EXPECT_NE(file["path"], "attachments/pet/x.jpg") << "the archive holds the database again";
          return created.value["attachments_note"].get<std::string>();
@@ -148,6 +144,16 @@ TEST_F(ShopDatabasePaths, AreRefusedByNameWhereverAPathComesFromOutsideAndNothin
        "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up safely: "
        "‘pet/x.jpg’ ({why}).",
        false},
+      // Last: where it is not refused, it puts a report in the database's place.
+      {"saving a report as it", outside_ / "x.csv",
+       [&](const fs::path& path) {
+         const auto refused = save_as(path);
+         EXPECT_FALSE(refused.ok);
+         return said(refused);
+       },
+       "Tolvane cannot save the file as ‘{name}’: it is the shop's own database file. Choose another name or "
+       "folder.",
+       true},
   };
   struct Given {
     const char* what;
