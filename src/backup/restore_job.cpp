@@ -19,8 +19,10 @@
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
 #include "database/schema.h"
+#include "database/shop_database_files.h"
 #include "runtime/logging.h"
 #include "util/json.h"
+#include "util/text.h"
 #include "util/utf8.h"
 
 namespace tolvane::backup {
@@ -155,6 +157,8 @@ database::DatabaseResult<void> record_restore_audit(const std::filesystem::path&
 
 BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& paths,
                                                     const std::filesystem::path& archive_path, FileSystem& files) {
+  if (database::ShopDatabaseFiles(paths.database_file).include(archive_path))
+    return backup_failure(BackupErrorKind::ShopDatabaseFile, path_text(archive_path));
   auto lock = acquire_backup_operation_lock(paths.data_directory);
   if (!lock) return Unexpected(std::move(lock).error());
   // Before anything else, so that a restore the process does not live to end

@@ -11,6 +11,7 @@
 #include "backup/payload_writer.h"
 #include "backup/whole_archive_check.h"
 #include "database/connection.h"
+#include "database/shop_database_files.h"
 #include "runtime/logging.h"
 #include "util/text.h"
 
@@ -54,10 +55,17 @@ BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& p
   if (!recorded) return Unexpected(std::move(recorded).error());
   auto in_folder = archive_names_in(paths.backup_directory);
   if (!in_folder) return Unexpected(std::move(in_folder).error());
+  const database::ShopDatabaseFiles shop_database(paths.database_file);
   std::size_t listed = 0;
   for (const std::string& name : *in_folder) {
     if (recorded->contains(name)) continue;
     const std::filesystem::path archive = paths.backup_directory / name;
+    // Another name of the shop's database: reading it would drop SQLite's locks.
+    if (shop_database.include(archive)) {
+      runtime::log_for("tolvane_lib::runtime")
+          ->warn("{} is not listed in the backup history: it is the shop's own database file", path_text(archive));
+      continue;
+    }
     auto proven = prove_whole_archive(archive, default_compression_threads());
     if (!proven) {
       runtime::log_for("tolvane_lib::runtime")

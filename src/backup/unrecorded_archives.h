@@ -8,7 +8,8 @@
 //   if (!listed) log(listed.error().technical_text());
 //
 // Only a file that proves to be a whole Tolvane backup is listed; anything
-// else in the folder is left alone and unlisted.
+// else in the folder is left alone and unlisted, and the shop's own database
+// file under an archive's name is not even opened.
 
 #include <cstddef>
 
