@@ -2,19 +2,22 @@
 // measured in one run:
 //
 //   tolvane-backup-bench [--benchmark_filter=...] [--benchmark_enable_random_interleaving=true]
+//                        [--benchmark_repetitions=3]
 //
 // (interleaving on a shared machine, so that ours and the floor meet the same load)
 //
 //   backup/ours        write_backup_archive: the database copy and its check,
 //                      packing, syncing, the whole-archive check, publishing
-//   backup/floor       the same payload bytes deflated at level 6 by every core
-//                      in one process, written, and the archive read back once
-//                      (deflate_floor.h)
-//   backup/floor_checked  what every safe backup must do besides: SQLite's online
-//                      copy of the live file, then SQLite's integrity and
-//                      foreign-key checks of that copy beside the floor's
-//                      deflating of it with the attachments and one read-back
-//                      (checked_copy_floor.h)
+//   backup/floor       what every backup must do, through the plain SQLite C
+//                      API and zlib: SQLite's online copy of the live file, then
+//                      the checks of that copy shared out side by side as ours
+//                      shares them, beside the copy and the attachments hashed,
+//                      deflated in the same blocks, written, synced and read
+//                      back once for the archive's digest (backup_floor.h).
+//                      It gets as many threads as our backup: the count
+//                      default_compression_threads() gives (every usable core,
+//                      at most 8, at the bench's normal priority) for deflating
+//                      and as many for checking, as ours has each
 //   verify/ours        what a restore checks first: open_verified_backup_archive
 //                      and verify_archive_payload
 //   verify/unzip_t     unzip -t of the same archive (Info-ZIP, one thread)
@@ -33,7 +36,8 @@
 // The shop is a working copy of the large shop of large_shop.h with a few
 // hundred attachments (photos that do not compress, documents that do) and
 // their rows. The load average is printed before and after, since the machine
-// may be shared: on a busy machine read the ratio, not the seconds.
+// may be shared: on a busy machine read the ratios (backup/ours ÷ backup/floor,
+// restore/ours ÷ backup/ours), not the seconds.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -41,6 +45,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +57,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,9 +69,8 @@
 #include "backup/restore_job.h"
 #include "backup/restore_staging.h"
 #include "backup/zip_writer.h"
-#include "checked_copy_floor.h"
+#include "backup_floor.h"
 #include "database/connection.h"
-#include "deflate_floor.h"
 #include "large_shop.h"
 #include "median_reporter.h"
 #include "runtime/state.h"
@@ -202,20 +207,6 @@ void backup_ours(benchmark::State& state) {
 }
 
 void backup_floor(benchmark::State& state) {
-  const fs::path out = scratch / "floor.deflate";
-  for (auto _ : state) {
-    state.PauseTiming();
-    warm();
-    state.ResumeTiming();
-    const DeflateFloor floor =
-        deflate_with_every_core(payload_files(paths.database_file), out, std::thread::hardware_concurrency());
-    floor_archive_bytes = floor.compressed_bytes;
-    payload_bytes = floor.input_bytes;
-  }
-  fs::remove(out);
-}
-
-void backup_floor_checked(benchmark::State& state) {
   std::vector<fs::path> attachments = payload_files(paths.database_file);
   attachments.erase(attachments.begin());
   for (auto _ : state) {
@@ -223,12 +214,15 @@ void backup_floor_checked(benchmark::State& state) {
     warm();
     state.ResumeTiming();
     try {
-      copy_check_and_deflate(paths.database_file, attachments, scratch, std::thread::hardware_concurrency());
+      const PackedPayload packed =
+          run_backup_floor(paths.database_file, attachments, scratch, backup::default_compression_threads());
+      floor_archive_bytes = packed.archive_bytes;
+      payload_bytes = packed.input_bytes;
     } catch (const std::exception& error) {
       return state.SkipWithError(error.what());
     }
   }
-  fs::remove(scratch / "floor.deflate");
+  fs::remove(scratch / "floor.archive");
   fs::remove(scratch / "floor-copy.sqlite3");
 }
 
@@ -398,15 +392,13 @@ class Summary : public MedianReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::cout << fmt::format(
-        "payload {:.0f} MB; archive {:.0f} MB, floor's deflate {:.0f} MB; {} cores, {} compression threads\n",
+        "payload {:.0f} MB; archive {:.0f} MB, floor's {:.0f} MB; {} cores; {} threads deflate and as many check, "
+        "in ours and in the floor\n",
         payload_bytes / 1e6, kept_archive_bytes / 1e6, floor_archive_bytes / 1e6, std::thread::hardware_concurrency(),
         backup::default_compression_threads());
-    const double floor = median("backup/floor");
-    if (floor > 0) std::cout << fmt::format("backup/ours ÷ backup/floor = {:.2f}\n", median("backup/ours") / floor);
-    const double checked = median("backup/floor_checked");
-    if (checked > 0)
-      std::cout << fmt::format("backup/ours ÷ backup/floor_checked = {:.2f}\n", median("backup/ours") / checked);
     const double backup = median("backup/ours");
+    const double floor = median("backup/floor");
+    if (backup > 0 && floor > 0) std::cout << fmt::format("backup/ours ÷ backup/floor = {:.2f}\n", backup / floor);
     if (backup > 0 && median("restore/ours") > 0)
       std::cout << fmt::format("restore/ours ÷ backup/ours = {:.2f}\n", median("restore/ours") / backup);
     const double unzip = median("verify/unzip_t");
@@ -420,6 +412,10 @@ class Summary : public MedianReporter {
 
 int main(int argc, char** argv) {
   using namespace tolvane::bench;
+  // Three repetitions each, unless --benchmark_repetitions asks for others.
+  const bool repetitions_asked = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+    return std::string_view(argument).starts_with("--benchmark_repetitions");
+  });
   benchmark::Initialize(&argc, argv);
   const fs::path database = working_copy(pristine_large_shop(argv[0]), "tolvane-backup-bench");
   const fs::path data = database.parent_path();
@@ -435,7 +431,6 @@ int main(int argc, char** argv) {
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
       {"backup/ours", &backup_ours},
       {"backup/floor", &backup_floor},
-      {"backup/floor_checked", &backup_floor_checked},
       {"verify/ours", &verify_ours},
       {"verify/unzip_t", &verify_unzip_t},
       {"restore/ours", &restore_ours},
@@ -446,12 +441,11 @@ int main(int argc, char** argv) {
       {"step/sync", &step_sync},
       {"step/prove", &step_prove},
   };
-  for (const auto& [name, run] : runs)
-    benchmark::RegisterBenchmark(name, run)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1)
-        ->Repetitions(3);
+  for (const auto& [name, run] : runs) {
+    auto* registered =
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    if (!repetitions_asked) registered->Repetitions(3);
+  }
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();

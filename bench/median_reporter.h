@@ -1,7 +1,7 @@
 #pragma once
 // Google Benchmark's console report that also keeps the median wall and CPU
-// times of each benchmark's repetitions by name, for the summary table a program prints
-// when it overrides Finalize:
+// times of each benchmark's repetitions by name (of a single run, its own times), for
+// the summary table a program prints when it overrides Finalize:
 //
 //   class Table : public MedianReporter {
 //     void Finalize() override { ConsoleReporter::Finalize(); std::cout << median("search/ours"); }
@@ -19,7 +19,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& reports) override {
     for (const Run& run : reports) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      const bool is_median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool is_only_run = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (is_median || is_only_run) {
         medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
         cpu_medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
