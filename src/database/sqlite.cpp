@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "database/statement_cache.h"
@@ -24,6 +25,16 @@ SqliteError error_of(sqlite3* connection, int fallback_code) {
 void stop_counting_memory() noexcept {
   static const bool stopped = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
   (void)stopped;
+}
+
+// This writer's turn at the write lock of the connection's main database
+// file; none for a temporary or in-memory one, which nothing else can write.
+std::optional<WriteTurns::Turn> take_write_turn(const Connection& connection) {
+  const char* file = sqlite3_db_filename(connection.handle(), "main");
+  if (file == nullptr || *file == '\0') return std::nullopt;
+  auto turn = WriteTurns::instance().take(file, connection.busy_timeout());
+  if (!turn) throw SqliteError(SQLITE_BUSY, sqlite3_errstr(SQLITE_BUSY));
+  return turn;
 }
 
 }  // namespace
@@ -50,6 +61,7 @@ Connection::Connection(sqlite3* handle) : handle_(handle), statements_(std::make
 Connection::Connection(Connection&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       statements_(std::move(other.statements_)),
+      busy_timeout_(other.busy_timeout_),
       guard_(std::move(other.guard_)),
       home_(std::move(other.home_)) {}
 
@@ -58,6 +70,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     let_go();
     handle_ = std::exchange(other.handle_, nullptr);
     statements_ = std::move(other.statements_);
+    busy_timeout_ = other.busy_timeout_;
     guard_ = std::move(other.guard_);
     home_ = std::move(other.home_);
   }
@@ -127,6 +140,7 @@ void Connection::set_busy_timeout(int milliseconds) {
   if (result != SQLITE_OK) {
     throw error_of(handle_, result);
   }
+  busy_timeout_ = std::chrono::milliseconds(std::max(milliseconds, 0));
 }
 
 SqliteError Connection::last_error() const { return error_of(handle_, SQLITE_ERROR); }
@@ -252,11 +266,16 @@ std::optional<std::string> Statement::column_optional_text(int column) const {
 
 // --- Transactions -----------------------------------------------------------
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Connection& connection) : connection_(connection), turn_(take_write_turn(connection)) {
+  connection_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() { roll_back_quietly(connection_); }
 
-void Transaction::commit() { commit_or_roll_back(connection_); }
+void Transaction::commit() {
+  commit_or_roll_back(connection_);
+  turn_.reset();
+}
 
 void commit_or_roll_back(Connection& connection) {
   try {

@@ -14,6 +14,7 @@
 // A Connection and its Statements belong to one thread at a time.
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "database/write_turns.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -82,6 +85,8 @@ class Connection {
   // Rows changed by the most recent INSERT, UPDATE or DELETE.
   [[nodiscard]] std::int64_t changes() const noexcept;
   void set_busy_timeout(int milliseconds);
+  // How long this connection waits for a lock another connection holds.
+  [[nodiscard]] std::chrono::milliseconds busy_timeout() const noexcept { return busy_timeout_; }
 
   // Keeps `guard` until this connection has closed, for a claim (such as a
   // pass of the live data gate) that must last as long as the connection.
@@ -114,6 +119,7 @@ class Connection {
   // Shared with the statements, which return to it when they end, even when
   // they outlive the connection (then they are finalized instead).
   std::shared_ptr<StatementCache> statements_;
+  std::chrono::milliseconds busy_timeout_{0};
   std::shared_ptr<void> guard_;
   std::unique_ptr<Home> home_;
 };
@@ -181,6 +187,9 @@ class Statement {
 
 // Runs "BEGIN IMMEDIATE" and rolls the transaction back on destruction unless it
 // was committed. Not nestable: SQLite refuses a BEGIN inside a transaction.
+// The writers of this process to one file begin in the order they asked
+// (write_turns.h), each waiting for its turn at most its busy timeout: a
+// writer still waiting then fails SQLITE_BUSY, as SQLite would have failed it.
 class Transaction {
  public:
   explicit Transaction(Connection& connection);
@@ -193,6 +202,7 @@ class Transaction {
 
  private:
   Connection& connection_;
+  std::optional<WriteTurns::Turn> turn_;  // none for a database without a file
 };
 
 // Executes "COMMIT"; when the connection is still inside the transaction

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "database/database_test_support.h"
@@ -62,6 +65,48 @@ TEST_F(SqliteLayerTest, TransactionRollsBackWhenAnErrorLeavesTheScope) {
   }
   EXPECT_EQ(item_count(), 0);
   EXPECT_FALSE(connection_.in_transaction());
+}
+
+// Two writers begin again the moment they commit, each transaction long
+// enough that SQLite's polling of a waiting writer (every 100 ms at last)
+// hardly ever finds the lock free; the third writer's saves still all land.
+TEST_F(SqliteLayerTest, AWriterIsNotOvertakenByWritersThatBeginAgainAtOnce) {
+  std::atomic<bool> third_done = false;
+  std::atomic<int> refused = 0;
+  const auto save_one_batch_after_another = [&](int writer) {
+    Connection connection = connect(directory_ / "items.sqlite3");
+    for (int batch = 0; !third_done; ++batch) {
+      try {
+        Transaction transaction(connection);
+        connection
+            .prepare(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO items (code) SELECT printf('%d-%d-%d', ?1, ?2, i) FROM n")
+            .bind_all(writer, batch)
+            .run();
+        transaction.commit();
+      } catch (const SqliteError&) {
+        ++refused;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> busy_writers;
+    for (int writer = 1; writer <= 2; ++writer) busy_writers.emplace_back(save_one_batch_after_another, writer);
+    Connection third = connect(directory_ / "items.sqlite3");
+    for (int save = 0; save < 5; ++save) {
+      try {
+        Transaction transaction(third);
+        third.prepare("INSERT INTO items (code) VALUES (?1)").bind_all("third-" + std::to_string(save)).run();
+        transaction.commit();
+      } catch (const SqliteError& error) {
+        ADD_FAILURE() << "save " << save << " of the third writer was refused: " << error.what();
+      }
+    }
+    third_done = true;
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(connection_.query_int64("SELECT count(*) FROM items WHERE code LIKE 'third-%'"), 5);
 }
 
 TEST_F(SqliteLayerTest, ErrorsCarryTheExtendedResultCode) {
