@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,11 +11,13 @@
 #include <vector>
 
 #include "database/database_test_support.h"
+#include "database/write_turns.h"
 
 namespace tolvane::database {
 namespace {
 
 using testing::connect;
+using testing::query_text;
 using testing::TemporaryDirectory;
 
 class SqliteLayerTest : public ::testing::Test {
@@ -67,46 +68,45 @@ TEST_F(SqliteLayerTest, TransactionRollsBackWhenAnErrorLeavesTheScope) {
   EXPECT_FALSE(connection_.in_transaction());
 }
 
-// Two writers begin again the moment they commit, each transaction long
-// enough that SQLite's polling of a waiting writer (every 100 ms at last)
-// hardly ever finds the lock free; the third writer's saves still all land.
-TEST_F(SqliteLayerTest, AWriterIsNotOvertakenByWritersThatBeginAgainAtOnce) {
-  std::atomic<bool> third_done = false;
-  std::atomic<int> refused = 0;
-  const auto save_one_batch_after_another = [&](int writer) {
-    Connection connection = connect(directory_ / "items.sqlite3");
-    for (int batch = 0; !third_done; ++batch) {
-      try {
-        Transaction transaction(connection);
-        connection
-            .prepare(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                "INSERT INTO items (code) SELECT printf('%d-%d-%d', ?1, ?2, i) FROM n")
-            .bind_all(writer, batch)
-            .run();
-        transaction.commit();
-      } catch (const SqliteError&) {
-        ++refused;
-      }
+// SQLite alone lets the writer that just committed straight back in while
+// the one that waited sleeps between its tries of the lock; here the one that
+// waited goes first.
+TEST_F(SqliteLayerTest, WritersBeginInTheOrderTheyAskedForTheLock) {
+  const std::string file = sqlite3_db_filename(connection_.handle(), "main");
+  Connection waiting_writer = connect(directory_ / "items.sqlite3");
+  std::optional<Transaction> first(std::in_place, connection_);
+  connection_.exec("INSERT INTO items (code) VALUES ('first')");
+  std::jthread waiting([&] {
+    try {
+      Transaction transaction(waiting_writer);
+      waiting_writer.exec("INSERT INTO items (code) VALUES ('waited')");
+      transaction.commit();
+    } catch (const SqliteError& error) {
+      ADD_FAILURE() << "the waiting writer was refused: " << error.what();
     }
-  };
+  });
+  while (WriteTurns::instance().waiting(file) == 0) std::this_thread::yield();
+  first->commit();
+  first.reset();
   {
-    std::vector<std::jthread> busy_writers;
-    for (int writer = 1; writer <= 2; ++writer) busy_writers.emplace_back(save_one_batch_after_another, writer);
-    Connection third = connect(directory_ / "items.sqlite3");
-    for (int save = 0; save < 5; ++save) {
-      try {
-        Transaction transaction(third);
-        third.prepare("INSERT INTO items (code) VALUES (?1)").bind_all("third-" + std::to_string(save)).run();
-        transaction.commit();
-      } catch (const SqliteError& error) {
-        ADD_FAILURE() << "save " << save << " of the third writer was refused: " << error.what();
-      }
-    }
-    third_done = true;
+    Transaction again(connection_);
+    connection_.exec("INSERT INTO items (code) VALUES ('again')");
+    again.commit();
   }
-  EXPECT_EQ(refused, 0);
-  EXPECT_EQ(connection_.query_int64("SELECT count(*) FROM items WHERE code LIKE 'third-%'"), 5);
+  waiting.join();
+  EXPECT_EQ(query_text(connection_, "SELECT group_concat(code, ' ') FROM (SELECT code FROM items ORDER BY id)"),
+            "first waited again");
+
+  // A writer out of patience is refused as SQLite refuses it.
+  Transaction holding(connection_);
+  Connection impatient = connect(directory_ / "items.sqlite3");
+  impatient.set_busy_timeout(0);
+  try {
+    Transaction refused(impatient);
+    ADD_FAILURE() << "a second writer began while the first held the lock";
+  } catch (const SqliteError& error) {
+    EXPECT_EQ(error.primary_code(), SQLITE_BUSY);
+  }
 }
 
 TEST_F(SqliteLayerTest, ErrorsCarryTheExtendedResultCode) {
