@@ -51,7 +51,7 @@ class WriteTurns {
   // would have made it).
   [[nodiscard]] std::optional<Turn> take(const std::string& file, std::chrono::milliseconds patience);
 
-  // How many writers to `file` wait for their turn now.
+  // How many writers to `file` wait for their turn now (for watching the queue).
   [[nodiscard]] std::size_t waiting(const std::string& file) const;
 
  private:
