@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "repository/clients/phones.h"
@@ -15,23 +20,40 @@
 namespace tolvane::repository {
 namespace {
 
-// The shop's clients a phone or e-mail belongs to, held before the file (?3),
-// leaving out those that carry a customer ID other than the row's (?4; NULL
-// when the row gives none): those are other people of the same name.
-const std::string kHeldColumns =
-    fmt::format("SELECT c.first_name,c.last_name,c.preferred_name,{} FROM clients c ", kImportClientNameColumn);
-constexpr std::string_view kNoOtherCustomerId =
-    " AND NOT EXISTS(SELECT 1 FROM client_external_ids k WHERE k.client_id=c.id AND k.external_id<>?4)";
-// ?1 the normalised digits, ?2 the same with the country code 1 in front, as
-// the stored columns keep every digit typed.
-const std::string kHeldByPhone =
-    kHeldColumns +
-    "WHERE c.id<=?3 AND ((c.normalized_primary_phone IN (?1,?2) AND c.normalized_primary_phone<>'') "
-    "OR (c.normalized_alternate_phone IN (?1,?2) AND c.normalized_alternate_phone<>''))" +
-    std::string(kNoOtherCustomerId) + " ORDER BY c.id";
-// ?1 the e-mail; ?2 unused.
-const std::string kHeldByEmail = kHeldColumns + "WHERE c.id<=?3 AND c.normalized_email=?1 AND c.normalized_email<>''" +
-                                 std::string(kNoOtherCustomerId) + " ORDER BY c.id";
+// The phones a clients row may give, in the order they are compared.
+constexpr std::array<std::string_view, 3> kPhoneFields = {"client.primary_phone", "client.alternate_phone",
+                                                          "client.third_phone"};
+constexpr std::size_t kRowPhones = kPhoneFields.size();
+// The rank of the row's e-mail among what may find a client: after its phones, in their order.
+constexpr auto kEmailRank = static_cast<std::int64_t>(kRowPhones);
+
+// The shop's clients one of the row's phones or its e-mail belongs to, held
+// before the file (?8), each with the rank of what found it (the phone's place
+// on the row, or kEmailRank), leaving out those that carry a customer ID other
+// than the row's (?9; NULL when the row gives none): those are other people of
+// the same name. Phone k binds ?2k+1, its normalised digits, and ?2k+2, the
+// same with the country code 1 in front, as the stored columns keep every
+// digit typed (NULL for a phone the row lacks); ?7 is the e-mail. One branch
+// per column and key, each a lookup in that column's index: an IN list or an
+// ORDER BY here would build a temporary table or a sorter at every row of a
+// file.
+std::string held_candidates_sql() {
+  std::string sql;
+  const auto branch = [&](std::int64_t rank, std::string_view column, int parameter) {
+    if (!sql.empty()) sql += " UNION ALL ";
+    sql += fmt::format(
+        "SELECT {},c.id,c.first_name,c.last_name,c.preferred_name,{} FROM clients c WHERE c.{}=?{} AND c.{}<>'' "
+        "AND c.id<=?8 AND NOT EXISTS(SELECT 1 FROM client_external_ids k WHERE k.client_id=c.id AND "
+        "k.external_id<>?9)",
+        rank, kImportClientNameColumn, column, parameter, column);
+  };
+  for (std::size_t phone = 0; phone < kRowPhones; ++phone)
+    for (const std::string_view column : {"normalized_primary_phone", "normalized_alternate_phone"})
+      for (const int key : {1, 2}) branch(static_cast<std::int64_t>(phone), column, static_cast<int>(2 * phone) + key);
+  branch(kEmailRank, "normalized_email", 7);
+  return sql;
+}
+const std::string kHeldCandidates = held_candidates_sql();
 
 // First and last name, else the preferred name, folded as the shop's search
 // folds them (import_name_key).
@@ -55,7 +77,7 @@ RowPerson row_person(const ImportRow& row) {
   person.name_key = client_name_key(cell("client.first_name"), cell("client.last_name"), cell("client.preferred_name"));
   person.name = single_spaced(fmt::format("{} {}", cell("client.first_name"), cell("client.last_name")));
   if (person.name.empty()) person.name = single_spaced(cell("client.preferred_name"));
-  for (const std::string_view field : {"client.primary_phone", "client.alternate_phone", "client.third_phone"})
+  for (const std::string_view field : kPhoneFields)
     if (std::string digits = normalize_phone(split_import_phone(cell(field)).number); !digits.empty())
       person.phones.push_back(std::move(digits));
   person.email = lower_case(cell("client.email"));
@@ -64,12 +86,40 @@ RowPerson row_person(const ImportRow& row) {
   return person;
 }
 
-// The name of the first client `query` finds whose name is the row's.
-std::optional<std::string> namesake(database::Statement&& query, std::string_view name_key) {
-  while (query.step())
-    if (client_name_key(query.column_text(0), query.column_text(1), query.column_text(2)) == name_key)
-      return query.column_text(3);
-  return std::nullopt;
+// The shop's client the row's person already is: the one of the row's name
+// found by its first phone that finds one, else by its e-mail, the oldest
+// when several are; its name and whether a phone found it.
+struct ShopNamesake {
+  std::string name;
+  bool by_phone = false;
+};
+
+std::optional<ShopNamesake> shop_namesake(database::Connection& connection, const RowPerson& person,
+                                          std::int64_t last_before) {
+  // NULL for a phone the row lacks, which finds no client.
+  std::array<std::optional<std::string>, 2 * kRowPhones> phones;
+  for (std::size_t at = 0; at < person.phones.size(); ++at) {
+    phones[2 * at] = person.phones[at];
+    phones[2 * at + 1] = with_country_code(person.phones[at]);
+  }
+  const auto bound_or_null = [](const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+  };
+  auto candidates = connection.prepare(kHeldCandidates);
+  candidates.bind_all(phones[0], phones[1], phones[2], phones[3], phones[4], phones[5], bound_or_null(person.email),
+                      last_before, bound_or_null(person.external_id));
+  std::optional<std::pair<std::int64_t, std::int64_t>> first;  // rank and client id
+  std::string name;
+  while (candidates.step()) {
+    const std::pair found{candidates.column_int64(0), candidates.column_int64(1)};
+    if ((!first || found < *first) && client_name_key(candidates.column_text(2), candidates.column_text(3),
+                                                      candidates.column_text(4)) == person.name_key) {
+      first = found;
+      name = candidates.column_text(5);
+    }
+  }
+  if (!first) return std::nullopt;
+  return ShopNamesake{std::move(name), first->first != kEmailRank};
 }
 
 // A name with a phone or an e-mail, as an earlier row's client is noted under.
@@ -111,20 +161,8 @@ std::optional<HeldRecord> held_client(database::Connection& connection, const Im
       if (holder.id <= last_before)
         return held_in_shop(holder.name, fmt::format("customer ID \u201c{}\u201d", person.external_id));
   if (person.name_key.empty()) return std::nullopt;
-  const std::optional<std::string_view> external_id =
-      person.external_id.empty() ? std::nullopt : std::optional<std::string_view>(person.external_id);
-  for (const std::string& digits : person.phones) {
-    if (auto name = namesake(
-            std::move(
-                connection.prepare(kHeldByPhone).bind_all(digits, with_country_code(digits), last_before, external_id)),
-            person.name_key))
-      return held_in_shop(*name, "the same name and phone");
-  }
-  if (!person.email.empty())
-    if (auto name = namesake(
-            std::move(connection.prepare(kHeldByEmail).bind_all(person.email, nullptr, last_before, external_id)),
-            person.name_key))
-      return held_in_shop(*name, "the same name and e-mail");
+  if (const auto namesake = shop_namesake(connection, person, last_before))
+    return held_in_shop(namesake->name, namesake->by_phone ? "the same name and phone" : "the same name and e-mail");
   return held_by_earlier_row(person, earlier);
 }
 
