@@ -3,8 +3,9 @@
 // household's active pet, a client's name with a phone or e-mail. The real
 // import finds them in the shop as well; the dry run, which lets each batch of
 // rows go before it checks the next (import_run.h), finds those of earlier
-// batches only here. A row's additions are noted as it writes them and kept
-// once it is written; a refused row's are dropped with it.
+// batches only here. A row's additions are noted as it is checked or written
+// and kept once it is written; those of a row refused or skipped are dropped
+// with it.
 //
 //   ImportEarlierRows earlier(connection);
 //   ... earlier.note_service("Bath"); ...                 // by the row's writer

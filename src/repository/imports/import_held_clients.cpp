@@ -62,13 +62,30 @@ std::string client_name_key(std::string_view first_name, std::string_view last_n
   return key.empty() ? import_name_key(preferred_name) : key;
 }
 
-// What a row gives of its person: name, phones, e-mail and customer ID, as compared.
+// A name with a phone or an e-mail, as an earlier row's client is noted under.
+std::string phone_identity(std::string_view name_key, std::string_view digits) {
+  return fmt::format("{}|phone {}", name_key, digits);
+}
+
+std::string email_identity(std::string_view name_key, std::string_view email) {
+  return fmt::format("{}|e-mail {}", name_key, email);
+}
+
+// A name with a phone or an e-mail, and which of the two it is ("phone", "e-mail").
+struct Identity {
+  std::string text;
+  std::string_view what;
+};
+
+// What a row gives of its person: name, phones, e-mail and customer ID, as
+// compared, and the identities it is noted under for later rows: none without a name.
 struct RowPerson {
   std::string name_key;
   std::string name;  // as the import's sentences name a client
   std::vector<std::string> phones;
   std::string email;
   std::string external_id;  // empty when none
+  std::vector<Identity> identities;
 };
 
 RowPerson row_person(const ImportRow& row) {
@@ -83,6 +100,10 @@ RowPerson row_person(const ImportRow& row) {
   person.email = lower_case(cell("client.email"));
   // An ID too long is the row writer's to refuse.
   if (const auto id = import_row_external_id(row, "client.external_id"); id && *id) person.external_id = **id;
+  if (person.name_key.empty()) return person;
+  for (const std::string& digits : person.phones)
+    person.identities.push_back({phone_identity(person.name_key, digits), "phone"});
+  if (!person.email.empty()) person.identities.push_back({email_identity(person.name_key, person.email), "e-mail"});
   return person;
 }
 
@@ -122,15 +143,6 @@ std::optional<ShopNamesake> shop_namesake(database::Connection& connection, cons
   return ShopNamesake{std::move(name), first->first != kEmailRank};
 }
 
-// A name with a phone or an e-mail, as an earlier row's client is noted under.
-std::string phone_identity(std::string_view name_key, std::string_view digits) {
-  return fmt::format("{}|phone {}", name_key, digits);
-}
-
-std::string email_identity(std::string_view name_key, std::string_view email) {
-  return fmt::format("{}|e-mail {}", name_key, email);
-}
-
 HeldRecord held_in_shop(std::string_view name, std::string_view how) {
   return {fmt::format("The shop already holds this client: {}, with {}.", name, how)};
 }
@@ -141,21 +153,15 @@ std::optional<HeldRecord> held_by_earlier_row(const RowPerson& person, const Imp
                                   client.source_row, client.name, what),
                       client.source_row};
   };
-  for (const std::string& digits : person.phones)
-    if (const auto* client = earlier.client_with(phone_identity(person.name_key, digits), person.external_id))
-      return said(*client, "phone");
-  if (!person.email.empty())
-    if (const auto* client = earlier.client_with(email_identity(person.name_key, person.email), person.external_id))
-      return said(*client, "e-mail");
+  for (const Identity& identity : person.identities)
+    if (const auto* client = earlier.client_with(identity.text, person.external_id))
+      return said(*client, identity.what);
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<HeldRecord> held_client(database::Connection& connection, const ImportRow& row,
+std::optional<HeldRecord> held_person(database::Connection& connection, const RowPerson& person,
                                       const ImportEarlierRows& earlier) {
   const std::int64_t last_before = earlier.last_client_before_file();
-  const RowPerson person = row_person(row);
   if (!person.external_id.empty())
     for (const ClientHolder& holder : clients_with_external_id(connection, person.external_id))
       if (holder.id <= last_before)
@@ -166,12 +172,15 @@ std::optional<HeldRecord> held_client(database::Connection& connection, const Im
   return held_by_earlier_row(person, earlier);
 }
 
-void note_added_client(ImportEarlierRows& earlier, const ImportRow& row) {
-  const RowPerson person = row_person(row);
-  if (person.name_key.empty()) return;
-  const ImportEarlierRows::EarlierClient client{row.source_row, person.name, person.external_id};
-  for (const std::string& digits : person.phones) earlier.note_client(phone_identity(person.name_key, digits), client);
-  if (!person.email.empty()) earlier.note_client(email_identity(person.name_key, person.email), client);
+}  // namespace
+
+std::optional<HeldRecord> held_client(database::Connection& connection, const ImportRow& row,
+                                      ImportEarlierRows& earlier) {
+  RowPerson person = row_person(row);
+  auto held = held_person(connection, person, earlier);
+  const ImportEarlierRows::EarlierClient client{row.source_row, std::move(person.name), std::move(person.external_id)};
+  for (Identity& identity : person.identities) earlier.note_client(std::move(identity.text), client);
+  return held;
 }
 
 }  // namespace tolvane::repository
