@@ -33,13 +33,13 @@ constexpr auto kEmailRank = static_cast<std::int64_t>(kRowPhones);
 // than the row's (?9; NULL when the row gives none): those are other people of
 // the same name. Phone k binds ?2k+1, its normalised digits, and ?2k+2, the
 // same with the country code 1 in front, as the stored columns keep every
-// digit typed (NULL for a phone the row lacks); ?7 is the e-mail. One branch
-// per column and key, each a lookup in that column's index: an IN list or an
+// digit typed; ?7 is the e-mail. One branch per column and key, each a lookup
+// in that column's index, and only for what the row gives: an IN list or an
 // ORDER BY here would build a temporary table or a sorter at every row of a
-// file.
-std::string held_candidates_sql() {
+// file, and every branch opens its cursors even when its key is NULL.
+std::string held_candidates_sql(std::size_t phones, bool email) {
   std::string sql;
-  const auto branch = [&](std::int64_t rank, std::string_view column, int parameter) {
+  const auto branch = [&](std::int64_t rank, std::string_view column, std::size_t parameter) {
     if (!sql.empty()) sql += " UNION ALL ";
     sql += fmt::format(
         "SELECT {},c.id,c.first_name,c.last_name,c.preferred_name,{} FROM clients c WHERE c.{}=?{} AND c.{}<>'' "
@@ -47,13 +47,20 @@ std::string held_candidates_sql() {
         "k.external_id<>?9)",
         rank, kImportClientNameColumn, column, parameter, column);
   };
-  for (std::size_t phone = 0; phone < kRowPhones; ++phone)
+  for (std::size_t phone = 0; phone < phones; ++phone)
     for (const std::string_view column : {"normalized_primary_phone", "normalized_alternate_phone"})
-      for (const int key : {1, 2}) branch(static_cast<std::int64_t>(phone), column, static_cast<int>(2 * phone) + key);
-  branch(kEmailRank, "normalized_email", 7);
+      for (const std::size_t key : {1, 2}) branch(static_cast<std::int64_t>(phone), column, 2 * phone + key);
+  if (email) branch(kEmailRank, "normalized_email", 7);
   return sql;
 }
-const std::string kHeldCandidates = held_candidates_sql();
+
+// held_candidates_sql for each count of phones, without and with the e-mail.
+const auto kHeldCandidates = [] {
+  std::array<std::array<std::string, 2>, kRowPhones + 1> texts;
+  for (std::size_t phones = 0; phones <= kRowPhones; ++phones)
+    for (const bool email : {false, true}) texts[phones][email ? 1 : 0] = held_candidates_sql(phones, email);
+  return texts;
+}();
 
 // First and last name, else the preferred name, folded as the shop's search
 // folds them (import_name_key).
@@ -117,18 +124,15 @@ struct ShopNamesake {
 
 std::optional<ShopNamesake> shop_namesake(database::Connection& connection, const RowPerson& person,
                                           std::int64_t last_before) {
-  // NULL for a phone the row lacks, which finds no client.
-  std::array<std::optional<std::string>, 2 * kRowPhones> phones;
-  for (std::size_t at = 0; at < person.phones.size(); ++at) {
-    phones[2 * at] = person.phones[at];
-    phones[2 * at + 1] = with_country_code(person.phones[at]);
-  }
-  const auto bound_or_null = [](const std::string& text) {
-    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
-  };
-  auto candidates = connection.prepare(kHeldCandidates);
-  candidates.bind_all(phones[0], phones[1], phones[2], phones[3], phones[4], phones[5], bound_or_null(person.email),
-                      last_before, bound_or_null(person.external_id));
+  const bool email = !person.email.empty();
+  if (person.phones.empty() && !email) return std::nullopt;
+  auto candidates = connection.prepare(kHeldCandidates[person.phones.size()][email ? 1 : 0]);
+  for (std::size_t at = 0; at < person.phones.size(); ++at)
+    candidates.bind(static_cast<int>(2 * at) + 1, person.phones[at])
+        .bind(static_cast<int>(2 * at) + 2, with_country_code(person.phones[at]));
+  if (email) candidates.bind(7, person.email);
+  candidates.bind(8, last_before);
+  if (!person.external_id.empty()) candidates.bind(9, person.external_id);
   std::optional<std::pair<std::int64_t, std::int64_t>> first;  // rank and client id
   std::string name;
   while (candidates.step()) {
