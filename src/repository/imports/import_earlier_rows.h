@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -100,11 +101,12 @@ class ImportEarlierRows {
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
-  std::map<std::string, std::vector<EarlierClient>, std::less<>> clients_;  // identity → clients, in file order
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
+  // identity → clients, in file order
+  std::unordered_map<std::string, std::vector<EarlierClient>, KeyHash, std::equal_to<>> clients_;
   std::optional<std::unordered_set<std::string, KeyHash, std::equal_to<>>> shop_client_keys_;  // read when first asked
 };
 
