@@ -21,7 +21,7 @@ std::string record_key_of(std::string_view target_field) {
       capital = true;
     } else {
       key.push_back(capital && character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                                     : character);
+                                                                    : character);
       capital = false;
     }
   }

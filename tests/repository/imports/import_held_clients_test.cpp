@@ -201,18 +201,18 @@ TEST_F(ImportHeldClientsTest, ARowWhoseCustomerIdDiffersFromTheMatchedClientsIsA
 // of those found alike; a phone kept with its country code is the same phone.
 TEST_F(ImportHeldClientsTest, ARowFindingSeveralNamesakesNamesTheOneItsFirstPhoneFindsElseItsEmailsTheOldest) {
   // The second shares the first's name and a phone: added all the same.
-  import_choosing("add", {{{"client.first_name", "Eve"},
-                           {"client.last_name", "Moss"},
-                           {"client.primary_phone", "555-050-0500"},
-                           {"client.email", "eve@example.com"}},
-                          {{"client.first_name", "\u00c9ve"},
-                           {"client.last_name", "Moss"},
-                           {"client.primary_phone", "555-060-0600"},
-                           {"client.alternate_phone", "555-050-0500"}},
-                          // Kept with the country code as typed: 15550800800.
-                          {{"client.first_name", "Fay"},
-                           {"client.last_name", "Moss"},
-                           {"client.primary_phone", "1 (555) 080-0800"}}});
+  import_choosing(
+      "add",
+      {{{"client.first_name", "Eve"},
+        {"client.last_name", "Moss"},
+        {"client.primary_phone", "555-050-0500"},
+        {"client.email", "eve@example.com"}},
+       {{"client.first_name", "\u00c9ve"},
+        {"client.last_name", "Moss"},
+        {"client.primary_phone", "555-060-0600"},
+        {"client.alternate_phone", "555-050-0500"}},
+       // Kept with the country code as typed: 15550800800.
+       {{"client.first_name", "Fay"}, {"client.last_name", "Moss"}, {"client.primary_phone", "1 (555) 080-0800"}}});
   const std::vector<Json> rows = {
       {{"client.first_name", "EVE"},
        {"client.last_name", "MOSS"},
