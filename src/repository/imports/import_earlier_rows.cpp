@@ -15,14 +15,6 @@ std::string ascii_lower(std::string_view text) {
   return lowered;
 }
 
-// The normalised phones and e-mails of the clients up to ?1, each read from
-// the index of its column alone (the unary + keeps the planner from reading
-// the table by id instead).
-constexpr std::string_view kShopClientKeys =
-    "SELECT normalized_primary_phone FROM clients WHERE normalized_primary_phone<>'' AND +id<=?1 "
-    "UNION ALL SELECT normalized_alternate_phone FROM clients WHERE normalized_alternate_phone<>'' AND +id<=?1 "
-    "UNION ALL SELECT normalized_email FROM clients WHERE normalized_email<>'' AND +id<=?1";
-
 }  // namespace
 
 ImportEarlierRows::ImportEarlierRows(database::Connection& connection)
@@ -30,16 +22,6 @@ ImportEarlierRows::ImportEarlierRows(database::Connection& connection)
       last_client_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM clients")),
       last_visit_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM appointments")),
       last_grooming_record_before_(connection.query_int64("SELECT coalesce(max(id),0) FROM grooming_records")) {}
-
-bool ImportEarlierRows::shop_client_key(database::Connection& connection, std::string_view key) {
-  if (!shop_client_keys_) {
-    auto keys = connection.prepare(kShopClientKeys);
-    keys.bind_all(last_client_before_);
-    shop_client_keys_.emplace();
-    while (keys.step()) shop_client_keys_->emplace(keys.column_text_view(0));
-  }
-  return shop_client_keys_->contains(key);
-}
 
 bool ImportEarlierRows::has_service(std::string_view name) const { return services_.contains(ascii_lower(name)); }
 

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,12 +48,6 @@ class ImportEarlierRows {
   [[nodiscard]] std::int64_t last_client_before_file() const { return last_client_before_; }
   [[nodiscard]] std::int64_t last_visit_before_file() const { return last_visit_before_; }
   [[nodiscard]] std::int64_t last_grooming_record_before_file() const { return last_grooming_record_before_; }
-  // Whether a client the shop held before the file has `key` as its phone,
-  // alternate phone or e-mail, as normalised: a row none of whose keys is one
-  // is nobody the shop holds, and is not looked up. The keys are read from the
-  // shop at the first call (a dry run, which lets the desk's changes in between
-  // its batches, reads them as its first batch finds them). Throws SqliteError.
-  [[nodiscard]] bool shop_client_key(database::Connection& connection, std::string_view key);
 
   // A client an earlier row added: its row, its name and its customer ID (empty when none).
   struct EarlierClient {
@@ -107,7 +100,6 @@ class ImportEarlierRows {
   };
   // identity → clients, in file order
   std::unordered_map<std::string, std::vector<EarlierClient>, KeyHash, std::equal_to<>> clients_;
-  std::optional<std::unordered_set<std::string, KeyHash, std::equal_to<>>> shop_client_keys_;  // read when first asked
 };
 
 }  // namespace tolvane::repository

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -124,15 +123,9 @@ struct ShopNamesake {
 };
 
 std::optional<ShopNamesake> shop_namesake(database::Connection& connection, const RowPerson& person,
-                                          ImportEarlierRows& earlier) {
-  const auto shop_key = [&](std::string_view key) { return earlier.shop_client_key(connection, key); };
+                                          std::int64_t last_before) {
   const bool email = !person.email.empty();
-  // Most rows of a file name nobody the shop holds: those need no lookup.
-  if (!(email && shop_key(person.email)) &&
-      std::none_of(person.phones.begin(), person.phones.end(),
-                   [&](const auto& digits) { return shop_key(digits) || shop_key(with_country_code(digits)); }))
-    return std::nullopt;
-  const std::int64_t last_before = earlier.last_client_before_file();
+  if (person.phones.empty() && !email) return std::nullopt;
   auto candidates = connection.prepare(kHeldCandidates[person.phones.size()][email ? 1 : 0]);
   for (std::size_t at = 0; at < person.phones.size(); ++at)
     candidates.bind(static_cast<int>(2 * at) + 1, person.phones[at])
@@ -171,14 +164,14 @@ std::optional<HeldRecord> held_by_earlier_row(const RowPerson& person, const Imp
 }
 
 std::optional<HeldRecord> held_person(database::Connection& connection, const RowPerson& person,
-                                      ImportEarlierRows& earlier) {
+                                      const ImportEarlierRows& earlier) {
   const std::int64_t last_before = earlier.last_client_before_file();
   if (!person.external_id.empty())
     for (const ClientHolder& holder : clients_with_external_id(connection, person.external_id))
       if (holder.id <= last_before)
         return held_in_shop(holder.name, fmt::format("customer ID \u201c{}\u201d", person.external_id));
   if (person.name_key.empty()) return std::nullopt;
-  if (const auto namesake = shop_namesake(connection, person, earlier))
+  if (const auto namesake = shop_namesake(connection, person, last_before))
     return held_in_shop(namesake->name, namesake->by_phone ? "the same name and phone" : "the same name and e-mail");
   return held_by_earlier_row(person, earlier);
 }
