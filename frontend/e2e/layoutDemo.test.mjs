@@ -3,11 +3,12 @@
 // runs into its neighbour or out of the box that holds it, even under a shop
 // name of the longest length allowed. With long names, breeds and services
 // written in, every text either fits, wraps, or is cut with an ellipsis and
-// shows itself whole on hover; times are never cut.
+// shows itself whole on hover; times are never cut. The schedule's open
+// inspector, a panel beside the screen, covers none of its controls.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { demoShopSuite } from './demoShop.mjs';
-import { measureChartLabels, measureCutTexts, measureLayout } from './layoutProbe.mjs';
+import { controlsUnderPanel, measureChartLabels, measureCutTexts, measureLayout } from './layoutProbe.mjs';
 import { layoutScreens } from './layoutScreens.mjs';
 import { longShopName, longTexts, renamePet, renameShop, writeLongTexts } from './longTexts.mjs';
 
@@ -66,6 +67,25 @@ describe('every screen in a narrow window in demo mode', { timeout: 300_000 }, (
       return { inside: text.right <= card.right, cut: element.scrollWidth > element.clientWidth, overflow: getComputedStyle(element).textOverflow };
     });
     assert.deepEqual(fit, { inside: true, cut: true, overflow: 'ellipsis' });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('keeps every control of the schedule clear of the open inspector in a narrow window and a laptop’s', async () => {
+    const { page, problems, context } = await shop.open('/schedule');
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await page.getByRole('button', { name: '12:00 PM Ziggy, Hugo, Confirmed' }).click();
+    await page.getByRole('complementary', { name: 'Appointment for Ziggy' }).waitFor();
+    const under = {};
+    for (const [width, height] of [
+      [1024, 700],
+      [1280, 800],
+    ]) {
+      await page.setViewportSize({ width, height });
+      const hidden = await page.evaluate(controlsUnderPanel, '.appointment-inspector');
+      if (hidden.length > 0) under[width] = hidden;
+    }
+    assert.deepEqual(under, {});
     assert.deepEqual(problems, []);
     await context.close();
   });

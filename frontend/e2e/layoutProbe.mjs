@@ -103,3 +103,30 @@ export function measureChartLabels() {
   });
   return found;
 }
+
+/**
+ * Runs in the page. Answers the name of each control of the screen drawn
+ * under the side panel `panel` selects (a panel beside the screen that
+ * leaves it usable, such as the schedule's inspector): the part of a control
+ * its scrollers leave in sight must lie clear of the panel, or the keyboard
+ * reaches a control nobody sees.
+ */
+export function controlsUnderPanel(panel) {
+  const side = document.querySelector(panel).getBoundingClientRect();
+  const found = [];
+  for (const control of document.querySelectorAll('#main-content :is(a[href], button, input, select, textarea, [tabindex])')) {
+    if (control.closest(panel)) continue;
+    const box = control.getBoundingClientRect();
+    let [left, top, right, bottom] = [box.left, box.top, box.right, box.bottom];
+    for (let parent = control.parentElement; parent !== null; parent = parent.parentElement) {
+      const style = getComputedStyle(parent);
+      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+      const clip = parent.getBoundingClientRect();
+      [left, top, right, bottom] = [Math.max(left, clip.left), Math.max(top, clip.top), Math.min(right, clip.right), Math.min(bottom, clip.bottom)];
+    }
+    const across = Math.min(right, side.right) - Math.max(left, side.left);
+    const down = Math.min(bottom, side.bottom) - Math.max(top, side.top);
+    if (across > 1 && down > 1) found.push((control.getAttribute('aria-label') ?? control.textContent).trim());
+  }
+  return found;
+}

@@ -1,5 +1,6 @@
 #include "backup/attachment_collection.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "backup/portable_path.h"
+#include "util/file_descriptor.h"
 #include "util/text.h"
 
 namespace tolvane::backup {
@@ -21,10 +23,17 @@ bool portable_name(const std::filesystem::path& relative) {
   return normalize_portable_components(relative.filename().native()).has_value();
 }
 
+// Whether the folder `path` can be listed; the walk would stop at one that
+// cannot.
+bool can_list(const std::filesystem::path& path) {
+  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)).valid();
+}
+
 // Every regular file below `folder` with a portable path, leaving out (and
-// listing) what must not be archived. A folder whose name is not portable is
-// left out whole.
-BackupResult<AttachmentCollection> walk(const std::filesystem::path& folder, const ExpectedAttachments& expected) {
+// listing) what must not be archived. A folder whose name is not portable, or
+// that cannot be listed, is left out whole.
+BackupResult<AttachmentCollection> walk(const std::filesystem::path& folder, const ExpectedAttachments& expected,
+                                        const database::ShopDatabaseFiles& shop_database) {
   namespace fs = std::filesystem;
   AttachmentCollection collection;
   const auto leave_out = [&](const fs::path& relative, LeftOutReason reason) {
@@ -42,6 +51,9 @@ BackupResult<AttachmentCollection> walk(const std::filesystem::path& folder, con
       if (!portable_name(relative)) {
         walker.disable_recursion_pending();
         leave_out(relative, LeftOutReason::name_windows_cannot_hold);
+      } else if (!can_list(entry.path())) {
+        walker.disable_recursion_pending();
+        leave_out(relative, LeftOutReason::folder_that_cannot_be_read);
       }
       continue;
     }
@@ -53,6 +65,11 @@ BackupResult<AttachmentCollection> walk(const std::filesystem::path& folder, con
     }
     if (!fs::is_regular_file(status)) {
       leave_out(relative, LeftOutReason::not_a_file);
+      continue;
+    }
+    // Packing it would open and close it: SQLite's locks on it would go.
+    if (shop_database.include(entry.path())) {
+      leave_out(relative, LeftOutReason::shop_database_file);
       continue;
     }
     auto portable = normalize_portable_components(relative.native());
@@ -97,15 +114,21 @@ void leave_out_case_twins(AttachmentCollection& collection) {
 }  // namespace
 
 BackupResult<AttachmentCollection> collect_backup_attachments(const std::filesystem::path& attachments_directory,
-                                                              const ExpectedAttachments& expected) {
+                                                              const ExpectedAttachments& expected,
+                                                              const database::ShopDatabaseFiles& shop_database) {
   AttachmentCollection collection;
   struct stat followed {};
   if (::stat(attachments_directory.c_str(), &followed) == 0) {
     struct stat own {};
     if (::lstat(attachments_directory.c_str(), &own) != 0)
       return io_failure("inspecting attachments directory", attachments_directory, last_system_error());
+    if (S_ISLNK(own.st_mode)) {
+      std::error_code unread;
+      return backup_failure(BackupErrorKind::AttachmentsFolderLink,
+                            path_text(std::filesystem::read_symlink(attachments_directory, unread)));
+    }
     if (!S_ISDIR(own.st_mode)) return unsafe(path_text(attachments_directory));
-    auto walked = walk(attachments_directory, expected);
+    auto walked = walk(attachments_directory, expected, shop_database);
     if (!walked) return Unexpected(std::move(walked).error());
     collection = std::move(*walked);
     leave_out_case_twins(collection);

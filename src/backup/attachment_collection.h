@@ -4,12 +4,14 @@
 // that no other file shares when letter case is ignored, paired with the
 // metadata its `attachments` row records. A row whose file is gone (deleted
 // by hand or by a virus scanner) is listed as missing, and an entry that
-// cannot be archived safely (a link, a device, a name Windows cannot hold, a
-// name that another differs from only in letter case) is left out and listed:
+// cannot be archived safely (a link, a device, a folder that cannot be read,
+// the shop's own database file, a name Windows cannot hold, a name that
+// another differs from only in letter case) is left out and listed:
 // one stray entry must not stop the shop's backups, so the backup holds
 // everything else and names what it lacks.
 //
-//   auto collected = collect_backup_attachments(paths.attachments_directory, expected);
+//   auto collected = collect_backup_attachments(paths.attachments_directory, expected,
+//                                               database::ShopDatabaseFiles(paths.database_file));
 //   for (const BackupAttachment& file : collected->files) payload.add_file("attachments/" + ..., ...);
 //   manifest.missing_attachments = collected->missing;
 //   left_out_attachments_note(collected->left_out);
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "backup/backup_error.h"
+#include "database/shop_database_files.h"
 
 namespace tolvane::backup {
 
@@ -43,7 +46,14 @@ struct BackupAttachment {
 };
 
 // Why an entry of the attachments folder was left out of a backup.
-enum class LeftOutReason { link, not_a_file, name_windows_cannot_hold, name_differs_only_in_case };
+enum class LeftOutReason {
+  link,
+  not_a_file,
+  folder_that_cannot_be_read,
+  shop_database_file,
+  name_windows_cannot_hold,
+  name_differs_only_in_case
+};
 
 struct LeftOutEntry {
   std::string relative_path;  // below the attachments folder, as displayed text
@@ -57,14 +67,18 @@ struct AttachmentCollection {
 };
 
 // No folder means no files (and every row missing). A folder that is a link
-// or not a folder, and a row whose path is not portable, are UnsafePath; an
-// unreadable folder below it is WalkDirectory. Inside the folder, a link, a
-// device, pipe or socket, and a name that is not portable are left out. Of
+// is AttachmentsFolderLink (never followed out of the data folder); one that
+// is not a folder, and a row whose path is not portable, are UnsafePath; one
+// that cannot be listed is WalkDirectory. Inside the folder, a link, a
+// device, pipe or socket, a folder that cannot be listed (with all it holds),
+// a file that is the shop's own database or its log (`shop_database`: a hard
+// link to it, never opened), and a name that is not portable are left out. Of
 // names that differ only in letter case, the first (in byte order) that a row
 // records is kept and every other left out: Tolvane never stores two such
 // names, so the one it recorded is the shop's, and of names it recorded none
 // of, none is more the shop's than the other.
 [[nodiscard]] BackupResult<AttachmentCollection> collect_backup_attachments(
-    const std::filesystem::path& attachments_directory, const ExpectedAttachments& expected);
+    const std::filesystem::path& attachments_directory, const ExpectedAttachments& expected,
+    const database::ShopDatabaseFiles& shop_database);
 
 }  // namespace tolvane::backup

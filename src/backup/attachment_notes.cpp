@@ -91,6 +91,10 @@ std::string_view reason_words(LeftOutReason reason) {
       return "a link";
     case LeftOutReason::not_a_file:
       return "neither a file nor a folder";
+    case LeftOutReason::folder_that_cannot_be_read:
+      return "a folder Tolvane cannot read";
+    case LeftOutReason::shop_database_file:
+      return "the shop's own database file";
     case LeftOutReason::name_windows_cannot_hold:
       return "a name Windows cannot hold";
     case LeftOutReason::name_differs_only_in_case:

@@ -82,6 +82,10 @@ std::string BackupError::technical_text() const {
       return fmt::format("backup schema version {} is newer than this Tolvane build supports ({})", found, supported);
     case BackupErrorKind::UnsafePath:
       return fmt::format("unsafe or non-portable archive path: {}", detail);
+    case BackupErrorKind::ShopDatabaseFile:
+      return fmt::format("the file is the shop's own database file: {}", detail);
+    case BackupErrorKind::AttachmentsFolderLink:
+      return fmt::format("the attachments folder is a link to {}", detail);
     case BackupErrorKind::EntryTooLarge:
       return fmt::format("backup entry {} exceeded its declared size", detail);
     case BackupErrorKind::ChecksumMismatch:

@@ -30,6 +30,11 @@ enum class BackupErrorKind {
   UnsupportedFormatVersion,
   UnsupportedSchemaVersion,
   UnsafePath,
+  // The path a restore was given is the shop's own database file (or its
+  // log), under any name: `detail` holds the path, which is never opened.
+  ShopDatabaseFile,
+  // The attachments folder is a link; `detail` holds where it leads.
+  AttachmentsFolderLink,
   EntryTooLarge,
   ChecksumMismatch,
   MissingAttachment,

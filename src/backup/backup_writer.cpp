@@ -146,7 +146,8 @@ BackupResult<BackupCreated> assemble_and_publish(const runtime::BackupPaths& pat
                                                  const std::filesystem::path& staging, Snapshot& snapshot,
                                                  PendingInspection& inspection) {
   if (auto read = read_snapshot_records(snapshot); !read) return Unexpected(std::move(read).error());
-  auto collected = collect_backup_attachments(paths.attachments_directory, snapshot.attachments);
+  auto collected = collect_backup_attachments(paths.attachments_directory, snapshot.attachments,
+                                              database::ShopDatabaseFiles(paths.database_file));
   if (!collected) return Unexpected(std::move(collected).error());
   const std::vector<BackupAttachment>& attachments = collected->files;
   if (attachments.size() > kMostAttachmentFiles)

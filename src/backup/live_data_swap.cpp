@@ -88,12 +88,24 @@ Unexpected<BackupError> fail_step_after_rolling_back(RestoreRollback& record, Fi
   return fail_after_rolling_back(record, files, std::move(failure), text);
 }
 
-// The installed database opens, needs no generation and passes the checks
-// (its keys among them, so opening it checks them only after a generation).
-database::DatabaseResult<void> validate_installed_database(const std::filesystem::path& database) {
+// The installed database is the checked staged file, byte for byte, with no
+// log or journal beside it that SQLite would play into it; then it opens. The
+// staged copy's checks stand for it, since its bytes are theirs; they were
+// taken after its last generation, so opening it applies none (and checks its
+// keys only after one).
+BackupResult<void> validate_installed_database(const std::filesystem::path& database,
+                                               const CheckedStagedDatabase& checked, FileSystem& files) {
+  auto digest = sha256_of_file(database, kNoLimit, path_text(database), "reading installed database");
+  if (!digest) return Unexpected(std::move(digest).error());
+  if (digest->size != checked.digest.size || digest->sha256 != checked.digest.sha256)
+    return backup_failure(BackupErrorKind::Database, "installed database differs from the checked restored copy");
+  for (const std::string_view suffix : {"-wal", "-journal"})
+    if (files.exists(sidecar_path(database, suffix)))
+      return backup_failure(BackupErrorKind::Database,
+                            fmt::format("installed database has a {} file beside it", suffix.substr(1)));
   auto opened = database::open_and_migrate_database(database, database::ForeignKeyPass::after_a_migration_only);
-  if (!opened) return Unexpected(opened.error());
-  return database::verify_database_integrity(opened->path);
+  if (!opened) return backup_failure(BackupErrorKind::Database, opened.error().technical_text());
+  return {};
 }
 
 // Through the gate like every connection to the live database; the restore
@@ -145,6 +157,12 @@ BackupResult<void> move_data(RestoreRollback& record, FileSystem& files) {
 }
 
 }  // namespace
+
+BackupResult<CheckedStagedDatabase> checked_staged_database(const std::filesystem::path& path) {
+  auto digest = sha256_of_file(path, kNoLimit, path_text(path), "reading restored database");
+  if (!digest) return Unexpected(std::move(digest).error());
+  return CheckedStagedDatabase{path, std::move(*digest)};
+}
 
 BackupResult<void> rollback_failed_restore(RestoreRollback& rollback, FileSystem& files) {
   if (rollback.committed) return {};
@@ -217,7 +235,7 @@ RestoreRollback rollback_left_on_disk(const runtime::BackupPaths& paths, const s
 }
 
 BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
-                                         const std::filesystem::path& staged_database,
+                                         const CheckedStagedDatabase& staged_database,
                                          const std::filesystem::path& staged_attachments, FileSystem& files) {
   if (!files.is_regular_file(paths.database_path))
     return backup_failure(BackupErrorKind::InvalidArchive,
@@ -237,16 +255,16 @@ BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
     (void)remove_restore_journal(paths.data_directory, files);
     return io_failure("creating restore rollback directory", paths.data_directory, error);
   }
-  RollbackRecord record(
-      RestoreRollback{paths.database_path, paths.attachments_directory, staged_database, staged_attachments, folder},
-      paths.data_directory, files);
+  RollbackRecord record(RestoreRollback{paths.database_path, paths.attachments_directory, staged_database.path,
+                                        staged_attachments, folder},
+                        paths.data_directory, files);
 
   if (auto moved = move_data(*record, files); !moved)
     return fail_step_after_rolling_back(*record, files, std::move(moved).error());
   report_restore_step(paths.data_directory, RestoreStep::checking_installed_copy);
-  if (auto valid = validate_installed_database(paths.database_path); !valid) {
+  if (auto valid = validate_installed_database(paths.database_path, staged_database, files); !valid) {
     const std::string text = valid.error().technical_text();
-    return fail_after_rolling_back(*record, files, BackupError::of(BackupErrorKind::Database, text),
+    return fail_after_rolling_back(*record, files, std::move(valid).error(),
                                    "installed database validation failed: " + text);
   }
   // From here on, the next start finishes this swap rather than undoing it.

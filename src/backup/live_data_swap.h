@@ -7,7 +7,8 @@
 // with the data it had. Only a validated swap is committed; then the data set
 // aside is deleted (the safety backup written just before still holds it).
 //
-//   auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments);
+//   auto checked = checked_staged_database(staged.database);  // once its checks passed
+//   auto swapped = swap_in_restored_data(paths, *checked, staged.attachments);
 //   if (!swapped) ...  // the previous data is back in place, or RollbackFailed
 //
 // Every move is one rename inside the data directory. Before the first, a
@@ -24,12 +25,26 @@
 #include <optional>
 
 #include "backup/backup_error.h"
+#include "backup/digest.h"
 #include "backup/file_system.h"
 #include "runtime/state.h"
 
 namespace tolvane::backup {
 
 inline constexpr const char* kRollbackFolderPrefix = ".tolvane-restore-rollback-";
+
+// The staged database once it has passed every check, checkpointed into a
+// single file: its bytes then. The installed database is this file moved into
+// place by one rename; its check proves it is still these bytes rather than
+// running the staged copy's checks again.
+struct CheckedStagedDatabase {
+  std::filesystem::path path;
+  Digest digest;
+};
+
+// The digest of the staged database at `path`, taken once it is checked and
+// nothing more is written to it; a failure to read it is Io.
+[[nodiscard]] BackupResult<CheckedStagedDatabase> checked_staged_database(const std::filesystem::path& path);
 
 // The moves of one swap, for undoing them.
 struct RestoreRollback {
@@ -62,12 +77,15 @@ struct RestoreRollback {
                                                     bool live_attachments_existed, FileSystem& files);
 
 // Replaces the live database and attachments of `paths` with the staged ones
-// (see the definition for every step, its error and its rollback). On
+// (see the definition for every step, its error and its rollback). The
+// installed database must hold the bytes of `staged_database` as checked, with
+// no log or journal beside it, open and need no generation, or it is Database
+// and rolled back. On
 // failure the previous data is back in place and the step's error returned,
 // or, when undoing failed too, RollbackFailed with both texts, and the
 // rollback folder and the journal are kept with the data not yet moved back.
 [[nodiscard]] BackupResult<void> swap_in_restored_data(const runtime::BackupPaths& paths,
-                                                       const std::filesystem::path& staged_database,
+                                                       const CheckedStagedDatabase& staged_database,
                                                        const std::filesystem::path& staged_attachments,
                                                        FileSystem& files = real_file_system());
 

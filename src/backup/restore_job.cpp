@@ -1,6 +1,9 @@
 #include "backup/restore_job.h"
 
 #include <chrono>
+#include <future>
+#include <optional>
+#include <system_error>
 
 #include "backup/archive_verification.h"
 #include "backup/attachment_notes.h"
@@ -19,8 +22,10 @@
 #include "database/live_data_gate.h"
 #include "database/migrations.h"
 #include "database/schema.h"
+#include "database/shop_database_files.h"
 #include "runtime/logging.h"
 #include "util/json.h"
+#include "util/text.h"
 #include "util/utf8.h"
 
 namespace tolvane::backup {
@@ -51,10 +56,12 @@ Unexpected<BackupError> archive_failure(BackupError error, const std::filesystem
   return Unexpected(std::move(error));
 }
 
-// The staged payload, examined and ready to go live, and the sentences naming
-// the attachments it lacks and those it brings back as the backup found them.
+// The staged payload, examined and ready to go live, its database as it was
+// checked, and the sentences naming the attachments it lacks and those it
+// brings back as the backup found them.
 struct CheckedPayload {
   StagedPayload staged;
+  CheckedStagedDatabase database;
   std::string attachments_note;
 };
 
@@ -92,11 +99,14 @@ BackupResult<CheckedPayload> stage_and_check(const std::filesystem::path& archiv
       return database_failure(verified.error().technical_text());
   if (auto checkpointed = checkpoint_staged_database(staged->database); !checkpointed)
     return Unexpected(std::move(checkpointed).error());
-  return CheckedPayload{std::move(*staged), std::move(note)};
+  // Nothing writes to the file from here: these are the bytes that go live.
+  auto checked_database = checked_staged_database(staged->database);
+  if (!checked_database) return Unexpected(std::move(checked_database).error());
+  return CheckedPayload{std::move(*staged), std::move(*checked_database), std::move(note)};
 }
 
 // Steps 10 and 11, with the live data gate held: the safety backup, then the swap.
-BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths, const StagedPayload& staged,
+BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths, const CheckedPayload& checked,
                                               FileSystem& files) {
   auto& gate = database::LiveDataGate::instance();
   auto writes = gate.hold_writes(paths.database_file, kGatePatience);
@@ -119,9 +129,21 @@ BackupResult<BackupCreated> replace_live_data(const runtime::BackupPaths& paths,
   report_restore_step(paths.data_directory, RestoreStep::swapping);
   auto connections = gate.hold_connections(paths.database_file, kGatePatience);
   if (!connections) return database_failure("the shop database stayed in use; nothing was replaced");
-  if (auto swapped = swap_in_restored_data(paths, staged.database, staged.attachments, files); !swapped)
+  if (auto swapped = swap_in_restored_data(paths, checked.database, checked.staged.attachments, files); !swapped)
     return Unexpected(std::move(swapped).error());
   return safety;
+}
+
+// The whole file's digest of the picked archive, taken while the restore reads
+// its entries, when the archive lies in the backups folder: the restored
+// history predates it and lists it afterwards (unrecorded_archives.h).
+std::future<BackupResult<Digest>> digest_while_restoring(const runtime::BackupPaths& paths,
+                                                         const std::filesystem::path& archive_path) {
+  std::error_code error;
+  if (!std::filesystem::equivalent(archive_path.parent_path(), paths.backup_directory, error)) return {};
+  return std::async(std::launch::async, [archive_path] {
+    return sha256_of_file(archive_path, kNoLimit, path_text(archive_path), "opening file for checksum");
+  });
 }
 
 std::string restore_metadata_json(const std::filesystem::path& archive_path, const BackupManifest& restored,
@@ -155,6 +177,8 @@ database::DatabaseResult<void> record_restore_audit(const std::filesystem::path&
 
 BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& paths,
                                                     const std::filesystem::path& archive_path, FileSystem& files) {
+  if (database::ShopDatabaseFiles(paths.database_file).include(archive_path))
+    return backup_failure(BackupErrorKind::ShopDatabaseFile, path_text(archive_path));
   auto lock = acquire_backup_operation_lock(paths.data_directory);
   if (!lock) return Unexpected(std::move(lock).error());
   // Before anything else, so that a restore the process does not live to end
@@ -162,6 +186,7 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   auto mark = RestoreMark::leave(paths.data_directory);
   if (!mark) return Unexpected(std::move(mark).error());
   report_restore_step(paths.data_directory, RestoreStep::reading_archive);
+  auto file_digest = digest_while_restoring(paths, archive_path);
   BackupManifest manifest;
   {
     auto verified = open_verified_backup_archive(archive_path);
@@ -170,7 +195,13 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   }
   auto checked = stage_and_check(archive_path, manifest, paths);
   if (!checked) return Unexpected(std::move(checked).error());
-  auto safety = replace_live_data(paths, checked->staged, files);
+  // Every check of proving it whole has passed: its structure, and each
+  // entry's size and digest as it was unpacked.
+  std::optional<ArchiveProvenWhole> proven_whole;
+  if (file_digest.valid())
+    if (auto digest = file_digest.get())
+      proven_whole = ArchiveProvenWhole{archive_path, ProvenArchive{manifest, std::move(*digest)}};
+  auto safety = replace_live_data(paths, *checked, files);
   if (!safety) return Unexpected(std::move(safety).error());
 
   // The restore has succeeded; what follows only records it.
@@ -182,7 +213,7 @@ BackupResult<RestoreOutcome> restore_backup_archive(const runtime::BackupPaths& 
   // The restored history predates the archives made since its own, the
   // restored one among them: list them so the shop sees them and retention
   // reaches them.
-  if (auto listed = list_unrecorded_archives(paths); !listed)
+  if (auto listed = list_unrecorded_archives(paths, proven_whole); !listed)
     runtime::log_for("tolvane_lib::runtime")
         ->warn("the backup history after the restore may lack archives: {}", listed.error().technical_text());
   return RestoreOutcome{archive_path, std::move(manifest), std::move(*safety), history_recorded,

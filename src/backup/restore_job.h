@@ -16,6 +16,10 @@
 // holds the writes of the live data gate, and during the swap its
 // connections, so that no change is made after the safety backup and lost,
 // and no connection works on files being moved. Blocking: run it on a worker.
+//
+// An archive path that is the shop's own database file or its log (a link to
+// it, or another name of it) is ShopDatabaseFile before anything is opened,
+// locked or written.
 
 #include <filesystem>
 #include <string>

@@ -11,6 +11,7 @@
 #include "backup/payload_writer.h"
 #include "backup/whole_archive_check.h"
 #include "database/connection.h"
+#include "database/shop_database_files.h"
 #include "runtime/logging.h"
 #include "util/text.h"
 
@@ -47,18 +48,35 @@ BackupResult<std::vector<std::string>> archive_names_in(const std::filesystem::p
   return names;
 }
 
+// The archive proven whole, from `proven_whole` when it is that file, else
+// read back now.
+BackupResult<ProvenArchive> proven_archive(const std::filesystem::path& archive,
+                                           const std::optional<ArchiveProvenWhole>& proven_whole) {
+  std::error_code error;
+  if (proven_whole && std::filesystem::equivalent(archive, proven_whole->path, error)) return proven_whole->proven;
+  return prove_whole_archive(archive, default_compression_threads());
+}
+
 }  // namespace
 
-BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& paths) {
+BackupResult<std::size_t> list_unrecorded_archives(const runtime::BackupPaths& paths,
+                                                   const std::optional<ArchiveProvenWhole>& proven_whole) {
   auto recorded = recorded_archive_names(paths.database_file);
   if (!recorded) return Unexpected(std::move(recorded).error());
   auto in_folder = archive_names_in(paths.backup_directory);
   if (!in_folder) return Unexpected(std::move(in_folder).error());
+  const database::ShopDatabaseFiles shop_database(paths.database_file);
   std::size_t listed = 0;
   for (const std::string& name : *in_folder) {
     if (recorded->contains(name)) continue;
     const std::filesystem::path archive = paths.backup_directory / name;
-    auto proven = prove_whole_archive(archive, default_compression_threads());
+    // Another name of the shop's database: reading it would drop SQLite's locks.
+    if (shop_database.include(archive)) {
+      runtime::log_for("tolvane_lib::runtime")
+          ->warn("{} is not listed in the backup history: it is the shop's own database file", path_text(archive));
+      continue;
+    }
+    auto proven = proven_archive(archive, proven_whole);
     if (!proven) {
       runtime::log_for("tolvane_lib::runtime")
           ->warn("{} is not listed in the backup history: {}", path_text(archive), proven.error().technical_text());

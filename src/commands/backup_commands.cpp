@@ -14,11 +14,11 @@
 #include "backup/backup_writer.h"
 #include "commands/repository_command.h"
 #include "commands/staff_session_commands.h"
-#include "util/thread_priority.h"
 #include "repository/imports/unstarted_import.h"
 #include "runtime/logging.h"
 #include "util/disk_full.h"
 #include "util/text.h"
+#include "util/thread_priority.h"
 #include "util/white_space.h"
 
 namespace tolvane::commands {
@@ -140,8 +140,14 @@ std::string failed_backup_sentence(const std::filesystem::path& database_file, c
     case BackupErrorKind::MissingAttachment:
       return fmt::format("The backup stopped: {} was missing from the attachments folder. {}",
                          described_attachment(database_file, error), kDataUnchanged);
-    case BackupErrorKind::UnsafePath:
+    case BackupErrorKind::AttachmentsFolderLink:
+      return fmt::format(
+          "The backup stopped: the attachments folder is a link to ‘{}’, and Tolvane backs up only a folder of its "
+          "own, never what a link leads to. Put that folder in the link's place, then try again. {}",
+          error.detail, kDataUnchanged);
     case BackupErrorKind::WalkDirectory:
+      return fmt::format("The backup stopped: Tolvane could not read the attachments folder. {}", kDataUnchanged);
+    case BackupErrorKind::UnsafePath:
       return fmt::format(
           "The backup stopped: the attachments folder holds something Tolvane cannot back up safely (a link, a "
           "folder it cannot read, or a name Windows cannot hold). {}",
@@ -197,6 +203,11 @@ std::string backup_error_user_message(const BackupError& error, const std::files
   switch (error.kind) {
     case BackupErrorKind::OperationInProgress:
       return std::string(kAlreadyRunning);
+    case BackupErrorKind::ShopDatabaseFile:
+      return fmt::format(
+          "Tolvane cannot restore from ‘{}’: it is the shop's own database file, not a backup. Nothing was restored; "
+          "the current shop data was not changed.",
+          path_text(std::filesystem::path(error.detail).filename()));
     case BackupErrorKind::InvalidArchive:
     case BackupErrorKind::UnsafePath:
       return fmt::format("That file is not a safe Tolvane backup: {}", error.detail);
@@ -276,8 +287,7 @@ CommandJob prepare_create_backup(const CommandArguments& arguments) {
   auto import_file = decode_import_file(arguments, kind);
   return [application = arguments.application(), kind, import_file = std::move(import_file)] {
     return run_joined("backup task", "Tolvane could not start the backup. Please try again.", [&] {
-      auto created =
-          run_beside_the_desk([&] { return backup::run_backup_under_lock(application->backup, kind); });
+      auto created = run_beside_the_desk([&] { return backup::run_backup_under_lock(application->backup, kind); });
       if (!created) {
         log_backup_failure(created.error());
         return CommandReply::failure(failed_backup_sentence(application->database.path, created.error()));
@@ -311,8 +321,8 @@ CommandJob prepare_restore_backup(const CommandArguments& arguments) {
         "restore task", "Tolvane could not start the restore. The current shop data was not changed.", [&] {
           if (auto refused = staff_rule_refusal(application->database.path, *session, "data.manage"))
             return CommandReply::failure(std::move(*refused));
-          auto outcome = run_beside_the_desk(
-              [&] { return backup::restore_backup_archive(application->backup, archive_path); });
+          auto outcome =
+              run_beside_the_desk([&] { return backup::restore_backup_archive(application->backup, archive_path); });
           if (!outcome)
             return CommandReply::failure(backup_error_user_message(outcome.error(), application->database.path));
           // The shop the session was granted in is gone; the

@@ -61,6 +61,16 @@ bool left_as_at_clean_end(const RuntimePaths& paths) {
   return file_identity_of(paths.database_path) == noted;
 }
 
+bool unopened_since_clean_end(const RuntimePaths& paths) {
+  const auto noted = read_note(note_path(paths));
+  const auto file = file_identity_of(paths.database_path);
+  // Size and modification time alone: a copy of the folder that kept its
+  // times holds the same state, and a new file that took a deleted one's
+  // inode is not the same.
+  return noted && file && file->size == noted->size && file->modified_seconds == noted->modified_seconds &&
+         file->modified_nanoseconds == noted->modified_nanoseconds;
+}
+
 void forget_clean_end(const RuntimePaths& paths) {
   std::error_code error;
   std::filesystem::remove(note_path(paths), error);

@@ -30,6 +30,13 @@ inline constexpr std::string_view kCleanEndNoteName = ".tolvane-clean-end";
 // that cannot be read, or when the file cannot be looked at.
 [[nodiscard]] bool left_as_at_clean_end(const RuntimePaths& paths);
 
+// Whether the database file holds the state the note describes (its size and
+// modification time, wherever the folder now lies), whatever lies beside it.
+// No start has opened it since that end, which left no log holding changes,
+// so a log with changes beside it now was put there from elsewhere (an
+// earlier run's, kept aside and put back), never Tolvane's.
+[[nodiscard]] bool unopened_since_clean_end(const RuntimePaths& paths);
+
 // Removes the note; a note that cannot be removed is logged (it describes a
 // file that is about to change, so it will not match again).
 void forget_clean_end(const RuntimePaths& paths);

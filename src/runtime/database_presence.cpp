@@ -13,6 +13,7 @@
 #include "backup/file_system.h"
 #include "database/database_identity.h"
 #include "database/untouched_look.h"
+#include "runtime/clean_end_note.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -167,7 +168,11 @@ Expected<database::LinkCheck, std::string> refuse_lost_database(const RuntimePat
     return Unexpected(lost(paths, S_ISDIR(status.st_mode) ? "is a folder, not a file" : "is not a file"));
   }
   if (database::has_hot_journal(database)) return Unexpected(journal_of_another_copy(paths));
-  if (database::judge_write_ahead_log(database, database_identity_path(paths)) == database::LogVerdict::not_shown)
+  // The record may take a log for the file's own that was folded into it
+  // before its clean end; nothing has written a log for it since that end.
+  const auto log = database::judge_write_ahead_log(database, database_identity_path(paths));
+  if (log == database::LogVerdict::not_shown ||
+      (log == database::LogVerdict::written_for_it && unopened_since_clean_end(paths)))
     return Unexpected(log_of_another_copy(paths));
   const auto header = read_regular_file_start(database, kSqliteHeaderBytes);
   if (!header) return database::LinkCheck::skipped;

@@ -52,7 +52,8 @@ inline constexpr std::string_view kDatabaseIdentityName = ".tolvane-database-ide
 // application's file, a newer release's, or, with LinkCheck::every_row, a
 // row that names a record that is not there. A -wal with changes is refused
 // too when nothing shows it was written for the file beside it (no record,
-// or one of another file: database/database_identity.h), and when no
+// or one of another file: database/database_identity.h), or when the file is
+// still as its last clean end left it (runtime/clean_end_note.h), and when no
 // database is there at all (no marker needed); so is a rollback journal SQLite
 // would play into the file, or delete beside a missing one, which is never
 // the shop's own. Changes nothing, no mode, record or note either; no refusal

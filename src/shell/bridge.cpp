@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "database/shop_database_files.h"
 #include "runtime/logging.h"
 #include "util/files.h"
+#include "util/text.h"
 
 namespace tolvane::shell {
 namespace {
@@ -99,10 +101,17 @@ commands::CommandReply Bridge::write_text_file(const Json& args) {
     // Only the file the user has just chosen in the save dialog may be written.
     if (!saved_path_ || *saved_path_ != target) return refused(command, "path not allowed");
   }
+  const auto application = state_.application();
+  // Written over, or beside it under its log's or journal's name, the shop's
+  // database would be lost or played over.
+  if (application && database::ShopDatabaseFiles(application->database.path).include(target))
+    return commands::CommandReply::failure(
+        fmt::format("Tolvane cannot save the file as ‘{}’: it is the shop's own database file. Choose another name "
+                    "or folder.",
+                    path_text(target.filename())));
   // A report saved among the shop's own files (its exports folder, say) is
   // kept to the owner like every other file there; elsewhere it is the
   // person's ordinary document.
-  const auto application = state_.application();
   const FileReaders readers = application && lies_within(target, application->paths.data_directory)
                                   ? FileReaders::owner_only
                                   : FileReaders::everyone;

@@ -34,11 +34,12 @@ Expected<void, std::string> write_file_atomically(const std::filesystem::path& t
   std::filesystem::path part = target;
   part += ".part";
   const bool owner_only = readers == FileReaders::owner_only;
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, owner_only ? kPrivateFileMode : 0644);
+  // What an earlier attempt left at that name goes first: a link there (or
+  // another name of some file) is removed, never written through.
+  if (::unlink(part.c_str()) != 0 && errno != ENOENT) return Unexpected(system_error_text());
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? kPrivateFileMode : 0644);
   if (fd < 0) return Unexpected(system_error_text());
-  // A `.part` file left by an earlier attempt keeps its mode when opened.
-  const bool restricted = !owner_only || ::fchmod(fd, kPrivateFileMode) == 0;
-  const bool written = restricted && write_all(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
   std::string problem = written ? std::string() : system_error_text();
   if (::close(fd) != 0 && problem.empty()) problem = system_error_text();
   if (problem.empty() && ::rename(part.c_str(), target.c_str()) != 0) problem = system_error_text();

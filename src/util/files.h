@@ -12,7 +12,8 @@ namespace tolvane {
 // Who may read a file written for the person at the computer.
 enum class FileReaders { everyone, owner_only };
 
-// Writes `bytes` to a `.part` sibling of `target`, syncs it and renames it over
+// Writes `bytes` to a new `.part` sibling of `target` (what stood at that name
+// is removed first, never written through), syncs it and renames it over
 // `target`, so readers see the old file or the whole new one. An owner-only
 // file is 0600 from its first byte; otherwise it is 0644 less the file mode
 // mask. On failure the `.part` file is removed and `target` is untouched; the

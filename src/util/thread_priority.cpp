@@ -10,7 +10,16 @@
 namespace tolvane {
 namespace {
 
-thread_local bool beside_the_desk = false;
+int nice_of_this_thread() {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  return errno == 0 ? nice : 0;
+}
+
+// A thread runs beside the desk when it runs at the long work's priority: the
+// work's own thread, and every thread it or its helpers start, since a thread
+// starts with the nice value of the thread that created it.
+bool beside_the_desk() { return nice_of_this_thread() >= kBesideTheDeskNice; }
 
 }  // namespace
 
@@ -23,22 +32,18 @@ unsigned usable_cores() {
 
 unsigned long_work_threads(unsigned most) {
   const unsigned cores = usable_cores();
-  const unsigned usable = beside_the_desk && cores > 1 ? cores - 1 : cores;
+  const unsigned usable = beside_the_desk() && cores > 1 ? cores - 1 : cores;
   return std::clamp(usable, 1U, std::max(most, 1U));
 }
 
 namespace detail {
 
 void enter_beside_the_desk() {
-  beside_the_desk = true;
-  // For a thread id, PRIO_PROCESS reads and sets that thread alone. A thread
-  // that already runs nicer keeps its value; should the system refuse, the
-  // work still runs, at the desk's priority.
-  const auto thread = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno == 0 && nice >= kBesideTheDeskNice) return;
-  (void)setpriority(PRIO_PROCESS, thread, kBesideTheDeskNice);
+  // For a thread id, PRIO_PROCESS sets that thread alone. A thread that
+  // already runs nicer keeps its value; should the system refuse, the work
+  // still runs, at the desk's priority and on every core.
+  if (beside_the_desk()) return;
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBesideTheDeskNice);
 }
 
 }  // namespace detail

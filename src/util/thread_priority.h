@@ -30,13 +30,14 @@ inline constexpr int kBesideTheDeskNice = 10;
 
 // How many threads long work on the calling thread may keep busy, at most
 // `most` and at least one: every usable core, or one fewer on a thread that
-// run_beside_the_desk started.
+// runs beside the desk (one that run_beside_the_desk started, or any thread
+// started from it).
 [[nodiscard]] unsigned long_work_threads(unsigned most);
 
 namespace detail {
 // Lowers the calling thread to kBesideTheDeskNice for the rest of its life
-// (a thread that runs nicer keeps its value) and marks it as running beside
-// the desk. Without privilege a thread cannot raise its priority again, so
+// (a thread that runs nicer keeps its value), which marks it, and the threads
+// it starts, as running beside the desk. Without privilege a thread cannot raise its priority again, so
 // only a thread of the work's own may call it.
 void enter_beside_the_desk();
 }  // namespace detail

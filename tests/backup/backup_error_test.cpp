@@ -23,6 +23,8 @@ TEST(BackupErrorText, EveryKindWithAWordingIsReadBackFromItsTechnicalText) {
       BackupError::of(BackupErrorKind::ManifestJson, "EOF while parsing"),
       BackupError::of(BackupErrorKind::InvalidArchive, "backup size overflow"),
       BackupError::of(BackupErrorKind::UnsafePath, "attachment names collide on Windows: pet/A.jpg"),
+      BackupError::of(BackupErrorKind::ShopDatabaseFile, "/home/shop/x.tolvane-backup"),
+      BackupError::of(BackupErrorKind::AttachmentsFolderLink, "/mnt/photos"),
       BackupError::of(BackupErrorKind::EntryTooLarge, "attachments/big.mov"),
       BackupError::of(BackupErrorKind::ChecksumMismatch, "manifest.json"),
       BackupError::of(BackupErrorKind::MissingAttachment, "pets/rex/photo-1.jpg"),

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -194,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::filesystem::create_directory_symlink(paths.backup_directory,
                                                                               paths.attachments_directory);
                                   },
-                                  BackupErrorKind::UnsafePath, "attachments"},
+                                  BackupErrorKind::AttachmentsFolderLink, "backups"},
                       FailureCase{"a broken reference in the database, whatever else fails meanwhile",
                                   [](testing::ShopDirectory& shop, const runtime::BackupPaths& paths) {
                                     auto connection = shop.connect();
@@ -304,6 +307,44 @@ INSTANTIATE_TEST_SUITE_P(
                        "up safely: ‘scan/Rex.jpg’ (a name another differs from only in letter case) and "
                        "‘scan/rex.jpg’ (a name another differs from only in letter case)."}),
     [](const ::testing::TestParamInfo<StrayEntryCase>& info) { return "case" + std::to_string(info.index); });
+
+// Runs `work` on a thread of its own without root's power to read past a
+// folder's permissions (tests run as root), as the shop's own user has none.
+template <typename Work>
+void as_a_user_bound_by_permissions(Work&& work) {
+  std::thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      capabilities[capability / 32].effective &= ~(1U << (capability % 32));
+    // This thread's own: the other threads of the test keep theirs.
+    ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+    work();
+  }).join();
+}
+
+// A folder inside that cannot be read is left out with what it holds, and
+// named; the rest of the shop is backed up.
+TEST_F(BackupWriterTest, AFolderTolvaneCannotReadIsLeftOutAndNamed) {
+  add_attachment("pet/a/photo.jpg", "the shop's photo");
+  add_attachment("scans/old.jpg", "a scan another program keeps", false);
+  std::filesystem::permissions(paths_.attachments_directory / "scans", std::filesystem::perms::none);
+
+  std::optional<BackupResult<BackupCreated>> made;
+  as_a_user_bound_by_permissions([&] { made = run_backup_under_lock(paths_, BackupKind::manual); });
+  std::filesystem::permissions(paths_.attachments_directory / "scans", std::filesystem::perms::owner_all);
+  ASSERT_TRUE(made);
+  const auto& created = *made;
+  ASSERT_TRUE(created) << created.error().technical_text();
+  std::vector<std::string> attachments;
+  for (const auto& [name, bytes] : entry_contents(created->path))
+    if (name.starts_with("attachments/")) attachments.push_back(name);
+  EXPECT_EQ(attachments, std::vector<std::string>{"attachments/pet/a/photo.jpg"});
+  EXPECT_EQ(created->attachments_note,
+            "1 entry of the attachments folder was left out of the backup, as Tolvane cannot back it up safely: "
+            "‘scans’ (a folder Tolvane cannot read).");
+}
 
 TEST_F(BackupWriterTest, AnArchiveTheHistoryCannotListIsRemovedAgain) {
   // Another program keeps the shop database from being written past the

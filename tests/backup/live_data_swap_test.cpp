@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "backup/archive_builder.h"
 #include "backup/backup_fixture.h"
@@ -229,6 +232,38 @@ TEST_F(LiveDataSwapTest, AnInstalledDatabaseThatFailsValidationIsRolledBack) {
   EXPECT_FALSE(rollback_folder_remains());
 }
 
+// The installed file is the checked staged file moved by one rename; what
+// reaches it between the swap and its check is refused however well it opens.
+TEST_F(LiveDataSwapTest, AnInstalledDatabaseChangedAfterTheStagedCheckIsRolledBack) {
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"bytes written in place",
+       [this] {
+         std::fstream file(paths_.database_path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(-512, std::ios::end);
+         file.write(std::string(64, '\x5a').data(), 64);
+       }},
+      {"a log put beside it", [this] { testing::write_file(sidecar("-wal"), "a log of another copy"); }},
+  };
+  for (const auto& [change, make] : changes) {
+    SCOPED_TRACE(change);
+    FaultyFileSystem files;
+    watch_swap(files);
+    // The swap's last rename installs the attachments, the database being
+    // in place; the rollback moves the previous ones back later.
+    bool installed = false;
+    files.after_rename = [&, make = make](const std::filesystem::path& to) {
+      if (to != paths_.attachments_directory || std::exchange(installed, true)) return;
+      make();
+    };
+    auto restored = restore_backup_archive(paths_, archive_, files);
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().kind, BackupErrorKind::Database) << restored.error().technical_text();
+    EXPECT_EQ(live_data(), at_swap_);
+    EXPECT_FALSE(rollback_folder_remains());
+    EXPECT_FALSE(journal_remains());
+  }
+}
+
 TEST_F(LiveDataSwapTest, AFailedRollbackKeepsTheFolderWithWhatWasNotMovedBackUntilTheNextStart) {
   FaultyFileSystem files;
   watch_swap(files);
@@ -270,7 +305,8 @@ TEST_F(LiveDataSwapTest, AFailedRollbackKeepsTheFolderWithWhatWasNotMovedBackUnt
 TEST_F(LiveDataSwapTest, AMissingLiveDatabaseIsRefusedBeforeAnythingMoves) {
   auto& files = real_file_system();
   std::filesystem::remove(paths_.database_path);
-  auto swapped = swap_in_restored_data(paths_, directory_ / "staged.sqlite3", directory_ / "staged", files);
+  auto swapped = swap_in_restored_data(paths_, CheckedStagedDatabase{directory_ / "staged.sqlite3", {}},
+                                       directory_ / "staged", files);
   ASSERT_FALSE(swapped);
   EXPECT_EQ(swapped.error().technical_text(),
             "invalid Tolvane backup: live database is missing: " + paths_.database_path.string());

@@ -11,6 +11,7 @@
 #include "backup/backup_fixture.h"
 #include "backup/backup_history.h"
 #include "backup/backup_writer.h"
+#include "backup/live_data_swap.h"
 #include "backup/operation_lock.h"
 #include "backup/raw_zip.h"
 #include "backup/watched_file_system.h"
@@ -139,10 +140,11 @@ TEST_F(RestoreJobTest, AnArchiveOfAnOlderGenerationIsMigratedBeforeItGoesLive) {
 TEST_F(RestoreJobTest, WhatFailsToBeRecordedAfterTheSwapOnlyClearsHistoryRecorded) {
   add_client("Archived");
   const std::filesystem::path archive = back_up_to("shop.tolvane-backup");
-  // Once the restored data is in place, triggers refuse the two records.
+  // Once the swap is committed (its rollback folder goes), triggers refuse
+  // the two records.
   testing::WatchedFileSystem files;
-  files.after_rename = [this](const std::filesystem::path& to) {
-    if (to != paths_.attachments_directory) return;
+  files.after_remove_all = [this](const std::filesystem::path& removed) {
+    if (!removed.filename().string().starts_with(kRollbackFolderPrefix)) return;
     connect().exec(
         "CREATE TRIGGER refuse_restore_audit BEFORE INSERT ON audit_log WHEN NEW.action = 'backup.restored' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"

@@ -1,6 +1,7 @@
 #pragma once
 // The real file system of a restore's swap, with a story's own steps run at
-// its first move and after each rename, on the restore's thread.
+// its first move, after each rename and after each folder removed, on the
+// restore's thread.
 //
 //   WatchedFileSystem files;
 //   files.at_first_step = [&] { ... };  // the live data is still in place
@@ -20,6 +21,9 @@ class WatchedFileSystem final : public FileSystem {
   std::function<void()> at_first_step = [] {};
   // After each successful rename, with where it went.
   std::function<void(const std::filesystem::path& to)> after_rename = [](const std::filesystem::path&) {};
+  // After each successful removal of a folder with what it holds (a committed
+  // swap's rollback folder among them).
+  std::function<void(const std::filesystem::path& path)> after_remove_all = [](const std::filesystem::path&) {};
 
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     const std::error_code renamed = real_file_system().rename(from, to);
@@ -39,7 +43,11 @@ class WatchedFileSystem final : public FileSystem {
   std::error_code remove_file(const std::filesystem::path& path) override {
     return real_file_system().remove_file(path);
   }
-  std::error_code remove_all(const std::filesystem::path& path) override { return real_file_system().remove_all(path); }
+  std::error_code remove_all(const std::filesystem::path& path) override {
+    const std::error_code removed = real_file_system().remove_all(path);
+    if (!removed) after_remove_all(path);
+    return removed;
+  }
   bool exists(const std::filesystem::path& path) override { return real_file_system().exists(path); }
   bool is_regular_file(const std::filesystem::path& path) override { return real_file_system().is_regular_file(path); }
 

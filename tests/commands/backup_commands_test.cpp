@@ -289,8 +289,10 @@ TEST_F(BackupCommandsTest, ARestoreWhoseSafetyBackupFailsDoesNotBlameTheChosenAr
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.value,
             "Nothing was restored: the safety backup of the current shop data could not be made first. The backup "
-            "stopped: the attachments folder holds something Tolvane cannot back up safely (a link, a folder it "
-            "cannot read, or a name Windows cannot hold). The current shop data was not changed.");
+            "stopped: the attachments folder is a link to ‘" +
+                (dir_ / "logs").string() +
+                "’, and Tolvane backs up only a folder of its own, never what a link leads to. Put that folder in "
+                "the link's place, then try again. The current shop data was not changed.");
 }
 
 TEST_F(BackupCommandsTest, BackupStatusTellsWhetherABackupOrRestoreRuns) {

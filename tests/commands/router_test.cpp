@@ -13,6 +13,7 @@
 #include "backup/restore_journal.h"
 #include "backup/restore_mark.h"
 #include "backup/restore_staging.h"
+#include "commands/no_desktop.h"
 #include "database/schema.h"
 #include "runtime/startup.h"
 #include "runtime/stored_appearance.h"
@@ -23,16 +24,7 @@
 namespace tolvane::commands {
 namespace {
 
-// A desktop that is never shown: these tests only reach application commands.
-class NoDesktop final : public shell::DesktopServices {
- public:
-  std::string show_message(const shell::MessageDialog& dialog) override { return dialog.buttons.back(); }
-  Json open_dialog(const Json&) override { return nullptr; }
-  std::optional<std::filesystem::path> save_dialog(const Json&) override { return save_choice; }
-  bool open_path(const std::filesystem::path&) override { return true; }
-
-  std::optional<std::filesystem::path> save_choice;  // what the save dialog answers
-};
+using testing::NoDesktop;
 
 class RouterTest : public ::testing::Test {
  protected:

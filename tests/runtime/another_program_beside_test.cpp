@@ -7,14 +7,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "backup/backup_writer.h"
@@ -22,29 +19,13 @@
 #include "database/connection.h"
 #include "repository/core/dispatcher.h"
 #include "runtime/startup.h"
+#include "support/posix_locks.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::runtime {
 namespace {
 
-// Whether this process holds a POSIX lock on `file` (/proc/locks).
-bool holds_a_lock_on(const std::filesystem::path& file) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return false;
-  const std::string owner = std::to_string(::getpid());
-  const std::string inode = std::to_string(status.st_ino);
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, device;
-    fields >> number >> kind;
-    if (kind == "->") fields >> kind;  // one waiting for a lock
-    fields >> mode >> access >> pid >> device;
-    if (kind == "POSIX" && pid == owner && device.substr(device.rfind(':') + 1) == inode) return true;
-  }
-  return false;
-}
+using testing::holds_a_lock_on;
 
 // What the sqlite3 shell prints for `sql` on `database`, run as a program of
 // its own that waits up to 5 s for a lock; none when it fails.

@@ -584,6 +584,63 @@ TEST(WriteAheadLogAtStart, ARollbackJournalBesideTheShopIsNeverPlayedIntoIt) {
   }
 }
 
+// The log a killed run left, kept aside by hand, then put back beside the
+// shop after later runs applied it, saved more and closed cleanly: its pages
+// went into the file long ago, and playing them again would put the older
+// pages over the later ones. Nothing has opened the file since its clean
+// end, so no log beside it is the shop's own: the start refuses as for
+// another copy's log, every file as it was, and once the log is taken away
+// again the shop opens with every save.
+TEST(WriteAheadLogAtStart, ALogOfAnEarlierRunPutBackAfterACleanEndIsNeverAppliedAgain) {
+  const struct {
+    const char* story;
+    std::vector<int> later_runs;  // the clients each later run saves before its clean end
+  } cases[] = {
+      {"the next run saved clients", {4}},
+      {"a run that saved nothing came last", {4, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    testing::TempDir dir;
+    const ShellDirectories directories{dir / "data", dir / "logs"};
+    const auto database = dir / "data/tolvane.sqlite3";
+    run_shop_cleanly(directories, 3, "Morning");
+    run_shop_until_killed(directories, 5, "Afternoon", LogHolds::every_page);
+    for (const std::string sidecar : {"-wal", "-shm"})
+      std::filesystem::copy_file(database.string() + sidecar, dir / ("kept" + sidecar));
+    std::vector<std::string> expected = named("Morning", 3);
+    for (const auto& name : named("Afternoon", 5)) expected.push_back(name);
+    for (std::size_t run = 0; run < c.later_runs.size(); ++run) {
+      const std::string shop = fmt::format("Later{}", run);
+      run_shop_cleanly(directories, c.later_runs[run], shop);
+      for (const auto& name : named(shop, c.later_runs[run])) expected.push_back(name);
+    }
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(std::filesystem::exists(dir / "data" / std::string(kCleanEndNoteName)));
+    for (const std::string sidecar : {"-wal", "-shm"})
+      std::filesystem::copy_file(dir / ("kept" + sidecar), database.string() + sidecar);
+    const auto before = tree_of(dir / "data");
+
+    TaskPool pool(1);
+    {
+      ManagedState state;
+      auto ready = setup_runtime_on_app_start(state, directories, pool);
+      if (ready) {
+        ADD_FAILURE() << "opened with " << client_names(database).size() << " clients of the " << expected.size()
+                      << " saved";
+        continue;
+      }
+      EXPECT_EQ(ready.error(), log_of_another_copy(dir / "data"));
+      EXPECT_EQ(tree_of(dir / "data"), before) << "the database, its -wal and -shm are as they were";
+    }
+    for (const char* sidecar : {"-wal", "-shm"}) std::filesystem::remove(database.string() + sidecar);
+    ManagedState state;
+    auto ready = setup_runtime_on_app_start(state, directories, pool);
+    ASSERT_TRUE(ready) << ready.error();
+    EXPECT_EQ(client_names(database), expected);
+  }
+}
+
 // A data folder copied whole after its shop was killed, as when a dead
 // computer's folder is moved to a new one: the database, its log and the
 // record of them arrive together, each a new file. The shop opens with every

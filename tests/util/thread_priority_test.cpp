@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -53,6 +54,11 @@ TEST(ThreadPriority, WorkBesideTheDeskLeavesOneCoreToTheDeskAndOtherWorkTakesEve
     EXPECT_EQ(usable_cores(), 2U);
     EXPECT_EQ(long_work_threads(8), 2U);
     EXPECT_EQ(run_beside_the_desk([] { return long_work_threads(8); }), 1U);
+    // A thread the work starts for a part of it (as the backup checks its copy
+    // on one) counts as that work, not as the desk.
+    EXPECT_EQ(
+        run_beside_the_desk([] { return std::async(std::launch::async, [] { return long_work_threads(8); }).get(); }),
+        1U);
   });
   on_cores(1, [] {
     EXPECT_EQ(run_beside_the_desk([] { return long_work_threads(8); }), 1U);

@@ -38,7 +38,7 @@ function pendingAdapter() {
 }
 
 // Each case walks the whole form; a busy machine needs more than the default five seconds.
-describe('the first-run wizard', { timeout: 15_000 }, () => {
+describe('the first-run wizard', () => {
   it('without an adapter previews the setup and writes nothing', async () => {
     const onComplete = vi.fn();
     render(<FirstRunWizard onComplete={onComplete} />);

@@ -260,10 +260,10 @@ describe('CsvImportWizard', () => {
 
     await screen.findByText('Creating safety backup…');
     await screen.findByText('Copying the shop database…');
-    await screen.findByText('Packing the database and files: 25% (10.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
-    await screen.findByText('Packing the database and files: 75% (30.0 MB of 40.0 MB)', undefined, { timeout: 5000 });
+    await screen.findByText('Packing the database and files: 25% (10.0 MB of 40.0 MB)');
+    await screen.findByText('Packing the database and files: 75% (30.0 MB of 40.0 MB)');
     expect(screen.getByRole('progressbar', { name: 'Backup progress' })).toHaveProperty('value', 0.75);
-    await screen.findByText('Checking the copy of the shop database…', undefined, { timeout: 5000 });
+    await screen.findByText('Checking the copy of the shop database…');
     expect(screen.getByRole('progressbar', { name: 'Backup progress' }).hasAttribute('value')).toBe(false);
 
     finishBackup();

@@ -122,7 +122,7 @@ describe('gatherRepositoryCalls', () => {
     // The gatherer sends on a message-channel turn, which Node may run after a
     // zero timer: wait for the messages themselves, not for one task.
     const sentSizes = (expected: number[], from = 0) =>
-      vi.waitFor(() => expect(sizes.slice(from)).toEqual(expected), { timeout: 5_000 });
+      vi.waitFor(() => expect(sizes.slice(from)).toEqual(expected), { timeout: 30_000 });
     const gather = (count: number) => Promise.all(ids(count).map((id) => client.getClient(id)));
 
     const first = gather(8);

@@ -61,8 +61,7 @@ describe('the hour the clock goes back', () => {
     fireEvent.click(showing('1:45 AM EDT'));
     fireEvent.click(within(form).getByRole('button', { name: 'Move appointment' }));
     await waitFor(async () => expect((await repository.getAppointment(visit.id))?.startsAt).toBe('2027-11-07T05:45:00.000Z'));
-    // The whole schedule loads twice over: room for a busy machine.
-  }, 60_000);
+  });
 
   it('books a typed 1:30 AM of that night only once the person chose which', async () => {
     const { repository } = testRepository();

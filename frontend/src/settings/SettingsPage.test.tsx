@@ -39,7 +39,7 @@ const press = (name: string) => fireEvent.click(screen.getByRole('button', { nam
 const notice = async (text: string) => screen.findByText(text);
 
 // Whole-page stories over the real demo repository; a loaded machine runs them slowly.
-describe('saving one section at a time', { timeout: 20_000 }, () => {
+describe('saving one section at a time', () => {
   it('stores only the saved section: a shop name edited and left unsaved stays out of the appearance save', async () => {
     const repository = await openSettings();
     const before = await repository.getShopSettings();
@@ -110,7 +110,7 @@ describe('saving one section at a time', { timeout: 20_000 }, () => {
   });
 });
 
-describe('the settings adapters', { timeout: 20_000 }, () => {
+describe('the settings adapters', () => {
   it('the desktop adapter sends exactly the ten updatable fields, in order', async () => {
     const sent: ShopSettingsUpdateInput[] = [];
     const { repository } = testRepository();
@@ -166,7 +166,7 @@ describe('the settings adapters', { timeout: 20_000 }, () => {
   });
 });
 
-describe('loading, navigation and folders', { timeout: 20_000 }, () => {
+describe('loading, navigation and folders', () => {
   it('shows the failure alone when the settings cannot be loaded', async () => {
     const failing = {
       environment: 'native' as const,

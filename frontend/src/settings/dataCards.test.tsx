@@ -9,7 +9,7 @@ import { ExportRecordsCard } from './ExportRecordsCard';
 
 const button = (name: string) => screen.getByRole<HTMLButtonElement>('button', { name });
 
-describe('the data cards', { timeout: 20_000 }, () => {
+describe('the data cards', () => {
   it('reloads the demo shop around the current shop’s own settings after a reset', async () => {
     const { repository } = testRepository();
     await repository.updateShopSettings({ shopName: 'Wag Lab', taxRateBasisPoints: 700 });

@@ -38,7 +38,7 @@ describe('routes and navigation', () => {
     expect(topBarTitle()).toBe('Clients');
     expect(activeLinks()).toEqual(['Clients']);
     // The screen is fetched on first use, which a busy machine may take seconds over.
-    expect((await screen.findByRole('heading', { level: 1 }, { timeout: 10_000 })).textContent).toBe('Clients');
+    expect((await screen.findByRole('heading', { level: 1 })).textContent).toBe('Clients');
   });
 
   it('navigates through the sidebar, with the Dashboard active on "/" only', async () => {
@@ -126,7 +126,7 @@ describe('top bar', () => {
     });
     const sessionQuestions = () => invoke.mock.calls.filter(([command]) => command === 'session_status').length;
     // The Settings screen is fetched on first use, which a busy machine may take seconds over.
-    const requireLogin = await screen.findByRole('switch', { name: 'Require staff login' }, { timeout: 10_000 });
+    const requireLogin = await screen.findByRole('switch', { name: 'Require staff login' });
     expect(screen.getByRole('button', { name: 'Open staff' })).toBeTruthy();
     const askedBefore = sessionQuestions();
 

@@ -24,7 +24,7 @@ async function openDemoPage(hash: string, prepare: (repository: DemoShop) => Pro
     </HashRouter>,
   );
   // The Settings screen is fetched on first use.
-  await screen.findByRole('heading', { level: 1, name: 'Settings' }, { timeout: 10_000 });
+  await screen.findByRole('heading', { level: 1, name: 'Settings' });
   return repository;
 }
 
@@ -34,7 +34,7 @@ const section = (label: string) =>
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 const signInSwitch = () => screen.getByRole<HTMLInputElement>('switch', { name: 'Require staff login' });
 
-describe('the shop settings the shell holds', { timeout: 30_000 }, () => {
+describe('the shop settings the shell holds', () => {
   it('show a saved shop name in the top bar at once', async () => {
     await openDemoPage('#/settings?panel=shop');
     expect(shopName()).toBe('Mossgate Grooming Co.');
@@ -57,7 +57,7 @@ describe('the shop settings the shell holds', { timeout: 30_000 }, () => {
 
     section('Data');
     press('Reload Demo Data');
-    await screen.findByText('Demo shop reloaded with a fresh fictional dataset.', {}, { timeout: 10_000 });
+    await screen.findByText('Demo shop reloaded with a fresh fictional dataset.');
     expect((await repository.getShopSettings()).loginEnabled).toBe(false);
     expect(await screen.findByRole('button', { name: 'Open staff' })).toBeTruthy();
     section('Staff');

@@ -35,7 +35,7 @@ describe('start-up in the desktop shell', () => {
   it('keeps a fresh shop on the first-run screen without the shell', async () => {
     renderApp({ operations: { getShopSettings: async () => ({ ...shopSettings, firstRunComplete: false }) } });
     // The setup screen is a chunk of its own, fetched (and here transformed) on first use.
-    expect(await screen.findByRole('heading', { name: 'Set up your shop' }, { timeout: 5_000 })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Set up your shop' })).toBeTruthy();
     expect(screen.queryByRole('complementary', { name: 'Primary' })).toBeNull();
   });
 
@@ -67,10 +67,9 @@ describe('start-up in a plain browser', () => {
       </HashRouter>,
     );
     expect(screen.getByRole('status').textContent).toBe('Opening Tolvane…');
-    // The demo shop is generated after its code arrives: give a busy machine time.
-    expect(await screen.findByRole('complementary', { name: 'Primary' }, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByRole('complementary', { name: 'Primary' })).toBeTruthy();
     expect(await screen.findByText('Demo mode')).toBeTruthy();
     expect(screen.getByText('Mossgate Grooming Co.')).toBeTruthy();
     expect(window.__TOLVANE_BRIDGE__).toBeUndefined();
-  }, 20_000);
+  });
 });

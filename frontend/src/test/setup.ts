@@ -5,9 +5,10 @@ if (typeof window !== 'undefined') {
   const { cleanup, configure } = await import('@testing-library/react');
 
   // Screens fetch their code and generate the demo shop before they show; a
-  // busy or two-core machine needs more than the one-second default for that.
+  // busy or two-core machine needs far more than the one-second default for
+  // that (every core busy twice over: ten seconds were not always enough).
   // A wait still ends as soon as what it waits for is there.
-  configure({ asyncUtilTimeout: 10_000 });
+  configure({ asyncUtilTimeout: 30_000 });
 
   // jsdom lays nothing out, so no box ever changes size: an observer that never
   // reports stands in for the browser's.

@@ -36,16 +36,18 @@ RepositoryResult<ClientRowValues> client_row_values(const ClientWriteInput& clie
       trim_white_space(client.preferred_name.value_or("")).empty()) {
     return Unexpected(RepositoryError::validation("Enter the client's first name, last name, or preferred name."));
   }
-  const auto kept = [&](std::string_view phone, std::string_view stored_phone) {
-    return stored != nullptr && trim_white_space(phone) == trim_white_space(stored_phone);
-  };
-  if (!kept(client.primary_phone, stored ? std::string_view(stored->primary_phone) : ""))
-    if (auto checked = validate_phone(client.primary_phone, PhoneRequirement::required); !checked)
-      return Unexpected(checked.error());
-  const std::string alternate_phone = client.alternate_phone.value_or("");
-  if (!kept(alternate_phone, stored ? stored->alternate_phone.value_or("") : ""))
-    if (auto checked = validate_phone(alternate_phone, PhoneRequirement::optional); !checked)
-      return Unexpected(checked.error());
+  std::optional<std::string_view> stored_primary;
+  std::optional<std::string_view> stored_alternate;
+  if (stored != nullptr) {
+    stored_primary = stored->primary_phone;
+    stored_alternate = stored->alternate_phone ? std::string_view(*stored->alternate_phone) : std::string_view();
+  }
+  if (auto checked = validate_phone_change(client.primary_phone, stored_primary, PhoneRequirement::required); !checked)
+    return Unexpected(checked.error());
+  if (auto checked =
+          validate_phone_change(client.alternate_phone.value_or(""), stored_alternate, PhoneRequirement::optional);
+      !checked)
+    return Unexpected(checked.error());
   if (auto checked = validate_email(client.email.value_or("")); !checked) return Unexpected(checked.error());
   auto contact_method = parse_preferred_contact_method(client.preferred_contact_method);
   if (!contact_method) return Unexpected(contact_method.error());

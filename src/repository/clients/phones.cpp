@@ -84,6 +84,12 @@ RepositoryResult<void> validate_phone(std::string_view text, PhoneRequirement re
   return {};
 }
 
+RepositoryResult<void> validate_phone_change(std::string_view text, std::optional<std::string_view> stored,
+                                             PhoneRequirement requirement) {
+  if (stored && trim_white_space(text) == trim_white_space(*stored)) return {};
+  return validate_phone(text, requirement);
+}
+
 RepositoryResult<std::string> textable_phone(std::string_view text) {
   if (phone_has_extension(text)) {
     return Unexpected(

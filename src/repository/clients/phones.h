@@ -54,6 +54,14 @@ enum class PhoneRequirement { optional, required };
 // without any digit ("", "n/a") is a blank number.
 [[nodiscard]] RepositoryResult<void> validate_phone(std::string_view text, PhoneRequirement requirement);
 
+// validate_phone for a number sent to replace `stored` (none when the record is
+// new). A text equal to the stored one, surrounding spaces aside, is not checked
+// again: an update that leaves a number alone is never refused for it, whatever
+// rule it was stored under.
+[[nodiscard]] RepositoryResult<void> validate_phone_change(std::string_view text,
+                                                           std::optional<std::string_view> stored,
+                                                           PhoneRequirement requirement);
+
 // The normalised phone of a number that text messages can reach. Validation
 // "Enter the phone number without an extension; text messages cannot reach
 // one." for a number with an extension; "Enter a phone number with at least 10

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "database/connection.h"
+#include "database/shop_database_files.h"
 #include "repository/core/public_ids.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
@@ -112,7 +113,14 @@ struct SourceFile {
   std::string extension;
 };
 
-RepositoryResult<SourceFile> check_source_file(const std::string& source_path) {
+// The shop's own database (or its log) under another name is refused before
+// anything opens it: closing our descriptor would drop SQLite's locks on it.
+RepositoryResult<SourceFile> check_source_file(const std::filesystem::path& database_file,
+                                               const std::string& source_path) {
+  if (database::ShopDatabaseFiles(database_file).include(source_path))
+    return Unexpected(
+        RepositoryError::validation(fmt::format("Tolvane cannot attach ‘{}’: it is the shop's own database file.",
+                                                path_text(std::filesystem::path(source_path).filename()))));
   struct stat metadata {};
   if (::lstat(source_path.c_str(), &metadata) != 0) return Unexpected(unavailable(source_path, errno));
   if (!S_ISREG(metadata.st_mode)) return Unexpected(not_a_regular_file());
@@ -387,7 +395,7 @@ RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context,
   // between them.
   auto change = begin_live_data_change(context.database_file);
   if (!change) return Unexpected(std::move(change).error());
-  auto source = check_source_file(input.source_path);
+  auto source = check_source_file(context.database_file, input.source_path);
   if (!source) return Unexpected(std::move(source).error());
   const std::string stored_name = sanitize_attachment_filename(source->name);
 

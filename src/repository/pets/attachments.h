@@ -82,7 +82,10 @@ struct Attachment {
 // ordinary names (or ".") only.
 [[nodiscard]] RepositoryResult<void> validate_attachment_relative_path(const std::filesystem::path& path);
 
-// ingestAttachment: checks, copies and records the file.
+// ingestAttachment: checks, copies and records the file. The shop's own
+// database file or its log, under any name or behind a link, is refused
+// before it is opened: Validation "Tolvane cannot attach ‘x.jpg’: it is the
+// shop's own database file."
 [[nodiscard]] RepositoryResult<Attachment> ingest_attachment(const RepositoryContext& context,
                                                              const IngestAttachmentInput& input);
 

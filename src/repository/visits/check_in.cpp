@@ -137,7 +137,7 @@ RepositoryResult<CheckInResult> check_in_appointment(const std::filesystem::path
                       trimmed_or_empty(input.behavior), trimmed_or_empty(input.instructions), expected_pickup_at, now)
             .run();
         if (input.contact_updates) {
-          auto contact = checked_contact_updates(*input.contact_updates);
+          auto contact = checked_contact_updates(connection, visit->client_key, *input.contact_updates);
           if (!contact) return Unexpected(std::move(contact).error());
           if (auto saved = save_contact_updates(connection, visit->client_key, *contact, now); !saved)
             return Unexpected(std::move(saved).error());

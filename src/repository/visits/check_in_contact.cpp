@@ -33,13 +33,18 @@ std::optional<std::string> digits_of(const std::optional<std::string>& phone) {
   return phone ? std::optional(phone_digits(*phone)) : std::nullopt;
 }
 
-// The client's primary and alternate numbers as stored, in the phone list's
-// normalised form.
-std::array<std::string, 2> contact_numbers(database::Connection& connection, std::int64_t client_key) {
+// The client's primary and alternate numbers as stored.
+std::array<std::string, 2> contact_phones(database::Connection& connection, std::int64_t client_key) {
   auto select = connection.prepare("SELECT primary_phone,alternate_phone FROM clients WHERE id=?1");
   select.bind_int64(1, client_key);
   if (!select.step()) throw_missing_row();
-  return {normalize_phone(select.column_text(0)), normalize_phone(select.column_text(1))};
+  return {select.column_text(0), select.column_text(1)};
+}
+
+// The client's primary and alternate numbers in the phone list's normalised form.
+std::array<std::string, 2> contact_numbers(database::Connection& connection, std::int64_t client_key) {
+  const auto [primary, alternate] = contact_phones(connection, client_key);
+  return {normalize_phone(primary), normalize_phone(alternate)};
 }
 
 RepositoryResult<void> stop_pickup_texts_to_replaced(database::Connection& connection, std::int64_t client_key,
@@ -56,14 +61,22 @@ RepositoryResult<void> stop_pickup_texts_to_replaced(database::Connection& conne
 
 }  // namespace
 
-RepositoryResult<CheckedContactUpdates> checked_contact_updates(const ContactUpdates& updates) {
-  if (updates.primary_phone) {
-    if (auto valid = validate_phone(*updates.primary_phone, PhoneRequirement::required); !valid)
-      return Unexpected(std::move(valid).error());
-  }
-  if (updates.alternate_phone) {
-    if (auto valid = validate_phone(*updates.alternate_phone, PhoneRequirement::optional); !valid)
-      return Unexpected(std::move(valid).error());
+RepositoryResult<CheckedContactUpdates> checked_contact_updates(database::Connection& connection,
+                                                                std::int64_t client_key,
+                                                                const ContactUpdates& updates) {
+  if (updates.primary_phone || updates.alternate_phone) {
+    auto stored = returning_repository_errors(
+        [&]() -> RepositoryResult<std::array<std::string, 2>> { return contact_phones(connection, client_key); });
+    if (!stored) return Unexpected(std::move(stored).error());
+    const auto& [primary, alternate] = *stored;
+    if (updates.primary_phone) {
+      if (auto valid = validate_phone_change(*updates.primary_phone, primary, PhoneRequirement::required); !valid)
+        return Unexpected(std::move(valid).error());
+    }
+    if (updates.alternate_phone) {
+      if (auto valid = validate_phone_change(*updates.alternate_phone, alternate, PhoneRequirement::optional); !valid)
+        return Unexpected(std::move(valid).error());
+    }
   }
   if (updates.email) {
     if (auto valid = validate_email(*updates.email); !valid) return Unexpected(std::move(valid).error());

@@ -2,7 +2,7 @@
 // numbers, e-mail address and preferred contact method. A field left out keeps
 // the stored value; the empty text clears the alternate phone or the e-mail.
 //
-//   auto contact = checked_contact_updates(input.contact_updates.value());  // every field checked first
+//   auto contact = checked_contact_updates(connection, client_key, input.contact_updates.value());  // checked first
 //   if (!contact) return Unexpected(contact.error());
 //   if (auto saved = save_contact_updates(connection, client_key, *contact, now); !saved) ...
 #pragma once
@@ -40,8 +40,13 @@ struct CheckedContactUpdates {
 
 // Checks, in this order: the primary phone (at least 7 digits), the alternate
 // phone (none, or at least 7 digits), the e-mail address, the contact method;
-// the first failure is its Validation sentence.
-[[nodiscard]] RepositoryResult<CheckedContactUpdates> checked_contact_updates(const ContactUpdates& updates);
+// the first failure is its Validation sentence. A phone equal to the one the
+// client (row `client_key`) holds is not checked again, as on the client form:
+// the page resends the numbers it shows, and one stored under an older rule
+// must not stop the e-mail or the other number being corrected.
+[[nodiscard]] RepositoryResult<CheckedContactUpdates> checked_contact_updates(database::Connection& connection,
+                                                                              std::int64_t client_key,
+                                                                              const ContactUpdates& updates);
 
 // Writes the updates into the client's row (texts as sent, their digit and
 // lower-case twins beside them, `updated_at` = `now`) and records the phones

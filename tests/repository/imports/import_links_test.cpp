@@ -322,6 +322,19 @@ TEST_F(ImportLinksTest, EachLinkIsToTheOneRecordNamedOrSaidTheSameInTheDryRunAnd
        kClientList,
        skipped_as_held(std::string(kShopClients) + ", Eve Lee, Ann Lee, Cy Park",
                        "The shop already holds this client: Dev O'Doyle, with the same name and e-mail.")},
+      {"digits of another script: an owner found by phone",
+       "pets",
+       {{"pet.name", "Nori"}, {"owner.phone", "\uff15\uff15\uff15-\uff10\uff11\uff10-\uff10\uff11\uff10\uff15"}},
+       kOwnerOfNewestPet,
+       linked("\u00c9lise Eaton")},
+      {"digits of another script: a client held by name and phone",
+       "clients",
+       {{"client.first_name", "\u00c9lise"},
+        {"client.last_name", "Eaton"},
+        {"client.primary_phone", "\u0665\u0665\u0665\u0660\u0661\u0660\u0660\u0661\u0660\u0665"}},
+       kClientList,
+       skipped_as_held(std::string(kShopClients) + ", Eve Lee, Ann Lee, Cy Park",
+                       "The shop already holds this client: \u00c9lise Eaton, with the same name and phone.")},
   };
   auto watcher = connect();
   for (std::size_t index = 0; index < cases.size(); ++index) {

@@ -200,8 +200,31 @@ TEST_F(CheckInTest, ContactUpdatesChangeOnlyWhatIsSent) {
   EXPECT_EQ(number("SELECT updated_at FROM clients"), 1);
 }
 
+TEST_F(CheckInTest, ContactUpdatesThatResendAStoredPhoneAreNotRefusedForIt) {
+  const std::string visit = visit_in("scheduled");
+  // Numbers stored before the rule of seven digits, as an older import left them.
+  execute(
+      "UPDATE clients SET primary_phone='555-12',normalized_primary_phone='55512',alternate_phone='12-34',"
+      "normalized_alternate_phone='1234',email='',normalized_email=''");
+
+  // The page sends back the numbers it shows beside the one the owner corrected.
+  check_in(visit, {{"contactUpdates", {{"primaryPhone", "555-12"}, {"alternatePhone", "12-34"}, {"email", "a@b.c"}}}});
+  EXPECT_EQ(client_contact(), "555-12|55512|12-34|1234|a@b.c|a@b.c|phone");
+  check_in(visit, {{"contactUpdates", {{"primaryPhone", "555-12"}, {"alternatePhone", "(541) 555-0102"}}}});
+  EXPECT_EQ(client_contact(), "555-12|55512|(541) 555-0102|5415550102|a@b.c|a@b.c|phone");
+
+  // A number that changes meets today's rule.
+  EXPECT_EQ(refused(visit, {{"contactUpdates", {{"primaryPhone", "555-13"}}}}),
+            "Enter a phone number with at least 7 digits.");
+  EXPECT_EQ(refused(visit, {{"contactUpdates", {{"alternatePhone", "12-35"}}}}),
+            "Enter a phone number with at least 7 digits.");
+  EXPECT_EQ(client_contact(), "555-12|55512|(541) 555-0102|5415550102|a@b.c|a@b.c|phone");
+}
+
 TEST_F(CheckInTest, RefusalsChangeNothing) {
   const std::string visit = visit_in("scheduled");
+  // A primary number on file, which an empty one would clear.
+  execute("UPDATE clients SET primary_phone='555-0101',normalized_primary_phone='5550101'");
   struct Refusal {
     std::string name;
     Json input;

@@ -13,7 +13,6 @@ const emptyText = /No pricing rules yet/;
 
 // Each case renders the cards over the whole demo shop and saves through it: on a
 // busy shared machine that can take longer than a unit test's usual five seconds.
-const cardCases = { timeout: 20_000 };
 
 function renderCards(repository: TolvaneRepository = testRepository().repository) {
   render(
@@ -52,7 +51,7 @@ async function addRule(repository: TolvaneRepository, rule: { name: string; bree
   return repository;
 }
 
-describe('PricingRulesCard', cardCases, () => {
+describe('PricingRulesCard', () => {
   it('refuses a price that does not read, saves "$5" as 500 cents, edits and removes only after confirmation', async () => {
     const repository = renderCards();
     const save = vi.spyOn(repository, 'savePricingRule');
@@ -177,7 +176,7 @@ describe('PricingRulesCard', cardCases, () => {
   });
 });
 
-describe('PriceCheckCard', cardCases, () => {
+describe('PriceCheckCard', () => {
   it('quotes the base price without a pet and the rule that applies to a chosen pet', async () => {
     const repository = await addRule(renderCards(), { name: 'Doodle coat', breed: 'doodle', price: '$5' });
     const honey = (await repository.searchPets('Honey', {})).items[0]!;

@@ -307,7 +307,7 @@ describe('the restore dialog', () => {
     ];
     for (const [activity, sentence, barValue] of steps) {
       status = activity;
-      await within(dialog).findByText(sentence, undefined, { timeout: 5000 });
+      await within(dialog).findByText(sentence);
       expect(within(dialog).getByRole('progressbar', { name: 'Backup progress' }).getAttribute('value')).toBe(barValue);
     }
 

@@ -36,7 +36,7 @@ function applyContactUpdates(
     email: 'email' in updates ? updates.email : client.email,
     preferredContactMethod: updates.preferredContactMethod ?? client.preferredContactMethod,
   };
-  const updated = withClientFields(client, checkClientInput(values, client.accountStatus), now);
+  const updated = withClientFields(client, checkClientInput(values, client.accountStatus, client), now);
   store.clients.set(client.id, updated);
   if (updates.primaryPhone != null || updates.alternatePhone != null) recordCheckInPhones(store, client, updated);
 }

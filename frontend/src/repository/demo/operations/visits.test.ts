@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { demoSeed, testRepository } from '../../../test/demoRepository';
 import { inTimeZone } from '../../../test/timeZone';
-import type { CheckoutChargeInput, CheckoutPaymentInput } from '../../records';
+import type { CheckInInput, CheckoutChargeInput, CheckoutPaymentInput } from '../../records';
 
 // appointment-today-05 is Ziggy's confirmed Full Groom with Jonah at 17:00 UTC; appointment-today-03
 // is Tank's Full Groom (7,200 cents, taxable), ready for pickup. The shop's tax rate is 825 basis points.
@@ -164,6 +164,31 @@ describe('a demo visit from check-in to checkout', () => {
     const { repository } = testRepository();
     await expect(repository.checkInAppointment(appointmentId, input)).rejects.toMatchObject({ name: 'RepositoryError', message });
     expect((await repository.listAuditLog()).total).toBe(0);
+  });
+
+  it('takes contact changes beside a phone stored under an older rule, and checks a phone that changes', async () => {
+    const { repository } = testRepository(
+      demoSeed((seed) => {
+        const client = seed.clients.find((each) => each.id === 'client-08')!;
+        client.primaryPhone = '555-12';
+        client.alternatePhone = '12-34';
+      }),
+    );
+    const checkIn = (contactUpdates: NonNullable<CheckInInput['contactUpdates']>) =>
+      repository.checkInAppointment('appointment-today-05', { contactUpdates });
+    await expect(checkIn({ primaryPhone: '555-13' })).rejects.toMatchObject({
+      message: 'Enter a phone number with at least 7 digits.',
+    });
+    await expect(checkIn({ alternatePhone: '12-35' })).rejects.toMatchObject({
+      message: 'Enter a phone number with at least 7 digits.',
+    });
+    // The page sends back the numbers it shows beside the one the owner corrected.
+    await checkIn({ primaryPhone: '555-12', alternatePhone: '12-34', email: 'kira.v@example.com' });
+    expect(await repository.getClient('client-08')).toMatchObject({
+      primaryPhone: '555-12',
+      alternatePhone: '12-34',
+      email: 'kira.v@example.com',
+    });
   });
 
   it('keeps a before photo the desk stored and took off its list away from the grooming draft', async () => {
