@@ -182,7 +182,7 @@ std::optional<HeldRecord> held_client(database::Connection& connection, const Im
                                       ImportEarlierRows& earlier) {
   RowPerson person = row_person(row);
   auto held = held_person(connection, person, earlier);
-  const ImportEarlierRows::EarlierClient client{row.source_row, std::move(person.name), std::move(person.external_id)};
+  const ImportEarlierRows::EarlierClient client{row.source_row, person.name, person.external_id};
   for (Identity& identity : person.identities) earlier.note_client(std::move(identity.text), client);
   return held;
 }
