@@ -62,11 +62,22 @@ const auto kHeldCandidates = [] {
   return texts;
 }();
 
-// First and last name, else the preferred name, folded as the shop's search
-// folds them (import_name_key).
-std::string client_name_key(std::string_view first_name, std::string_view last_name, std::string_view preferred_name) {
-  std::string key = import_name_key(fmt::format("{} {}", first_name, last_name));
-  return key.empty() ? import_name_key(preferred_name) : key;
+// A client's first and last name, else the preferred name, single-spaced as
+// the import's sentences name a client, and folded as the shop's search folds
+// it (import_name_key).
+struct ClientName {
+  std::string name;
+  std::string key;
+};
+
+ClientName client_name(std::string_view first_name, std::string_view last_name, std::string_view preferred_name) {
+  ClientName client{single_spaced(fmt::format("{} {}", first_name, last_name)), ""};
+  client.key = import_name_key(client.name);
+  if (!client.name.empty() && !client.key.empty()) return client;
+  std::string preferred = single_spaced(preferred_name);
+  if (client.key.empty()) client.key = import_name_key(preferred);
+  if (client.name.empty()) client.name = std::move(preferred);
+  return client;
 }
 
 // A name with a phone or an e-mail, as an earlier row's client is noted under.
@@ -98,9 +109,9 @@ struct RowPerson {
 RowPerson row_person(const ImportRow& row) {
   const auto cell = [&](std::string_view field) { return import_row_value(row, field).value_or(""); };
   RowPerson person;
-  person.name_key = client_name_key(cell("client.first_name"), cell("client.last_name"), cell("client.preferred_name"));
-  person.name = single_spaced(fmt::format("{} {}", cell("client.first_name"), cell("client.last_name")));
-  if (person.name.empty()) person.name = single_spaced(cell("client.preferred_name"));
+  ClientName name = client_name(cell("client.first_name"), cell("client.last_name"), cell("client.preferred_name"));
+  person.name_key = std::move(name.key);
+  person.name = std::move(name.name);
   for (const std::string_view field : kPhoneFields)
     if (std::string digits = normalize_phone(split_import_phone(cell(field)).number); !digits.empty())
       person.phones.push_back(std::move(digits));
@@ -137,8 +148,11 @@ std::optional<ShopNamesake> shop_namesake(database::Connection& connection, cons
   std::string name;
   while (candidates.step()) {
     const std::pair found{candidates.column_int64(0), candidates.column_int64(1)};
-    if ((!first || found < *first) && client_name_key(candidates.column_text(2), candidates.column_text(3),
-                                                      candidates.column_text(4)) == person.name_key) {
+    const auto same_name = [&] {
+      return client_name(candidates.column_text(2), candidates.column_text(3), candidates.column_text(4)).key ==
+             person.name_key;
+    };
+    if ((!first || found < *first) && same_name()) {
       first = found;
       name = candidates.column_text(5);
     }
