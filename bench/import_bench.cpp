@@ -10,7 +10,12 @@
 // ("bare_without_search", committed), and those documents alone, written at
 // once as the import writes them and committed ("bare_search_documents"): the
 // two together store what our client import stores (its run record aside)
-// and are its floor. The wizard's dry run of 20,000 client rows
+// and are its floor. The import also looks each row up among the clients the
+// shop already holds (the shop's rule for records it holds), which a plain
+// insert need not do: the same rows with that lookup beside each insert, as
+// bare SQL ("bare_held_check_without_search"), with the search documents, are
+// the floor of an import that must make it. The summary after the table gives
+// ours against both floors. The wizard's dry run of 20,000 client rows
 // (every row written in a savepoint of its own, all rolled back) stands
 // beside the real import of the same rows, and beside dry runs of 20,000 rows
 // that are all refused: pets whose owners are not in the shop, clients whose
@@ -31,10 +36,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,6 +51,7 @@
 
 #include "database/connection.h"
 #include "large_shop.h"
+#include "median_reporter.h"
 #include "repository/clients/phones.h"
 #include "repository/core/context.h"
 #include "repository/core/dispatcher.h"
@@ -157,11 +166,12 @@ class BareShop {
 
   // Without search upkeep the clients' insert trigger is dropped first (the
   // copy of the shop is thrown away after the run): the rows alone, against
-  // which the search documents' share of the bare insert shows.
-  void insert_clients(bool search_upkeep = true) {
+  // which the search documents' share of the bare insert shows. With the held
+  // check, each row is first looked up among the shop's clients.
+  void insert_clients(bool search_upkeep = true, bool held_check = false) {
     exec("BEGIN IMMEDIATE");
     if (!search_upkeep) exec("DROP TRIGGER clients_search_insert");
-    insert_client_rows();
+    insert_client_rows(held_check);
     exec("COMMIT");
   }
 
@@ -210,8 +220,11 @@ class BareShop {
  private:
   // Each client with its phone list as the schema keeps it for every client
   // with a phone (client_phones): its one number, the primary entry that may
-  // be texted and gets pickup notices, as the import stores it.
-  void insert_client_rows() {
+  // be texted and gets pickup notices, as the import stores it. With the held
+  // check, each row is looked up before it is inserted.
+  void insert_client_rows(bool held_check = false) {
+    const std::int64_t last_before = held_check ? query_int64("SELECT coalesce(max(id),0) FROM clients") : 0;
+    sqlite3_stmt* held = held_check ? prepare(kHeldClientProbes) : nullptr;
     sqlite3_stmt* insert = prepare(
         "INSERT INTO clients(first_name,last_name,primary_phone,normalized_primary_phone,email,normalized_email,"
         "street_address,city,state_region,postal_code,created_at,updated_at) VALUES (?1,'Moss',?2,?3,?4,?5,?6,"
@@ -222,6 +235,17 @@ class BareShop {
     for (int i = 0; i < kClientRows; ++i) {
       const std::string phone = client_phone(i);
       const std::string digits = repository::phone_digits(phone);
+      if (held != nullptr) {
+        bind_text(held, 1, digits);
+        bind_text(held, 2, "1" + digits);
+        bind_text(held, 3, fmt::format("client{}@example.com", i));
+        sqlite3_bind_int64(held, 4, last_before);
+        int stepped = 0;
+        while ((stepped = sqlite3_step(held)) == SQLITE_ROW) {
+        }
+        if (stepped != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(connection_));
+        sqlite3_reset(held);
+      }
       bind_text(insert, 1, fmt::format("Imported{}", i));
       bind_text(insert, 2, phone);
       bind_text(insert, 3, digits);
@@ -236,8 +260,35 @@ class BareShop {
       sqlite3_bind_int64(insert_phone, 4, 1'700'000'000'000);
       step_done(insert_phone);
     }
+    sqlite3_finalize(held);
     sqlite3_finalize(insert);
     sqlite3_finalize(insert_phone);
+  }
+
+  // The clients the shop held before the rows (?4) whom a row's phone (?1
+  // its digits, ?2 the same with the country code 1, as stored columns keep
+  // every digit typed) or e-mail (?3) finds, each probe a lookup in that
+  // column's index: the lookups the import must make for a row with one phone
+  // and an e-mail. A row that gives no customer ID leaves out no client for
+  // carrying one.
+  static constexpr const char* kHeldClientProbes =
+      "SELECT c.id,c.first_name,c.last_name,c.preferred_name FROM clients c "
+      "WHERE c.normalized_primary_phone=?1 AND c.normalized_primary_phone<>'' AND c.id<=?4 UNION ALL "
+      "SELECT c.id,c.first_name,c.last_name,c.preferred_name FROM clients c "
+      "WHERE c.normalized_primary_phone=?2 AND c.normalized_primary_phone<>'' AND c.id<=?4 UNION ALL "
+      "SELECT c.id,c.first_name,c.last_name,c.preferred_name FROM clients c "
+      "WHERE c.normalized_alternate_phone=?1 AND c.normalized_alternate_phone<>'' AND c.id<=?4 UNION ALL "
+      "SELECT c.id,c.first_name,c.last_name,c.preferred_name FROM clients c "
+      "WHERE c.normalized_alternate_phone=?2 AND c.normalized_alternate_phone<>'' AND c.id<=?4 UNION ALL "
+      "SELECT c.id,c.first_name,c.last_name,c.preferred_name FROM clients c "
+      "WHERE c.normalized_email=?3 AND c.normalized_email<>'' AND c.id<=?4";
+
+  std::int64_t query_int64(const char* sql) {
+    sqlite3_stmt* query = prepare(sql);
+    if (sqlite3_step(query) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(connection_));
+    const std::int64_t value = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    return value;
   }
 
   void exec(const char* sql) {
@@ -409,14 +460,14 @@ void front_desk_save_during_dry_run(benchmark::State& state) {
   state.counters["save_worst_ms"] = waits.empty() ? 0.0 : waits.back();
 }
 
-void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
+void insert_clients_bare(benchmark::State& state, bool search_upkeep, bool held_check = false) {
   for (auto _ : state) {
     state.PauseTiming();
     repository::RepositoryContext context;
     fresh_shop(context);
     BareShop shop(context.database_file);
     state.ResumeTiming();
-    shop.insert_clients(search_upkeep);
+    shop.insert_clients(search_upkeep, held_check);
   }
   set_rate(state, kClientRows);
 }
@@ -424,6 +475,8 @@ void insert_clients_bare(benchmark::State& state, bool search_upkeep) {
 void clients_bare(benchmark::State& state) { insert_clients_bare(state, true); }
 
 void clients_bare_without_search(benchmark::State& state) { insert_clients_bare(state, false); }
+
+void clients_bare_held_check_without_search(benchmark::State& state) { insert_clients_bare(state, false, true); }
 
 void clients_bare_search_documents(benchmark::State& state) {
   for (auto _ : state) {
@@ -454,6 +507,33 @@ void pets_bare(benchmark::State& state) {
   set_rate(state, kPetRows);
 }
 
+// The console report, then the client import against its floor, without and
+// with the lookup of the clients the shop holds, in wall and CPU time (the
+// figure to read on a loaded machine), with the load average.
+class FloorSummary : public MedianReporter {
+ public:
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::string ours = "import/clients_50000/ours";
+    const std::string documents = "import/clients_50000/bare_search_documents";
+    const std::array<std::pair<std::string_view, std::string>, 2> floors = {{
+        {"floor", "import/clients_50000/bare_without_search"},
+        {"floor with the held-client lookup", "import/clients_50000/bare_held_check_without_search"},
+    }};
+    for (const auto& [what, rows] : floors) {
+      const double wall = median(rows) + median(documents);
+      const double cpu = cpu_median(rows) + cpu_median(documents);
+      if (median(ours) == 0.0 || median(rows) == 0.0 || median(documents) == 0.0) continue;
+      std::cout << fmt::format(
+          "clients_50000: ours / {} = {:.0f} / {:.0f} ms = {:.2f} (CPU {:.0f} / {:.0f} ms = {:.2f})\n", what,
+          median(ours), wall, median(ours) / wall, cpu_median(ours), cpu, cpu_median(ours) / cpu);
+    }
+    std::array<double, 3> load{};
+    if (getloadavg(load.data(), 3) == 3)
+      std::cout << fmt::format("load average after: {:.2f} {:.2f} {:.2f}\n", load[0], load[1], load[2]);
+  }
+};
+
 }  // namespace
 }  // namespace tolvane::bench
 
@@ -466,6 +546,7 @@ int main(int argc, char** argv) {
       {"import/clients_50000/ours", clients_ours},
       {"import/clients_50000/bare", clients_bare},
       {"import/clients_50000/bare_without_search", clients_bare_without_search},
+      {"import/clients_50000/bare_held_check_without_search", clients_bare_held_check_without_search},
       {"import/clients_50000/bare_search_documents", clients_bare_search_documents},
       {"import/clients_20000/ours", clients_20000_ours},
       {"import/clients_20000/dry_run", clients_20000_dry_run},
@@ -483,7 +564,8 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Repetitions(3)
         ->UseRealTime();
-  benchmark::RunSpecifiedBenchmarks();
+  FloorSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();
   return 0;
 }

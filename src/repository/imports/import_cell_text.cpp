@@ -21,7 +21,7 @@ std::string record_key_of(std::string_view target_field) {
       capital = true;
     } else {
       key.push_back(capital && character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                                     : character);
+                                                                    : character);
       capital = false;
     }
   }
@@ -31,11 +31,10 @@ std::string record_key_of(std::string_view target_field) {
 }  // namespace
 
 RepositoryResult<void> check_import_cell_texts(const ImportRow& row) {
-  for (const auto& cell : row.values) {
-    const std::string& field = cell.first;
+  for (const auto& [field, cell] : row.values) {
     const std::string key = record_key_of(field);
     // The text as the row writers read it: trimmed, without a spreadsheet's formula guard.
-    const std::optional<std::string_view> text = import_row_value(row, field);
+    const std::optional<std::string_view> text = import_cell_value(cell);
     if (key == "externalId" || !text) continue;
     if (auto plain = check_record_text(key, *text); !plain) return plain;
   }

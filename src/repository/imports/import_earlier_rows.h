@@ -3,8 +3,9 @@
 // household's active pet, a client's name with a phone or e-mail. The real
 // import finds them in the shop as well; the dry run, which lets each batch of
 // rows go before it checks the next (import_run.h), finds those of earlier
-// batches only here. A row's additions are noted as it writes them and kept
-// once it is written; a refused row's are dropped with it.
+// batches only here. A row's additions are noted as it is checked or written
+// and kept once it is written; those of a row refused or skipped are dropped
+// with it.
 //
 //   ImportEarlierRows earlier(connection);
 //   ... earlier.note_service("Bath"); ...                 // by the row's writer
@@ -13,11 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,12 +53,13 @@ class ImportEarlierRows {
   // A client an earlier row added: its row, its name and its customer ID (empty when none).
   struct EarlierClient {
     std::uint32_t source_row = 0;
-    std::string name;
-    std::string external_id;
+    std::string_view name;
+    std::string_view external_id;
   };
   // The first client an earlier row added under `identity` (a name with a
   // phone or an e-mail, import_held_clients.h) whose customer ID is not
-  // another than `external_id` (either empty, or the same), or nullptr.
+  // another than `external_id` (either empty, or the same), or nullptr. The
+  // client lives as long as this; the pointer, until the next keep_row.
   [[nodiscard]] const EarlierClient* client_with(std::string_view identity, std::string_view external_id) const;
 
   // The record a row links to (a pets row's owner, a visit row's pet), as
@@ -69,19 +74,40 @@ class ImportEarlierRows {
   void note_service(std::string_view name);
   void note_staff_email(std::string_view normalized_email);
   void note_active_pet(std::int64_t owner_id, std::string_view name);
-  void note_client(std::string identity, EarlierClient client);
+  // The client the row adds, under `identity`: once for each of its identities, always the same client.
+  void note_client(std::string identity, const EarlierClient& client);
 
   // The notes of the row just written kept, or those of a refused row dropped.
   void keep_row();
   void drop_row();
 
  private:
+  // Cleared, not replaced, between rows: their buffers serve the next row.
   struct Notes {
     std::vector<std::string> services;                              // ASCII lower-cased
     std::vector<std::string> staff_emails;                          // lower-cased
     std::vector<std::pair<std::int64_t, std::string>> active_pets;  // owner, name as written
-    std::vector<std::pair<std::string, EarlierClient>> clients;     // identity, client
+    std::vector<std::string> client_identities;
+    std::uint32_t client_row = 0;
+    std::string client_name;
+    std::string client_external_id;
   };
+  static constexpr std::uint32_t kNoNote = UINT32_MAX;
+  // A client kept under one identity, and the next kept under an identity of the same hash.
+  struct ClientNote {
+    std::string_view identity;
+    std::uint32_t client = 0;  // in clients_
+    std::uint32_t next = kNoNote;
+  };
+  // The first and last note of one hash, in file order.
+  struct NoteChain {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  // `text` copied to the arena.
+  std::string_view kept_text(std::string_view text);
+  void keep_client();
+
   std::int64_t last_pet_before_ = 0;
   std::int64_t last_client_before_ = 0;
   std::int64_t last_visit_before_ = 0;
@@ -91,7 +117,15 @@ class ImportEarlierRows {
   std::set<std::string, std::less<>> services_;
   std::set<std::string, std::less<>> staff_emails_;
   std::map<std::pair<std::int64_t, std::string>, std::string> first_active_pets_;  // owner and name key → name
-  std::map<std::string, std::vector<EarlierClient>, std::less<>> clients_;  // identity → clients, in file order
+  // The kept clients' texts and their index by identity: tens of thousands of
+  // small pieces taken from a few large blocks, and given back with them at
+  // once rather than one by one.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::vector<EarlierClient> clients_;  // each kept client once, in file order; its texts in the arena
+  std::vector<ClientNote> client_notes_;
+  // The hash of an identity → its notes. Keyed by the hash alone, so that a
+  // lookup compares whole identities only with the notes of that hash.
+  std::pmr::unordered_map<std::size_t, NoteChain> client_notes_by_hash_{&arena_};
 };
 
 }  // namespace tolvane::repository

@@ -15,7 +15,17 @@
 namespace tolvane::repository {
 namespace {
 
-constexpr std::array<std::string_view, 3> kDateFields = {"pet.birthday", "appointment.date", "groom.date"};
+// Each date field with the import type whose rows read it: the cells of a
+// field the file's type leaves unread are neither rewritten nor refused.
+struct DateField {
+  std::string_view entity_type;
+  std::string_view field;
+};
+constexpr std::array<DateField, 3> kDateFields = {{
+    {"pets", "pet.birthday"},
+    {"appointments", "appointment.date"},
+    {"grooming_history", "groom.date"},
+}};
 constexpr std::string_view kWeightField = "pet.weight";
 
 // A cell of `field`, trimmed, when the row has one.
@@ -93,7 +103,8 @@ void read_weight_column(ExecuteImportInput& input) {
 
 void read_file_columns(ExecuteImportInput& input) {
   const int year = import_this_year();
-  for (const std::string_view field : kDateFields) read_date_column(input.rows, field, year);
+  for (const auto& [entity_type, field] : kDateFields)
+    if (input.entity_type == entity_type) read_date_column(input.rows, field, year);
   read_weight_column(input);
 }
 

@@ -20,9 +20,10 @@
 namespace tolvane::repository {
 
 // Rewrites the cells of `input`'s rows as above, and sets the `refusal` of
-// each row its columns refuse. The date fields read are "pet.birthday",
-// "appointment.date" and "groom.date"; the weight field is "pet.weight", with
-// the heading of the column mapped to it.
+// each row its columns refuse. The date field read is the one the import type
+// reads: "pet.birthday" (pets), "appointment.date" (appointments) or
+// "groom.date" (grooming history); the weight field is "pet.weight", with the
+// heading of the column mapped to it.
 void read_file_columns(ExecuteImportInput& input);
 
 }  // namespace tolvane::repository

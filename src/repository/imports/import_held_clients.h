@@ -12,12 +12,11 @@
 // so a file naming one person on two rows says so on the second. The person
 // chooses for all such rows at once: skip them, or add them as new clients
 // (ExecuteImportInput::existing_records); a customer ID stays one client's,
-// so a row holding one is refused when added. Reads only; statements failing
-// throw SqliteError.
+// so a row holding one is refused when added. Reads the shop only; statements
+// failing throw SqliteError.
 //
 //   if (auto held = held_client(connection, row, earlier)) ... *held ...
-//   ... the row written ...
-//   note_added_client(earlier, row);
+//   written ? earlier.keep_row() : earlier.drop_row();  // a skipped row is dropped too
 #pragma once
 
 #include <optional>
@@ -33,11 +32,9 @@ namespace tolvane::repository {
 // The sentence naming the client the row's person already is, in the shop or
 // added by an earlier row of the file ("The shop already holds this client:
 // Ann Lee, with the same name and phone."), with that row; none when the row's
-// person is new.
+// person is new. Notes the row's person in `earlier` as the client the row
+// adds, for the rows after it once the row is written (keep_row).
 [[nodiscard]] std::optional<HeldRecord> held_client(database::Connection& connection, const ImportRow& row,
-                                                    const ImportEarlierRows& earlier);
-
-// Notes the client the row has just added, for the rows after it.
-void note_added_client(ImportEarlierRows& earlier, const ImportRow& row);
+                                                    ImportEarlierRows& earlier);
 
 }  // namespace tolvane::repository

@@ -106,8 +106,7 @@ HeldRecord held_pet_sentence(database::Connection& connection, std::int64_t pet_
 
 }  // namespace
 
-std::optional<HeldRecord> held_pet(database::Connection& connection, const ImportRow& row,
-                                   const ImportEarlierRows& earlier) {
+std::optional<HeldRecord> held_pet(database::Connection& connection, const ImportRow& row, ImportEarlierRows& earlier) {
   const auto name = import_row_value(row, "pet.name");
   if (!name) return std::nullopt;
   auto link = match_import_owner(connection, row);
@@ -132,7 +131,7 @@ std::optional<HeldRecord> held_pet(database::Connection& connection, const Impor
 }
 
 std::optional<HeldRecord> held_visit(database::Connection& connection, const ImportRow& row,
-                                     const ImportEarlierRows& earlier) {
+                                     ImportEarlierRows& earlier) {
   const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_visit_before_file();
@@ -150,7 +149,7 @@ std::optional<HeldRecord> held_visit(database::Connection& connection, const Imp
 }
 
 std::optional<HeldRecord> held_grooming_record(database::Connection& connection, const ImportRow& row,
-                                               const ImportEarlierRows& earlier) {
+                                               ImportEarlierRows& earlier) {
   const auto pet = row_pet(connection, row, earlier);
   if (!pet) return std::nullopt;
   const std::int64_t last_before = earlier.last_grooming_record_before_file();

@@ -35,10 +35,10 @@ namespace tolvane::repository {
 // already holds this appointment: Rex (Ada Moss), at the same date and
 // time."), or none when the row's record is new or its writer will refuse the row.
 [[nodiscard]] std::optional<HeldRecord> held_pet(database::Connection& connection, const ImportRow& row,
-                                                 const ImportEarlierRows& earlier);
+                                                 ImportEarlierRows& earlier);
 [[nodiscard]] std::optional<HeldRecord> held_visit(database::Connection& connection, const ImportRow& row,
-                                                   const ImportEarlierRows& earlier);
+                                                   ImportEarlierRows& earlier);
 [[nodiscard]] std::optional<HeldRecord> held_grooming_record(database::Connection& connection, const ImportRow& row,
-                                                             const ImportEarlierRows& earlier);
+                                                             ImportEarlierRows& earlier);
 
 }  // namespace tolvane::repository

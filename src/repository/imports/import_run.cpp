@@ -11,7 +11,6 @@
 
 #include "backup/backup_history.h"
 #include "database/live_data_gate.h"
-#include "util/thread_priority.h"
 #include "repository/core/repository_connection.h"
 #include "repository/core/time.h"
 #include "repository/core/validators.h"
@@ -26,6 +25,7 @@
 #include "repository/imports/import_search_upkeep.h"
 #include "repository/imports/unstarted_import.h"
 #include "util/clock.h"
+#include "util/thread_priority.h"
 #include "util/unicode_text.h"
 #include "util/white_space.h"
 
@@ -128,7 +128,7 @@ std::string counted_records(std::size_t count) { return fmt::format("{} record{}
 // What a row of an import type may make that the shop already holds, and the
 // words its sentences count them in.
 struct HeldRecordKind {
-  std::optional<HeldRecord> (*find)(database::Connection&, const ImportRow&, const ImportEarlierRows&);
+  std::optional<HeldRecord> (*find)(database::Connection&, const ImportRow&, ImportEarlierRows&);
   std::string_view one;   // "client"
   std::string_view many;  // "clients"
 };
@@ -217,7 +217,6 @@ class FileRows {
       : input_(input),
         writer_(writer),
         dry_run_(dry_run),
-        clients_(input.entity_type == "clients"),
         repeated_ids_(input.entity_type == "clients" ? repeated_customer_ids(input.rows)
                                                      : std::vector<std::optional<std::string>>(input.rows.size())),
         earlier_(connection),
@@ -242,6 +241,7 @@ class FileRows {
         outcomes_.held.push_back(std::move(told));
         if (!adds_held_row(row.source_row)) {
           ++outcomes_.skipped;
+          earlier_.drop_row();
           return {};
         }
       }
@@ -249,7 +249,6 @@ class FileRows {
     auto written = dry_run_ ? try_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings)
                             : write_row(connection, row, writer_, repeated_ids_[at], earlier_, warnings);
     if (written) {
-      if (clients_) note_added_client(earlier_, row);
       earlier_.keep_row();
       ++outcomes_.imported;
       for (std::string& warning : warnings)
@@ -276,7 +275,6 @@ class FileRows {
   const ExecuteImportInput& input_;
   ImportRowWriter writer_;
   bool dry_run_;
-  bool clients_;
   std::vector<std::optional<std::string>> repeated_ids_;
   ImportEarlierRows earlier_;
   std::unordered_set<std::uint32_t> held_rows_to_add_;
@@ -438,8 +436,7 @@ RepositoryResult<Json> execute_import(const std::filesystem::path& database_file
   const auto claim = ImportClaim::take(database_file);
   if (!claim) return Unexpected(RepositoryError::invalid_state(std::string(kImportRunningSentence)));
   // The check of a whole file is long work: it leaves the desk its keys.
-  if (input.dry_run)
-    return run_beside_the_desk([&] { return check_rows(database_file, input, writer, progress); });
+  if (input.dry_run) return run_beside_the_desk([&] { return check_rows(database_file, input, writer, progress); });
   return write_in_transaction(database_file,
                               [&](database::Connection& connection) { return run_import(connection, input, writer); });
 }

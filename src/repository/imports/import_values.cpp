@@ -86,7 +86,11 @@ RepositoryResult<std::int64_t> price_minor_units(std::string_view kept) {
 std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field) {
   const auto cell = row.values.find(target_field);
   if (cell == row.values.end()) return std::nullopt;
-  const std::string_view trimmed = trim_white_space(cell->second);
+  return import_cell_value(cell->second);
+}
+
+std::optional<std::string_view> import_cell_value(std::string_view cell) {
+  const std::string_view trimmed = trim_white_space(cell);
   if (trimmed.empty()) return std::nullopt;
   return unguard_formula_text(trimmed);
 }

@@ -25,6 +25,8 @@ namespace tolvane::repository {
 // blank cell and a missing column read the same. A cell our own exports
 // guarded against spreadsheet formulas ("'=x") reads without that apostrophe.
 [[nodiscard]] std::optional<std::string_view> import_row_value(const ImportRow& row, std::string_view target_field);
+// The same for a cell's text as the row holds it.
+[[nodiscard]] std::optional<std::string_view> import_cell_value(std::string_view cell);
 
 // This clock's year, which places two-digit years.
 [[nodiscard]] int import_this_year();

@@ -59,7 +59,7 @@ TEST_F(ImportDatesSharedTest, EachColumnIsReadInTheOneOrderThePageReads) {
   set_now_unix_ms_for_testing(*parse_rfc3339_ms(table.at("today").get<std::string>()));
   ASSERT_GT(table.at("columns").size(), 0U);
   for (const Json& column : table.at("columns")) {
-    ExecuteImportInput input;
+    ExecuteImportInput input{.entity_type = "pets"};
     for (const Json& cell : column.at("cells"))
       input.rows.push_back({.source_row = 2, .values = {{"pet.birthday", cell.get<std::string>()}}});
     read_file_columns(input);

@@ -196,5 +196,51 @@ TEST_F(ImportHeldClientsTest, ARowWhoseCustomerIdDiffersFromTheMatchedClientsIsA
             "Rex C5, Dot C4");
 }
 
+// Where a row's phones and e-mail find several clients of its name, it names
+// the one its first phone to find any finds, else its e-mail's, the oldest
+// of those found alike; a phone kept with its country code is the same phone.
+TEST_F(ImportHeldClientsTest, ARowFindingSeveralNamesakesNamesTheOneItsFirstPhoneFindsElseItsEmailsTheOldest) {
+  // The second shares the first's name and a phone: added all the same.
+  import_choosing(
+      "add",
+      {{{"client.first_name", "Eve"},
+        {"client.last_name", "Moss"},
+        {"client.primary_phone", "555-050-0500"},
+        {"client.email", "eve@example.com"}},
+       {{"client.first_name", "\u00c9ve"},
+        {"client.last_name", "Moss"},
+        {"client.primary_phone", "555-060-0600"},
+        {"client.alternate_phone", "555-050-0500"}},
+       // Kept with the country code as typed: 15550800800.
+       {{"client.first_name", "Fay"}, {"client.last_name", "Moss"}, {"client.primary_phone", "1 (555) 080-0800"}}});
+  const std::vector<Json> rows = {
+      {{"client.first_name", "EVE"},
+       {"client.last_name", "MOSS"},
+       {"client.primary_phone", "555-060-0600"},
+       {"client.email", "eve@example.com"}},
+      {{"client.first_name", "Eve"},
+       {"client.last_name", "Moss"},
+       {"client.primary_phone", "555-070-0700"},
+       {"client.alternate_phone", "555-050-0500"}},
+      {{"client.first_name", "Eve"},
+       {"client.last_name", "Moss"},
+       {"client.primary_phone", "555-060-0600"},
+       {"client.alternate_phone", "555-050-0500"}},
+      {{"client.first_name", "eve"}, {"client.last_name", "moss"}, {"client.email", "EVE@example.com"}},
+      {{"client.first_name", "Fay"}, {"client.last_name", "Moss"}, {"client.primary_phone", "555-080-0800"}},
+  };
+  const Json held_rows = Json::array({
+      held(2, "The shop already holds this client: \u00c9ve Moss, with the same name and phone."),
+      held(3, "The shop already holds this client: Eve Moss, with the same name and phone."),
+      held(4, "The shop already holds this client: \u00c9ve Moss, with the same name and phone."),
+      held(5, "The shop already holds this client: Eve Moss, with the same name and e-mail."),
+      held(6, "The shop already holds this client: Fay Moss, with the same name and phone."),
+  });
+  EXPECT_EQ(dry_run("clients", rows)["heldRecords"], held_rows);
+  const Json imported = import_rows("clients", rows);
+  EXPECT_EQ(imported["heldRecords"], held_rows);
+  EXPECT_EQ(imported["ignored"], 5);
+}
+
 }  // namespace
 }  // namespace tolvane::repository::testing

@@ -277,6 +277,10 @@ TEST_F(ImportFileReadingTest, ADateColumnWrittenDayFirstIsReadDayFirstThroughout
                                       "4: " + sentence("03/25/2019")}));
   EXPECT_EQ(refusal_of("pets", mixed), rolled_back(2, sentence("03/04/2020")));
   EXPECT_EQ(count("SELECT count(*) FROM pets"), 3);
+  // A clients file reads no birthday: a column of them written both ways stops none of its rows.
+  import_rows("clients", {{{"client.first_name", "Bo"}, {"pet.birthday", "25/03/2019"}},
+                          {{"client.first_name", "Cy"}, {"pet.birthday", "03/25/2019"}}});
+  EXPECT_EQ(count("SELECT count(*) FROM clients"), 3);
 }
 
 // "5553014444 ext 4" was stored as the phone 55530144444, which no later row could find.
