@@ -22,7 +22,7 @@ constexpr int kRawInflateWindowBits = -15;
 constexpr int kBetweenBlocks = 128;
 constexpr int kWaitingForBlock = 128;
 // Room for a piece's bytes to begin with; it doubles up to the piece's limit.
-constexpr std::size_t kFirstOutputBytes = std::size_t{1} << 20;
+constexpr std::size_t kFirstOutputBytes = 256 * 1024;
 constexpr std::size_t kPiecesInFlightPerWorker = 3;
 
 }  // namespace

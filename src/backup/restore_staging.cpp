@@ -143,8 +143,11 @@ BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const Bac
     auto in_pieces = extract_in_pieces(archive, *index, *entry, threads, write);
     if (!in_pieces) return Unexpected(std::move(in_pieces).error());
     digest = std::move(*in_pieces);
-    // Whatever went wrong, reading the entry from start to end finds it again
-    // and answers as it always has; what the pieces wrote goes first.
+    // A piece that did not prove itself may be a marker that was only data,
+    // blocks that refer back, or damage: reading the entry from start to end
+    // tells them apart, and gives its bytes or its failure as it always has.
+    // What the pieces wrote is a proven beginning, dropped so that one
+    // reading gives the whole.
     if (!digest) {
       if (::ftruncate(output.get(), 0) != 0 || ::lseek(output.get(), 0, SEEK_SET) != 0)
         return io_failure("writing backup payload", file.path, last_system_error());

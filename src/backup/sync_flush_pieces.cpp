@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::array<std::byte, 4> kSyncFlushMarker{std::byte{0x00}, std::byte{0x00}, std::byte{0xFF}, std::byte{0xFF}};
 constexpr std::size_t kPieceBytes = 256 * 1024;
-constexpr std::size_t kPieceMarkers = 4;
+constexpr std::size_t kPieceMarkers = 2;
 // The payload writer flushes every MiB it reads, so its pieces inflate to a
 // few MiB at most; a piece past these is of another make, and untrusted.
 constexpr std::size_t kMostPieceBytes = 4 * 1024 * 1024;
-constexpr std::uint64_t kMostPieceOutput = 16 * 1024 * 1024;
+constexpr std::uint64_t kMostPieceOutput = 8 * 1024 * 1024;
 constexpr std::size_t kReadBytes = 256 * 1024;
 
 PieceJob inflate_job(std::vector<std::byte> piece, bool last) {

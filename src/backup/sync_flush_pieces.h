@@ -30,7 +30,7 @@ namespace tolvane::backup {
 
 // Cuts a stream handed in any slices into pieces, each ending right after a
 // sync-flush marker: the first marker at least 256 KiB into the piece, or its
-// fourth marker, whichever comes first.
+// second marker, whichever comes first.
 class SyncFlushCutter {
  public:
   void append(std::span<const std::byte> bytes);
