@@ -2,37 +2,22 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 #include <cerrno>
-#include <deque>
-#include <future>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backup/piece_inflation.h"
 #include "util/file_descriptor.h"
-#include "util/sha256.h"
 
 namespace tolvane::backup {
 namespace {
 
-constexpr int kRawDeflateWindowBits = -15;
 // How much of the entry the ZIP reader is asked for, to find the blocks where it finds the entry.
 constexpr std::size_t kFirstBytesCompared = 64 * 1024;
-// What zlib's data_type holds at a byte boundary between two deflate blocks of
-// a stream that goes on: no bits left over, not in the last block, waiting for
-// the next block's header.
-constexpr int kBetweenBlocks = 128;
-
-struct InflatedBlock {
-  std::vector<std::byte> data;
-  std::uint32_t crc32 = 0;
-  std::string failure;  // why it is no block of the stream as written
-};
 
 std::string read_at(int fd, std::vector<std::byte>& into, std::uint64_t offset) {
   std::size_t done = 0;
@@ -46,36 +31,15 @@ std::string read_at(int fd, std::vector<std::byte>& into, std::uint64_t offset) 
   return {};
 }
 
-// Reads the block at `offset` and inflates it alone, to at most the size the
+// Reads the block at `offset` and inflates it alone, to exactly the size the
 // writer recorded.
-InflatedBlock inflate_block(int fd, std::uint64_t offset, const DeflateBlock& block, bool last) {
-  InflatedBlock out;
+InflatedPiece inflate_block(int fd, std::uint64_t offset, const DeflateBlock& block, bool last) {
   std::vector<std::byte> compressed(block.compressed_size);
-  if (out.failure = read_at(fd, compressed, offset); !out.failure.empty()) return out;
-  out.data.resize(block.uncompressed_size);
-  z_stream stream{};
-  if (inflateInit2(&stream, kRawDeflateWindowBits) != Z_OK) {
-    out.failure = "inflate could not start";
-    return out;
-  }
-  stream.next_in = reinterpret_cast<Bytef*>(compressed.data());
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  // zlib refuses a null output buffer, even to write nothing into.
-  std::byte nothing{};
-  stream.next_out = reinterpret_cast<Bytef*>(out.data.empty() ? &nothing : out.data.data());
-  stream.avail_out = static_cast<uInt>(out.data.size());
-  int result = Z_OK;
-  // Block by block, so that where the input runs out can be told; stopping
-  // there, inflate has not yet looked past the last block for the stream's end.
-  while (result == Z_OK && stream.avail_in > 0) result = inflate(&stream, Z_BLOCK);
-  if (last && result == Z_OK) result = inflate(&stream, Z_FINISH);
-  const bool whole = stream.avail_in == 0 && stream.total_out == block.uncompressed_size;
-  const bool ended_right = last ? result == Z_STREAM_END : result == Z_OK && stream.data_type == kBetweenBlocks;
-  if (!whole || !ended_right)
-    out.failure = stream.msg != nullptr ? stream.msg : "a block of the entry does not inflate as written";
-  inflateEnd(&stream);
-  out.crc32 = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out.data.data()), out.data.size()));
-  return out;
+  if (std::string failure = read_at(fd, compressed, offset); !failure.empty()) return {{}, 0, std::move(failure)};
+  InflatedPiece piece = inflate_piece(compressed, last, block.uncompressed_size);
+  if (piece.failure.empty() && piece.data.size() != block.uncompressed_size)
+    piece.failure = "a block of the entry does not inflate as written";
+  return piece;
 }
 
 // The first bytes of the entry as the ZIP reader gives them.
@@ -112,42 +76,31 @@ BackupResult<void> check_entry_blocks(const std::filesystem::path& archive_path,
 
   FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!archive.valid()) return io_failure("reopening staged backup", archive_path, last_system_error());
-  const int fd = archive.get();
-  // Declared after the file, so its workers are done before it closes.
-  asio::thread_pool workers(std::max(threads, 1u));
-  const std::size_t most_in_flight = 3 * static_cast<std::size_t>(std::max(threads, 1u));
-  std::deque<std::future<InflatedBlock>> in_flight;
-  Sha256 digest;
-  std::uint32_t crc32 = 0;
-  std::uint64_t size = 0;
   std::uint64_t offset = entry.data_offset;
   std::size_t next = 0;
+  const NextPiece next_block = [&]() -> Expected<std::optional<PieceJob>, std::string> {
+    if (next == entry.blocks.size()) return std::nullopt;
+    const DeflateBlock& block = entry.blocks[next];
+    PieceJob job = [fd = archive.get(), offset, block, last = next + 1 == entry.blocks.size()] {
+      return inflate_block(fd, offset, block, last);
+    };
+    offset += block.compressed_size;
+    ++next;
+    return job;
+  };
   bool first = true;
-  while (next < entry.blocks.size() || !in_flight.empty()) {
-    while (next < entry.blocks.size() && in_flight.size() < most_in_flight) {
-      std::packaged_task<InflatedBlock()> task(
-          [fd, offset, block = entry.blocks[next], last = next + 1 == entry.blocks.size()] {
-            return inflate_block(fd, offset, block, last);
-          });
-      in_flight.push_back(task.get_future());
-      asio::post(workers, std::move(task));
-      offset += entry.blocks[next].compressed_size;
-      ++next;
-    }
-    InflatedBlock block = in_flight.front().get();
-    in_flight.pop_front();
-    if (!block.failure.empty()) return io_failure("reading backup payload", entry.name, block.failure);
-    if (first) {
-      first = false;
-      const std::span<const std::byte> start(block.data);
-      if (!std::ranges::equal(*expected_start, start.first(std::min(start.size(), expected_start->size()))))
-        return mismatch();
-    }
-    digest.update(block.data);
-    crc32 = static_cast<std::uint32_t>(crc32_combine(crc32, block.crc32, static_cast<z_off_t>(block.data.size())));
-    size += block.data.size();
-  }
-  if (size != info->size || crc32 != info->crc32 || size != file.size_bytes || digest.finish_hex() != file.sha256)
+  const TakePiece compare_start = [&](std::span<const std::byte> bytes) -> BackupResult<void> {
+    if (!std::exchange(first, false)) return {};
+    if (!std::ranges::equal(*expected_start, bytes.first(std::min(bytes.size(), expected_start->size()))))
+      return mismatch();
+    return {};
+  };
+  // The workers are done before the file closes.
+  auto inflated = inflate_pieces_in_order(threads, kNoLimit, next_block, compare_start);
+  if (!inflated) return Unexpected(std::move(inflated).error());
+  if (!inflated->untrusted.empty()) return io_failure("reading backup payload", entry.name, inflated->untrusted);
+  if (inflated->digest.size != info->size || inflated->crc32 != info->crc32 ||
+      inflated->digest.size != file.size_bytes || inflated->digest.sha256 != file.sha256)
     return mismatch();
   return {};
 }

@@ -2,7 +2,7 @@
 // The whole-archive check of a large entry the payload writer has just
 // written (written_entry.h): its blocks are read from the archive file and
 // inflated side by side, each alone, while the calling thread hashes their
-// bytes in order.
+// bytes in order (piece_inflation.h, each block one piece).
 //
 //   auto checked = check_entry_blocks(archive_path, reader, written, manifest_file, threads);
 //

@@ -18,12 +18,16 @@
 #include "backup/archive_verification.h"
 #include "backup/portable_path.h"
 #include "backup/settings_snapshot.h"
+#include "backup/sync_flush_pieces.h"
 #include "database/connection.h"
 #include "util/file_descriptor.h"
 #include "util/private_files.h"
 
 namespace tolvane::backup {
 namespace {
+
+// An entry this large is worth inflating in pieces side by side.
+constexpr std::uint64_t kEntryWorthPieces = 16 * 1024 * 1024;
 
 // Writes all of `bytes` to `file`.
 std::error_code write_all(int file, std::span<const std::byte> bytes) {
@@ -38,10 +42,28 @@ std::error_code write_all(int file, std::span<const std::byte> bytes) {
   return {};
 }
 
+// The entry at `index` inflated in pieces side by side through `write`
+// (sync_flush_pieces.h), with its size and digest; nothing when it cannot be
+// had so. Nothing is written that does not continue what the stream, read
+// from its start, has proven so far; the size and CRC-32 of the central
+// directory are held against the whole.
+BackupResult<std::optional<Digest>> extract_in_pieces(const ZipReader& archive, std::uint64_t index,
+                                                      const ZipEntryInfo& entry, unsigned threads,
+                                                      const BlockSink& write) {
+  auto stored = archive.open_stored_bytes(index);
+  if (!stored) return std::nullopt;
+  auto inflated = inflate_sync_flushed_stream([&stored](std::span<std::byte> buffer) { return stored->read(buffer); },
+                                              threads, entry.size, write);
+  if (!inflated) return Unexpected(std::move(inflated).error());
+  if (!inflated->untrusted.empty() || inflated->digest.size != entry.size || inflated->crc32 != entry.crc32)
+    return std::nullopt;
+  return std::move(inflated->digest);
+}
+
 // Extracts the files of `indices` (positions in the manifest) with a reader of
 // its own; stops at the first failure of any worker.
 void extract_share(const std::filesystem::path& archive_path, const BackupManifest& manifest,
-                   const StagedPayload& staged, std::span<const std::size_t> indices,
+                   const StagedPayload& staged, std::span<const std::size_t> indices, unsigned threads,
                    std::vector<std::optional<BackupError>>& failures, std::atomic<bool>& stop,
                    const BytesWritten& on_bytes_written) {
   const auto fail = [&](std::size_t index, BackupError error) {
@@ -58,7 +80,7 @@ void extract_share(const std::filesystem::path& archive_path, const BackupManife
     const BackupFileManifest& file = manifest.files[index];
     auto target = stage_target_path(file, staged.database, staged.attachments);
     if (!target) return fail(index, std::move(target).error());
-    if (auto extracted = extract_zip_entry_to_file(*archive, file, *target, on_bytes_written); !extracted)
+    if (auto extracted = extract_zip_entry_to_file(*archive, file, *target, threads, on_bytes_written); !extracted)
       return fail(index, std::move(extracted).error());
   }
 }
@@ -94,7 +116,7 @@ BackupResult<std::filesystem::path> stage_target_path(const BackupFileManifest& 
 }
 
 BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
-                                             const std::filesystem::path& target,
+                                             const std::filesystem::path& target, unsigned threads,
                                              const BytesWritten& on_bytes_written) {
   if (const std::error_code created = create_private_directories(target.parent_path()))
     return io_failure("creating restore payload directory", target.parent_path(), created);
@@ -107,14 +129,36 @@ BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const Bac
 
   FileDescriptor output(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!output.valid()) return io_failure("creating staged restore file", target, last_system_error());
-  auto digest = stream_zip_entry(archive, *index, file.path, file.size_bytes,
-                                 [&](std::span<const std::byte> block) -> BackupResult<void> {
-                                   if (const std::error_code error = write_all(output.get(), block))
-                                     return io_failure("writing backup payload", file.path, error);
-                                   if (on_bytes_written) on_bytes_written(block.size());
-                                   return {};
-                                 });
-  if (!digest) return Unexpected(std::move(digest).error());
+  std::uint64_t written = 0;
+  std::uint64_t told = 0;  // never told twice, when the entry is written again
+  const BlockSink write = [&](std::span<const std::byte> block) -> BackupResult<void> {
+    if (const std::error_code error = write_all(output.get(), block))
+      return io_failure("writing backup payload", file.path, error);
+    written += block.size();
+    if (on_bytes_written && written > told) on_bytes_written(written - std::exchange(told, written));
+    return {};
+  };
+  std::optional<Digest> digest;
+  if (entry->deflated && entry->size >= kEntryWorthPieces && threads > 1) {
+    auto in_pieces = extract_in_pieces(archive, *index, *entry, threads, write);
+    if (!in_pieces) return Unexpected(std::move(in_pieces).error());
+    digest = std::move(*in_pieces);
+    // A piece that did not prove itself may be a marker that was only data,
+    // blocks that refer back, or damage: reading the entry from start to end
+    // tells them apart, and gives its bytes or its failure as it always has.
+    // What the pieces wrote is a proven beginning, dropped so that one
+    // reading gives the whole.
+    if (!digest) {
+      if (::ftruncate(output.get(), 0) != 0 || ::lseek(output.get(), 0, SEEK_SET) != 0)
+        return io_failure("writing backup payload", file.path, last_system_error());
+      written = 0;
+    }
+  }
+  if (!digest) {
+    auto streamed = stream_zip_entry(archive, *index, file.path, file.size_bytes, write);
+    if (!streamed) return Unexpected(std::move(streamed).error());
+    digest = std::move(*streamed);
+  }
   if (digest->size != file.size_bytes || digest->sha256 != file.sha256)
     return backup_failure(BackupErrorKind::ChecksumMismatch, file.path);
   if (::fsync(output.get()) != 0) return io_failure("synchronizing staged restore file", target, last_system_error());
@@ -144,9 +188,10 @@ BackupResult<StagedPayload> extract_staged_payload(const std::filesystem::path& 
   {
     std::vector<std::jthread> pool;
     for (std::size_t w = 1; w < workers; ++w)
-      pool.emplace_back(
-          [&, w] { extract_share(archive_path, manifest, staged, shares[w], failures, stop, on_bytes_written); });
-    extract_share(archive_path, manifest, staged, shares[0], failures, stop, on_bytes_written);
+      pool.emplace_back([&, w] {
+        extract_share(archive_path, manifest, staged, shares[w], threads, failures, stop, on_bytes_written);
+      });
+    extract_share(archive_path, manifest, staged, shares[0], threads, failures, stop, on_bytes_written);
   }
   for (auto& failure : failures)
     if (failure) return Unexpected(std::move(*failure));

@@ -10,9 +10,11 @@
 //   staged->attachments;   // <data>/.tolvane-restore-stage-XXXXXX/attachments
 //   // the folder goes, with whatever is left in it, when `staged` ends
 //
-// No payload is held in memory: each entry streams to its file in blocks of
-// 64 KiB and is flushed to stable storage. Entries are extracted on several
-// threads, each with its own reader of the archive.
+// No payload is held in memory whole: each entry streams to its file in
+// blocks of 64 KiB and is flushed to stable storage. Entries are extracted on
+// several threads, each with its own reader of the archive; a large one (the
+// database) is inflated in pieces side by side when its stream allows
+// (sync_flush_pieces.h), a few MiB per thread in memory.
 
 #include <cstdint>
 #include <filesystem>
@@ -60,8 +62,11 @@ struct StagedPayload {
 
 // Streams the entry of `file` into the new file `target`, proving its
 // central-directory size, its byte count and its digest against the manifest.
+// A large entry is inflated in pieces on `threads` workers when they prove
+// themselves, else read from start to end; either way it fails as reading it
+// from start to end fails, and each byte is told once.
 [[nodiscard]] BackupResult<void> extract_zip_entry_to_file(const ZipReader& archive, const BackupFileManifest& file,
-                                                           const std::filesystem::path& target,
+                                                           const std::filesystem::path& target, unsigned threads,
                                                            const BytesWritten& on_bytes_written = {});
 
 // The rows a restore brings back other than as recorded, as the backup found

@@ -3,7 +3,8 @@
 // the blocks it is made of. Each block was deflated alone (no reference
 // reaches back before its start) and ends on a byte boundary between deflate
 // blocks, so each inflates by itself: the whole-archive check inflates a large
-// entry's blocks side by side (block_check.h).
+// entry's blocks side by side (block_check.h), and a restore, which knows no
+// offsets, finds them again by their sync flushes (sync_flush_pieces.h).
 
 #include <cstdint>
 #include <string>

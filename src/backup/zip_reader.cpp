@@ -62,6 +62,7 @@ BackupResult<ZipEntryInfo> ZipReader::entry(std::uint64_t index) const {
   info.compressed_size = stat.comp_size;
   info.crc32 = stat.crc;
   info.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+  info.deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_DEFLATE;
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(archive_.get(), index, 0, &system, &attributes) != 0)
@@ -76,8 +77,14 @@ BackupResult<std::uint64_t> ZipReader::locate(std::string_view name) const {
   return static_cast<std::uint64_t>(index);
 }
 
-BackupResult<ZipEntryStream> ZipReader::open_entry(std::uint64_t index) const {
-  zip_file* file = zip_fopen_index(archive_.get(), index, 0);
+BackupResult<ZipEntryStream> ZipReader::open_entry(std::uint64_t index) const { return open_index(index, 0); }
+
+BackupResult<ZipEntryStream> ZipReader::open_stored_bytes(std::uint64_t index) const {
+  return open_index(index, ZIP_FL_COMPRESSED);
+}
+
+BackupResult<ZipEntryStream> ZipReader::open_index(std::uint64_t index, std::uint32_t libzip_flags) const {
+  zip_file* file = zip_fopen_index(archive_.get(), index, libzip_flags);
   if (file == nullptr) return zip_failure(zip_strerror(archive_.get()));
   return ZipEntryStream(file);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a ZIP archive through libzip: entries by index and by name, their
 // sizes, Unix modes and encryption, and streamed decompression whose CRC-32
-// is checked at the end of each entry.
+// is checked at the end of each entry (or an entry's compressed bytes as
+// they are stored).
 //
 //   auto archive = ZipReader::open(path);        // Io "opening backup archive", or Zip
 //   for (std::uint64_t i = 0; i < archive->entry_count(); ++i) {
@@ -38,6 +39,7 @@ struct ZipEntryInfo {
   std::uint64_t compressed_size = 0;
   std::uint32_t crc32 = 0;
   bool encrypted = false;
+  bool deflated = false;                   // stored with the deflate method
   std::optional<std::uint32_t> unix_mode;  // only for entries made on Unix
 };
 
@@ -69,12 +71,16 @@ class ZipReader {
   // A stream over the entry's content; Zip when it cannot be opened (an
   // encrypted entry included).
   [[nodiscard]] BackupResult<ZipEntryStream> open_entry(std::uint64_t index) const;
+  // A stream over the entry's bytes as stored, compressed, with no CRC-32
+  // check; Zip when it cannot be opened.
+  [[nodiscard]] BackupResult<ZipEntryStream> open_stored_bytes(std::uint64_t index) const;
 
  private:
   struct Close {
     void operator()(zip* archive) const noexcept;
   };
   explicit ZipReader(zip* archive) : archive_(archive) {}
+  [[nodiscard]] BackupResult<ZipEntryStream> open_index(std::uint64_t index, std::uint32_t libzip_flags) const;
   std::unique_ptr<zip, Close> archive_;
 };
 

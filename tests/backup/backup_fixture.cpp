@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +23,18 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string mixed_bytes(std::size_t size) {
+  std::mt19937 random(71);
+  std::string bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size) {
+    const bool text = (bytes.size() / (100 * 1024)) % 2 == 0;
+    bytes += text ? std::string("rabies certificate poodle nails ") : std::string(1, static_cast<char>(random()));
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
 FolderContents folder_contents(const std::filesystem::path& folder) {

@@ -24,6 +24,8 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 FolderContents folder_contents(const std::filesystem::path& folder);
 // The names directly inside `folder`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+// Text that deflates well, then noise that does not, in turns of 100 KiB.
+std::string mixed_bytes(std::size_t size);
 
 // A shop's data directory with a migrated database and empty attachments and
 // backups folders.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,23 +27,11 @@
 namespace tolvane::backup {
 namespace {
 
+using testing::mixed_bytes;
 using testing::read_file;
 using testing::write_file;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-// Text that deflates well, then noise that does not, in turns of 100 KiB.
-std::string mixed_bytes(std::size_t size) {
-  std::mt19937 random(71);
-  std::string bytes;
-  bytes.reserve(size);
-  while (bytes.size() < size) {
-    const bool text = (bytes.size() / (100 * 1024)) % 2 == 0;
-    bytes += text ? std::string("rabies certificate poodle nails ") : std::string(1, static_cast<char>(random()));
-  }
-  bytes.resize(size);
-  return bytes;
-}
 
 struct Packed {
   std::filesystem::path archive;
@@ -76,7 +63,8 @@ std::string read_through_libzip(const std::filesystem::path& archive) {
 // What Debian's unzip extracts of the entry; empty when it refuses the archive.
 std::string read_through_unzip(const std::filesystem::path& archive) {
   const auto out = archive.parent_path() / "unzipped.bin";
-  const std::string command = fmt::format("unzip -p '{}' payload.bin > '{}' 2>/dev/null", archive.string(), out.string());
+  const std::string command =
+      fmt::format("unzip -p '{}' payload.bin > '{}' 2>/dev/null", archive.string(), out.string());
   if (std::system(command.c_str()) != 0) return {};
   return read_file(out);
 }
@@ -207,8 +195,7 @@ TEST_F(BackupProgressTest, PackingIsSeenToAdvanceWhileABackupRuns) {
   std::jthread watcher([&] {
     while (!finished) {
       const auto now = current_backup_activity(paths_.data_directory);
-      if (now && now->stage == BackupStage::packing &&
-          (seen.empty() || seen.back().bytes_done != now->bytes_done))
+      if (now && now->stage == BackupStage::packing && (seen.empty() || seen.back().bytes_done != now->bytes_done))
         seen.push_back(*now);
     }
   });
