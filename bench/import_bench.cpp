@@ -8,14 +8,12 @@
 // are, with the page cache the import writes with ("bare"). The client rows
 // and their phone lists are also timed without their search documents
 // ("bare_without_search", committed), and those documents alone, written at
-// once as the import writes them and committed ("bare_search_documents"): the
-// two together store what our client import stores (its run record aside)
-// and are its floor. The import also looks each row up among the clients the
-// shop already holds (the shop's rule for records it holds), which a plain
-// insert need not do: the same rows with that lookup beside each insert, as
-// bare SQL ("bare_held_check_without_search"), with the search documents, are
-// the floor of an import that must make it. The summary after the table gives
-// ours against both floors. The wizard's dry run of 20,000 client rows
+// once as the import writes them and committed, on an empty log as the
+// import's transaction starts ("bare_search_documents"): the two together store what our client import stores (its run
+// record aside) and are its floor. The import also looks each row up among the clients the shop already holds (the
+// shop's rule for records it holds), which a plain insert need not do: the same rows with that lookup beside each
+// insert, as bare SQL ("bare_held_check_without_search"), with the search documents, are the floor of an import that
+// must make it. The summary after the table gives ours against both floors. The wizard's dry run of 20,000 client rows
 // (every row written in a savepoint of its own, all rolled back) stands
 // beside the real import of the same rows, and beside dry runs of 20,000 rows
 // that are all refused: pets whose owners are not in the shop, clients whose
@@ -187,6 +185,10 @@ class BareShop {
     auto upkeep = repository::DeferredSearchUpkeep::begin(*owner_, "clients");
     insert_client_rows();
     exec("COMMIT");
+    // The import's transaction starts on an empty log; the rows' commit left
+    // one grown to their size, which the documents would be written into
+    // without growing the file. It is cut back to nothing, as ours finds it.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
     exec("BEGIN IMMEDIATE");
     state.ResumeTiming();
     upkeep.finish(*owner_);
