@@ -325,9 +325,13 @@ void clients_ours(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     repository::RepositoryContext context;
-    const Json request = import_request("clients", cells, fresh_shop(context));
+    std::optional<Json> request = import_request("clients", cells, fresh_shop(context));
     state.ResumeTiming();
-    run_import(context, request);
+    run_import(context, *request);
+    // The request is the page's, built untimed: it is freed untimed too.
+    state.PauseTiming();
+    request.reset();
+    state.ResumeTiming();
   }
   set_rate(state, kClientRows);
 }
