@@ -33,12 +33,15 @@ trap 'exit 129' HUP
 
 # The server reads the cookie at start; the number on the entry does not matter to it.
 # Without auto-repeat (-r): a key xdotool holds down while a busy machine
-# keeps it waiting would otherwise be pressed again and again.
+# keeps it waiting would otherwise be pressed again and again. Without a reset
+# when the last client leaves (-noreset): a window that connects while the
+# server resets (xdpyinfo below, or a story's xdotool, just gone) would be cut
+# off before it is let in, and end with "cannot open display".
 cookie=$(mcookie)
 : >"$run/server.auth"
 : >"$run/client.auth"
 xauth -q -f "$run/server.auth" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -r -screen 0 1920x1080x24 \
+Xvfb -displayfd 3 -auth "$run/server.auth" -nolisten tcp -noreset -r -screen 0 1920x1080x24 \
   3>"$run/display" >"$run/xvfb.log" 2>&1 &
 server=$!
 
