@@ -188,7 +188,8 @@ Statement& Statement::bind_double(int index, double value) {
 }
 
 Statement& Statement::bind_text(int index, std::string_view value) {
-  check_bind(sqlite3_bind_text64(handle_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  check_bind(sqlite3_bind_text64(handle_, index, value.data(), value.size(), in_place_ ? SQLITE_STATIC : SQLITE_TRANSIENT,
+                                 SQLITE_UTF8));
   return *this;
 }
 
@@ -196,7 +197,7 @@ Statement& Statement::bind_blob(int index, std::span<const std::byte> value) {
   // A null data pointer would bind NULL; an empty blob must stay a blob.
   static constexpr std::byte empty{};
   const void* data = value.empty() ? &empty : value.data();
-  check_bind(sqlite3_bind_blob64(handle_, index, data, value.size(), SQLITE_TRANSIENT));
+  check_bind(sqlite3_bind_blob64(handle_, index, data, value.size(), in_place_ ? SQLITE_STATIC : SQLITE_TRANSIENT));
   return *this;
 }
 
@@ -225,6 +226,13 @@ void Statement::run() {
 }
 
 void Statement::reset() noexcept { sqlite3_reset(handle_); }
+
+Statement::BoundInPlace::~BoundInPlace() {
+  // A run that failed was reset by step; one that finished holds no value.
+  sqlite3_reset(statement_.handle_);
+  sqlite3_clear_bindings(statement_.handle_);
+  statement_.in_place_ = false;
+}
 
 int Statement::column_count() const noexcept { return sqlite3_column_count(handle_); }
 

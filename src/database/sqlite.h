@@ -153,6 +153,16 @@ class Statement {
     return *this;
   }
 
+  // bind_all and run at once, for a statement run once for each of many rows:
+  // texts and blobs are bound where they lie rather than copied, since the
+  // arguments outlive the run, and the bindings are cleared before it returns.
+  template <typename... Args>
+  void run_with(const Args&... values) {
+    const BoundInPlace in_place(*this);
+    bind_all(values...);
+    run();
+  }
+
   // Advances to the next row: true when a row is available, false when done.
   [[nodiscard]] bool step();
   // Steps until the statement is done, for statements whose rows do not matter.
@@ -180,9 +190,23 @@ class Statement {
   void check_bind(int result) const;
   void release() noexcept;
 
+  // While it lives, texts and blobs are bound without a copy; its end clears
+  // every binding, so that none outlives what it points at.
+  class BoundInPlace {
+   public:
+    explicit BoundInPlace(Statement& statement) noexcept : statement_(statement) { statement_.in_place_ = true; }
+    BoundInPlace(const BoundInPlace&) = delete;
+    BoundInPlace& operator=(const BoundInPlace&) = delete;
+    ~BoundInPlace();
+
+   private:
+    Statement& statement_;
+  };
+
   sqlite3* connection_ = nullptr;
   sqlite3_stmt* handle_ = nullptr;
   std::shared_ptr<StatementCache> cache_;
+  bool in_place_ = false;
 };
 
 // Runs "BEGIN IMMEDIATE" and rolls the transaction back on destruction unless it

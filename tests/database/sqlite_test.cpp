@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,26 @@ TEST_F(SqliteLayerTest, StatementCanRunAgainAfterAFailedStep) {
   EXPECT_EQ(item_count(), 2);
   EXPECT_EQ(connection_.last_insert_rowid(), 2);
   EXPECT_EQ(connection_.changes(), 1);
+}
+
+// run_with binds texts where they lie: nothing of them may stay bound once it
+// returns, whether the run succeeded or failed, or a later run would read
+// memory the caller has since let go.
+TEST_F(SqliteLayerTest, RunWithStoresItsValuesAndKeepsNoneBound) {
+  Statement insert = connection_.prepare("INSERT INTO items (code) VALUES (?1)");
+  for (const char* code : {"first", "bad"}) {
+    auto text = std::make_unique<std::string>(code);
+    if (std::string_view(code) == "bad") {
+      EXPECT_THROW(insert.run_with(*text), SqliteError);
+    } else {
+      insert.run_with(*text);
+    }
+    text.reset();
+    EXPECT_THROW(insert.run(), SqliteError) << "a run without values found one still bound";
+  }
+  EXPECT_EQ(query_text(connection_, "SELECT group_concat(code) FROM items"), "first");
+  insert.run_with(std::string("second"));
+  EXPECT_EQ(item_count(), 2);
 }
 
 TEST_F(SqliteLayerTest, AReusedStatementStartsFreshAndTwoAliveAtOnceStayApart) {

@@ -74,8 +74,7 @@ std::int64_t insert_client_phone(database::Connection& connection, std::int64_t 
           "INSERT INTO client_phones(client_id,label,phone,normalized_phone,is_primary,"
           "sms_enabled,pickup_notifications,sort_order,created_at,updated_at) "
           "VALUES (?1,?2,?3,?4,?5,1,?6,?7,?8,?8)")
-      .bind_all(client_row_id, label, phone, normalized, is_primary, is_primary, sort_order, now)
-      .run();
+      .run_with(client_row_id, label, phone, normalized, is_primary, is_primary, sort_order, now);
   return connection.last_insert_rowid();
 }
 

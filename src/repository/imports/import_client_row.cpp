@@ -104,10 +104,9 @@ RepositoryResult<void> import_client_row(database::Connection& connection, const
   const std::int64_t now = now_unix_ms();
   const std::optional<std::int64_t> archived_at = *status == "archived" ? std::optional(now) : std::nullopt;
   connection.prepare(kInsertClient)
-      .bind_all(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
+      .run_with(first_name, last_name, preferred_name, primary_phone, phone_digits(primary_phone), alternate_phone,
                 phone_digits(alternate_phone), email, lower_case(email), cell("client.street"), cell("client.city"),
-                cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at, now)
-      .run();
+                cell("client.state"), cell("client.postal_code"), *contact, notes, *status, archived_at, now);
   const std::int64_t client_id = connection.last_insert_rowid();
   if (*customer_id) keep_client_external_id(connection, client_id, **customer_id);
   // The same phone list a client typed in gets: every later change of the list
