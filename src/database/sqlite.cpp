@@ -188,8 +188,8 @@ Statement& Statement::bind_double(int index, double value) {
 }
 
 Statement& Statement::bind_text(int index, std::string_view value) {
-  check_bind(sqlite3_bind_text64(handle_, index, value.data(), value.size(), in_place_ ? SQLITE_STATIC : SQLITE_TRANSIENT,
-                                 SQLITE_UTF8));
+  check_bind(sqlite3_bind_text64(handle_, index, value.data(), value.size(),
+                                 in_place_ ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 
