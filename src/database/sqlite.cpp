@@ -228,7 +228,8 @@ void Statement::run() {
 void Statement::reset() noexcept { sqlite3_reset(handle_); }
 
 Statement::BoundInPlace::~BoundInPlace() {
-  // A run that failed was reset by step; one that finished holds no value.
+  // Reset first, so that no register of the finished run still points at the
+  // caller's texts; then no binding does either.
   sqlite3_reset(statement_.handle_);
   sqlite3_clear_bindings(statement_.handle_);
   statement_.in_place_ = false;
